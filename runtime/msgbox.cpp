@@ -1,0 +1,121 @@
+#include "runtime/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdlib>
+#include <vector>
+
+namespace rt::msg {
+namespace {
+Hook &hookRef()
+{
+    static Hook h;
+    return h;
+}
+StopHook &stopHookRef()
+{
+    static StopHook h;
+    return h;
+}
+std::vector<std::function<void()>> &cleanups()
+{
+    static std::vector<std::function<void()>> c;
+    return c;
+}
+
+QMessageBox::Icon qtIcon(Icon i)
+{
+    switch (i) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Hand: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonText {
+    Button value;
+    const char *text;
+    QMessageBox::ButtonRole role;
+};
+const ButtonText kButtons[] = {
+    {Ok, "OK", QMessageBox::AcceptRole},        {Yes, "Oui", QMessageBox::YesRole},
+    {No, "Non", QMessageBox::NoRole},           {Abort, "Abandonner", QMessageBox::RejectRole},
+    {Retry, "Réessayer", QMessageBox::AcceptRole}, {Ignore, "Ignorer", QMessageBox::AcceptRole},
+    {Cancel, "Annuler", QMessageBox::RejectRole}, {Help, "Aide", QMessageBox::HelpRole},
+};
+} // namespace
+
+QString displayText(const QString &text)
+{
+    QString t = text;
+    while (t.endsWith(' '))
+        t.chop(1);
+    t.replace('|', '\n');
+    return t;
+}
+
+void setHook(Hook hook) { hookRef() = std::move(hook); }
+bool hasHook() { return bool(hookRef()); }
+
+int show(const Box &box, QWidget *parent)
+{
+    if (hookRef())
+        return hookRef()(box);
+    if (box.beep)
+        QApplication::beep();
+    QMessageBox mb(qtIcon(box.icon), displayText(box.caption), displayText(box.text),
+                   QMessageBox::NoButton, parent);
+    mb.setWindowModality(Qt::ApplicationModal);
+    std::vector<std::pair<QAbstractButton *, int>> made;
+    for (const ButtonText &b : kButtons) {
+        if (!(box.buttons & b.value))
+            continue;
+        QPushButton *pb = mb.addButton(QString::fromUtf8(b.text), b.role);
+        made.emplace_back(pb, b.value);
+        if (b.value == box.defaultButton || (box.defaultButton == 0 && made.size() == 1))
+            mb.setDefaultButton(pb);
+    }
+    int escapeValue = (box.buttons & Cancel) ? Cancel
+                      : (box.buttons & No)   ? No
+                      : box.defaultButton    ? box.defaultButton
+                                             : (made.empty() ? Ok : made.front().second);
+    for (auto &[pb, v] : made)
+        if (v == escapeValue)
+            mb.setEscapeButton(pb);
+    mb.exec();
+    for (auto &[pb, v] : made)
+        if (mb.clickedButton() == pb)
+            return v;
+    return escapeValue;
+}
+
+int show(const QString &caption, const QString &text, Icon icon, int buttons, int defaultButton)
+{
+    return show(Box{caption, text, icon, buttons, defaultButton, false});
+}
+
+void onStop(std::function<void()> cleanup) { cleanups().push_back(std::move(cleanup)); }
+
+void setStopHook(StopHook hook) { stopHookRef() = std::move(hook); }
+
+void stop(const QString &text)
+{
+    if (stopHookRef()) {
+        stopHookRef()(text);
+        std::abort(); // a stop hook must not return
+    }
+    show(Box{QStringLiteral("Erreur"), text, Icon::Hand, Ok, Ok, true});
+    auto &c = cleanups();
+    while (!c.empty()) {
+        auto f = std::move(c.back());
+        c.pop_back();
+        f();
+    }
+    std::exit(1);
+}
+
+} // namespace rt::msg

@@ -1,0 +1,30 @@
+#include "runtime/msgbox.h"
+#include "tests/support/message_answers.h"
+
+#include <gtest/gtest.h>
+
+TEST(MessageBox, TextsBreakOnBarsAndLoseTrailingBlanks)
+{
+    EXPECT_EQ(rt::msg::displayText("Une instance de cette application||est déjà ouverte!   "),
+              QString::fromUtf8("Une instance de cette application\n\nest déjà ouverte!"));
+}
+
+TEST(MessageBox, TestHookAnswersInOrder)
+{
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Yes, "ajouter").answer(rt::msg::Cancel);
+    EXPECT_EQ(rt::msg::show("Question", "Voulez-vous l'ajouter?", rt::msg::Icon::Question,
+                            rt::msg::Yes | rt::msg::No),
+              rt::msg::Yes);
+    EXPECT_EQ(rt::msg::show("Erreur", "Réessayer?", rt::msg::Icon::Hand,
+                            rt::msg::Retry | rt::msg::Cancel),
+              rt::msg::Cancel);
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[1].caption, "Erreur");
+}
+
+TEST(MessageBox, StopIsObservableInTests)
+{
+    testsupport::MessageAnswers answers;
+    EXPECT_THROW(rt::msg::stop(" Open / Initialize Main"), testsupport::ProgramStopped);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Answers the message boxes a test makes the program show. Queue the answers
+// in the order the boxes will open; a box that opens with no answer queued,
+// or an answer left over when the object ends, fails the test.
+#include "runtime/msgbox.h"
+
+#include <QString>
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+namespace testsupport {
+
+// Thrown by the stop hook: the program asked to stop with a message.
+struct ProgramStopped : std::runtime_error {
+    explicit ProgramStopped(const QString &text)
+        : std::runtime_error(text.toStdString()), message(text) {}
+    QString message;
+};
+
+class MessageAnswers {
+public:
+    MessageAnswers();
+    ~MessageAnswers();
+    MessageAnswers(const MessageAnswers &) = delete;
+    MessageAnswers &operator=(const MessageAnswers &) = delete;
+
+    // The next box is answered with button; when textPart is given the box's
+    // text must contain it.
+    MessageAnswers &answer(int button, const QString &textPart = {});
+    // Every box shown so far, in order.
+    const std::vector<rt::msg::Box> &shown() const { return shown_; }
+    // Drop what is left without failing.
+    void clear() { queue_.clear(); }
+
+private:
+    struct Answer {
+        int button;
+        QString textPart;
+    };
+    std::deque<Answer> queue_;
+    std::vector<rt::msg::Box> shown_;
+};
+
+} // namespace testsupport
