@@ -3,6 +3,7 @@
 #include "runtime/date.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
+#include "runtime/window.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -102,6 +103,8 @@ PopupCalendar::PopupCalendar(std::int32_t date, Writer write, int yPos, QWidget 
         rebuild_ = true;
         redraw();
     });
+
+    rt::win::applyCommonBehaviour(this);
 
     // Opening: an empty date is today.
     if (date <= 0 || !rt::date::toQDate(date).isValid())

@@ -1,5 +1,7 @@
 #include "runtime/progress.h"
 
+#include "runtime/window.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -47,6 +49,7 @@ ProgressWindow::ProgressWindow(Title title, QWidget *parent) : QDialog(parent)
     timer_->setInterval(0);
     connect(timer_, &QTimer::timeout, this, &ProgressWindow::tick);
 
+    rt::win::applyCommonBehaviour(this, {.enterMovesToNext = true});
     setWindowTitle(title == Title::ProcessingRecords ? QStringLiteral("Processing Records")
                                                      : QStringLiteral("Préparation impression"));
 }
