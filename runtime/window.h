@@ -1,0 +1,53 @@
+#pragma once
+// What every window of the programs does the same way: the control that has
+// the focus is coloured light yellow, Enter moves to the next control in the
+// windows that ask for it, a double click on the edge of a list's column
+// title fits the column, a busy cursor during long reads, and a rejected
+// input beeps and takes the focus back.
+#include <QColor>
+#include <QtGlobal>
+
+class QHeaderView;
+class QWidget;
+
+namespace rt::win {
+
+// Colour values of the stored data and of the window designs are written
+// 0xBBGGRR (blue in the high byte, red in the low one).
+QColor fromPlatformColour(quint32 bgr);
+// The colour of the control that has the focus: 80FFFFh, a light yellow.
+constexpr quint32 kFocusColour = 0x80FFFF;
+
+struct Behaviour {
+    bool focusColour = true;
+    // Enter in a single-line field moves to the next control (as Tab does).
+    bool enterMovesToNext = false;
+    // A double click on the edge of a column title fits the column.
+    bool fitColumns = true;
+};
+
+// Gives the top-level window the shared behaviour. The behaviour lives as
+// long as the window; applying it twice replaces the first.
+void applyCommonBehaviour(QWidget *window, const Behaviour &behaviour = {});
+
+// Makes a double click on the edge of a section of header fit the column of
+// its view to its contents (table and tree views).
+void fitColumnOnEdgeDoubleClick(QHeaderView *header);
+
+// A window can be resized by the user unless its size is fixed.
+bool isResizable(const QWidget *window);
+
+// An input the window refuses: beep, and the field gets the focus back with
+// its text selected, so nothing typed is lost.
+void rejectInput(QWidget *field);
+
+// The busy cursor for the life of the object (long reads, batch work).
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+} // namespace rt::win

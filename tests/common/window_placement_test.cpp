@@ -1,0 +1,163 @@
+#include "common/window_placement.h"
+#include "runtime/ini.h"
+#include "tests/support/program_folder.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using Entries = std::map<QString, QString>; // absent key: no entry
+const QString kSection = QStringLiteral("MAJ_Reproducteurs");
+const QStringList kKeys = {"Maximize", "Minimize", "XPos", "YPos", "Width", "Height"};
+
+Entries readSection()
+{
+    rt::IniFile ini(common::kKennelIni);
+    Entries e;
+    for (const QString &k : kKeys)
+        if (ini.contains(kSection, k))
+            e[k] = ini.value(kSection, k);
+    return e;
+}
+
+void writeSection(const Entries &e)
+{
+    rt::IniFile ini(common::kKennelIni);
+    ini.removeSection(kSection);
+    for (const auto &[k, v] : e)
+        ini.setValue(kSection, k, v);
+}
+
+// A window as its design opens it: at (10, 20), 300 × 200, or fixed 200 × 100.
+void design(QWidget &w, bool resizable)
+{
+    w.move(10, 20);
+    if (resizable)
+        w.resize(300, 200);
+    else
+        w.setFixedSize(200, 100);
+}
+
+} // namespace
+
+TEST(WindowPlacement, WhatIsSavedForEachState)
+{
+    struct Case {
+        const char *name;
+        bool resizable;
+        Qt::WindowState state;
+        Entries expected;
+    } cases[] = {
+        {"normal, resizable", true, Qt::WindowNoState,
+         {{"Maximize", "No"}, {"Minimize", "No"}, {"XPos", "10"}, {"YPos", "20"},
+          {"Width", "300"}, {"Height", "200"}}},
+        {"normal, fixed size", false, Qt::WindowNoState,
+         {{"Maximize", "No"}, {"Minimize", "No"}, {"XPos", "10"}, {"YPos", "20"}}},
+        {"maximised", true, Qt::WindowMaximized, {{"Maximize", "Yes"}, {"Minimize", "No"}}},
+        {"minimised", true, Qt::WindowMinimized, {{"Maximize", "No"}, {"Minimize", "Yes"}}},
+    };
+    for (const Case &c : cases) {
+        testsupport::TempProgramFolder folder;
+        // Entries of an earlier save that no longer apply are deleted.
+        writeSection({{"Maximize", "x"}, {"Minimize", "x"}, {"XPos", "1"}, {"YPos", "1"},
+                      {"Width", "1"}, {"Height", "1"}});
+        QWidget w;
+        design(w, c.resizable);
+        w.setWindowState(c.state);
+        common::INISAVEWINDOW(kSection, common::kKennelIni, &w);
+        EXPECT_EQ(readSection(), c.expected) << c.name;
+    }
+}
+
+TEST(WindowPlacement, WhatIsRestoredFromEachSection)
+{
+    const QString marker = QString::number(common::kNoPlace);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    struct Case {
+        const char *name;
+        bool resizable;
+        Entries entries;
+        QPoint pos;
+        QSize size;
+        bool maximized;
+    } cases[] = {
+        {"never saved", true, {}, {10, 20}, {300, 200}, false},
+        {"normal", true,
+         {{"Maximize", "No"}, {"Minimize", "No"}, {"XPos", "40"}, {"YPos", "50"},
+          {"Width", "350"}, {"Height", "250"}},
+         {40, 50}, {350, 250}, false},
+        {"fixed size keeps its size", false,
+         {{"Maximize", "No"}, {"Minimize", "No"}, {"XPos", "40"}, {"YPos", "50"},
+          {"Width", "350"}, {"Height", "250"}},
+         {40, 50}, {200, 100}, false},
+        {"maximised", true, {{"Maximize", "Yes"}, {"Minimize", "No"}}, {10, 20}, {300, 200}, true},
+        {"closed minimised opens normal", true,
+         {{"Maximize", "No"}, {"Minimize", "Yes"}}, {10, 20}, {300, 200}, false},
+        {"\"Minimize\" = \"Yes\" never minimises", true,
+         {{"Maximize", "No"}, {"Minimize", "Yes"}, {"XPos", "40"}, {"YPos", "50"}},
+         {40, 50}, {300, 200}, false},
+        {"missing \"Maximize\"", true,
+         {{"Minimize", "No"}, {"XPos", "40"}, {"YPos", "50"}, {"Width", "350"}, {"Height", "250"}},
+         {10, 20}, {300, 200}, false},
+        {"malformed \"Maximize\"", true,
+         {{"Maximize", "Oui"}, {"XPos", "40"}, {"YPos", "50"}, {"Width", "350"}},
+         {10, 20}, {300, 200}, false},
+        {"the no-position marker", true,
+         {{"Maximize", "No"}, {"XPos", marker}, {"YPos", marker}, {"Width", marker},
+          {"Height", "250"}},
+         {10, 20}, {300, 250}, false},
+        {"off every screen", true,
+         {{"Maximize", "No"}, {"XPos", "50000"}, {"YPos", "-50000"}, {"Width", "320"}},
+         {10, 20}, {320, 200}, false},
+        {"not a number", true,
+         {{"Maximize", "No"}, {"XPos", "abc"}, {"YPos", "50"}, {"Width", "-5"}},
+         {10, 20}, {300, 200}, false},
+        {"larger than the screen", true,
+         {{"Maximize", "No"}, {"XPos", "0"}, {"YPos", "0"},
+          {"Width", QString::number(screen.width() + 500)}, {"Height", "250"}},
+         {0, 0}, {screen.width(), 250}, false},
+    };
+    for (const Case &c : cases) {
+        testsupport::TempProgramFolder folder;
+        writeSection(c.entries);
+        QWidget w;
+        design(w, c.resizable);
+        common::INIRESTOREWINDOW(kSection, common::kKennelIni, &w);
+        EXPECT_EQ(w.isMaximized(), c.maximized) << c.name;
+        EXPECT_FALSE(w.isMinimized()) << c.name;
+        if (!c.maximized) {
+            EXPECT_EQ(w.pos(), c.pos) << c.name;
+            EXPECT_EQ(w.size(), c.size) << c.name;
+        }
+    }
+}
+
+TEST(WindowPlacement, RoundTripThroughTheFileOfTheInvoicingProgram)
+{
+    testsupport::TempProgramFolder folder;
+    {
+        QWidget w;
+        w.move(60, 70);
+        w.resize(410, 310);
+        common::INISAVEWINDOW("Affiche_Tiers", common::kInvoiceIni, &w);
+        w.setWindowState(Qt::WindowMaximized);
+        common::INISAVEWINDOW("Impression_ListeFactures", common::kInvoiceIni, &w);
+    }
+    QWidget a, b;
+    a.move(10, 20);
+    b.move(10, 20);
+    common::INIRESTOREWINDOW("Affiche_Tiers", common::kInvoiceIni, &a);
+    common::INIRESTOREWINDOW("Impression_ListeFactures", common::kInvoiceIni, &b);
+    EXPECT_EQ(a.geometry(), QRect(60, 70, 410, 310));
+    EXPECT_FALSE(a.isMaximized());
+    EXPECT_TRUE(b.isMaximized());
+    // A window maximised now and saved normal is un-maximised.
+    b.setWindowState(Qt::WindowMaximized);
+    common::INIRESTOREWINDOW("Affiche_Tiers", common::kInvoiceIni, &b);
+    EXPECT_FALSE(b.isMaximized());
+    EXPECT_EQ(b.pos(), QPoint(60, 70));
+}

@@ -1,0 +1,114 @@
+#include "runtime/progress.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <vector>
+
+TEST(ProgressWindow, RunsASlicedJobToCompletionWithTheTextsShown)
+{
+    rt::ProgressWindow w(rt::ProgressWindow::Title::ProcessingRecords);
+    EXPECT_EQ(w.windowTitle(), "Processing Records");
+    EXPECT_EQ(w.percentText(), QString::fromUtf8("0% terminé(s)"));
+    EXPECT_EQ(w.cancelButton()->text(), "Cancel");
+
+    std::vector<int> written;
+    QStringList lines;
+    int ticksSeen = 0;
+    QTimer counter; // counts the event-loop turns between slices
+    QObject::connect(&counter, &QTimer::timeout, [&] { ++ticksSeen; });
+    counter.start(0);
+    QObject::connect(&w, &rt::ProgressWindow::percentChanged,
+                     [&](int) { lines << w.percentText(); });
+    QString lastLine;
+    QObject::connect(&w, &rt::ProgressWindow::closing, [&] { lastLine = w.percentText(); });
+
+    w.setExpected(10);
+    w.setSlice(3);
+    int next = 0;
+    w.setStep([&] {
+        if (next == 10)
+            return false;
+        written.push_back(next++);
+        return true;
+    });
+    EXPECT_EQ(w.run(), rt::ProgressWindow::Outcome::Completed);
+    EXPECT_EQ(written.size(), 10u);
+    EXPECT_EQ(w.done(), 10);
+    EXPECT_EQ(lines, QStringList({" 10% Completed", " 20% Completed", " 30% Completed",
+                                  " 40% Completed", " 50% Completed", " 60% Completed",
+                                  " 70% Completed", " 80% Completed", " 90% Completed",
+                                  "100% Completed"}));
+    EXPECT_EQ(lastLine, "Process Completed");
+    EXPECT_GE(ticksSeen, 3) << "the event loop ran between the slices";
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(ProgressWindow, CancelBetweenSlicesKeepsWhatWasDone)
+{
+    rt::ProgressWindow w(rt::ProgressWindow::Title::PreparationImpression);
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Préparation impression"));
+    w.setComment(QString::fromUtf8("Préparation"));
+    std::vector<int> written;
+    w.setExpected(500);
+    w.setStep([&] {
+        written.push_back(int(written.size()));
+        if (written.size() == 30) // the user presses Cancel during the second slice
+            QMetaObject::invokeMethod(w.cancelButton(), &QPushButton::click, Qt::QueuedConnection);
+        return true;
+    });
+    EXPECT_EQ(w.run(), rt::ProgressWindow::Outcome::Cancelled);
+    EXPECT_EQ(written.size(), 50u) << "the slice under way ends, then the cancel is seen";
+    EXPECT_EQ(w.percentText(), " 10% Completed");
+}
+
+TEST(ProgressWindow, EmptyJobAndMissingEstimateAndByteCounting)
+{
+    // Nothing to do: the window opens and closes at once.
+    rt::ProgressWindow empty(rt::ProgressWindow::Title::ProcessingRecords);
+    empty.setExpected(0);
+    empty.setStep([] { return false; });
+    EXPECT_EQ(empty.run(), rt::ProgressWindow::Outcome::Completed);
+    EXPECT_EQ(empty.done(), 0);
+
+    // An estimate of 0 with work to do must not divide by zero, and an
+    // estimate exceeded stays at 100.
+    rt::ProgressWindow over(rt::ProgressWindow::Title::ProcessingRecords);
+    int n = 0;
+    over.setExpected(0);
+    over.setStep([&] { return ++n <= 5; });
+    EXPECT_EQ(over.run(), rt::ProgressWindow::Outcome::Completed);
+    EXPECT_EQ(over.percent(), 100);
+
+    // Progress in bytes: slices of at least 1000 bytes.
+    rt::ProgressWindow bytes(rt::ProgressWindow::Title::ProcessingRecords);
+    bytes.setCountsSteps(false);
+    bytes.setExpected(4000);
+    bytes.setSlice(1000);
+    int rows = 0;
+    std::vector<int> percents;
+    bytes.setStep([&] {
+        if (rows == 10)
+            return false;
+        ++rows;
+        bytes.advance(400);
+        return true;
+    });
+    QObject::connect(&bytes, &rt::ProgressWindow::percentChanged, [&](int p) { percents.push_back(p); });
+    EXPECT_EQ(bytes.run(), rt::ProgressWindow::Outcome::Completed);
+    EXPECT_EQ(bytes.done(), 4000);
+    EXPECT_EQ(percents, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+}
+
+TEST(ProgressWindow, ClosingTheWindowCancels)
+{
+    rt::ProgressWindow w(rt::ProgressWindow::Title::ProcessingRecords);
+    int steps = 0;
+    w.setStep([&] {
+        if (++steps == 1)
+            QTimer::singleShot(0, &w, [&w] { w.close(); });
+        return true;
+    });
+    EXPECT_EQ(w.run(), rt::ProgressWindow::Outcome::Cancelled);
+    EXPECT_EQ(steps, 25);
+}

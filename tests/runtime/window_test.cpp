@@ -1,0 +1,142 @@
+#include "runtime/icons.h"
+#include "runtime/window.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Form {
+    QWidget window;
+    QLineEdit *first = new QLineEdit(&window);
+    QLineEdit *second = new QLineEdit(&window);
+    QPushButton *ok = new QPushButton(QStringLiteral("OK"), &window);
+    QTableWidget *table = new QTableWidget(3, 2, &window);
+
+    Form()
+    {
+        auto *l = new QVBoxLayout(&window);
+        l->addWidget(first);
+        l->addWidget(second);
+        l->addWidget(ok);
+        l->addWidget(table);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+};
+
+} // namespace
+
+TEST(WindowBehaviour, PlatformColoursAreBlueGreenRed)
+{
+    EXPECT_EQ(rt::win::fromPlatformColour(rt::win::kFocusColour), QColor(0xFF, 0xFF, 0x80));
+    EXPECT_EQ(rt::win::fromPlatformColour(0x0000FF), QColor(Qt::red));
+}
+
+TEST(WindowBehaviour, FocusedFieldIsYellowAndGetsItsColourBackWhenLeft)
+{
+    Form f;
+    const QColor normal = f.first->palette().color(QPalette::Base);
+    rt::win::applyCommonBehaviour(&f.window);
+    const QColor yellow(0xFF, 0xFF, 0x80);
+
+    f.first->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.first->palette().color(QPalette::Base), yellow);
+
+    f.second->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.first->palette().color(QPalette::Base), normal);
+    EXPECT_FALSE(f.first->testAttribute(Qt::WA_SetPalette));
+    EXPECT_EQ(f.second->palette().color(QPalette::Base), yellow);
+}
+
+TEST(WindowBehaviour, EnterMovesOnOnlyWhereAskedAndRejectsBadInput)
+{
+    Form f;
+    f.first->setFocus();
+    QTest::keyClick(f.first, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.first) << "Enter stays put by default";
+
+    rt::win::applyCommonBehaviour(&f.window, {.enterMovesToNext = true});
+    QTest::keyClick(f.first, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.second);
+
+    // A refused value: the field keeps the focus and what was typed.
+    f.second->setValidator(new QIntValidator(10, 99, f.second));
+    QTest::keyClicks(f.second, "5");
+    QTest::keyClick(f.second, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), f.second);
+    EXPECT_EQ(f.second->text(), "5");
+    EXPECT_EQ(f.second->selectedText(), "5");
+
+    QTest::keyClick(f.second, Qt::Key_End);
+    QTest::keyClick(f.second, Qt::Key_2);
+    QTest::keyClick(f.second, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.ok);
+
+    // On a button Enter still presses it.
+    int pressed = 0;
+    QObject::connect(f.ok, &QPushButton::clicked, [&] { ++pressed; });
+    QTest::keyClick(f.ok, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.ok);
+}
+
+TEST(WindowBehaviour, DoubleClickOnAColumnEdgeFitsTheColumn)
+{
+    Form f;
+    rt::win::applyCommonBehaviour(&f.window);
+    f.table->setItem(0, 0, new QTableWidgetItem(QString(60, 'W')));
+    QHeaderView *h = f.table->horizontalHeader();
+    h->resizeSection(0, 30);
+    QApplication::processEvents();
+    const QPoint edge(h->sectionViewportPosition(0) + h->sectionSize(0) - 1, h->height() / 2);
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, edge);
+    EXPECT_GT(h->sectionSize(0), 200);
+}
+
+TEST(WindowBehaviour, ResizableMeansNotFixedSize)
+{
+    QWidget w;
+    EXPECT_TRUE(rt::win::isResizable(&w));
+    w.setFixedSize(200, 100);
+    EXPECT_FALSE(rt::win::isResizable(&w));
+}
+
+TEST(WindowBehaviour, BusyCursorIsRestored)
+{
+    {
+        rt::win::BusyCursor busy;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Icons, FileNamesMapToThemeNamesOrADrawnIcon)
+{
+    EXPECT_EQ(rt::icons::resourceName("Images\\zembicon.ico"), "zembicon_ico");
+    EXPECT_EQ(rt::icons::resourceName("Eraser.ico"), "Eraser_ico");
+    struct Case {
+        const char *file;
+        const char *theme;
+    } cases[] = {
+        {"Eraser.ico", "edit-clear"},   {"Eraser_ico", "edit-clear"},
+        {"DATE.ICO", "x-office-calendar"}, {"LOUPE1.ICO", "zoom-in"},
+        {"group_add.ico", "list-add"},  {"medal_bronze_delete.ico", "edit-delete"},
+        {"www_page.gif", "internet-web-browser"}, {"chien.ico", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(rt::icons::themeName(c.file), QString::fromLatin1(c.theme)) << c.file;
+        EXPECT_FALSE(rt::icons::icon(c.file).isNull()) << c.file;
+    }
+    EXPECT_FALSE(rt::icons::icon("chien.ico").pixmap(32).isNull());
+}
