@@ -364,3 +364,39 @@ TEST(Contexts, EndingTheProgramWithWindowsOpenLeavesNoFrameAndDropsLocalsAfterTh
     EXPECT_EQ(dropped, (std::vector<int>{2, 1}));
     EXPECT_EQ(probe.window("form of list 1"), nullptr);
 }
+
+namespace {
+
+rt::Task<int> chosenId(int id, bool fail)
+{
+    if (fail)
+        throw std::runtime_error("aucun choix");
+    co_return id;
+}
+
+rt::Task<> caller(Probe &probe)
+{
+    Alive alive(probe);
+    rt::Task<int> pending = chosenId(42, false);
+    probe.journal << "before the call"; // a task runs only once awaited
+    probe.journal << QString("chose %1").arg(co_await pending);
+    try {
+        co_await chosenId(0, true);
+    } catch (const std::runtime_error &e) {
+        probe.journal << QString("caught %1").arg(e.what());
+    }
+}
+
+} // namespace
+
+TEST(Contexts, ACalledProcedureHandsItsResultOrItsExceptionToItsCaller)
+{
+    Probe probe;
+    rt::Contexts contexts;
+    QSignalSpy failures(&contexts, &rt::Contexts::procedureFailed);
+    contexts.start([&probe](rt::Context &) { return caller(probe); });
+    ASSERT_TRUE(waitUntil([&] { return contexts.count() == 0; }));
+    EXPECT_EQ(probe.journal.join(";"), "before the call;chose 42;caught aucun choix");
+    EXPECT_EQ(failures.count(), 0);
+    EXPECT_EQ(probe.liveFrames, 0);
+}
