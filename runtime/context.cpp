@@ -3,6 +3,7 @@
 #include "runtime/msgbox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLoggingCategory>
 
 #include <exception>
@@ -120,6 +121,13 @@ void WindowRun::await_suspend(std::coroutine_handle<> waiting)
     watch_ = std::make_unique<detail::WindowWatch>(*this);
     window->installEventFilter(watch_.get());
     QObject::connect(window, &QObject::destroyed, watch_.get(), [this] { destroyedSeen(); });
+    // A dialog ending with accept(), reject() or Escape hides itself without
+    // letting others see its close event.
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        QObject::connect(dialog, &QDialog::finished, watch_.get(), [this] {
+            detach();
+            closeSeen();
+        });
     open_ = true;
     context_.attachWindow(window);
     window->show();

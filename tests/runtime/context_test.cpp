@@ -400,3 +400,36 @@ TEST(Contexts, ACalledProcedureHandsItsResultOrItsExceptionToItsCaller)
     EXPECT_EQ(failures.count(), 0);
     EXPECT_EQ(probe.liveFrames, 0);
 }
+
+namespace {
+
+rt::Task<int> dialogForm(rt::Context &ctx, Probe &probe)
+{
+    Alive alive(probe);
+    QDialog dialog;
+    probe.windows["dialog"] = &dialog;
+    co_await ctx.run(dialog);
+    co_return dialog.result();
+}
+
+rt::Task<> twoDialogs(rt::Context &ctx, Probe &probe)
+{
+    Alive alive(probe);
+    probe.journal << QString("first %1").arg(co_await dialogForm(ctx, probe));
+    probe.journal << QString("second %1").arg(co_await dialogForm(ctx, probe));
+}
+
+} // namespace
+
+TEST(Contexts, ADialogEndsWhenAcceptedOrRejected)
+{
+    Probe probe;
+    rt::Contexts contexts;
+    contexts.start([&probe](rt::Context &ctx) { return twoDialogs(ctx, probe); });
+    ASSERT_TRUE(waitUntil([&] { return probe.window("dialog") != nullptr; }));
+    static_cast<QDialog *>(probe.window("dialog"))->accept();
+    ASSERT_TRUE(waitUntil([&] { return probe.saw("first 1") && probe.window("dialog"); }));
+    QTest::keyClick(probe.window("dialog"), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return contexts.count() == 0; }));
+    EXPECT_EQ(probe.journal.join(";"), "first 1;second 0");
+}
