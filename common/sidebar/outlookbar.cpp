@@ -143,8 +143,15 @@ void OutlookBar::paintEvent(QPaintEvent *)
 {
     checkMimics();
     const BarLayout l = barLayout();
-    if (l.scroll.visible != scroll_->isVisible()
-        || (l.scroll.visible && scroll_->maximum() != l.scroll.lastPos))
+    // The model may have changed without a REFRESH (a group opened, a task
+    // added): the scroll bar follows after this paint.
+    const BarRect &r = l.scroll.rect;
+    const bool stale = l.scroll.visible == scroll_->isHidden()
+                       || (l.scroll.visible
+                           && (scroll_->maximum() != l.scroll.lastPos
+                               || scroll_->pageStep() != l.scroll.page
+                               || scroll_->geometry() != QRect(r.LEFT, r.TOP, r.width(), r.height())));
+    if (stale)
         QMetaObject::invokeMethod(this, &OutlookBar::applyScrollBar, Qt::QueuedConnection);
     QPainter p(this);
     paintBar(p, *this, l, icons_);

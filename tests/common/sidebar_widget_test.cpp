@@ -32,6 +32,14 @@ public:
 
 QPoint centre(const BarRect &r) { return {(r.LEFT + r.RIGHT) / 2, (r.TOP + r.BOTTOM) / 2}; }
 
+// Qt drops a move to where the mouse already is (a previous test may have
+// left it there): pass by another point first.
+void hover(QWidget *w, QPoint at)
+{
+    QTest::mouseMove(w, at + QPoint(at.x() > 2 ? -2 : 2, 0));
+    QTest::mouseMove(w, at);
+}
+
 void showBar(QWidget &w, int width, int height)
 {
     w.resize(width, height);
@@ -115,7 +123,7 @@ TEST(SideBarWidget, HoverShowsAfterTheMouseMovesAndClearsWhenItLeaves)
     const QColor hovered(0xC1, 0xD2, 0xEE);
 
     EXPECT_NE(g.bar.grab().toImage().pixelColor(inside), hovered);
-    QTest::mouseMove(&g.bar, centre(hdr.mouseRect));
+    hover(&g.bar, centre(hdr.mouseRect));
     EXPECT_TRUE(g.bar.GETHDR(g.chiots)->ISHOVERED);
     EXPECT_TRUE(g.bar.hoverTimerActive());
     EXPECT_EQ(g.bar.cursor().shape(), Qt::PointingHandCursor);
@@ -127,7 +135,7 @@ TEST(SideBarWidget, HoverShowsAfterTheMouseMovesAndClearsWhenItLeaves)
     g.bar.resize(170, 420);
     EXPECT_FALSE(g.bar.GETHDR(g.chiots)->ISHOVERED);
 
-    QTest::mouseMove(&g.bar, centre(g.bar.barLayout().header(g.chiots)->mouseRect));
+    hover(&g.bar, centre(g.bar.barLayout().header(g.chiots)->mouseRect));
     ASSERT_TRUE(g.bar.GETHDR(g.chiots)->ISHOVERED);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&g.bar, &leave);
@@ -145,7 +153,7 @@ TEST(SideBarWidget, WithoutGradientsTheCursorStaysAnArrow)
     g.bar.INIT(1);
     showBar(g.bar, 160, 420);
     EXPECT_EQ(g.bar.barLayout().header(g.livre)->iconRect.width(), 0); // classic look
-    QTest::mouseMove(&g.bar, centre(g.bar.barLayout().task(g.livre, g.livreTasks[0])->mouseRect));
+    hover(&g.bar, centre(g.bar.barLayout().task(g.livre, g.livreTasks[0])->mouseRect));
     EXPECT_TRUE(g.bar.GETTSK(g.livre, g.livreTasks[0])->ISHOVERED);
     EXPECT_EQ(g.bar.cursor().shape(), Qt::ArrowCursor);
 }
@@ -211,6 +219,19 @@ TEST(SideBarWidget, ScrollBarMovesTheTaskRows)
     EXPECT_EQ(bar.SCROLLPOS, 1);
     EXPECT_EQ(sb->value(), 1);
 
+    // Another group opened without a REFRESH: the scroll bar follows after
+    // the next paint.
+    const int other = bar.ADDHEADER("Tiers");
+    bar.ADDTASK(other, "Ajouter");
+    bar.SETEXPANDED(other);
+    bar.grab();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sb->isVisible());
+    bar.SETEXPANDED(h);
+    bar.grab();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sb->isVisible());
+
     // Tall enough again: no scroll bar.
     bar.resize(150, 700);
     EXPECT_FALSE(sb->isVisible());
@@ -267,7 +288,7 @@ TEST(SideBarWidget, ScreenshotOfThreeGroups)
     g.bar.INIT(1, false, true, 0);
     g.bar.SETEXPANDED(g.repro);
     showBar(g.bar, 180, 480);
-    QTest::mouseMove(&g.bar, centre(g.bar.barLayout().task(g.repro, g.reproTasks[1])->mouseRect));
+    hover(&g.bar, centre(g.bar.barLayout().task(g.repro, g.reproTasks[1])->mouseRect));
     const QImage shot = g.bar.grab().toImage();
     ASSERT_TRUE(shot.save("sidebar_three_groups.png"));
     EXPECT_TRUE(QFileInfo("sidebar_three_groups.png").size() > 1000);
