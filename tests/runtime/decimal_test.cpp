@@ -108,10 +108,11 @@ TEST(Decimal, FieldCapacityIsRefusedNotWrapped)
         ASSERT_TRUE(parsed.ok()) << c.text;
         const rt::DecimalResult r = parsed.value.fit(c.spec);
         EXPECT_EQ(r.ok(), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(r.value.units(), c.units) << c.text;
-        else
+        } else {
             EXPECT_EQ(r.error, DecimalError::Overflow) << c.text;
+        }
     }
     EXPECT_EQ(rt::decimalErrorText(DecimalError::Overflow, price), QString("Valeur trop grande : 99999,99 au maximum."));
     EXPECT_TRUE(dec("12,5").fitsExactly(price));
