@@ -1,5 +1,7 @@
 #include "runtime/decimal.h"
 
+#include "tests/support/qt_print.h"
+
 #include <gtest/gtest.h>
 
 using rt::Decimal;

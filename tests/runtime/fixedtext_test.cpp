@@ -1,6 +1,8 @@
 #include "runtime/cp1252.h"
 #include "runtime/fixedtext.h"
 
+#include "tests/support/qt_print.h"
+
 #include <gtest/gtest.h>
 
 namespace tx = rt::text;
