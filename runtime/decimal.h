@@ -61,8 +61,9 @@ public:
     static constexpr std::int64_t kMaxUnits = 999'999'999'999'999'999;
 
     constexpr Decimal() = default;
-    // units x 10^-places; places is clamped to 0..9 and units to 18 digits
-    // by the checked factory below; this one trusts its caller (constants).
+    // units x 10^-places, for constants and values already checked: places
+    // must be 0..9 and units at most 18 digits (checkedFromUnits refuses
+    // anything else).
     static constexpr Decimal fromUnits(std::int64_t units, int places)
     {
         Decimal d;

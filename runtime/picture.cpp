@@ -23,7 +23,11 @@ int readNumber(QStringView s, qsizetype &i)
     return n;
 }
 
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int n)
+{
+    const QChar d[2] = {QChar(u'0' + n / 10 % 10), QChar(u'0' + n % 10)};
+    return QString(d, 2);
+}
 
 bool parseDate(QStringView s, qsizetype i, Picture &p)
 {
@@ -218,14 +222,33 @@ QString formatDate(std::int32_t dayNumber, const Picture &p)
     const date::Ymd d = date::toYmd(dayNumber);
     if (p.type != Type::Date || d.year == 0)
         return {};
-    const QString yyyy = QString::number(d.year);
+    // Built in a buffer: lists format every row of a page.
+    const auto two = [](char16_t *o, int n) {
+        o[0] = char16_t(u'0' + n / 10 % 10);
+        o[1] = char16_t(u'0' + n % 10);
+    };
+    char16_t buf[10];
+    const char16_t sep = p.separator.unicode();
     switch (p.form) {
     case DayMonthYear:
-        return twoDigits(d.day) + p.separator + twoDigits(d.month) + p.separator + yyyy;
+        two(buf, d.day);
+        buf[2] = sep;
+        two(buf + 3, d.month);
+        buf[5] = sep;
+        two(buf + 6, d.year / 100);
+        two(buf + 8, d.year);
+        return QString(reinterpret_cast<const QChar *>(buf), 10);
     case MonthYear:
-        return twoDigits(d.month) + p.separator + yyyy;
+        two(buf, d.month);
+        buf[2] = sep;
+        two(buf + 3, d.year / 100);
+        two(buf + 5, d.year);
+        return QString(reinterpret_cast<const QChar *>(buf), 7);
     case YearMonthDayCompact:
-        return twoDigits(d.year % 100) + twoDigits(d.month) + twoDigits(d.day);
+        two(buf, d.year);
+        two(buf + 2, d.month);
+        two(buf + 4, d.day);
+        return QString(reinterpret_cast<const QChar *>(buf), 6);
     }
     return {};
 }
@@ -264,44 +287,47 @@ QString formatNumber(const Decimal &value, const Picture &p)
     const DecimalResult r = value.rescaled(p.places);
     if (!r.ok())
         return hashes(p.width);
+    // Built right to left in a buffer: lists format every row of a page.
     const std::int64_t u = r->units();
-    const QString all = QString::number(u < 0 ? std::uint64_t(0) - std::uint64_t(u) : std::uint64_t(u));
-    QString whole = all.size() > p.places ? all.left(all.size() - p.places) : QStringLiteral("0");
-    QString fraction = p.places ? all.right(p.places).rightJustified(p.places, u'0') : QString();
-    const QString sign = u < 0 ? QStringLiteral("-") : QString();
-
-    const auto render = [&](const QString &digits) {
-        QString grouped;
-        for (qsizetype k = 0; k < digits.size(); ++k) {
-            if (!p.group.isNull() && k > 0 && (digits.size() - k) % 3 == 0)
-                grouped += p.group;
-            grouped += digits[k];
-        }
-        QString out = sign + grouped;
-        if (p.places) {
-            if (!p.mark.isNull())
-                out += p.mark;
-            out += fraction;
-        }
-        return out;
+    std::uint64_t mag = u < 0 ? std::uint64_t(0) - std::uint64_t(u) : std::uint64_t(u);
+    char16_t buf[128];
+    int pos = 128;
+    int used = 0; // characters but group separators, which the width does not count
+    for (int k = 0; k < p.places; ++k, mag /= 10, ++used)
+        buf[--pos] = char16_t(u'0' + mag % 10);
+    if (p.places && !p.mark.isNull()) {
+        buf[--pos] = p.mark.unicode();
+        ++used;
+    }
+    const int sign = u < 0 ? 1 : 0;
+    int digits = 0;
+    const auto putDigit = [&](char16_t d) {
+        if (!p.group.isNull() && digits > 0 && digits % 3 == 0)
+            buf[--pos] = p.group.unicode();
+        buf[--pos] = d;
+        ++digits;
+        ++used;
     };
-    // The width counts every character but the group separators.
-    const auto groups = [&](const QString &digits) {
-        return p.group.isNull() ? qsizetype(0) : (digits.size() - 1) / 3;
-    };
-    QString out = render(whole);
+    do {
+        putDigit(char16_t(u'0' + mag % 10));
+        mag /= 10;
+    } while (mag);
     if (p.zeroFill)
-        while (out.size() - groups(whole) < p.width) {
-            whole.prepend(u'0');
-            out = render(whole);
-        }
+        while (used + sign < p.width)
+            putDigit(u'0');
+    if (sign) {
+        buf[--pos] = u'-';
+        ++used;
+    }
     if (p.width > 0) {
-        const qsizetype used = out.size() - groups(whole);
         if (used > p.width)
             return hashes(p.width);
-        out.prepend(QString(p.width - used, u' '));
+        while (used < p.width) {
+            buf[--pos] = u' ';
+            ++used;
+        }
     }
-    return out;
+    return QString(reinterpret_cast<const QChar *>(buf + pos), 128 - pos);
 }
 
 QString formatNumber(std::int64_t value, const Picture &p)
