@@ -71,20 +71,20 @@ bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0xA0) || c 
 
 } // namespace
 
-std::int64_t DecimalSpec::maxUnits() const
+std::int64_t DecimalField::maxUnits() const
 {
     return digits >= 1 && digits <= Decimal::kMaxDigits ? kPow10[digits] - 1 : Decimal::kMaxUnits;
 }
 
-QString decimalErrorText(DecimalError e, const DecimalSpec &spec)
+QString decimalErrorText(DecimalError e, const DecimalField &field)
 {
     switch (e) {
     case DecimalError::None:
         return {};
     case DecimalError::Overflow:
-        if (spec.digits > 0)
+        if (field.digits > 0)
             return QStringLiteral("Valeur trop grande : %1 au maximum.")
-                .arg(Decimal::fromUnits(spec.maxUnits(), spec.places).toString());
+                .arg(Decimal::fromUnits(field.maxUnits(), field.places).toString());
         return QStringLiteral("Valeur trop grande.");
     case DecimalError::Syntax:
         return QStringLiteral("Nombre invalide.");
@@ -194,17 +194,17 @@ DecimalResult Decimal::rescaled(int places, Rounding r) const
     return scale(m_units, m_places, places, r);
 }
 
-DecimalResult Decimal::fit(const DecimalSpec &spec, Rounding r) const
+DecimalResult Decimal::fit(const DecimalField &field, Rounding r) const
 {
-    DecimalResult res = rescaled(spec.places, r);
-    if (res.ok() && (res.value.m_units > spec.maxUnits() || res.value.m_units < -spec.maxUnits()))
+    DecimalResult res = rescaled(field.places, r);
+    if (res.ok() && (res.value.m_units > field.maxUnits() || res.value.m_units < -field.maxUnits()))
         return error(DecimalError::Overflow);
     return res;
 }
 
-bool Decimal::fitsExactly(const DecimalSpec &spec) const
+bool Decimal::fitsExactly(const DecimalField &field) const
 {
-    const DecimalResult res = fit(spec, Rounding::TowardZero);
+    const DecimalResult res = fit(field, Rounding::TowardZero);
     return res.ok() && res.value == *this;
 }
 

@@ -4,7 +4,7 @@
 // and weights must add up to the cent.
 //
 // A value carries its own number of places (0..9) and at most 18 digits.
-// A stored field adds a capacity, DecimalSpec: a packed field of n bytes
+// A stored field adds a capacity, DecimalField: a packed field of n bytes
 // holds 2n - 1 digits, p of them after the point (4 bytes, 2 places: up to
 // 99999,99). Every operation that could leave the 18 digits, and fit() when
 // the value does not go into its field, returns an error result instead of a
@@ -30,23 +30,23 @@ enum class DecimalError : std::uint8_t {
 };
 
 // The declared shape of a DECIMAL field.
-struct DecimalSpec
+struct DecimalField
 {
     int digits = 0; // total digits, those after the point included
     int places = 0;
 
     // A packed decimal of n bytes: 2n - 1 digits.
-    static constexpr DecimalSpec ofBytes(int bytes, int places) { return {2 * bytes - 1, places}; }
+    static constexpr DecimalField ofBytes(int bytes, int places) { return {2 * bytes - 1, places}; }
     // Declared by digits, as in DECIMAL(13,2).
-    static constexpr DecimalSpec ofDigits(int digits, int places) { return {digits, places}; }
+    static constexpr DecimalField ofDigits(int digits, int places) { return {digits, places}; }
     // The largest count of units the field holds: 10^digits - 1.
     std::int64_t maxUnits() const;
-    friend bool operator==(const DecimalSpec &, const DecimalSpec &) = default;
+    friend bool operator==(const DecimalField &, const DecimalField &) = default;
 };
 
 // A French message for an error; an overflow names the field's largest
-// value when a spec is given: "Valeur trop grande : 99999,99 au maximum."
-QString decimalErrorText(DecimalError e, const DecimalSpec &spec = {});
+// value when a field is given: "Valeur trop grande : 99999,99 au maximum."
+QString decimalErrorText(DecimalError e, const DecimalField &field = {});
 
 class Decimal;
 
@@ -96,9 +96,9 @@ public:
     // The same value with another number of places.
     DecimalResult rescaled(int places, Rounding r = Rounding::HalfAwayFromZero) const;
     // Ready to store in a field: rounded to its places, refused when too large.
-    DecimalResult fit(const DecimalSpec &spec, Rounding r = Rounding::HalfAwayFromZero) const;
+    DecimalResult fit(const DecimalField &field, Rounding r = Rounding::HalfAwayFromZero) const;
     // True when the value goes into the field as it is (no rounding needed).
-    bool fitsExactly(const DecimalSpec &spec) const;
+    bool fitsExactly(const DecimalField &field) const;
 
     Decimal negated() const { return fromUnits(-m_units, m_places); }
     Decimal abs() const { return m_units < 0 ? negated() : *this; }

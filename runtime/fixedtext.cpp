@@ -14,17 +14,17 @@ qsizetype firstInvalid(QStringView s)
     return -1;
 }
 
-TextResult store(QStringView s, TextSpec spec, bool cut)
+TextResult store(QStringView s, TextField field, bool cut)
 {
-    QStringView v = spec.kind == Kind::String ? clipped(s) : s;
+    QStringView v = field.kind == Kind::String ? clipped(s) : s;
     TextResult r;
-    if (v.size() > spec.capacity()) {
+    if (v.size() > field.capacity()) {
         if (!cut) {
             r.error = TextError::TooLong;
             return r;
         }
-        v = v.first(spec.capacity());
-        if (spec.kind == Kind::String)
+        v = v.first(field.capacity());
+        if (field.kind == Kind::String)
             v = clipped(v);
     }
     // A cut between the halves of a surrogate pair leaves one half here,
@@ -63,17 +63,17 @@ int compare(QStringView a, QStringView b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-TextResult check(QStringView s, TextSpec spec) { return store(s, spec, false); }
+TextResult check(QStringView s, TextField field) { return store(s, field, false); }
 
-TextResult fit(QStringView s, TextSpec spec) { return store(s, spec, true); }
+TextResult fit(QStringView s, TextField field) { return store(s, field, true); }
 
-QString errorText(const TextResult &r, TextSpec spec, QStringView input)
+QString errorText(const TextResult &r, TextField field, QStringView input)
 {
     switch (r.error) {
     case TextError::None:
         return {};
     case TextError::TooLong:
-        return QStringLiteral("Ce texte dépasse %1 caractères.").arg(spec.capacity());
+        return QStringLiteral("Ce texte dépasse %1 caractères.").arg(field.capacity());
     case TextError::InvalidCharacter: {
         QString ch;
         if (r.position >= 0 && r.position < input.size()) {

@@ -25,16 +25,16 @@ namespace rt::text {
 
 enum class Kind : std::uint8_t { String, CString };
 
-struct TextSpec
+struct TextField
 {
     Kind kind = Kind::String;
     int size = 0; // the declared n
 
-    static constexpr TextSpec string(int n) { return {Kind::String, n}; }
-    static constexpr TextSpec cstring(int n) { return {Kind::CString, n}; }
+    static constexpr TextField string(int n) { return {Kind::String, n}; }
+    static constexpr TextField cstring(int n) { return {Kind::CString, n}; }
     // The most characters the field holds.
     constexpr int capacity() const { return kind == Kind::String ? size : (size > 0 ? size - 1 : 0); }
-    friend bool operator==(const TextSpec &, const TextSpec &) = default;
+    friend bool operator==(const TextField &, const TextField &) = default;
 };
 
 // The text without its trailing blanks: "Rex   " -> "Rex".
@@ -63,12 +63,12 @@ struct TextResult
     bool ok() const { return error == TextError::None; }
 };
 
-TextResult check(QStringView s, TextSpec spec);
-TextResult fit(QStringView s, TextSpec spec);
+TextResult check(QStringView s, TextField field);
+TextResult fit(QStringView s, TextField field);
 
 // A French message for a refused value, e.g.
 // "Ce texte dépasse 40 caractères." or
 // "Le caractère « ✓ » ne peut pas être enregistré."
-QString errorText(const TextResult &r, TextSpec spec, QStringView input);
+QString errorText(const TextResult &r, TextField field, QStringView input);
 
 } // namespace rt::text

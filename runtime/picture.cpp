@@ -469,10 +469,10 @@ Deformatted<QString> deformatText(QStringView text, const Picture &p)
             return {{}, QStringLiteral("Ce texte dépasse %1 chiffres.").arg(places)};
         return {digits, {}};
     }
-    const text::TextSpec spec = text::TextSpec::string(p.type == Type::Text ? p.width : 1 << 20);
-    const text::TextResult r = text::check(text, spec);
+    const text::TextField field = text::TextField::string(p.type == Type::Text ? p.width : 1 << 20);
+    const text::TextResult r = text::check(text, field);
     if (!r.ok())
-        return {{}, text::errorText(r, spec, text)};
+        return {{}, text::errorText(r, field, text)};
     return {r.value, {}};
 }
 

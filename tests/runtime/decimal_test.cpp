@@ -6,7 +6,7 @@
 
 using rt::Decimal;
 using rt::DecimalError;
-using rt::DecimalSpec;
+using rt::DecimalField;
 using rt::Rounding;
 
 namespace {
@@ -81,15 +81,15 @@ TEST(Decimal, FormatsAllPlaces)
 TEST(Decimal, FieldCapacityIsRefusedNotWrapped)
 {
     // A 4-byte packed field with two places holds 7 digits: 99999,99.
-    const DecimalSpec price = DecimalSpec::ofBytes(4, 2);
+    const DecimalField price = DecimalField::ofBytes(4, 2);
     EXPECT_EQ(price.digits, 7);
-    EXPECT_EQ(price, DecimalSpec::ofDigits(7, 2));
+    EXPECT_EQ(price, DecimalField::ofDigits(7, 2));
     EXPECT_EQ(price.maxUnits(), 9999999);
 
     struct Case
     {
         const char *text;
-        DecimalSpec spec;
+        DecimalField field;
         bool ok;
         std::int64_t units;
     };
@@ -99,16 +99,16 @@ TEST(Decimal, FieldCapacityIsRefusedNotWrapped)
         {"100000", price, false, 0},
         {"99999,995", price, false, 0},      // rounds up past the capacity
         {"99999,994", price, true, 9999999},
-        {"37,25", DecimalSpec::ofBytes(3, 1), true, 373},       // temperature
-        {"9,123456", DecimalSpec::ofBytes(4, 6), true, 9123456}, // one digit before the point
-        {"45,5", DecimalSpec::ofBytes(4, 6), false, 0},
-        {"99999999999,99", DecimalSpec::ofBytes(7, 2), true, 9999999999999},
-        {"100000000000", DecimalSpec::ofBytes(7, 2), false, 0},
+        {"37,25", DecimalField::ofBytes(3, 1), true, 373},       // temperature
+        {"9,123456", DecimalField::ofBytes(4, 6), true, 9123456}, // one digit before the point
+        {"45,5", DecimalField::ofBytes(4, 6), false, 0},
+        {"99999999999,99", DecimalField::ofBytes(7, 2), true, 9999999999999},
+        {"100000000000", DecimalField::ofBytes(7, 2), false, 0},
     };
     for (const Case &c : cases) {
-        const rt::DecimalResult parsed = Decimal::parse(QString::fromUtf8(c.text), 3 > c.spec.places ? 3 : c.spec.places);
+        const rt::DecimalResult parsed = Decimal::parse(QString::fromUtf8(c.text), 3 > c.field.places ? 3 : c.field.places);
         ASSERT_TRUE(parsed.ok()) << c.text;
-        const rt::DecimalResult r = parsed.value.fit(c.spec);
+        const rt::DecimalResult r = parsed.value.fit(c.field);
         EXPECT_EQ(r.ok(), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(r.value.units(), c.units) << c.text;
