@@ -138,6 +138,8 @@ Error Connection::errorOf(int rc) const
         return makeError(kLocked);
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         return makeError(kDuplicateKey);
+    if (primary == SQLITE_NOTADB) // not a container of ours
+        return makeError(kLayoutMismatch);
     return driverError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 
