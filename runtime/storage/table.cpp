@@ -231,10 +231,27 @@ Table::KeySql &Table::keySql(int key)
         list.push_back(select_ + equal(n) + (forward ? " AND zk_pos > ?" : " AND zk_pos < ?") + k.cond +
                        order(n, forward));
     }
-    k.get = select_ + equal(n) + k.cond + " ORDER BY zk_pos LIMIT 1";
+    // A unique key holds one record per value: no order to ask for.
+    const bool unique = key >= 0 && decl_->keys()[size_t(key)].unique();
+    k.get = select_ + equal(n) + k.cond + (unique ? " LIMIT 1" : " ORDER BY zk_pos LIMIT 1");
     k.clash = "SELECT zk_pos FROM " + tableSql() + " WHERE " + equal(n) + k.cond + " AND zk_pos <> ? LIMIT 1";
     k.count = "SELECT count(*) FROM " + tableSql() + " WHERE 1" + k.cond;
     return k;
+}
+
+std::vector<QByteArray> Table::orderQueries(int key)
+{
+    if (!open_)
+        return {};
+    const KeySql &k = keySql(key);
+    std::vector<QByteArray> out{k.first, k.last};
+    if (key >= 0)
+        out.push_back(k.get);
+    out.insert(out.end(), k.next.begin(), k.next.end());
+    out.insert(out.end(), k.prev.begin(), k.prev.end());
+    if (key >= 0 && decl_->keys()[size_t(key)].unique())
+        out.push_back(k.clash);
+    return out;
 }
 
 // --- Opening -------------------------------------------------------------

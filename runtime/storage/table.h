@@ -130,6 +130,9 @@ public:
     int duplicateKey() const { return duplicateKey_; }
 
     int keyIndex(const QString &keyName) const;
+    // The queries that read in a key's order (-1: row order), as they are
+    // sent to SQLite; for checking their plans.
+    std::vector<QByteArray> orderQueries(int key);
     // The container of the table in the connection (registered, not
     // necessarily attached); nullptr and e set when the disk name is invalid.
     Connection::Container *containerFor(Error &e);

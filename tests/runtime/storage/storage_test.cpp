@@ -5,6 +5,7 @@
 #include "tests/support/program_folder.h"
 
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -549,4 +550,54 @@ TEST(StorageConnection, MoreContainersThanSQLiteAttachesAtOnce)
     }
     ASSERT_EQ(set.commit(), kOk);
     EXPECT_EQ(set[*decls[10]].records(), 4);
+}
+
+TEST(StorageKeys, EveryKeyOrderReadIsAnIndexSeek)
+{
+    // A page read costs the same on a large table only when no read in a
+    // key's order scans the table or sorts it.
+    testsupport::TempProgramFolder folder;
+    TableSet set;
+    Table &t = ready(set, dogs());
+    for (int key = -1; key < int(dogs().keys().size()); ++key) {
+        for (const QByteArray &sql : t.orderQueries(key)) {
+            sqlite3_stmt *s = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(t.connection().handle(), "EXPLAIN QUERY PLAN " + sql, -1, &s, nullptr),
+                      SQLITE_OK);
+            QString plan;
+            while (sqlite3_step(s) == SQLITE_ROW)
+                plan += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 3))) + "; ";
+            sqlite3_finalize(s);
+            // Row order: the table itself is in that order.
+            const bool seek = plan.contains("USING INDEX") || plan.contains("USING INTEGER PRIMARY KEY") ||
+                              plan.contains("USING COVERING INDEX") || (key < 0 && plan.startsWith("SCAN"));
+            EXPECT_TRUE(seek && !plan.contains("TEMP B-TREE")) << key << ": " << sql.constData() << "\n  " << plan.toStdString();
+        }
+    }
+}
+
+TEST(StorageConnection, AWorkerThreadWorksThroughItsOwnConnection)
+{
+    testsupport::TempProgramFolder folder;
+    TableSet gui;
+    Table &t = ready(gui, dogs());
+    ASSERT_EQ(addDog(t, 1, "Rex"), kOk);
+    int workerAdd = -1;
+    qint64 workerCount = -1;
+    Connection *workerConnection = nullptr;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        TableSet set;
+        workerConnection = &set.connection();
+        Table &w = set[dogs()];
+        if (w.open() != kOk)
+            return;
+        workerAdd = addDog(w, 2, "Ajax");
+        workerCount = w.records();
+    }));
+    worker->start();
+    worker->wait();
+    EXPECT_NE(workerConnection, &gui.connection());
+    EXPECT_EQ(workerAdd, kOk);
+    EXPECT_EQ(workerCount, 2);
+    EXPECT_EQ(t.records(), 2);
 }
