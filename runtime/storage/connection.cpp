@@ -70,6 +70,8 @@ int collateNoCase(void *, int na, const void *a, int nb, const void *b)
 
 } // namespace
 
+static thread_local int openTransactions = 0;
+
 QString ownerPassword()
 {
     if (!passwordOverride().isEmpty())
@@ -79,6 +81,8 @@ QString ownerPassword()
 }
 
 void setOwnerPassword(const QString &password) { passwordOverride() = password; }
+
+bool transactionOpenOnThisThread() { return openTransactions > 0; }
 
 void registerCollation(sqlite3 *db)
 {
@@ -275,6 +279,7 @@ Error Connection::begin(const std::vector<Container *> &containers)
     if (!e.ok())
         return e;
     inTransaction_ = true;
+    ++openTransactions;
     // A write statement that changes nothing takes the container's write
     // lock at once, so the wait happens here and not in the middle.
     for (Container *c : containers) {
@@ -303,6 +308,8 @@ Error Connection::commit()
         return e;
     }
     inTransaction_ = false;
+    --openTransactions;
+    undo_.clear();
     return {};
 }
 
@@ -313,6 +320,21 @@ void Connection::rollback()
     if (!sqlite3_get_autocommit(db_))
         exec("ROLLBACK");
     inTransaction_ = false;
+    --openTransactions;
+    auto undo = std::move(undo_);
+    undo_.clear();
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+        it->second();
+}
+
+void Connection::onRollback(const void *owner, std::function<void()> undo)
+{
+    undo_.emplace_back(owner, std::move(undo));
+}
+
+void Connection::forget(const void *owner)
+{
+    std::erase_if(undo_, [owner](const auto &u) { return u.first == owner; });
 }
 
 } // namespace rt::db

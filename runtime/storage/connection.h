@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -35,6 +36,10 @@ void setOwnerPassword(const QString &password);
 // Makes the keys' text order ("ZKNOCASE") known to a connection opened
 // outside this layer (maintenance tools, integrity checks).
 void registerCollation(sqlite3 *db);
+
+// True while a connection of the calling thread has a transaction open
+// (no message box may be shown then).
+bool transactionOpenOnThisThread();
 
 // How long an operation waits for another process's lock before it fails
 // with 32.
@@ -89,6 +94,12 @@ public:
     Error commit();
     void rollback(); // nothing happens when no transaction is open
 
+    // What an instance must undo in its own state (current record, row
+    // version) when the transaction it wrote in is rolled back; run in
+    // reverse order of the writes. Forgotten at commit, or by forget().
+    void onRollback(const void *owner, std::function<void()> undo);
+    void forget(const void *owner);
+
 private:
     static int busyHandler(void *self, int count);
     void detach(Container *c);
@@ -101,6 +112,7 @@ private:
     int nextAlias_ = 0;
     bool inTransaction_ = false;
     QElapsedTimer waitClock_;
+    std::vector<std::pair<const void *, std::function<void()>>> undo_;
 };
 
 } // namespace rt::db

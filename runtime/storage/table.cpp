@@ -64,7 +64,11 @@ Table::Table(const TableDecl &decl, std::shared_ptr<Connection> connection)
 {
 }
 
-Table::~Table() { close(); }
+Table::~Table()
+{
+    conn_->forget(this);
+    close();
+}
 
 int Table::fail(const Error &e)
 {
@@ -740,6 +744,18 @@ int Table::write(bool insert)
             return fail(makeError(kChanged));
         ++version_;
     }
+    if (conn_->inTransaction()) {
+        // Undone with the transaction: the record is again as it was read
+        // (or gone, for an add), so a retry is not taken for another's change.
+        const qint64 row = current_, before = version_ - 1;
+        conn_->onRollback(this, [this, row, before, insert] {
+            if (current_ == row) {
+                version_ = before;
+                if (insert)
+                    current_ = 0;
+            }
+        });
+    }
     // The buffer now holds what is stored.
     for (int slot = 0; slot < decl_->slotCount(); ++slot)
         record_.slot(slot).s = trimRight(record_.slot(slot).s);
@@ -790,6 +806,15 @@ int Table::deleteRecord()
         return fail(conn_->errorOf(rc));
     if (sqlite3_changes(conn_->handle()) == 0)
         return fail(makeError(kRecordNotFound));
+    if (conn_->inTransaction()) {
+        const qint64 row = current_, version = version_;
+        conn_->onRollback(this, [this, row, version] {
+            if (current_ == 0) {
+                current_ = row;
+                version_ = version;
+            }
+        });
+    }
     current_ = 0;
     callAfter(*this, Operation::Delete);
     return done();

@@ -501,6 +501,12 @@ TEST(StorageTransactions, TransactionOverThreeContainersIsUndoneWhole)
     EXPECT_EQ(v.add(), kDuplicateKey);
     set.rollback();
     EXPECT_FALSE(set.inTransaction());
+    // The instances are back as before the transaction: the dog can be
+    // written again without being taken for another station's change, and
+    // the care record added by the undone transaction is not current.
+    EXPECT_EQ(c.put(), kNotAvailable);
+    d.setText("NOM", "Rex");
+    EXPECT_EQ(d.put(), kOk);
     d.setInteger("ID", 1);
     ASSERT_EQ(d.get("KEY_ID"), kOk);
     EXPECT_EQ(d.text("NOM"), "Rex");
