@@ -32,7 +32,7 @@ enum DriverCode : int {
     kRefusedByTrigger = 1004,// a before-hook of the table refused the operation
     kTransactionState = 1005,// begin inside a transaction, commit outside one, …
     kTableExists = 1006,     // create of a table that exists already
-    kUnknownKey = 1007,      // no such key in the declaration
+    kUnknownCommand = 1007,  // a driver command this layer does not know
 };
 
 struct Error {

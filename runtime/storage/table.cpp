@@ -503,7 +503,7 @@ int Table::send(const QString &command)
     }
     if (c == QLatin1String("QUICKSCAN=ON") || c == QLatin1String("QUICKSCAN=OFF"))
         return done();
-    return fail(driverError(kUnknownKey, QStringLiteral("Commande inconnue : %1").arg(command)));
+    return fail(driverError(kUnknownCommand, QStringLiteral("Commande inconnue : %1").arg(command)));
 }
 
 // --- Reading -------------------------------------------------------------
