@@ -1,5 +1,7 @@
 #include "runtime/msgbox.h"
 
+#include "runtime/storage/connection.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,6 +65,10 @@ bool hasHook() { return bool(hookRef()); }
 
 int show(const Box &box, QWidget *parent)
 {
+    // A box waits for the user: a transaction still open would keep the
+    // other programs out of its files all that time.
+    if (rt::db::transactionOpenOnThisThread())
+        qWarning("message box shown while a transaction is open: %s", qPrintable(box.caption));
     if (hookRef())
         return hookRef()(box);
     if (box.beep)
