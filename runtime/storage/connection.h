@@ -1,0 +1,102 @@
+#pragma once
+// One SQLite connection: the containers (one database file each) attached on
+// demand, their prepared statements, the lock wait and the transactions.
+//
+// Every table instance of a thread normally shares that thread's connection
+// (Connection::forThisThread); nothing of a connection is used from another
+// thread. A read never leaves a statement running or a lock held when its
+// call returns, so other processes can write between two reads.
+//
+// Containers are in rollback-journal mode, never WAL: a transaction over
+// tables of several containers then commits atomically through SQLite's
+// super-journal, which lives beside the connection's main database file
+// ("Fichiers/zktransactions.db", empty, only named for that purpose).
+#include "runtime/storage/error.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rt::db {
+
+// The owner password of the protected tables: a setting shared by every
+// program, "ZEBRALOTUSKNIT" unless the environment variable
+// ZK_OWNER_PASSWORD or a call of setOwnerPassword says otherwise.
+QString ownerPassword();
+void setOwnerPassword(const QString &password);
+
+// How long an operation waits for another process's lock before it fails
+// with 32.
+inline constexpr int kLockWaitMs = 2000;
+
+class Connection {
+public:
+    struct Container {
+        QString path;     // absolute path of the database file
+        QByteArray alias; // schema name while attached ("c3"); never changes
+        bool attached = false;
+        quint64 lastUse = 0;
+        QHash<QByteArray, sqlite3_stmt *> statements;
+    };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // The calling thread's connection; a new one when the program folder
+    // changed and no table uses the previous one any more.
+    static std::shared_ptr<Connection> forThisThread();
+
+    sqlite3 *handle() const { return db_; }
+    const QString &programFolder() const { return folder_; }
+
+    // The container at an absolute path (registered, maybe not attached).
+    Container *container(const QString &absolutePath);
+    // Attaches the container when it is not; create allows a missing file
+    // to be made. 2 when the file is missing and create is false.
+    Error attach(Container *c, bool create);
+
+    // A prepared statement of the container's cache, reset and unbound.
+    sqlite3_stmt *statement(Container *c, const QByteArray &sql, Error *error);
+    // Runs a statement without result rows.
+    Error exec(const QByteArray &sql);
+
+    // The error of SQLite's result code rc: 32 for a lock held past the
+    // wait, 40 for a unique constraint, otherwise 90 with SQLite's code and
+    // text.
+    Error errorOf(int rc) const;
+
+    // Starts the lock-wait clock of the next operation.
+    void startOperation();
+
+    // Transactions over a list of containers: begin takes the write lock of
+    // each (waiting at most two seconds, then 32 and nothing is held); every
+    // write on this connection until commit or rollback belongs to it.
+    bool inTransaction() const { return inTransaction_; }
+    Error begin(const std::vector<Container *> &containers);
+    Error commit();
+    void rollback(); // nothing happens when no transaction is open
+
+private:
+    static int busyHandler(void *self, int count);
+    void detach(Container *c);
+    bool makeRoom(const std::vector<Container *> &keep);
+
+    sqlite3 *db_ = nullptr;
+    QString folder_;
+    std::map<QString, std::unique_ptr<Container>> containers_;
+    quint64 useClock_ = 0;
+    int nextAlias_ = 0;
+    bool inTransaction_ = false;
+    QElapsedTimer waitClock_;
+};
+
+} // namespace rt::db

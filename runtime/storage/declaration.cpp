@@ -1,0 +1,200 @@
+#include "runtime/storage/declaration.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace rt::db {
+
+std::int64_t FieldType::minValue() const
+{
+    switch (kind) {
+    case Kind::Short: return std::numeric_limits<std::int16_t>::min();
+    case Kind::Long: return std::numeric_limits<std::int32_t>::min();
+    case Kind::Decimal: return -maxValue();
+    default: return 0;
+    }
+}
+
+std::int64_t FieldType::maxValue() const
+{
+    switch (kind) {
+    case Kind::Byte: return 255;
+    case Kind::Short: return std::numeric_limits<std::int16_t>::max();
+    case Kind::UShort: return 65535;
+    case Kind::Long: return std::numeric_limits<std::int32_t>::max();
+    case Kind::ULong: return std::numeric_limits<std::uint32_t>::max();
+    // 31 December 9999, the last date the stored form can hold.
+    case Kind::Date: return 2994626;
+    // 23:59:59.99 as hundredths since midnight plus one.
+    case Kind::Time: return 8640000;
+    case Kind::Decimal: {
+        // Packed: two digits a byte, the last half-byte holds the sign.
+        std::int64_t m = 1;
+        for (int i = 0; i < 2 * size - 1 && i < 18; ++i)
+            m *= 10;
+        return m - 1;
+    }
+    default: return 0;
+    }
+}
+
+QString FieldType::signature() const
+{
+    switch (kind) {
+    case Kind::Byte: return QStringLiteral("BYTE");
+    case Kind::Short: return QStringLiteral("SHORT");
+    case Kind::UShort: return QStringLiteral("USHORT");
+    case Kind::Long: return QStringLiteral("LONG");
+    case Kind::ULong: return QStringLiteral("ULONG");
+    case Kind::Date: return QStringLiteral("DATE");
+    case Kind::Time: return QStringLiteral("TIME");
+    case Kind::Decimal: return QStringLiteral("DECIMAL(%1,%2)").arg(size).arg(places);
+    case Kind::String: return QStringLiteral("STRING(%1)").arg(size);
+    case Kind::CString: return QStringLiteral("CSTRING(%1)").arg(size);
+    }
+    return {};
+}
+
+TableDecl::TableDecl(const QString &label, const QString &prefix, const QString &messageName,
+                     const QString &diskName)
+    : label_(label.toUpper()), prefix_(prefix.toUpper()), messageName_(messageName),
+      diskName_(diskName), baseLabel_(label.toUpper())
+{
+}
+
+QString TableDecl::bare(const QString &name)
+{
+    const qsizetype colon = name.indexOf(u':');
+    return (colon >= 0 ? name.mid(colon + 1) : name).toUpper();
+}
+
+TableDecl &TableDecl::owner(bool protectedByOwnerPassword)
+{
+    protected_ = protectedByOwnerPassword;
+    return *this;
+}
+
+TableDecl &TableDecl::field(const QString &name, FieldType type, int dim)
+{
+    const QString n = bare(name);
+    if (fieldByName_.contains(n) || dim < 1 || type.size < 1)
+        throw std::logic_error("bad field declaration: " + name.toStdString());
+    FieldDecl f{n, type, dim, length_, slots_};
+    fieldByName_.insert(n, int(fields_.size()));
+    for (int i = 0; i < dim; ++i)
+        slotField_.push_back(int(fields_.size()));
+    fields_.push_back(f);
+    slots_ += dim;
+    length_ += type.size * dim;
+    layout_ << (dim > 1 ? QStringLiteral("%1[%2]").arg(type.signature()).arg(dim) : type.signature());
+    return *this;
+}
+
+TableDecl &TableDecl::filler(int bytes)
+{
+    length_ += bytes;
+    layout_ << QStringLiteral("FILLER(%1)").arg(bytes);
+    return *this;
+}
+
+TableDecl &TableDecl::memo(const QString &name, int maxChars)
+{
+    const QString n = bare(name);
+    if (memoByName_.contains(n))
+        throw std::logic_error("memo declared twice: " + name.toStdString());
+    memoByName_.insert(n, int(memos_.size()));
+    memos_.push_back({n, maxChars});
+    return *this;
+}
+
+KeyDecl TableDecl::makeKey(const QString &name, const QStringList &components, unsigned flags) const
+{
+    KeyDecl k{bare(name), {}, flags};
+    for (const QString &c : components) {
+        const bool desc = c.startsWith(u'-');
+        const int fi = fieldIndex(desc ? c.mid(1) : c);
+        if (fi < 0)
+            throw std::logic_error("key " + name.toStdString() + ": no field " + c.toStdString());
+        k.components.push_back({fields_[size_t(fi)].firstSlot, fi, desc});
+    }
+    if (k.components.empty())
+        throw std::logic_error("key without components: " + name.toStdString());
+    return k;
+}
+
+TableDecl &TableDecl::key(const QString &name, std::initializer_list<const char *> components,
+                          unsigned flags)
+{
+    QStringList list;
+    for (const char *c : components)
+        list << QString::fromUtf8(c);
+    return key(name, list, flags);
+}
+
+TableDecl &TableDecl::key(const QString &name, const QStringList &components, unsigned flags)
+{
+    KeyDecl k = makeKey(name, components, flags);
+    if (keyByName_.contains(k.name))
+        throw std::logic_error("key declared twice: " + name.toStdString());
+    keyByName_.insert(k.name, int(keys_.size()));
+    keys_.push_back(std::move(k));
+    return *this;
+}
+
+TableDecl TableDecl::alias(const QString &label, const QString &prefix,
+                           const QString &messageName) const
+{
+    TableDecl a(*this);
+    a.label_ = label.toUpper();
+    a.prefix_ = prefix.toUpper();
+    if (!messageName.isEmpty())
+        a.messageName_ = messageName;
+    return a;
+}
+
+QString TableDecl::fullDiskName() const
+{
+    QString d = diskName_;
+    d.replace(u'/', u'\\');
+    if (d.startsWith(QLatin1String(".\\")))
+        d = d.mid(2);
+    return d;
+}
+
+int TableDecl::fieldIndex(const QString &name) const { return fieldByName_.value(bare(name), -1); }
+int TableDecl::memoIndex(const QString &name) const { return memoByName_.value(bare(name), -1); }
+int TableDecl::keyIndex(const QString &name) const { return keyByName_.value(bare(name), -1); }
+
+QString TableDecl::fieldDisplayName(int i) const
+{
+    return prefix_ + u':' + fields_[size_t(i)].name;
+}
+
+QString TableDecl::memoDisplayName(int i) const { return prefix_ + u':' + memos_[size_t(i)].name; }
+
+QString TableDecl::keyDisplayName(int i) const { return prefix_ + u':' + keys_[size_t(i)].name; }
+
+QString TableDecl::layoutSignature() const
+{
+    QStringList memos;
+    for (const MemoDecl &m : memos_)
+        memos << QStringLiteral("MEMO(%1)").arg(m.maxChars);
+    return layout_.join(u';') + u'|' + memos.join(u';');
+}
+
+QString TableDecl::keysSignature() const
+{
+    QStringList keys;
+    for (const KeyDecl &k : keys_) {
+        QStringList comps;
+        for (const KeyComponent &c : k.components)
+            comps << (c.descending ? QStringLiteral("-%1").arg(c.slot) : QString::number(c.slot));
+        keys << QStringLiteral("%1%2(%3)")
+                    .arg(k.unique() ? u'U' : u'D')
+                    .arg(k.optional() ? QStringLiteral("O") : QString())
+                    .arg(comps.join(u','));
+    }
+    return keys.join(u';');
+}
+
+} // namespace rt::db
