@@ -55,11 +55,12 @@ QString messageLimiteIdReproducteur()
         .arg(ID_REPRODUCTEUR_MAX);
 }
 
-QString messageLimiteId16(const QString &tableName)
+QString messageLimiteId(const QString &tableName, qint64 idMax)
 {
-    return QStringLiteral("Le fichier %1 a atteint son numéro maximal (65535) : "
+    return QStringLiteral("Le fichier %1 a atteint son numéro maximal (%2) : "
                           "aucun nouvel enregistrement ne peut être numéroté.")
-        .arg(tableName);
+        .arg(tableName)
+        .arg(idMax);
 }
 
 const std::array<CodePresence, 6> &codesPresence()

@@ -62,9 +62,10 @@ std::optional<ChienRef> chienDepuisId(qint32 idChien);
 // The message given when a breeding animal would be numbered
 // DECALAGE_ID_CHIOT or more (the number would read as a puppy's).
 QString messageLimiteIdReproducteur();
-// The message given when a 16-bit id (`SAI:ID`, `TCN:ID`) has reached 65535:
-// tableName is the table's name as the messages give it.
-QString messageLimiteId16(const QString &tableName);
+// The message given when the numbering of a table has reached the highest id
+// its field holds (65535 for the 16-bit ids `SAI:ID`, `TCN:ID`): tableName is
+// the table's name as the messages give it.
+QString messageLimiteId(const QString &tableName, qint64 idMax);
 
 // Presence codes of a breeding animal (`REP:PRESENTELEVAGE`).
 inline const QString PRESENCE_PRESENT = QStringLiteral("O");
