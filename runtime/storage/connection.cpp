@@ -80,6 +80,11 @@ QString ownerPassword()
 
 void setOwnerPassword(const QString &password) { passwordOverride() = password; }
 
+void registerCollation(sqlite3 *db)
+{
+    sqlite3_create_collation_v2(db, "ZKNOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
+}
+
 Connection::Connection() : folder_(rt::paths::programFolder())
 {
     // The main database is never written: it only names the super-journal
@@ -97,7 +102,7 @@ Connection::Connection() : folder_(rt::paths::programFolder())
         sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_create_collation_v2(db_, "ZKNOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
+    registerCollation(db_);
     sqlite3_busy_handler(db_, &Connection::busyHandler, this);
     waitClock_.start();
 }
@@ -138,6 +143,8 @@ Error Connection::errorOf(int rc) const
         return makeError(kLocked);
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         return makeError(kDuplicateKey);
+    if (primary == SQLITE_NOTADB) // not a container of ours
+        return makeError(kLayoutMismatch);
     return driverError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 

@@ -32,6 +32,10 @@ namespace rt::db {
 QString ownerPassword();
 void setOwnerPassword(const QString &password);
 
+// Makes the keys' text order ("ZKNOCASE") known to a connection opened
+// outside this layer (maintenance tools, integrity checks).
+void registerCollation(sqlite3 *db);
+
 // How long an operation waits for another process's lock before it fails
 // with 32.
 inline constexpr int kLockWaitMs = 2000;

@@ -224,7 +224,7 @@ Table::KeySql &Table::keySql(int key)
         const bool forward = dir == 0;
         auto &list = forward ? k.next : k.prev;
         for (int level = 0; level < n; ++level) {
-            const bool greater = k.desc[size_t(level)] != !forward;
+            const bool greater = k.desc[size_t(level)] == !forward;
             list.push_back(select_ + equal(level) + " AND " + col(k.compSlots[size_t(level)]) +
                            (greater ? " > ?" : " < ?") + k.cond + order(level, forward));
         }
