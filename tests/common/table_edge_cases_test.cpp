@@ -310,19 +310,26 @@ TEST_F(EdgeFolder, NumberingStopsAtTheIdLimits)
     for (const Case &c : cases) {
         Table &t = fresh(c.decl);
         QString message;
+        int n = 0;
+        // Animals need a name of their own (their name, affix and birth
+        // date are unique together).
+        auto prime = [&] {
+            t.record().clear();
+            if (c.decl.fieldIndex("NOM") >= 0)
+                t.setText("NOM", QString::number(++n));
+        };
         // An empty table numbers its first record 1.
-        t.record().clear();
+        prime();
         ASSERT_EQ(numeroter(t, &message), Numerotation::Ajoute);
         EXPECT_EQ(t.integer("ID"), 1);
         // The one before the last id: numbered; then nothing more.
-        t.record().clear();
+        prime();
         t.setInteger("ID", c.last - 1);
         ASSERT_EQ(t.add(), 0);
-        t.record().clear();
-        t.setText("NOM", QStringLiteral("x"));
+        prime();
         ASSERT_EQ(numeroter(t, &message), Numerotation::Ajoute) << c.decl.label().toStdString();
         EXPECT_EQ(t.integer("ID"), c.last);
-        t.record().clear();
+        prime();
         EXPECT_EQ(numeroter(t, &message), Numerotation::LimiteAtteinte);
         EXPECT_TRUE(message.contains(QLatin1String(c.inMessage))) << message.toStdString();
         EXPECT_EQ(t.records(), 3);
