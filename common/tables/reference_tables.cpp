@@ -1,0 +1,264 @@
+// Show and trial results and the code tables the forms offer as choices.
+
+#include "common/tables/declarations.h"
+
+namespace common {
+
+using namespace rt::db;
+
+const TableDecl &EXPOSITIONS()
+{
+    static const TableDecl d =
+        TableDecl("EXPOSITIONS", "EXP", "Expositions", "Fichiers\\Expos.tps\\!Expositions.tps")
+            .owner()
+            .field("ID", ft::Long)
+            .field("DATECREATION", ft::Date)
+            .field("IDCHIEN", ft::Long)
+            .field("DATE", ft::Date)
+            .field("LIEU", ft::String(50))
+            .field("TYPE", ft::String(30))
+            .field("JUGE", ft::String(30))
+            .field("CLASSE", ft::String(30))
+            .field("CLASSEMENT", ft::CString(3))
+            .field("QUALIFICATIF", ft::String(30))
+            .field("TITRE", ft::String(30))
+            .field("BESTTITRE", ft::String(1))
+            .field("PHOTO", ft::String(255))
+            .memo("COMMENTAIRES", 1000)
+            .key("KEY_ID", {"ID"}, key::Unique)
+            .key("KEY_IDCHIEN", {"IDCHIEN"}, key::Dup | key::Optional)
+            .key("KEY_DATE", {"DATE", "ID"}, key::Dup)
+            .key("KEY_LIEU", {"LIEU"}, key::Dup | key::Optional)
+            .key("KEY_IDCHIEN_DATE", {"IDCHIEN", "-DATE"}, key::Dup | key::Optional)
+            .key("KEY_JUGE", {"JUGE"}, key::Dup | key::Optional)
+            .key("KEY_CLASSE", {"CLASSE"}, key::Dup)
+            .key("KEY_BESTTITRE", {"BESTTITRE"}, key::Dup | key::Optional);
+    return d;
+}
+
+const TableDecl &EXPOSITIONS_ALIAS()
+{
+    static const TableDecl d = EXPOSITIONS().alias("EXPOSITIONS_ALIAS", "EXA", "Expositions_Alias");
+    return d;
+}
+
+const TableDecl &EXPOS_CLASSES()
+{
+    static const TableDecl d =
+        TableDecl("EXPOS_CLASSES", "CLS", "Expos_Classes", "Fichiers\\Expos.tps\\!ClassesE.tps")
+            .owner()
+            .field("ID", ft::Long)
+            .field("LIBELLE", ft::String(30))
+            .field("AGE", ft::String(20))
+            .field("ABV", ft::String(5))
+            .key("KEY_ID", {"ID"}, key::Unique | key::Optional)
+            .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique)
+            .key("KEY_ABV", {"ABV"}, key::Unique | key::Optional);
+    return d;
+}
+
+const TableDecl &EXPOS_QUALIFICATIFS()
+{
+    static const TableDecl d =
+        TableDecl("EXPOS_QUALIFICATIFS", "QUA", "Expos_Qualificatifs", "Fichiers\\Expos.tps\\!Qualificatifs.tps")
+            .owner()
+            .field("LIBELLE", ft::String(30))
+            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    return d;
+}
+
+const TableDecl &EXPOS_TITRES()
+{
+    static const TableDecl d =
+        TableDecl("EXPOS_TITRES", "EXT", "Expos_Titres", "Fichiers\\Expos.tps\\!ExposTitres.tps")
+            .owner()
+            .field("LIBELLE", ft::String(30))
+            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    return d;
+}
+
+const TableDecl &TRAVAILCONCOURS()
+{
+    static const TableDecl d =
+        TableDecl("TRAVAILCONCOURS", "TCN", "TravailConcours", "Fichiers\\Travail.tps\\!Concours.tps")
+            .owner()
+            .field("ID", ft::UShort) // 16-bit: at most 65535 results
+            .field("DATECREATION", ft::Date)
+            .field("IDCHIEN", ft::Long)
+            .field("DATE", ft::Date)
+            .field("LIEU", ft::String(50))
+            .field("TYPE", ft::String(20))
+            .field("CATEGORIE", ft::String(20))
+            .field("JUGE", ft::String(30))
+            .field("RESULTATS", ft::String(20))
+            .field("CLASSEMENT", ft::CString(3))
+            .field("QUALIFICATIF", ft::String(30))
+            .field("TITRE", ft::String(30))
+            .field("BESTTITRE", ft::String(1))
+            .field("PHOTO", ft::String(255))
+            .memo("COMMENTAIRES", 1000)
+            .key("KEY_ID", {"ID"}, key::Unique | key::Optional)
+            .key("KEY_IDCHIEN", {"IDCHIEN"}, key::Dup | key::Optional)
+            .key("KEY_DATE", {"DATE", "ID"}, key::Dup | key::Optional)
+            .key("KEY_IDCHIEN_DATE", {"IDCHIEN", "-DATE"}, key::Dup | key::Optional)
+            .key("KEY_LIEU", {"LIEU"}, key::Dup | key::Optional)
+            .key("KEY_TYPE", {"TYPE"}, key::Dup | key::Optional)
+            .key("KEY_JUGE", {"JUGE"}, key::Dup | key::Optional)
+            .key("KEY_TITRE", {"TITRE"}, key::Dup | key::Optional)
+            .key("KEY_BEST_TITRE", {"BESTTITRE"}, key::Dup | key::Optional);
+    return d;
+}
+
+const TableDecl &TRAVAILCONCOURS_ALIAS()
+{
+    static const TableDecl d = TRAVAILCONCOURS().alias("TRAVAILCONCOURS_ALIAS", "TCA", "TravailConcours_Alias");
+    return d;
+}
+
+const TableDecl &TRAVAILTYPE()
+{
+    static const TableDecl d =
+        TableDecl("TRAVAILTYPE", "TCT", "TravailType", "Fichiers\\Travail.tps\\!TravType.tps")
+            .owner()
+            .field("LIBELLE", ft::String(20))
+            .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    return d;
+}
+
+const TableDecl &TRAVAILCATEGORIE()
+{
+    static const TableDecl d =
+        TableDecl("TRAVAILCATEGORIE", "TVC", "TravailCategorie", "Fichiers\\Travail.tps\\!TravCat.tps")
+            .owner()
+            .field("LIBELLE", ft::String(20))
+            .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique);
+    return d;
+}
+
+const TableDecl &TRAVAILQUALIFICATIFS()
+{
+    static const TableDecl d =
+        TableDecl("TRAVAILQUALIFICATIFS", "TRQ", "TravailQualificatifs", "Fichiers\\Travail.tps\\!TravQualif.tps")
+            .owner()
+            .field("LIBELLE", ft::String(20))
+            .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique);
+    return d;
+}
+
+const TableDecl &TRAVAILTITRES()
+{
+    static const TableDecl d =
+        TableDecl("TRAVAILTITRES", "TVT", "TravailTitres", "Fichiers\\Travail.tps\\!TravTitres.tps")
+            .owner()
+            .field("LIBELLE", ft::String(30))
+            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique);
+    return d;
+}
+
+const TableDecl &RACES()
+{
+    static const TableDecl d =
+        TableDecl("RACES", "RAC", "Races", "Fichiers\\Reprod.tps\\!Races.tps")
+            .owner()
+            .field("LIBELLE", ft::String(30))
+            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    return d;
+}
+
+const TableDecl &COULEURS()
+{
+    static const TableDecl d =
+        TableDecl("COULEURS", "COL", "Couleurs", "Fichiers\\Reprod.tps\\!Couleurs.tps")
+            .owner()
+            .field("LIBELLE", ft::String(50))
+            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique);
+    return d;
+}
+
+const TableDecl &POILS()
+{
+    static const TableDecl d =
+        TableDecl("POILS", "POI", "Poils", "Fichiers\\Reprod.tps\\!Poils.tps")
+            .owner()
+            .field("LIBELLE", ft::String(20))
+            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique);
+    return d;
+}
+
+const TableDecl &AFFIXES()
+{
+    static const TableDecl d =
+        TableDecl("AFFIXES", "AFF", "Affixes", "Fichiers\\Reprod.tps\\!Affixes.tps")
+            .owner()
+            .field("LIBELLE", ft::String(40))
+            .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique);
+    return d;
+}
+
+const TableDecl &COMMUNES()
+{
+    static const TableDecl d =
+        TableDecl("COMMUNES", "VIL", "Communes", "Fichiers\\communes.tps")
+            .field("CODE_INSEE", ft::String(10))
+            .field("CP", ft::String(10))
+            .field("VILLE", ft::String(40))
+            .field("LIEU", ft::String(45))
+            .key("K_INSEE", {"CODE_INSEE"}, key::Unique | key::Optional | key::Primary)
+            .key("K_CP", {"CP"}, key::Dup | key::Optional)
+            .key("K_VILLE", {"VILLE"}, key::Dup | key::Optional)
+            .key("K_LIEU", {"LIEU"}, key::Unique | key::Optional)
+            .key("K_UNIQUE", {"CP", "VILLE"}, key::Unique | key::Optional);
+    return d;
+}
+
+const TableDecl &FICHIER_LIBRE_6()
+{
+    static const TableDecl d =
+        TableDecl("FICHIER_LIBRE_6", "FL6", "Fichier_Libre_6", "Fichiers\\FichiersLibres.tps\\!Fichier_Libre6.tps")
+            .owner()
+            .field("LIBELLE", ft::String(30))
+            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    return d;
+}
+
+const TableDecl &FICHIER_LIBRE_7()
+{
+    static const TableDecl d =
+        TableDecl("FICHIER_LIBRE_7", "FL7", "Fichier_Libre_7", "Fichiers\\FichiersLibres.tps\\!Fichier_Libre7.tps")
+            .owner()
+            .field("LIBELLE", ft::String(30))
+            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    return d;
+}
+
+const TableDecl &FICHIER_LIBRE_8()
+{
+    static const TableDecl d =
+        TableDecl("FICHIER_LIBRE_8", "FL8", "Fichier_Libre_8", "Fichiers\\FichiersLibres.tps\\!Fichier_Libre8.tps")
+            .owner()
+            .field("LIBELLE", ft::String(30))
+            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    return d;
+}
+
+const TableDecl &FICHIER_LIBRE_9()
+{
+    static const TableDecl d =
+        TableDecl("FICHIER_LIBRE_9", "FL9", "Fichier_Libre_9", "Fichiers\\FichiersLibres.tps\\!Fichier_Libre9.tps")
+            .owner()
+            .field("LIBELLE", ft::String(30))
+            .key("KEYLOBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    return d;
+}
+
+const TableDecl &FICHIER_LIBRE_10()
+{
+    static const TableDecl d =
+        TableDecl("FICHIER_LIBRE_10", "FL0", "Fichier_Libre_10", "Fichiers\\FichiersLibres.tps\\!Fichier_Libre10.tps")
+            .owner()
+            .field("LIBELLE", ft::String(30))
+            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    return d;
+}
+
+} // namespace common

@@ -1,0 +1,51 @@
+#pragma once
+// The settings record `PROPRIETAIRES`: one record shared by the three
+// programs (the kennel's identity, the launch counter, the hand-over marker,
+// the free fields' captions, the print and web-site settings).
+//
+// It is the first record in the order of `ZMX:K_NFICHE`, whatever its
+// number. A program writes back only the fields it changed since it read the
+// record, over the record as it is stored at that moment: two programs or two
+// windows that change different settings do not undo each other's changes.
+#include "runtime/storage/record.h"
+
+#include <optional>
+
+namespace rt::db {
+class Table;
+}
+
+namespace common {
+
+class EnregistrementParametres {
+public:
+    // Works on the caller's instance of `PROPRIETAIRES`, open already.
+    explicit EnregistrementParametres(rt::db::Table &proprietaires);
+
+    // Reads the settings record into the instance's buffer: 0; 33 when the
+    // table holds no record; otherwise the read's error.
+    int lire();
+    // Writes the fields and memo changed in the buffer since the last lire()
+    // or ecrire() over the stored record, which the buffer then holds with
+    // the others' changes. 0 (also when nothing changed); 33 when nothing
+    // was read; 89 when the record kept changing elsewhere over several
+    // attempts; otherwise the write's error (a value that does not fit its
+    // field is refused, nothing is written).
+    int ecrire();
+
+    rt::db::Table &table() { return table_; }
+
+private:
+    rt::db::Table &table_;
+    std::optional<rt::db::Record> lu_; // the record as last read or written
+};
+
+// First start on an empty folder: creates every missing table of the
+// breeding data (the agenda excepted, which nothing opens) with its keys, and
+// the settings record when the settings table holds none (number 1, every
+// other field blank; the kennel's identity is asked by the frame). Returns
+// 0, or the first error met (with the table's label in *failed); the
+// tables that exist are left as they are.
+int creerDonneesElevage(QString *failed = nullptr);
+
+} // namespace common
