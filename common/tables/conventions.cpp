@@ -70,8 +70,8 @@ const std::array<CodePresence, 6> &codesPresence()
         {PRESENCE_PLUS_PRESENT, QStringLiteral("N'est plus présent à l'élevage.")},
         {PRESENCE_EXTERIEUR, QStringLiteral("Extérieur à l'élevage.")},
         {PRESENCE_ETALON, QStringLiteral("Utilisé comme étalon.")},
-        {PRESENCE_ISSU, QStringLiteral("Issu de l''élevage.")},
-        {PRESENCE_RETRAITE, QStringLiteral("Retraité de l''élevage.")},
+        {PRESENCE_ISSU, QStringLiteral("Issu de l'élevage.")},
+        {PRESENCE_RETRAITE, QStringLiteral("Retraité de l'élevage.")},
     }};
     return codes;
 }

@@ -1,0 +1,46 @@
+#pragma once
+// The procedures that menus, toolbars and side bars start or call by name.
+// Each subsystem registers its own with ZK_PROCEDURE in its source file; a
+// name nobody registered yet answers with message 6 ("La procédure … n'est pas
+// encore définie."), so a menu can name a window before it exists.
+//
+//   rt::Task<> Affiche_Reproducteurs(rt::Context &ctx);
+//   ZK_PROCEDURE(Affiche_Reproducteurs);
+//
+//   common::startProcedure(contexts, "Affiche_Reproducteurs"); // new context
+//   co_await common::callProcedure(ctx, "Impression_Chiots");  // caller's context
+#include "runtime/context.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace common {
+
+using Procedure = std::function<rt::Task<>(rt::Context &)>;
+
+void registerProcedure(const QString &name, Procedure procedure);
+bool hasProcedure(const QString &name);
+QStringList registeredProcedures();
+
+// Runs the procedure in the caller's context; message 6 when it is unknown.
+rt::Task<> callProcedure(rt::Context &ctx, const QString &name);
+// Starts the procedure in a new context and returns its number; message 6
+// and 0 when it is unknown, 0 when no context is free.
+int startProcedure(rt::Contexts &contexts, const QString &name);
+
+struct ProcedureRegistrar {
+    ProcedureRegistrar(const char *name, Procedure procedure)
+    {
+        registerProcedure(QString::fromUtf8(name), std::move(procedure));
+    }
+};
+
+} // namespace common
+
+#define ZK_PROCEDURE_CAT2(a, b) a##b
+#define ZK_PROCEDURE_CAT(a, b) ZK_PROCEDURE_CAT2(a, b)
+// Registers a function `rt::Task<> name(rt::Context &)` under its own name.
+#define ZK_PROCEDURE(name)                                                                         \
+    static const ::common::ProcedureRegistrar ZK_PROCEDURE_CAT(zkProcedure_, __LINE__)(            \
+        #name, [](::rt::Context &ctx) { return name(ctx); })
