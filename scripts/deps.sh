@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the suite needs to build, run and be tested,
-# skipping the install when they are all present.
+# Installs the Debian packages the suite needs to build, run and be tested
+# (the lists in scripts/deps.d/), skipping the install when all are present.
 set -euo pipefail
-PKGS=(build-essential cmake ninja-build ccache pkg-config
-      qt6-base-dev qt6-charts-dev qcoro-qt6-dev libgl-dev
-      libsqlite3-dev sqlite3 zlib1g-dev libgtest-dev googletest
-      xvfb xauth zip unzip)
+cd "$(dirname "$0")"
+mapfile -t PKGS < <(cat deps.d/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
