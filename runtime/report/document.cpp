@@ -1,5 +1,7 @@
 #include "runtime/report/document.h"
 
+#include "runtime/date.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -8,6 +10,16 @@ namespace rt::report {
 QString formatDate(const QDate &date)
 {
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString formatDay(std::int32_t dayNumber)
+{
+    return dayNumber > 0 ? formatDate(rt::date::toQDate(dayNumber)) : QString();
+}
+
+QString formatNumber(long long value)
+{
+    return value == 0 ? QString() : QString::number(value);
 }
 
 QString Document::textOf(const Page &page, const PlacedItem &item) const

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QVariant>
+#include <cstdint>
 #include <vector>
 
 class QPainter;
@@ -20,6 +21,10 @@ using Values = QHash<QString, QVariant>;
 
 // dd/mm/yyyy, empty for an invalid date: the date picture of the reports.
 QString formatDate(const QDate &date);
+// The same for a stored day number, empty for 0 ("no date").
+QString formatDay(std::int32_t dayNumber);
+// A whole number as printed in the reports' columns: empty when 0.
+QString formatNumber(long long value);
 
 struct PlacedItem {
     Item item;       // as laid out (kind, font, alignment ...)

@@ -167,6 +167,7 @@ void Run::output(Target target)
     }
     if (target == Target::Printer) {
         if (std::unique_ptr<QPrinter> printer = ui_.printer()) {
+            printer->setCopyCount(std::max(1, opt_.copies));
             const QString error = printTo(doc_, *printer);
             if (error.isEmpty())
                 result_.output = true;

@@ -55,6 +55,7 @@ struct Options {
     long long expectedCount = 0; // base of the progress percentage
     QString caption;             // second text line of the progress window
     QDate printDate = QDate::currentDate();
+    int copies = 1;              // copies sent to the printer
     // PDF document information; subject and producer default to the
     // procedure's name, the creator to `creator`.
     std::optional<PdfInfo> pdfInfo;

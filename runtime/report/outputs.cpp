@@ -80,6 +80,8 @@ static QString writeFile(const QString &fileName, const QByteArray &data)
 static QByteArray pdfString(const QString &s)
 {
     // UTF-16BE with its byte-order mark, written in hex: any text goes.
+    if (s.isEmpty())
+        return "()";
     QByteArray out = "<FEFF";
     for (QChar c : s)
         out += QByteArray::number(c.unicode() | 0x10000, 16).mid(1).toUpper();

@@ -1,6 +1,7 @@
 // The report runtime on a small fake list report: pages, numbers, footer,
 // the frame's flows (empty, cancelled, read error, preview answers) and the
 // outputs read back from the files.
+#include "runtime/date.h"
 #include "runtime/report/frame.h"
 #include "runtime/report/preview.h"
 #include "tests/support/message_answers.h"
@@ -301,6 +302,15 @@ TEST(ReportSettings, SkipPreviewReadsTheSwitchAsANumber)
     EXPECT_FALSE(skipPreviewSetting(QStringLiteral("0")));
     EXPECT_FALSE(skipPreviewSetting(QString()));
     EXPECT_FALSE(skipPreviewSetting(QStringLiteral("N")));
+}
+
+TEST(ReportValues, DatesAndNumbersPrintEmptyWhenZero)
+{
+    EXPECT_EQ(formatDay(0), QString());
+    EXPECT_EQ(formatDay(rt::date::fromYmd(2024, 3, 7)), QStringLiteral("07/03/2024"));
+    EXPECT_EQ(formatDate(QDate()), QString());
+    EXPECT_EQ(formatNumber(0), QString());
+    EXPECT_EQ(formatNumber(1234567), QStringLiteral("1234567"));
 }
 
 TEST(ReportFiles, DefaultExtensionOnlyWhenNoneIsGiven)
