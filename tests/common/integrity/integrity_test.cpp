@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -495,8 +494,6 @@ TEST(Integrity, WhatEachScenarioLeaves)
     for (const Scenario &sc : scenarios()) {
         SCOPED_TRACE(sc.name);
         boxesInTransaction = 0;
-        QElapsedTimer clock;
-        clock.start();
         Data d;
         d.seed(sc.seed);
         int rc = -1;
@@ -517,8 +514,6 @@ TEST(Integrity, WhatEachScenarioLeaves)
         if (sc.check)
             sc.check(d);
         clearSavedError();
-        if (qEnvironmentVariableIsSet("ZK_TIMES"))
-            qInfo("%s: %lld ms", sc.name, clock.elapsed());
     }
     qInstallMessageHandler(previousHandler);
 }
