@@ -1,5 +1,7 @@
 #include "kennel/stock/bilan_hd_ed_window.h"
 
+#include "common/opening/checkopen.h"
+
 #include "common/messages/standardwarning.h"
 #include "common/procedures.h"
 #include "common/tables/conventions.h"
@@ -92,13 +94,6 @@ void montrer(const ComptesDysplasie &comptes, const std::array<QLabel *, kNbClas
         pourcentages[c]->setText(rt::picture::formatNumber(comptes.pourcentage[c], kPicturePourcentage).trimmed());
 }
 
-// Opens or, when it is missing, creates the pedigree view's table.
-void ouvrir(rt::db::Table &t)
-{
-    if (t.open() == rt::db::kNotFound && t.create() == rt::db::kOk)
-        t.open();
-}
-
 // A read of the breeding animals failed: catalogue message 35 with the
 // read's own error.
 void signalerEchecLecture(const SourcePedigreeTable &source)
@@ -126,7 +121,7 @@ rt::Task<> ouvrirFenetre(rt::Context &ctx, const QString &nomComplet, FenetreBil
 // The context's pedigree view, opened for the life of the object.
 struct VuePedigree {
     explicit VuePedigree(rt::Context &ctx)
-        : table(ctx.local<rt::db::TableSet>()[common::REPROD_ALIAS_PEDIGREE()]), inUse({&table}, ouvrir),
+        : table(ctx.local<rt::db::TableSet>()[common::REPROD_ALIAS_PEDIGREE()]), inUse({&table}, [](rt::db::Table &t) { common::CheckOpen(t, 1); }),
           source(table)
     {
     }
