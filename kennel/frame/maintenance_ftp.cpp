@@ -536,8 +536,11 @@ rt::Task<> Export_Donnees_Maintenance(rt::Context &ctx)
                   rt::msg::Icon::Information, rt::msg::Ok);
     auto transfert = std::make_shared<Transfert>(serveurSupport(), nom);
     Bilan b = transfert->preparerExport();
+    // Named before the co_await: g++ 12 destroys some temporaries of a
+    // co_await expression twice.
+    std::function<Bilan()> envoi = [transfert, dossier] { return transfert->envoyer(dossier); };
     if (b.ok)
-        b = co_await enArrierePlan(ctx, [transfert, dossier] { return transfert->envoyer(dossier); });
+        b = co_await enArrierePlan(ctx, std::move(envoi));
     if (b.ok)
         annoncer(QStringLiteral("Transfert terminé!"), true);
     else
@@ -562,7 +565,8 @@ rt::Task<> Import_Donnees_Maintenance(rt::Context &ctx)
         co_return;
     }
     auto transfert = std::make_shared<Transfert>(serveurSupport(), nom);
-    Bilan b = co_await enArrierePlan(ctx, [transfert] { return transfert->recevoir(); });
+    std::function<Bilan()> reception = [transfert] { return transfert->recevoir(); };
+    Bilan b = co_await enArrierePlan(ctx, std::move(reception));
     if (b.ok)
         b = transfert->remplacer(kennel::liens::nbUtilisations());
     if (b.ok)
