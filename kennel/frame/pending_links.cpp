@@ -1,6 +1,7 @@
 #include "kennel/frame/pending_links.h"
 
 #include "common/messages/standardwarning.h"
+#include "common/opening/checkopen.h"
 #include "runtime/storage/table.h"
 
 #include <atomic>
@@ -8,11 +9,12 @@
 
 namespace kennel::liens {
 
-// Switch to the shared opening routine (CheckOpen) once it is there.
+// Through the shared opening routine: a missing table is created, and what
+// cannot be mended ends the program with its catalogue message.
 int ouvrirTable(rt::db::Table &table)
 {
-    const int rc = table.open();
-    return rc == rt::db::kAlreadyOpen ? rt::db::kOk : rc;
+    common::CheckOpen(table, 1);
+    return table.isOpen() ? rt::db::kOk : (table.errorCode() ? table.errorCode() : rt::db::kNotOpen);
 }
 
 // Switch these to the frame's program-wide globals once they are there.

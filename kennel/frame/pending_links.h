@@ -2,8 +2,8 @@
 // What the welcome window, the preferences form and the maintenance transfer
 // need of pieces being built beside them: opening a table the way every
 // procedure opens one, and the program-wide copies of the settings that the
-// frame takes at start. Kept in this one place so that each is switched to
-// the shared one in a single edit when it is there.
+// frame takes at start (kept here until the frame's globals exist, so that
+// the switch is one edit in this file's source).
 #include <QString>
 #include <QtGlobal>
 
@@ -15,8 +15,8 @@ class Table;
 
 namespace kennel::liens {
 
-// Opens the table for the calling context: 0, or the opening's error code
-// (the caller says what failed; the program goes on).
+// Opens the table for the calling context with CheckOpen (creating a missing
+// one): 0, or the opening's error code when it came back without opening.
 int ouvrirTable(rt::db::Table &table);
 
 // NB_UTILISATIONS: the launch counter as the frame read it at start, before
