@@ -180,6 +180,17 @@ void Connection::detach(Container *c)
     c->attached = false;
 }
 
+Error Connection::releaseFiles()
+{
+    if (inTransaction_)
+        return driverError(kTransactionState,
+                           QStringLiteral("Les fichiers ne peuvent être libérés pendant une transaction."));
+    for (auto &[path, c] : containers_)
+        if (c->attached)
+            detach(c.get());
+    return {};
+}
+
 bool Connection::makeRoom(const std::vector<Container *> &keep)
 {
     const int limit = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
