@@ -1,7 +1,7 @@
 #include "kennel/frame/kennel_program.h"
-#include "runtime/app.h"
 
 int main(int argc, char **argv)
 {
-    return rt::app::run(argc, argv, QStringLiteral("zembkennel"), [] { kennel::startFrame(); });
+    return rt::app::runProgram(argc, argv, QStringLiteral("zembkennel"),
+                               []() -> std::unique_ptr<rt::app::Session> { return kennel::demarrer(); });
 }
