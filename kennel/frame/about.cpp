@@ -2,6 +2,7 @@
 
 #include "kennel/frame/opening.h"
 
+#include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -117,13 +118,10 @@ private:
 
 rt::Task<> APropos(rt::Context &ctx)
 {
+    common::OpenTables enUsage(ctx, {&common::PROPRIETAIRES()}, std::nullopt);
     rt::db::Table &zmx = ctx.local<rt::db::TableSet>()[common::PROPRIETAIRES()];
     // Read errors leave the fields blank: the window changes nothing.
-    rt::db::TablesInUse enUsage({&zmx}, [](rt::db::Table &t) { ouvrirTable(t); });
-    if (zmx.isOpen()) {
-        common::EnregistrementParametres parametres(zmx);
-        parametres.lire();
-    }
+    common::EnregistrementParametres(zmx).lire();
     FenetreAPropos window(ctx, zmx);
     common::INIRESTOREWINDOW(QStringLiteral("APropos"), common::kKennelIni, &window);
     co_await ctx.run(window);

@@ -4,6 +4,7 @@
 #include "kennel/frame/main_frame.h"
 #include "kennel/frame/opening.h"
 
+#include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/conventions.h"
@@ -48,8 +49,8 @@ bool dossierSansDonnees()
 void lireAuDemarrage(common::EnregistrementParametres &parametres)
 {
     Table &zmx = parametres.table();
-    if (!zmx.isOpen() && ouvrirTable(zmx) != rt::db::kOk)
-        arreter(zmx, QStringLiteral(" Open / Initialize Main "));
+    if (!zmx.isOpen())
+        common::CheckOpen(zmx); // the settings table must exist: no create
     relireOuArreter(parametres, QStringLiteral(" Set / Initialize Main "),
                     QStringLiteral(" Next / Initialize Main "));
 }
@@ -125,6 +126,7 @@ bool verifierInstanceUnique(const QString &name)
 std::unique_ptr<Programme> demarrer()
 {
     QApplication::setWindowIcon(rt::icons::icon(kIcone));
+    common::installDataServices();
     if (!verifierInstanceUnique())
         return nullptr;
     auto programme = std::make_unique<Programme>();
@@ -164,10 +166,7 @@ rt::Task<> Main(rt::Context &ctx)
 
     {
         // The frame keeps its own use of the settings table for its life.
-        rt::db::TablesInUse enUsage({&zmx}, [](Table &t) {
-            if (ouvrirTable(t) != rt::db::kOk)
-                arreter(t, QStringLiteral(" Open / Initialize Main "));
-        });
+        common::OpenTables enUsage(ctx, {&common::PROPRIETAIRES()}, std::nullopt);
         relireOuArreter(parametres, QStringLiteral(" Set / Initialize Main "),
                         QStringLiteral(" Next / Initialize Main "));
         FenetrePrincipale frame(ctx, parametres);
@@ -194,11 +193,8 @@ rt::Task<> LANCEGESTION(rt::Context &ctx)
     }
     Table &zmx = ctx.local<rt::db::TableSet>()[common::PROPRIETAIRES()];
     common::EnregistrementParametres parametres(zmx);
+    common::CheckOpen(zmx);
     // A failure leaves this program open: the user loses nothing and may try again.
-    if (ouvrirTable(zmx) != rt::db::kOk) {
-        avertir(texteArret(zmx, QStringLiteral(" Open Lance Gestion")));
-        co_return;
-    }
     if (zmx.set(kCleNumero) != rt::db::kOk || parametres.lire() != rt::db::kOk) {
         avertir(texteArret(zmx, QStringLiteral(" Next Lance Gestion")));
         zmx.close();

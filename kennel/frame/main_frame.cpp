@@ -2,6 +2,7 @@
 
 #include "kennel/frame/opening.h"
 
+#include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/conventions.h"
@@ -517,8 +518,8 @@ rt::Task<> FenetrePrincipale::restauration()
     rt::db::Table &zmx = parametres_.table();
     zmx.close();
     co_await common::callProcedure(ctx_, QStringLiteral("LANCERESTAURATION"));
-    if (!zmx.isOpen() && ouvrirTable(zmx) != rt::db::kOk)
-        arreter(zmx, QStringLiteral(" Open 1 "));
+    if (!zmx.isOpen())
+        common::CheckOpen(zmx);
     zmx.record().clear();
     relireOuArreter(parametres_, QStringLiteral(" Set 1 "), QStringLiteral(" Next 1 "));
     REFRESHWINDOW();

@@ -8,19 +8,6 @@
 
 namespace kennel {
 
-int ouvrirTable(rt::db::Table &table)
-{
-    // OPENING: this is the one place to hand over to the suite's common
-    // opening routine (its messages, creation and key rebuild) once the
-    // breeding program's windows all open their tables through it.
-    int rc = table.open();
-    if (rc == rt::db::kLocked) {
-        table.send(QStringLiteral("Recover=10"));
-        rc = table.open();
-    }
-    return rc == rt::db::kAlreadyOpen ? rt::db::kOk : rc;
-}
-
 QString texteArret(const rt::db::Table &table, const QString &what, bool withFile)
 {
     const rt::db::Error &e = table.error();

@@ -1,6 +1,5 @@
 #pragma once
-// Opening the tables of the breeding program's own windows, and the stop
-// texts of the frame when the settings record cannot be read.
+// The stop texts of the frame when the settings record cannot be read.
 #include <QString>
 
 namespace rt::db {
@@ -8,11 +7,6 @@ class Table;
 }
 
 namespace kennel {
-
-// Opens a table for the calling context: 0 (also when it was open already),
-// 2 when it does not exist, or the open's error. A table another process
-// left locked is recovered and opened a second time.
-int ouvrirTable(rt::db::Table &table);
 
 // The table's last error as the stop messages give it, followed by what and,
 // when withFile, the table's disk name: "… (32) Open / Initialize Main Fichiers\…".
