@@ -110,10 +110,9 @@ const std::vector<CommandeProcedure> &FenetrePrincipale::commandesProcedures()
         {"?UTILITAIRESSAUVEGARDE", "LanceSauvegarde", false},
         {"?UTILITAIRESREPRISE", "Reprise_Sauvegardes_Automatiques", true},
         {"?UTILITAIRESPHOTOSENMASSE", "VerifiePhotos", true},
-        // The maintenance transfer runs on the frame's context; an import the
-        // user refuses ends the program by closing the frame's context.
-        {"?UTILITAIRESMAINTENANCEENVOIDONNEES", "Maintenance_Export", false},
-        {"?UTILITAIRESMAINTENANCEREPRISEDONNEES", "Maintenance_Import", false},
+        // The maintenance transfer runs on the frame's context.
+        {"?UTILITAIRESMAINTENANCEENVOIDONNEES", "Export_Donnees_Maintenance", false},
+        {"?UTILITAIRESMAINTENANCEREPRISEDONNEES", "Import_Donnees_Maintenance", false},
         {"?UTILITAIRESRINDEXATION", "REINDEXATION", false},
         {"?APROPOS", "APropos", true},
         // Toolbar
