@@ -196,9 +196,12 @@ static QByteArray nodeSql(const Cond::Node *n, std::vector<Bound> &binds)
         return "(" + first + " = ? COLLATE BINARY OR " + first + " = ? COLLATE BINARY)";
     }
     case K::And:
-        return "(" + nodeSql(n->left.get(), binds) + " AND " + nodeSql(n->right.get(), binds) + ")";
-    case K::Or:
-        return "(" + nodeSql(n->left.get(), binds) + " OR " + nodeSql(n->right.get(), binds) + ")";
+    case K::Or: {
+        // One after the other: the binds follow the text's order.
+        const QByteArray left = nodeSql(n->left.get(), binds);
+        const QByteArray right = nodeSql(n->right.get(), binds);
+        return "(" + left + (n->kind == K::And ? " AND " : " OR ") + right + ")";
+    }
     case K::Not:
         return "(NOT " + nodeSql(n->left.get(), binds) + ")";
     }
