@@ -54,13 +54,6 @@ QByteArray collate(bool text, Case c)
     return c == Case::Exact ? " COLLATE BINARY" : " COLLATE ZKNOCASE";
 }
 
-QString trimRight(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    return s.left(n);
-}
 
 } // namespace
 
@@ -79,7 +72,7 @@ Cond Cond::compare(FieldRef f, Op op, const QString &value, Case c)
     n->a = f;
     n->op = op;
     n->cs = c;
-    const QString v = trimRight(value);
+    const QString v = rt::db::trimRight(value);
     n->value = [v] { return Bound{true, 0, v}; };
     return Cond(n);
 }
@@ -96,7 +89,7 @@ Cond Cond::compare(FieldRef f, Op op, const rt::db::Record &other, const QString
         f, op,
         [record, slot, text] {
             const auto &v = record->slot(slot);
-            return Bound{text, v.i, text ? trimRight(v.s) : QString()};
+            return Bound{text, v.i, text ? rt::db::trimRight(v.s) : QString()};
         },
         c);
 }

@@ -1,6 +1,7 @@
 #include "runtime/list/stops.h"
 
 #include "runtime/cp1252.h"
+#include "runtime/storage/record.h"
 
 #include <cmath>
 
@@ -44,19 +45,12 @@ QString buildAlphabet(int type)
 
 QString padRight(const QString &s, int length) { return s.leftJustified(length, u' ', true); }
 
-QString trimRight(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    return s.left(n);
-}
 
 } // namespace
 
 std::int64_t StringStops::valueOf(const QString &window) const
 {
-    const qsizetype used = trimRight(window).size();
+    const qsizetype used = rt::db::trimRight(window).size();
     const std::int64_t base = alphabet_.size() + 1;
     std::int64_t v = 0;
     for (int i = 0; i < kWindow; ++i) {
@@ -75,8 +69,8 @@ void StringStops::SETUPSTRINGSTOPS(const QString &low, const QString &high, int 
     alphabet_ = buildAlphabet(listType);
     QString lo = padRight(low, keyLength);
     QString hi = padRight(high, keyLength);
-    if (trimRight(hi).size() < keyLength && !alphabet_.isEmpty())
-        hi = trimRight(hi).leftJustified(keyLength + 1, alphabet_.back());
+    if (rt::db::trimRight(hi).size() < keyLength && !alphabet_.isEmpty())
+        hi = rt::db::trimRight(hi).leftJustified(keyLength + 1, alphabet_.back());
     int r = 0;
     while (r < keyLength && r < lo.size() && r < hi.size() && lo.at(r) == hi.at(r))
         ++r;
