@@ -60,7 +60,12 @@ void TableSet::rollback()
     error_ = {};
 }
 
-TablesInUse::TablesInUse(std::initializer_list<Table *> tables, const Opener &open) : tables_(tables)
+TablesInUse::TablesInUse(std::initializer_list<Table *> tables, const Opener &open)
+    : TablesInUse(std::vector<Table *>(tables), open)
+{
+}
+
+TablesInUse::TablesInUse(std::vector<Table *> tables, const Opener &open) : tables_(std::move(tables))
 {
     for (Table *t : tables_) {
         if (t->used() == 0) {

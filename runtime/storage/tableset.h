@@ -56,6 +56,7 @@ class TablesInUse {
 public:
     using Opener = std::function<void(Table &)>;
     TablesInUse(std::initializer_list<Table *> tables, const Opener &open = {});
+    TablesInUse(std::vector<Table *> tables, const Opener &open = {});
     ~TablesInUse();
     TablesInUse(const TablesInUse &) = delete;
     TablesInUse &operator=(const TablesInUse &) = delete;
