@@ -16,6 +16,7 @@
 // Every change is one transaction over the tables concerned, waiting at most
 // two seconds for them; a refusal or failure leaves every table as it was.
 // No message box opens while the transaction is open.
+#include "common/integrity/relations.h"
 #include "runtime/context.h"
 #include "runtime/storage/tableset.h"
 
@@ -46,6 +47,12 @@ int RIUPDATE(rt::db::TableSet &tables, const Snapshot &sav, const QString &label
 // TableSet overloads (worker code) keep the snapshot where the caller says.
 void RISNAP(rt::Context &ctx, const QString &label);
 void RISNAP(rt::db::TableSet &tables, Snapshot &sav, const QString &label);
+
+// The same with another program's relations (the invoicing program's).
+int RIDELETE(rt::db::TableSet &tables, const RelationSet &set, const QString &label);
+int RIUPDATE(rt::db::TableSet &tables, const Snapshot &sav, const RelationSet &set, const QString &label,
+             int FROMFORM);
+void RISNAP(rt::db::TableSet &tables, Snapshot &sav, const RelationSet &set, const QString &label);
 
 // Keeps the file layer's current error for the catalogue's next message,
 // then undoes the transaction open on `tables` (nothing when none is).

@@ -62,6 +62,7 @@ public:
     TablesInUse &operator=(const TablesInUse &) = delete;
 
 private:
+    void enter(const Opener &open);
     std::vector<Table *> tables_;
 };
 
