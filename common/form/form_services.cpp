@@ -2,6 +2,7 @@
 
 #include "common/integrity/integrity.h"
 #include "common/messages/standardwarning.h"
+#include "common/opening/checkopen.h"
 #include "common/popup_calendar.h"
 #include "common/tables/declarations.h"
 #include "common/tables/numbering.h"
@@ -16,23 +17,8 @@ int FormServices::message(int number, const QString &text1, const QString &text2
 
 void FormServices::openTable(rt::Context &, rt::db::Table &table)
 {
-    // Opening with creation of a missing table allowed; the errors that
-    // cannot be mended end the program with their message.
-    int rc = table.open();
-    if (rc == rt::db::kNotFound) {
-        if (table.create() != rt::db::kOk)
-            STANDARDWARNING(4, table.decl().messageName());
-        rc = table.open();
-        if (rc != rt::db::kOk && rc != rt::db::kAlreadyOpen)
-            STANDARDWARNING(5, table.decl().messageName());
-    }
-    if (rc == rt::db::kKeysInvalid) {
-        if (table.buildKeys() != rt::db::kOk)
-            STANDARDWARNING(3, table.decl().messageName());
-        rc = table.open();
-    }
-    if (rc != rt::db::kOk && rc != rt::db::kAlreadyOpen)
-        STANDARDWARNING(1, table.decl().messageName());
+    // The forms may create a missing table.
+    CheckOpen(table, 1);
 }
 
 void FormServices::snapshot(rt::Context &ctx, const QString &label) { RISNAP(ctx, label); }

@@ -60,12 +60,7 @@ void TableSet::rollback()
     error_ = {};
 }
 
-TablesInUse::TablesInUse(std::initializer_list<Table *> tables, const Opener &open)
-    : TablesInUse(std::vector<Table *>(tables), open)
-{
-}
-
-TablesInUse::TablesInUse(std::vector<Table *> tables, const Opener &open) : tables_(std::move(tables))
+TablesInUse::TablesInUse(std::initializer_list<Table *> tables, const Opener &open) : tables_(tables)
 {
     enter(open);
 }
