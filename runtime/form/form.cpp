@@ -236,7 +236,8 @@ rt::Task<> UpdateForm::exec()
             used.push_back(&tableOf(*code->code().table));
     db::TablesInUse inUse(used, [this](db::Table &t) { services_.openTable(ctx_, t); });
 
-    services_.snapshot(ctx_, table_.label());
+    if (options_.integrity)
+        services_.snapshot(ctx_, table_.label());
     copy_ = record();
 
     if (request_ == rt::request::Insert) {
@@ -320,7 +321,7 @@ rt::Task<> UpdateForm::deleteRequest()
         int rc;
         {
             rt::win::BusyCursor busy;
-            rc = services_.deleteRecord(ctx_, table_.label());
+            rc = options_.integrity ? services_.deleteRecord(ctx_, table_.label()) : plainDelete();
         }
         if (rc == 0) {
             response_ = rt::response::Completed;
@@ -329,6 +330,35 @@ rt::Task<> UpdateForm::deleteRequest()
         if (services_.message(kDeleteError) != rt::msg::Yes)
             co_return;
     }
+}
+
+int UpdateForm::plainDelete()
+{
+    if (table_.deleteRecord() == 0)
+        return 0;
+    services_.message(17, options_.table->messageName());
+    return 1;
+}
+
+int UpdateForm::plainUpdate()
+{
+    const int rc = table_.put();
+    if (rc == 0)
+        return 0;
+    if (rc == db::kChanged) {
+        // Changed by another station: its version is read again and shown.
+        const db::Position at = table_.position();
+        services_.message(38);
+        table_.reget(at);
+        return 2;
+    }
+    if (rc == db::kDuplicateKey) {
+        const int key = table_.duplicateKey();
+        services_.message(kDuplicateKey, key >= 0 ? services_.keyLabel(*options_.table, key) : QString());
+    } else {
+        services_.message(15, options_.table->messageName());
+    }
+    return 1;
 }
 
 bool UpdateForm::fillCodeLists()
@@ -439,7 +469,7 @@ void UpdateForm::writeChange()
         int rc;
         {
             rt::win::BusyCursor busy;
-            rc = services_.updateRecord(ctx_, table_.label());
+            rc = options_.integrity ? services_.updateRecord(ctx_, table_.label()) : plainUpdate();
         }
         if (rc == 0) {
             response_ = rt::response::Completed;

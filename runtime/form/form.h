@@ -87,6 +87,7 @@ struct Options {
     bool disableOkOnView = false;
     bool viewOkKeepsHistory = false; // with a view request OK copies the record into the history
     bool numbered = true;            // numbered by id when the table has an id key
+    bool integrity = true;           // the table has integrity procedures (snapshot, delete, update)
 };
 
 // The program-wide history record of a form: the last record it accepted,
@@ -183,6 +184,8 @@ private:
     bool primeFields();
     rt::Task<> deleteRequest();
     bool fillCodeLists();
+    int plainDelete(); // for tables without integrity procedures
+    int plainUpdate();
     bool acceptAll();
     void complete();
     bool writeInsert();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -71,7 +72,18 @@ template <class W>
 W *window(rt::Contexts &contexts, const Call &call)
 {
     rt::Context *ctx = contexts.find(call.context);
-    return ctx ? qobject_cast<W *>(ctx->window()) : nullptr;
+    return ctx ? dynamic_cast<W *>(ctx->window()) : nullptr;
+}
+
+// Types text key by key, any character (QTest's key clicks take ASCII only).
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 template <class C>

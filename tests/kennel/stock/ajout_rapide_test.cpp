@@ -240,7 +240,10 @@ TEST_F(QuickAdd, ABreedAddedWhileLeavingTheFieldIsOfferedAtOnce)
     FicheAjoutRapide *f = form(*call);
     ASSERT_NE(f, nullptr);
     auto *race = control<QComboBox>(f, "race");
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     race->setFocus();
+    ASSERT_TRUE(formtest::waitUntil([&] { return race->hasFocus(); }));
     QTest::keyClicks(race->lineEdit(), "Caniche");
     answers.answer(YES, "Voulez-vous l'ajouter ?");
     QTest::keyClick(race, Qt::Key_Tab);
