@@ -163,7 +163,6 @@ void TextBinding::load(const db::Record &record)
 {
     if (edit_ && edit_->text() != db::trimRight(record.text(field_)))
         edit_->setText(db::trimRight(record.text(field_)));
-    dirty_ = false;
 }
 
 void TextBinding::store(db::Record &record)
@@ -296,7 +295,6 @@ void DateBinding::load(const db::Record &record)
 {
     if (edit_)
         edit_->setText(rt::picture::formatDate(std::int32_t(record.integer(field_)), kDatePicture));
-    dirty_ = false;
 }
 
 bool DateBinding::read(db::Record &record, bool complain)
@@ -379,7 +377,6 @@ void CodeBinding::load(const db::Record &record)
         const QSignalBlocker block(combo_);
         showValue(db::trimRight(record.text(field_)));
     }
-    dirty_ = false;
 }
 
 void CodeBinding::store(db::Record &record)

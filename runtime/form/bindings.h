@@ -65,7 +65,8 @@ public:
 
     int field() const { return field_; }
     UpdateForm &form() const { return form_; }
-    // Typed in since last loaded or accepted: leaving the control accepts it.
+    // Typed in since last accepted (a redisplay keeps it): leaving the
+    // control accepts it.
     bool dirty() const { return dirty_; }
     void setDirty(bool on) { dirty_ = on; }
     // Focus back to the control, with a beep when asked.

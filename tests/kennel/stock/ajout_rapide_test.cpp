@@ -246,8 +246,8 @@ TEST_F(QuickAdd, ABreedAddedWhileLeavingTheFieldIsOfferedAtOnce)
     ASSERT_TRUE(formtest::waitUntil([&] { return race->hasFocus(); }));
     QTest::keyClicks(race->lineEdit(), "Caniche");
     answers.answer(YES, "Voulez-vous l'ajouter ?");
-    QTest::keyClick(race, Qt::Key_Tab);
-    formtest::settle();
+    control<QComboBox>(f, "couleur")->setFocus(Qt::TabFocusReason); // leaving the breed
+    ASSERT_TRUE(formtest::waitUntil([&] { return !answers.shown().empty(); }));
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_EQ(answers.shown().back().caption, u("Race non trouvée !"));
     EXPECT_NE(race->findText("Caniche"), -1);
