@@ -46,9 +46,6 @@ const std::vector<double> kBornesAnimaux{2, 16, 50, 82, 97, 114, 145, 187, 219, 
 
 Layout layoutAnimaux(const QString &titre, bool presence)
 {
-    Layout l;
-    l.orientation = QPageLayout::Landscape;
-    l.pageHeaderAt = {0, 1};
     std::vector<impression::TitreColonne> titres{
         {3, QStringLiteral("ID"), {}},
         {17, QStringLiteral("Nom"), QStringLiteral("Affixe")},
@@ -62,12 +59,7 @@ Layout layoutAnimaux(const QString &titre, bool presence)
     };
     if (presence)
         titres.push_back({274, QStringLiteral("Présent"), {}});
-    l.pageHeader = impression::enTeteListe(titre, kBornesAnimaux, titres);
-    l.body = QRectF(0, 34, 289, 163);
-
     Band d;
-    d.name = QStringLiteral("detail");
-    d.height = 10;
     d.add({field(3, 1, QStringLiteral("ID"), 12).first(7),
            field(17, 1, QStringLiteral("NOM"), 32),
            field(17, 5, QStringLiteral("AFFIXE"), 32),
@@ -82,13 +74,7 @@ Layout layoutAnimaux(const QString &titre, bool presence)
            field(220, 6, QStringLiteral("NOMMERE"), 52)});
     if (presence)
         d.add(field(273, 1, QStringLiteral("PRESENTELEVAGE"), 14).centred());
-    for (double x : kBornesAnimaux)
-        d.add(vline(x, 0, 10));
-    d.add(hline(2, 287, 10));
-    l.details.push_back(d);
-
-    l.pageFooterAt = {1, 198};
-    l.pageFooter.height = 8;
+    Layout l = impression::layoutListe(titre, kBornesAnimaux, titres, 163, std::move(d), 287);
     for (const Item &i : editedBy(224, 261, 1))
         l.pageFooter.add(i);
     return l;
@@ -99,11 +85,7 @@ Layout layoutAnimaux(const QString &titre, bool presence)
 // printed in its place.
 QString nomParent(Table &alias, qint32 id)
 {
-    if (id <= 0)
-        return {};
-    alias.record().clear();
-    alias.setInteger(QStringLiteral("ID"), id);
-    if (alias.get(QStringLiteral("KEY_ID")) != rt::db::kOk)
+    if (!impression::lireParId(alias, id))
         return {};
     return common::NOMCOMPLET(alias.text(QStringLiteral("NOM")), alias.text(QStringLiteral("AFFIXE")),
                               alias.text(QStringLiteral("AFFIXEPLACE")), 50);
@@ -136,12 +118,8 @@ void imprimerAnimal(Composer &c, const Table &t, Table &peres, Table &meres, con
 
 Layout layoutTiers()
 {
-    Layout l;
-    l.orientation = QPageLayout::Landscape;
-    l.pageHeaderAt = {0, 1};
     const std::vector<double> bornes{2, 16, 73, 122, 139, 182, 205, 233, 270, 287};
-    l.pageHeader = impression::enTeteListe(QStringLiteral("Liste des contacts"), bornes,
-                                           {{3, QStringLiteral("ID"), {}},
+    const std::vector<impression::TitreColonne> titres{{3, QStringLiteral("ID"), {}},
                                             {18, QStringLiteral("Prénom"), {}},
                                             {40, QStringLiteral("Nom"), {}},
                                             {74, QStringLiteral("Adresse"), QStringLiteral("Complément")},
@@ -150,12 +128,8 @@ Layout layoutTiers()
                                             {183, QStringLiteral("Tel. Fixe"), QStringLiteral("Tél. Mbile")},
                                             {206, QStringLiteral("adresse mail"), {}},
                                             {234, QStringLiteral("Site web"), {}},
-                                            {271, QStringLiteral("Statut"), {}}});
-    l.body = QRectF(0, 34, 289, 162);
-
+                                            {271, QStringLiteral("Statut"), {}}};
     Band d;
-    d.name = QStringLiteral("detail");
-    d.height = 10;
     const Font f7 = Font{}.sized(7);
     auto f = [&f7](double x, double y, const char *name, double w) {
         return field(x, y, QString::fromLatin1(name), w).withFont(f7);
@@ -173,13 +147,7 @@ Layout layoutTiers()
            f(206, 3, "TIE:EMAIL", 26),
            f(234, 3, "TIE:SITEWEB", 35),
            f(271, 3, "TIE:STATUT", 15)});
-    for (double x : bornes)
-        d.add(vline(x, 0, 10));
-    d.add(hline(2, 290, 10));
-    l.details.push_back(d);
-
-    l.pageFooterAt = {1, 198};
-    l.pageFooter.height = 8;
+    Layout l = impression::layoutListe(QStringLiteral("Liste des contacts"), bornes, titres, 162, std::move(d), 290);
     l.pageFooter.add({text(264, 1, QStringLiteral("Page ")), pageNumber(273, 1)});
     return l;
 }

@@ -18,11 +18,7 @@ RefTiers refTiers(Table &tiers, qint32 id, const QString &qualite)
     // A third party that no longer exists prints as none: the line goes on
     // with that part blank.
     RefTiers r;
-    if (id == 0)
-        return r;
-    tiers.record().clear();
-    tiers.setInteger(QStringLiteral("ID"), id);
-    if (tiers.get(QStringLiteral("KEY_ID")) != rt::db::kOk || tiers.integer(QStringLiteral("ID")) != id)
+    if (!lireParId(tiers, id))
         return r;
     const QString prenom = tiers.text(QStringLiteral("PRENOM"));
     r.ligne1 = (tiers.text(QStringLiteral("CIVILITE")) + QLatin1Char(' ') + tiers.text(QStringLiteral("NOM")) +
@@ -146,17 +142,10 @@ Layout layoutRegistre()
 QString identificationMere(Table &chiots, Table &reproducteurs, qint32 idChien)
 {
     const qint64 idChiot = qint64(idChien) - common::DECALAGE_ID_CHIOT;
-    if (idChiot <= 0)
+    if (!impression::lireParId(chiots, idChiot))
         return {};
-    chiots.record().clear();
-    chiots.setInteger(QStringLiteral("ID"), idChiot);
-    if (chiots.get(QStringLiteral("KEY_ID")) != rt::db::kOk)
-        return {};
-    const qint64 idMere = chiots.integer(QStringLiteral("ID_MERE"));
-    reproducteurs.record().clear();
-    reproducteurs.setInteger(QStringLiteral("ID"), idMere);
-    if (idMere <= 0 || reproducteurs.get(QStringLiteral("KEY_ID")) != rt::db::kOk)
-        reproducteurs.record().clear();
+    // A mother that no longer exists leaves her identification blank.
+    impression::lireParId(reproducteurs, chiots.integer(QStringLiteral("ID_MERE")));
     return (QStringLiteral("Identification mère :") + chiots.text(QStringLiteral("NOMCOMPLETMERE")) +
             QStringLiteral(" -") + reproducteurs.text(QStringLiteral("IDENTIFICATION_NUM")))
         .left(255);

@@ -92,14 +92,18 @@ Read LectureOrdonnee::operator()()
     }
 }
 
-rt::report::Band enTeteListe(const QString &titre, const std::vector<double> &bornes,
-                             const std::vector<TitreColonne> &titres)
+rt::report::Layout layoutListe(const QString &titre, const std::vector<double> &bornes,
+                               const std::vector<TitreColonne> &titres, double hauteurCorps,
+                               rt::report::Band ligne, double finRegle)
 {
     using namespace rt::report;
+    Layout l;
+    l.orientation = QPageLayout::Landscape;
+    l.pageHeaderAt = {0, 1};
     const Font gras10 = Font{}.sized(10).boldened();
-    Band b;
-    b.height = 33;
-    b.add({text(15, 4, titre).withFont(gras10),
+    Band &h = l.pageHeader;
+    h.height = 33;
+    h.add({text(15, 4, titre).withFont(gras10),
            field(36, 14, QStringLiteral("ZMX:TITRE"), 113).centred().withFont(Font{}.sized(12).boldened()),
            field(177, 5, QStringLiteral("ZMX:PRENOM_RESPONSABLE")).withFont(gras10),
            field(214, 5, QStringLiteral("ZMX:NOM_RESPONSABLE")).withFont(gras10),
@@ -111,13 +115,34 @@ rt::report::Band enTeteListe(const QString &titre, const std::vector<double> &bo
            pageNumber(273, 6),
            box(2, 23, bornes.back() - 2, 10)});
     for (std::size_t i = 1; i + 1 < bornes.size(); ++i)
-        b.add(vline(bornes[i], 23, 33));
+        h.add(vline(bornes[i], 23, 33));
     for (const TitreColonne &t : titres) {
-        b.add(text(t.x, 24, t.ligne1));
+        h.add(text(t.x, 24, t.ligne1));
         if (!t.ligne2.isEmpty())
-            b.add(text(t.x, 28, t.ligne2));
+            h.add(text(t.x, 28, t.ligne2));
     }
-    return b;
+    l.body = QRectF(0, 34, 289, hauteurCorps);
+
+    ligne.name = QStringLiteral("detail");
+    ligne.height = 10;
+    for (double x : bornes)
+        ligne.add(vline(x, 0, 10));
+    ligne.add(hline(2, finRegle, 10));
+    l.details.push_back(std::move(ligne));
+
+    l.pageFooterAt = {1, 198};
+    l.pageFooter.height = 8;
+    return l;
+}
+
+bool lireParId(Table &table, qint64 id)
+{
+    table.record().clear();
+    table.setInteger(QStringLiteral("ID"), id);
+    if (id > 0 && table.get(QStringLiteral("KEY_ID")) == rt::db::kOk)
+        return true;
+    table.record().clear();
+    return false;
 }
 
 rt::Task<rt::report::Result> executer(rt::Context &ctx, Preparation &preparation,

@@ -78,16 +78,25 @@ private:
     bool commencee_ = false;
 };
 
-// The page header of the three lists: the title, the kennel's name and
-// block, "Page " and the number, and the framed heading row with its rules
-// at `bornes` and the two title lines (x, first line, second line).
+// The frame of the three lists: landscape A4; the page header (the title,
+// the kennel's name and block, "Page " and the number, the framed heading
+// row with its rules at the inner `bornes` and the two title lines of each
+// column); the body from 34 mm down, `hauteurCorps` high; the detail line
+// `ligne` (named "detail", 10 mm) closed by rules at every bound and by a
+// bottom rule from 2 mm to `finRegle`; the footer band 1 mm from the left
+// and 198 mm down, 8 mm high, whose items the list adds.
 struct TitreColonne {
     double x;
     QString ligne1;
     QString ligne2;
 };
-rt::report::Band enTeteListe(const QString &titre, const std::vector<double> &bornes,
-                             const std::vector<TitreColonne> &titres);
+rt::report::Layout layoutListe(const QString &titre, const std::vector<double> &bornes,
+                               const std::vector<TitreColonne> &titres, double hauteurCorps,
+                               rt::report::Band ligne, double finRegle);
+
+// Reads the record of that id (key `KEY_ID`) into the table's buffer: true
+// when it exists, otherwise false with the buffer cleared.
+bool lireParId(rt::db::Table &table, qint64 id);
 
 // How a report meets the user: the program's windows, or given answers
 // (tests, runs without a user).

@@ -81,8 +81,9 @@ protected:
     Table &ouverte(const rt::db::TableDecl &decl)
     {
         Table &t = tables[decl];
-        if (!t.isOpen())
+        if (!t.isOpen()) {
             EXPECT_EQ(t.open(), 0) << decl.label().toStdString();
+        }
         return t;
     }
 
@@ -181,7 +182,7 @@ protected:
             [&](rt::Context &c) { return lancer(c, rapport, Sortie{&ui, &progress}, &issue); });
         EXPECT_GE(n, 1);
         EXPECT_TRUE(QTest::qWaitFor([&] { return issue.fini; }, 20000));
-        QTest::qWaitFor([&] { return contexts.count() == 0; }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 2000));
         return issue;
     }
 
