@@ -46,7 +46,7 @@ Layout layoutRegistre()
     const Font gras10 = Font{}.sized(10).boldened();
     const Font gras8 = Font{}.boldened();
 
-    l.pageHeaderAt = {1, 1};
+    l.pageHeaderAt = {0, 1}; // its column rules meet those of the lines (body from 1 mm)
     Band &h = l.pageHeader;
     h.height = 35;
     h.add({text(9, 5, QStringLiteral("Registre des entrées - sorties ")).withFont(gras10),
@@ -128,7 +128,7 @@ Layout layoutRegistre()
     d.add(hline(0, 290, 16));
     l.details.push_back(d);
 
-    l.pageFooterAt = {1, 199};
+    l.pageFooterAt = {0, 199};
     l.pageFooter.height = 5;
     l.pageFooter.add(runningCount(49, 0, QStringLiteral("sur %1 mouvements")));
     for (const Item &i : editedBy(224, 261, 0))
