@@ -41,6 +41,11 @@ QFont qfont(const Font &font)
     // Exact outlines: the layouts were measured on unhinted metrics.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
+    // No ligatures: a ligature glyph ("ti", "fi") has no text of its own in
+    // the PDF, so the words it joins could not be found or copied. Qt shapes
+    // without them when the letter spacing is absolute and not zero; 1/64 pt
+    // (its smallest step) changes no width that shows.
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
     return f;
 }
 

@@ -1,0 +1,479 @@
+// The printed register and the printed lists, rendered to PDF without any
+// window on a small kennel and read back: titles and kennel header, order of
+// the lines, parents' full names, third parties written out, page numbers,
+// footers, and the answers of the runs (empty table, cancelled choice,
+// preview switched off).
+#include "common/procedures.h"
+#include "common/tables/declarations.h"
+#include "common/tables/settings.h"
+#include "kennel/register/impressions.h"
+#include "runtime/date.h"
+#include "runtime/paths.h"
+#include "runtime/report/await.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/pdf_tools.h"
+#include "tests/support/program_folder.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace rt::report;
+using kennel::impression::Sortie;
+using rt::db::Table;
+
+namespace {
+
+using Rapport = rt::Task<Result> (*)(rt::Context &, Sortie);
+const Rapport kRegistre = &kennel::Impression_Registre_ES;
+const Rapport kReproducteurs = &kennel::Impression_Reproducteurs;
+const Rapport kChiots = &kennel::Impression_Chiots;
+const Rapport kTiers = &kennel::Impression_Tiers;
+
+std::int32_t jour(int y, int m, int d) { return rt::date::fromQDate(QDate(y, m, d)); }
+
+struct Issue {
+    Result result;
+    int reponse = -1;
+    bool fini = false;
+};
+
+rt::Task<> lancer(rt::Context &ctx, Rapport rapport, Sortie sortie, Issue *issue)
+{
+    ctx.GLOBALRESPONSE = 99;
+    issue->result = co_await rapport(ctx, sortie);
+    issue->reponse = ctx.GLOBALRESPONSE;
+    issue->fini = true;
+}
+
+class Rapports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rt::paths::ensureDataFolders());
+        ASSERT_EQ(common::creerDonneesElevage(), 0);
+        ui.fileName = folder.file(QStringLiteral("rapport.pdf"));
+        Table &zmx = tables[common::PROPRIETAIRES()];
+        ASSERT_EQ(zmx.open(), 0);
+        common::EnregistrementParametres p(zmx);
+        ASSERT_EQ(p.lire(), 0);
+        zmx.setText(QStringLiteral("TITRE"), QStringLiteral("Elevage du Val d'Oise"));
+        zmx.setText(QStringLiteral("PRENOM_RESPONSABLE"), QStringLiteral("Marie"));
+        zmx.setText(QStringLiteral("NOM_RESPONSABLE"), QStringLiteral("Durand"));
+        zmx.setText(QStringLiteral("ADRESSE1"), QStringLiteral("3 chemin des Vignes"));
+        zmx.setText(QStringLiteral("CP"), QStringLiteral("95300"));
+        zmx.setText(QStringLiteral("VILLE"), QStringLiteral("Pontoise"));
+        ASSERT_EQ(p.ecrire(), 0);
+        zmx.close();
+    }
+
+    void previsualisation(const QString &valeur)
+    {
+        Table &zmx = tables[common::PROPRIETAIRES()];
+        ASSERT_EQ(zmx.open(), 0);
+        common::EnregistrementParametres p(zmx);
+        ASSERT_EQ(p.lire(), 0);
+        zmx.setText(QStringLiteral("PREVISUALISATION"), valeur);
+        ASSERT_EQ(p.ecrire(), 0);
+        zmx.close();
+    }
+
+    Table &ouverte(const rt::db::TableDecl &decl)
+    {
+        Table &t = tables[decl];
+        if (!t.isOpen()) {
+            EXPECT_EQ(t.open(), 0) << decl.label().toStdString();
+        }
+        return t;
+    }
+
+    void tiers(qint32 id, const char *civilite, const char *nom, const char *prenom, const char *tel = "")
+    {
+        Table &t = ouverte(common::TIERS());
+        t.record().clear();
+        t.setInteger(QStringLiteral("ID"), id);
+        t.setText(QStringLiteral("CIVILITE"), QString::fromUtf8(civilite));
+        t.setText(QStringLiteral("NOM"), QString::fromUtf8(nom));
+        t.setText(QStringLiteral("PRENOM"), QString::fromUtf8(prenom));
+        t.setText(QStringLiteral("ADRESSE"), QStringLiteral("%1 rue des Lilas").arg(id));
+        t.setText(QStringLiteral("CODEPOSTAL"), QStringLiteral("95000"));
+        t.setText(QStringLiteral("VILLE"), QStringLiteral("Cergy"));
+        t.setText(QStringLiteral("PAYS"), QStringLiteral("France"));
+        t.setText(QStringLiteral("TELEPHONE"), QString::fromLatin1(tel));
+        ASSERT_EQ(t.add(), 0);
+    }
+
+    void reproducteur(qint32 id, const char *nom, const char *affixe, const char *place, const char *presence,
+                      qint32 pere = 0, qint32 mere = 0, const char *identification = "")
+    {
+        Table &t = ouverte(common::REPRODUCTEURS());
+        t.record().clear();
+        t.setInteger(QStringLiteral("ID"), id);
+        t.setText(QStringLiteral("NOM"), QString::fromUtf8(nom));
+        t.setText(QStringLiteral("AFFIXE"), QString::fromUtf8(affixe));
+        t.setText(QStringLiteral("AFFIXEPLACE"), QString::fromLatin1(place));
+        t.setText(QStringLiteral("PRESENTELEVAGE"), QString::fromLatin1(presence));
+        t.setText(QStringLiteral("RACE"), QStringLiteral("Berger des Pyrénées"));
+        t.setInteger(QStringLiteral("PEREID"), pere);
+        t.setInteger(QStringLiteral("MEREID"), mere);
+        t.setText(QStringLiteral("IDENTIFICATION_NUM"), QString::fromLatin1(identification));
+        t.setInteger(QStringLiteral("DATENAISSANCE"), jour(2019, 4, id));
+        ASSERT_EQ(t.add(), 0) << nom;
+    }
+
+    void chiot(qint32 id, const char *nom, qint32 pere, qint32 mere, const char *nomMere = "")
+    {
+        Table &t = ouverte(common::CHIOTS());
+        t.record().clear();
+        t.setInteger(QStringLiteral("ID"), id);
+        t.setText(QStringLiteral("NOM"), QString::fromUtf8(nom));
+        t.setText(QStringLiteral("IDENTIFICATION_NUM"), QStringLiteral("2502696%1").arg(id, 8, 10, QLatin1Char('0')));
+        t.setInteger(QStringLiteral("ID_PERE"), pere);
+        t.setInteger(QStringLiteral("ID_MERE"), mere);
+        t.setText(QStringLiteral("NOMCOMPLETMERE"), QString::fromUtf8(nomMere));
+        ASSERT_EQ(t.add(), 0) << nom;
+    }
+
+    struct Ligne {
+        qint32 id;
+        std::int32_t entree;
+        const char *origine;
+        qint32 idChien;
+        const char *nom;
+        qint32 fournisseur = 0;
+        qint32 client = 0;
+        std::int32_t sortie = 0;
+    };
+    void registre(const Ligne &l)
+    {
+        Table &t = ouverte(common::LIVREES());
+        t.record().clear();
+        t.setInteger(QStringLiteral("ID"), l.id);
+        t.setInteger(QStringLiteral("DATEENTREE"), l.entree);
+        t.setText(QStringLiteral("FICHIERORIGINE"), QString::fromLatin1(l.origine));
+        t.setInteger(QStringLiteral("IDCHIEN"), l.idChien);
+        t.setText(QStringLiteral("NOM"), QString::fromUtf8(l.nom));
+        t.setText(QStringLiteral("SEXE"), QStringLiteral("F"));
+        t.setInteger(QStringLiteral("FOURNISSEURID"), l.fournisseur);
+        t.setText(QStringLiteral("QUALITEFOURNISSEUR"), QStringLiteral("Eleveur"));
+        t.setInteger(QStringLiteral("CLIENTID"), l.client);
+        t.setText(QStringLiteral("QUALITECLIENT"), QStringLiteral("Acquéreur"));
+        t.setInteger(QStringLiteral("DATESORTIE"), l.sortie);
+        ASSERT_EQ(t.add(), 0) << l.nom;
+    }
+
+    void supprimerTiers(qint32 id)
+    {
+        Table &t = ouverte(common::TIERS());
+        t.record().clear();
+        t.setInteger(QStringLiteral("ID"), id);
+        ASSERT_EQ(t.get(QStringLiteral("KEY_ID")), 0);
+        ASSERT_EQ(t.deleteRecord(), 0);
+    }
+
+    // Runs the report in a context of its own, as the side bar starts it,
+    // and waits for its end.
+    Issue executer(Rapport rapport)
+    {
+        closeAll();
+        Issue issue;
+        rt::Contexts contexts;
+        const int n = contexts.start(
+            [&](rt::Context &c) { return lancer(c, rapport, Sortie{&ui, &progress}, &issue); });
+        EXPECT_GE(n, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return issue.fini; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 2000));
+        return issue;
+    }
+
+    void closeAll()
+    {
+        for (const rt::db::TableDecl *d : common::declarationsElevage())
+            if (Table *t = tables.find(d->label()))
+                t->close();
+    }
+
+    QString texte(int page = 0) { return testsupport::pdfText(ui.fileName, page); }
+
+    // The lines of the text whose first characters are an id (the detail
+    // lines of the lists), as that id.
+    static std::vector<int> ids(const QString &t)
+    {
+        std::vector<int> out;
+        static const QRegularExpression re(QStringLiteral("^ {0,8}(\\d{1,7}) +\\S"));
+        for (const QString &l : t.split(QLatin1Char('\n'))) {
+            const auto m = re.match(l);
+            if (m.hasMatch())
+                out.push_back(m.captured(1).toInt());
+        }
+        return out;
+    }
+
+    testsupport::TempProgramFolder folder;
+    rt::db::TableSet tables;
+    Unattended ui;
+    SilentProgress progress;
+};
+
+const QString kAujourdhui = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+
+} // namespace
+
+TEST(RapportsEnregistres, TheFourReportsAreStartedByName)
+{
+    for (const char *nom : {"Impression_Registre_ES", "Impression_Reproducteurs", "Impression_Chiots",
+                            "Impression_Tiers"})
+        EXPECT_TRUE(common::hasProcedure(QString::fromLatin1(nom))) << nom;
+}
+
+TEST_F(Rapports, RegisterInEntryDateOrderWithThirdPartiesAndMothers)
+{
+    tiers(1, "M.", "Martin", "Paul");
+    tiers(2, "Mme", "Bernard", "");
+    tiers(4, "M.", "Zorro", "Diego");
+    reproducteur(2, "Bella", "des Prés", "A", "R", 0, 0, "250269600000002");
+    chiot(1, "Alpha", 0, 2, "Bella des Prés");
+    chiot(2, "Beta", 0, 9, "Ghost du Bois"); // her mother's record is gone
+    registre({1, jour(2024, 3, 2), "R", 2, "Bella", 1});
+    registre({2, jour(2024, 3, 1), "C", 500001, "Alpha", 0, 4, jour(2024, 6, 1)});
+    registre({3, jour(2024, 3, 2), "C", 500002, "Beta", 2});
+    registre({4, jour(2024, 3, 2), "C", 500077, "Gamma"}); // no such puppy
+    supprimerTiers(4); // Alpha's buyer was deleted since
+
+    const Issue i = executer(kRegistre);
+    EXPECT_EQ(i.reponse, 1);
+    EXPECT_TRUE(i.result.output);
+    EXPECT_EQ(ui.choosers, 1);
+    EXPECT_EQ(ui.offered, (std::vector<Target>{Target::Printer, Target::Pdf}));
+    EXPECT_EQ(ui.previews, 1);
+
+    const QString t = texte();
+    for (const char *attendu : {"Registre des entrées - sorties", "Elevage du Val d'Oise", "Marie", "Durand",
+                                "3 chemin des Vignes", "95300", "Pontoise", "Page 1", "Entrées", "Animal",
+                                "Sorties", "Provenance", "Destination", "sur 4 mouvements"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(attendu))) << attendu;
+    EXPECT_TRUE(t.contains(QStringLiteral("Edité par ZEMB-Elevage le ") + kAujourdhui));
+
+    // Entry-date order, the same date in register-number order.
+    const auto alpha = t.indexOf(QStringLiteral("Alpha")), bella = t.indexOf(QStringLiteral("M. Martin P. / Eleveur")),
+               beta = t.indexOf(QStringLiteral("Beta")), gamma = t.indexOf(QStringLiteral("Gamma"));
+    EXPECT_LT(alpha, bella);
+    EXPECT_LT(bella, beta);
+    EXPECT_LT(beta, gamma);
+
+    // Provenance and destination written out; the deleted buyer prints
+    // blank and the line is there all the same.
+    EXPECT_TRUE(t.contains(QStringLiteral("M. Martin P. / Eleveur")));
+    EXPECT_TRUE(t.contains(QStringLiteral("1 rue des Lilas")));
+    EXPECT_TRUE(t.contains(QStringLiteral("95000 Cergy - France")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Mme Bernard")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Zorro")));
+    EXPECT_FALSE(t.contains(QStringLiteral("4 rue des Lilas")));
+    EXPECT_TRUE(t.contains(QStringLiteral("01/06/2024")));
+    EXPECT_TRUE(t.contains(QStringLiteral("01/03/2024")));
+
+    // Mothers: the name kept by the puppy and her identification; nothing
+    // after the dash when her record is gone; nothing for a puppy that is
+    // gone, nor for a breeding animal.
+    EXPECT_TRUE(t.contains(QStringLiteral("Identification mère :Bella des Prés")));
+    EXPECT_TRUE(t.contains(QStringLiteral("-250269600000002")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Identification mère :Ghost du Bois")));
+    EXPECT_EQ(t.count(QStringLiteral("Identification mère :")), 2);
+    // The dog's id on six digits.
+    EXPECT_TRUE(t.contains(QStringLiteral("500001")));
+    EXPECT_TRUE(t.contains(QStringLiteral("000002")));
+
+    const auto info = testsupport::pdfInfo(ui.fileName);
+    EXPECT_EQ(info.value(QStringLiteral("Subject")), QStringLiteral("Impression_Registre_ES"));
+    EXPECT_EQ(info.value(QStringLiteral("Creator")), QStringLiteral("zembkennel"));
+}
+
+TEST_F(Rapports, RegisterCountsTheMovementsFromTheFirstPage)
+{
+    // Nine lines a page; the same entry date throughout, added in reverse.
+    for (int id = 12; id >= 1; --id)
+        registre({id, jour(2024, 1, 15), "R", id, qPrintable(QStringLiteral("Chien%1").arg(id, 2, 10, QLatin1Char('0')))});
+    const Issue i = executer(kRegistre);
+    EXPECT_EQ(i.reponse, 1);
+    EXPECT_EQ(i.result.pages, 2);
+    const QString p1 = texte(1), p2 = texte(2);
+    EXPECT_TRUE(p1.contains(QStringLiteral("sur 9 mouvements")));
+    EXPECT_TRUE(p2.contains(QStringLiteral("sur 12 mouvements")));
+    EXPECT_TRUE(p2.contains(QStringLiteral("Page 2")));
+    qsizetype last = -1;
+    for (int id = 1; id <= 9; ++id) {
+        const qsizetype at = p1.indexOf(QStringLiteral("Chien%1").arg(id, 2, 10, QLatin1Char('0')));
+        EXPECT_GT(at, last) << id;
+        last = at;
+    }
+    EXPECT_TRUE(p2.contains(QStringLiteral("Chien10")));
+}
+
+TEST_F(Rapports, BreedingAnimalsPresentThenRetiredWithTheirParents)
+{
+    reproducteur(10, "Rita", "", "A", "R");
+    reproducteur(1, "Rex", "du Val", "B", "O");
+    reproducteur(2, "Bella", "des Prés", "A", "R");
+    reproducteur(3, "Max", "", "A", "O", 1, 2);
+    reproducteur(4, "Oscar", "", "A", "N");
+    reproducteur(5, "Luna", "", "A", "E");
+    reproducteur(8, "Zeus", "", "A", "X");
+    reproducteur(9, "Ivy", "", "A", "I");
+    // Her sire's record is gone: the next animal in id order (Zeus) must not
+    // stand in for him.
+    reproducteur(6, "Nala", "", "A", "O", 7, 0);
+
+    const Issue i = executer(kReproducteurs);
+    EXPECT_EQ(i.reponse, 1);
+    const QString t = texte();
+    EXPECT_EQ(ids(t), (std::vector<int>{1, 3, 6, 2, 10}));
+    for (const char *attendu : {"Liste des reproducteurs de l'élevage", "Elevage du Val d'Oise", "Marie", "Durand",
+                                "Page 1", "Parents", "Présent", "du Val Rex", "Bella des Prés"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(attendu))) << attendu;
+    EXPECT_TRUE(t.contains(QStringLiteral("Edité par ZEMB-Elevage le ") + kAujourdhui));
+    for (const char *absent : {"Zeus", "Oscar", "Luna", "Ivy"})
+        EXPECT_FALSE(t.contains(QString::fromLatin1(absent))) << absent;
+    EXPECT_EQ(testsupport::pdfInfo(ui.fileName).value(QStringLiteral("Subject")),
+              QStringLiteral("Impression_Reproducteurs"));
+}
+
+TEST_F(Rapports, BreedingAnimalsOverSeveralPagesKeepTheirOrder)
+{
+    for (int id = 40; id >= 1; --id)
+        reproducteur(id, qPrintable(QStringLiteral("Chien%1").arg(id)), "", "A", id % 4 ? "O" : "R");
+    const Issue i = executer(kReproducteurs);
+    EXPECT_EQ(i.result.pages, 3); // sixteen lines a page
+    std::vector<int> attendus, lus;
+    for (const char *code : {"O", "R"})
+        for (int id = 1; id <= 40; ++id)
+            if ((id % 4 ? "O" : "R") == std::string_view(code))
+                attendus.push_back(id);
+    for (int page = 1; page <= 3; ++page) {
+        const QString t = texte(page);
+        EXPECT_TRUE(t.contains(QStringLiteral("Page %1").arg(page))) << page;
+        EXPECT_TRUE(t.contains(QStringLiteral("Edité par ZEMB-Elevage le ") + kAujourdhui)) << page;
+        for (int id : ids(t))
+            lus.push_back(id);
+    }
+    EXPECT_EQ(lus, attendus);
+}
+
+TEST_F(Rapports, PuppiesByIdWithTheirParents)
+{
+    reproducteur(1, "Rex", "du Val", "B", "O");
+    reproducteur(2, "Bella", "des Prés", "A", "R");
+    reproducteur(8, "Zeus", "", "A", "O");
+    chiot(3, "Gamma", 0, 0);
+    chiot(1, "Alpha", 1, 2);
+    chiot(2, "Beta", 0, 7); // her dam's record is gone
+
+    const Issue i = executer(kChiots);
+    EXPECT_EQ(i.reponse, 1);
+    const QString t = texte();
+    EXPECT_EQ(ids(t), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(t.contains(QStringLiteral("Liste des chiots nés à l'élevage")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Elevage du Val d'Oise")));
+    EXPECT_TRUE(t.contains(QStringLiteral("du Val Rex")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Bella des Prés")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Zeus")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Présent")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Edité par ZEMB-Elevage le ") + kAujourdhui));
+}
+
+TEST_F(Rapports, ContactsByNameWithThePageNumberAloneInTheFooter)
+{
+    tiers(1, "M.", "Martin", "Paul", "0130303030");
+    tiers(2, "Mme", "Bernard", "");
+    tiers(3, "M.", "Albert", "Jean");
+
+    const Issue i = executer(kTiers);
+    EXPECT_EQ(i.reponse, 1);
+    const QString t = texte();
+    EXPECT_EQ(ids(t), (std::vector<int>{3, 2, 1}));
+    EXPECT_TRUE(t.contains(QStringLiteral("Liste des contacts")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Elevage du Val d'Oise")));
+    EXPECT_TRUE(t.contains(QStringLiteral("0.1.30.30.30.30")));
+    EXPECT_EQ(t.count(QStringLiteral("Page 1")), 2); // header and footer
+    EXPECT_FALSE(t.contains(QStringLiteral("Edité par")));
+}
+
+TEST_F(Rapports, NothingToPrintGivesNoOutputAndAnswersTwo)
+{
+    reproducteur(4, "Oscar", "", "A", "N"); // not a breeding animal of the kennel
+    for (Rapport r : {kRegistre, kReproducteurs, kChiots, kTiers}) {
+        ui = Unattended{};
+        ui.fileName = folder.file(QStringLiteral("vide.pdf"));
+        const Issue i = executer(r);
+        EXPECT_EQ(i.reponse, 2);
+        EXPECT_EQ(i.result.outcome, Outcome::Cancelled);
+        EXPECT_EQ(ui.previews, 0);
+        EXPECT_EQ(ui.fileDialogs, 0);
+        EXPECT_FALSE(QFile::exists(ui.fileName));
+    }
+}
+
+TEST_F(Rapports, AnswersOfTheChooserAndThePreview)
+{
+    tiers(1, "M.", "Martin", "Paul");
+    struct Cas {
+        const char *nom;
+        std::optional<Target> cible;
+        bool previewPrints;
+        const char *reglage;
+        int reponse, previews;
+        bool fichier;
+    };
+    const Cas cas[] = {
+        {"choice cancelled", std::nullopt, true, "0", 0, 0, false},
+        {"preview closed", Target::Pdf, false, "0", 1, 1, false},
+        {"preview printed", Target::Pdf, true, "", 1, 1, true},
+        {"preview switched off", Target::Pdf, false, "1", 1, 0, true},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        previsualisation(QString::fromLatin1(c.reglage));
+        ui = Unattended{};
+        ui.target = c.cible;
+        ui.previewPrints = c.previewPrints;
+        ui.fileName = folder.file(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.nom).replace(' ', '_')));
+        const Issue i = executer(kTiers);
+        EXPECT_EQ(i.reponse, c.reponse);
+        EXPECT_EQ(ui.previews, c.previews);
+        EXPECT_EQ(QFile::exists(ui.fileName), c.fichier);
+    }
+}
+
+TEST_F(Rapports, ThirdPartiesWrittenOutOnARegisterLine)
+{
+    tiers(1, "M.", "Martin", "Paul");
+    tiers(2, "Mme", "Bernard", "");
+    Table &t = ouverte(common::TIERS());
+    using kennel::impression::refTiers;
+    auto r = refTiers(t, 1, QStringLiteral("Eleveur"));
+    EXPECT_EQ(r.ligne1, QStringLiteral("M. Martin P. / Eleveur"));
+    EXPECT_EQ(r.adresse, QStringLiteral("1 rue des Lilas"));
+    EXPECT_EQ(r.ligne3, QStringLiteral("95000 Cergy - France"));
+    // Without a first name: the name, two blanks, ". / ".
+    EXPECT_EQ(refTiers(t, 2, QStringLiteral("Particulier")).ligne1, QStringLiteral("Mme Bernard  . / Particulier"));
+    for (qint32 id : {0, 3}) { // none, and one that no longer exists
+        r = refTiers(t, id, QStringLiteral("Eleveur"));
+        EXPECT_TRUE(r.ligne1.isEmpty() && r.adresse.isEmpty() && r.complement.isEmpty() && r.ligne3.isEmpty()) << id;
+    }
+}
+
+TEST(RapportsTelephone, DigitsLaidIntoThePattern)
+{
+    using kennel::impression::telephone;
+    const std::pair<const char *, const char *> cas[] = {
+        {"033612345678", "033.6.12.34.56.78"},
+        {"0130303030", "0.1.30.30.30.30"},
+        {"01 30 30 30 30", "0.1.30.30.30.30"},
+        {"+33 6 12 34 56 78", "33.6.12.34.56.78"},
+        {"", ""},
+        {"0000", ""},
+        {"inconnu", ""},
+        {"0033 1 23 45 67 89 10", "0033 1 23 45 67 89 10"}, // more digits than places: as stored
+    };
+    for (const auto &[stocke, attendu] : cas)
+        EXPECT_EQ(telephone(QString::fromLatin1(stocke)), QString::fromLatin1(attendu)) << stocke;
+}
