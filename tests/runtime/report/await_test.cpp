@@ -76,7 +76,7 @@ TEST_F(Attente, TheProcedureWaitsInTheProgramsOwnLoopAndGetsTheResult)
     rt::Contexts contexts;
     demarrer(contexts, 60);
     // Control comes back here while the run goes on, tick by tick.
-    QTest::qWaitFor([&] { return compteur.lignes >= 5; }, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return compteur.lignes >= 5; }, 5000));
     EXPECT_FALSE(issue.fini);
     EXPECT_LT(compteur.lignes, 60);
     ASSERT_TRUE(QTest::qWaitFor([&] { return issue.fini; }, 10000));
@@ -102,7 +102,7 @@ TEST_F(Attente, EndingTheWaitingProcedureEndsTheRun)
     {
         rt::Contexts contexts;
         demarrer(contexts, 100000);
-        QTest::qWaitFor([&] { return compteur.lignes >= 3; }, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return compteur.lignes >= 3; }, 5000));
         ASSERT_FALSE(issue.fini);
     } // the program ends with the report running
     const int lignes = compteur.lignes;
