@@ -1,3 +1,4 @@
+#include "common/program_globals.h"
 #include "kennel/frame/maintenance_ftp.h"
 
 #include "common/procedures.h"
@@ -568,7 +569,7 @@ rt::Task<> Import_Donnees_Maintenance(rt::Context &ctx)
     std::function<Bilan()> reception = [transfert] { return transfert->recevoir(); };
     Bilan b = co_await enArrierePlan(ctx, std::move(reception));
     if (b.ok)
-        b = transfert->remplacer(kennel::liens::nbUtilisations());
+        b = transfert->remplacer(common::NB_UTILISATIONS);
     if (b.ok)
         annoncer(QStringLiteral("Import terminé!"), true);
     else

@@ -4,8 +4,6 @@
 #include "common/opening/checkopen.h"
 #include "runtime/storage/table.h"
 
-#include <atomic>
-#include <mutex>
 
 namespace kennel::liens {
 
@@ -17,27 +15,7 @@ int ouvrirTable(rt::db::Table &table)
     return table.isOpen() ? rt::db::kOk : (table.errorCode() ? table.errorCode() : rt::db::kNotOpen);
 }
 
-// Switch these to the frame's program-wide globals once they are there.
-namespace {
-std::atomic<qint64> g_nbUtilisations{0};
-std::mutex g_mutex;
-QString g_skipPrevisualisation = QStringLiteral("0");
-} // namespace
 
-qint64 nbUtilisations() { return g_nbUtilisations.load(); }
-void setNbUtilisations(qint64 value) { g_nbUtilisations.store(value); }
-
-QString skipPrevisualisation()
-{
-    std::lock_guard lock(g_mutex);
-    return g_skipPrevisualisation;
-}
-
-void setSkipPrevisualisation(const QString &value)
-{
-    std::lock_guard lock(g_mutex);
-    g_skipPrevisualisation = value;
-}
 
 QString texteErreur(const rt::db::Error &error)
 {

@@ -1,9 +1,7 @@
 #pragma once
 // What the welcome window, the preferences form and the maintenance transfer
-// need of pieces being built beside them: opening a table the way every
-// procedure opens one, and the program-wide copies of the settings that the
-// frame takes at start (kept here until the frame's globals exist, so that
-// the switch is one edit in this file's source).
+// share: opening a table the way every procedure opens one, and the file
+// layer's error as their messages give it.
 #include <QString>
 #include <QtGlobal>
 
@@ -18,15 +16,6 @@ namespace kennel::liens {
 // Opens the table for the calling context with CheckOpen (creating a missing
 // one): 0, or the opening's error code when it came back without opening.
 int ouvrirTable(rt::db::Table &table);
-
-// NB_UTILISATIONS: the launch counter as the frame read it at start, before
-// the welcome window counted this start.
-qint64 nbUtilisations();
-void setNbUtilisations(qint64 value);
-
-// SKIP_PREVISUALISATION: "1" prints without a preview.
-QString skipPrevisualisation();
-void setSkipPrevisualisation(const QString &value);
 
 } // namespace kennel::liens
 

@@ -1,3 +1,4 @@
+#include "common/program_globals.h"
 #include "kennel/frame/preferences.h"
 
 #include "common/procedures.h"
@@ -145,7 +146,7 @@ void FormulairePreferences::accepter()
                       rt::msg::Icon::Exclamation);
         return;
     }
-    liens::setSkipPrevisualisation(apercu);
+    common::SKIP_PREVISUALISATION = apercu;
     close();
 }
 

@@ -1,5 +1,8 @@
 #include "kennel/register/report_frame.h"
 
+#include "common/opening/checkopen.h"
+#include "common/program_globals.h"
+
 #include "common/messages/standardwarning.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -15,12 +18,14 @@ namespace {
 const char *const kIdentite[] = {"TITRE", "PRENOM_RESPONSABLE", "NOM_RESPONSABLE", "ADRESSE1",
                                  "ADRESSE2", "CP", "VILLE"};
 
-// Opens a table for the run; a missing table is created empty first, except
-// the settings table, whose absence is an error of its own.
+// Opens a table for the run through the common opening routine; a missing
+// table is created empty, except the settings table, which must exist.
 void ouvrir(Table &t)
 {
-    if (t.open() == rt::db::kNotFound && &t.decl() != &common::PROPRIETAIRES() && t.create() == rt::db::kOk)
-        t.open();
+    if (&t.decl() == &common::PROPRIETAIRES())
+        common::CheckOpen(t, 0);
+    else
+        common::CheckOpen(t, 1);
 }
 
 } // namespace
@@ -50,16 +55,11 @@ Preparation::Preparation(rt::Context &ctx, const std::vector<const rt::db::Table
     }
     for (const char *f : kIdentite)
         identite_.insert(QStringLiteral("ZMX:") + QLatin1String(f), zmx.text(QLatin1String(f)));
-    skip_ = SKIP_PREVISUALISATION(zmx);
+    skip_ = common::SKIP_PREVISUALISATION;
     prete_ = true;
 }
 
 Preparation::~Preparation() = default;
-
-QString SKIP_PREVISUALISATION(const Table &proprietaires)
-{
-    return proprietaires.text(QStringLiteral("PREVISUALISATION"));
-}
 
 Read LectureOrdonnee::operator()()
 {

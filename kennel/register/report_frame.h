@@ -51,10 +51,6 @@ private:
     bool prete_ = false;
 };
 
-// The program-wide print preference "print without preview" ("1"), as the
-// settings record (`ZMX:PREVISUALISATION`) in the buffer of `proprietaires`
-// holds it. Read here once per run until the frame keeps a program-wide copy.
-QString SKIP_PREVISUALISATION(const rt::db::Table &proprietaires);
 
 // The ordered read of a report's main table, in the order of a key: the
 // first call positions the table (message 36 when that fails: the reading

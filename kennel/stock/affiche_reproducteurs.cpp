@@ -1,5 +1,7 @@
 #include "kennel/stock/affiche_reproducteurs.h"
 
+#include "common/opening/checkopen.h"
+
 #include "common/messages/standardwarning.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
@@ -38,13 +40,9 @@ namespace {
 
 constexpr int kListClosed = 1220;
 
-// The one place where this window opens its tables: a missing table is
-// created. The common opening routine takes its place when it is there.
-void openTable(Table &t)
-{
-    if (t.open() == rt::db::kNotFound && t.create() == 0)
-        t.open();
-}
+// This window's tables open through the common routine; a missing table is
+// created empty.
+void openTable(Table &t) { common::CheckOpen(t, 1); }
 
 Table &tableOf(rt::Context &ctx, const rt::db::TableDecl &d) { return ctx.local<rt::db::TableSet>()[d]; }
 

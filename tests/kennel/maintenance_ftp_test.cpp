@@ -1,5 +1,6 @@
 // The maintenance transfer against a real FTP server on loopback (pyftpdlib,
 // started by the test on a free port and stopped at its end).
+#include "common/program_globals.h"
 #include "kennel/frame/maintenance_ftp.h"
 
 #include "kennel/frame/pending_links.h"
@@ -76,7 +77,7 @@ struct Maintenance : testsupport::BreedingFolder {
         setSetting("ZMX:BASE_MDP_LOCAL", QStringLiteral("MdpBaseLocale1"));
         setSetting("ZMX:BASE_MDP_DISTANT", QStringLiteral("MdpBaseDistante2"));
         setSetting("ZMX:FTP_MDP", QStringLiteral("MdpFtpSite3"));
-        kennel::liens::setNbUtilisations(57);
+        common::NB_UTILISATIONS = 57;
     }
     void writeServerFile(const QString &password)
     {

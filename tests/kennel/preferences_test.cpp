@@ -1,5 +1,6 @@
 // The preferences form: what OK writes (and only that), what Annuler keeps,
 // the free lists started by name, and a caption the data cannot hold.
+#include "common/program_globals.h"
 #include "kennel/frame/preferences.h"
 
 #include "kennel/frame/pending_links.h"
@@ -31,7 +32,7 @@ TEST_F(Preferences, OkWritesTheFormsFieldsAndRefreshesThePreviewSwitch)
 {
     setSetting("ZMX:LIBEL1", QStringLiteral("Puce"));
     setSetting("ZMX:PREVISUALISATION", QStringLiteral("0"));
-    liens::setSkipPrevisualisation(QStringLiteral("0"));
+    common::SKIP_PREVISUALISATION = QStringLiteral("0");
     rt::Contexts contexts;
     FormulairePreferences *f = open(contexts);
     ASSERT_NE(f, nullptr);
@@ -58,7 +59,7 @@ TEST_F(Preferences, OkWritesTheFormsFieldsAndRefreshesThePreviewSwitch)
     EXPECT_EQ(settingText("ZMX:PREVISUALISATION"), QStringLiteral("1"));
     EXPECT_EQ(settingText("ZMX:PROGRAMMETEXT"), QStringLiteral("/usr/bin/mousepad"));
     EXPECT_EQ(settingText("ZMX:FLAG_ACCEPTATION"), QStringLiteral("1"));
-    EXPECT_EQ(liens::skipPrevisualisation(), QStringLiteral("1"));
+    EXPECT_EQ(common::SKIP_PREVISUALISATION, QStringLiteral("1"));
 
     // The next opening shows what was saved.
     f = open(contexts);

@@ -3,6 +3,7 @@
 // the lines, parents' full names, third parties written out, page numbers,
 // footers, and the answers of the runs (empty table, cancelled choice,
 // preview switched off).
+#include "common/program_globals.h"
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -48,6 +49,8 @@ rt::Task<> lancer(rt::Context &ctx, Rapport rapport, Sortie sortie, Issue *issue
 
 class Rapports : public ::testing::Test {
 protected:
+    void TearDown() override { common::SKIP_PREVISUALISATION.clear(); }
+
     void SetUp() override
     {
         ASSERT_TRUE(rt::paths::ensureDataFolders());
@@ -67,15 +70,11 @@ protected:
         zmx.close();
     }
 
+    // The program-wide copy the frame takes at start (and the preferences
+    // form refreshes) is what the reports follow.
     void previsualisation(const QString &valeur)
     {
-        Table &zmx = tables[common::PROPRIETAIRES()];
-        ASSERT_EQ(zmx.open(), 0);
-        common::EnregistrementParametres p(zmx);
-        ASSERT_EQ(p.lire(), 0);
-        zmx.setText(QStringLiteral("PREVISUALISATION"), valeur);
-        ASSERT_EQ(p.ecrire(), 0);
-        zmx.close();
+        common::SKIP_PREVISUALISATION = valeur;
     }
 
     Table &ouverte(const rt::db::TableDecl &decl)
