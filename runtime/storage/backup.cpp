@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
@@ -23,6 +24,20 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// How long a copy waits for a writer of another connection to let go: a
+// backup is worth a longer wait than an ordinary read.
+constexpr int kCopyLockWaitMs = 5 * kLockWaitMs;
+
+// Retries every millisecond: a reader finds the short gaps between the
+// commits of a busy writer.
+int waitForLock(void *clock, int)
+{
+    if (static_cast<QElapsedTimer *>(clock)->elapsed() > kCopyLockWaitMs)
+        return 0;
+    QThread::usleep(1000);
+    return 1;
+}
+
 // A connection of its own on one file, closed with the object.
 class Db {
 public:
@@ -31,7 +46,8 @@ public:
         rc_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
         if (db_) {
             sqlite3_extended_result_codes(db_, 1);
-            sqlite3_busy_timeout(db_, kLockWaitMs);
+            clock_.start();
+            sqlite3_busy_handler(db_, &waitForLock, &clock_);
             registerCollation(db_);
         }
     }
@@ -74,6 +90,7 @@ public:
 private:
     sqlite3 *db_ = nullptr;
     int rc_ = SQLITE_OK;
+    QElapsedTimer clock_;
 };
 
 // Copies the bytes of one open file into another, by the kernel when it can.
@@ -172,9 +189,9 @@ int runBackup(sqlite3 *dst, sqlite3 *src)
     clock.start();
     int rc;
     while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        if (clock.elapsed() > kLockWaitMs)
+        if (clock.elapsed() > kCopyLockWaitMs)
             break;
-        QThread::msleep(5);
+        QThread::usleep(1000);
     }
     const int finish = sqlite3_backup_finish(b);
     return rc == SQLITE_DONE ? (finish == SQLITE_OK ? SQLITE_DONE : finish) : rc;

@@ -18,8 +18,9 @@ bool isContainerFile(const QString &path);
 
 // Copies `from` to `to`, replacing `to`. A container is copied in one
 // consistent state: its read lock is held for the whole copy, so no write of
-// another connection or program lands in the middle (a write waits, as for
-// any reader, at most the layer's lock wait); a container in write-ahead-log
+// another connection or program lands in the middle (a writer waits, as for
+// any reader; the copy itself waits up to ten seconds for a writer to let
+// go, where an ordinary read waits two); a container in write-ahead-log
 // mode goes through SQLite's online backup. Any other file is copied as
 // bytes. The copy is written under a temporary name beside `to` and renamed
 // into place, so `to` is never left half-written. false and *error (in
