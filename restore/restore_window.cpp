@@ -85,7 +85,7 @@ void FenetreRestauration::restaurer()
         return;
     // Nobody may use the data while it is replaced: the invoicing program
     // must be closed, and is kept from starting until the end.
-    rt::instance::UniqueLock facturation(kVerrouFacturation);
+    rt::instance::UniqueLock facturation(common::kVerrouFacturation);
     if (!facturation.acquire()) {
         rt::msg::show(kTitre, QStringLiteral("Le programme de facturation est ouvert.||"
                                              "Fermez-le avant de restaurer les données."));
@@ -93,7 +93,7 @@ void FenetreRestauration::restaurer()
     }
     // The breeding program may run only when it handed over to us: it then
     // set the marker, closed its tables and waits for our end.
-    rt::instance::UniqueLock elevage(kVerrouElevage);
+    rt::instance::UniqueLock elevage(common::kVerrouElevage);
     bool passation = false;
     if (!elevage.acquire()) {
         rt::db::TableSet tables;

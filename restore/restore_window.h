@@ -11,10 +11,6 @@ class QPushButton;
 
 namespace restore {
 
-// Names of the locks the suite's programs hold while they run.
-inline const QString kVerrouElevage = QStringLiteral("ZEMBKENNEL.EXE");
-inline const QString kVerrouFacturation = QStringLiteral("ZEMBINVOICE.EXE");
-
 class FenetreRestauration : public QWidget {
     Q_OBJECT
 public:

@@ -14,6 +14,12 @@ class Table;
 
 namespace common {
 
+// Names of the single-instance locks of the suite's programs
+// (rt::instance): whoever replaces or empties data files checks through
+// them that the other program is not running, and holds the lock meanwhile.
+inline const QString kVerrouElevage = QStringLiteral("ZEMBKENNEL.EXE");
+inline const QString kVerrouFacturation = QStringLiteral("ZEMBINVOICE.EXE");
+
 // Where a step on the settings failed: the step's word ("Open", "Set",
 // "Next", "PUT"), the file layer's error and the file's name.
 struct EchecParametres {
