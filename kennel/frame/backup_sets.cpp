@@ -56,7 +56,13 @@ std::vector<Retour> retoursDuJeu(qint64 k)
 
 bool estConteneur(const QString &relatif) { return relatif.endsWith(QLatin1String(".tps"), Qt::CaseInsensitive); }
 
-// Why set k cannot be restored, or nothing.
+void afficher(const QString &texte, rt::msg::Icon icone)
+{
+    rt::msg::show(kTitreReprise, texte, icone);
+}
+
+} // namespace
+
 QString refusReprise(qint64 k, qint64 n)
 {
     const BornesReprise b = bornesReprise(n);
@@ -79,13 +85,6 @@ QString refusReprise(qint64 k, qint64 n)
         }
     return {};
 }
-
-void afficher(const QString &texte, rt::msg::Icon icone)
-{
-    rt::msg::show(kTitreReprise, texte, icone);
-}
-
-} // namespace
 
 const std::vector<FichierJeu> &fichiersJeu()
 {
@@ -145,14 +144,14 @@ QStringList faireJeuAutomatique(qint64 n)
 
 BornesReprise bornesReprise(qint64 n) { return {std::max<qint64>(n - 10, 0), n - 1}; }
 
-QString reprendreJeuAutomatique(rt::Context &ctx, qint64 k, qint64 n)
+ResultatReprise reprendreJeuAutomatique(rt::Context &ctx, qint64 k, qint64 n)
 {
     const QString refus = refusReprise(k, n);
     if (!refus.isEmpty())
-        return refus;
+        return {false, refus};
     DonneesLibres libres(ctx, QStringLiteral("reprendre une sauvegarde"));
     if (!libres.obtenues())
-        return QStringLiteral("La sauvegarde automatique n° %1 n'a pas été reprise.").arg(k);
+        return {};
     QStringList echecs;
     {
         rt::win::BusyCursor attente;
@@ -165,8 +164,10 @@ QString reprendreJeuAutomatique(rt::Context &ctx, qint64 k, qint64 n)
         }
     }
     if (!echecs.isEmpty())
-        return QStringLiteral("La reprise de la sauvegarde automatique n° %1 a échoué :|%2").arg(k).arg(echecs.join('|'));
-    return {};
+        return {false, QStringLiteral("La reprise de la sauvegarde automatique n° %1 a échoué :|%2")
+                           .arg(k)
+                           .arg(echecs.join('|'))};
+    return {true, {}};
 }
 
 FenetreRepriseSauvegardes::FenetreRepriseSauvegardes(rt::Context &ctx, qint64 numeroLancement, QWidget *parent)
@@ -251,9 +252,10 @@ void FenetreRepriseSauvegardes::proceder()
         close();
         return;
     }
-    const QString echec = reprendreJeuAutomatique(ctx_, k, n_);
-    if (!echec.isEmpty()) {
-        afficher(echec, rt::msg::Icon::Hand);
+    const ResultatReprise r = reprendreJeuAutomatique(ctx_, k, n_);
+    if (!r.faite) {
+        if (!r.erreur.isEmpty())
+            afficher(r.erreur, rt::msg::Icon::Hand);
         return;
     }
     reprise_ = true;

@@ -53,12 +53,18 @@ struct BornesReprise {
 };
 BornesReprise bornesReprise(qint64 n);
 
-// Puts set k back in place of the working files, after checking that k is
-// one of the kept sets, that the set exists and that each of its containers
-// is sound (nothing changes otherwise), with the data freed (DonneesLibres);
-// then checks every restored container. Empty when it went through, else
-// what went wrong (in French, '|' line breaks).
-QString reprendreJeuAutomatique(rt::Context &ctx, qint64 k, qint64 n);
+// Why set k cannot be restored (not one of the kept sets, missing, or one
+// of its containers damaged), or empty.
+QString refusReprise(qint64 k, qint64 n);
+
+// Puts set k back in place of the working files, after checking it as
+// above (nothing changes otherwise), with the data freed (DonneesLibres);
+// then checks every restored container.
+struct ResultatReprise {
+    bool faite = false;
+    QString erreur; // why not (French, '|' line breaks); empty when the user was told already
+};
+ResultatReprise reprendreJeuAutomatique(rt::Context &ctx, qint64 k, qint64 n);
 
 // The window "Reprise à partir d'une sauvegarde automatique".
 class FenetreRepriseSauvegardes : public QWidget {
