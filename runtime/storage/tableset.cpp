@@ -71,14 +71,36 @@ void TableSet::rollback()
 
 TablesInUse::TablesInUse(std::initializer_list<Table *> tables, const Opener &open) : tables_(tables)
 {
-    for (Table *t : tables_) {
-        if (t->used() == 0) {
-            if (open)
-                open(*t);
-            else
-                t->open();
+    enter(open);
+}
+
+TablesInUse::TablesInUse(std::vector<Table *> tables, const Opener &open) : tables_(std::move(tables))
+{
+    enter(open);
+}
+
+void TablesInUse::enter(const Opener &open)
+{
+    size_t counted = 0;
+    try {
+        for (Table *t : tables_) {
+            if (t->used() == 0) {
+                if (open)
+                    open(*t);
+                else
+                    t->open();
+            }
+            ++t->used();
+            ++counted;
         }
-        ++t->used();
+    } catch (...) {
+        // An opener that does not return (a stop under a test hook) leaves
+        // the counters as they were.
+        tables_.resize(counted);
+        for (Table *t : tables_)
+            if (--t->used() == 0)
+                t->close();
+        throw;
     }
 }
 

@@ -58,11 +58,13 @@ class TablesInUse {
 public:
     using Opener = std::function<void(Table &)>;
     TablesInUse(std::initializer_list<Table *> tables, const Opener &open = {});
+    TablesInUse(std::vector<Table *> tables, const Opener &open = {});
     ~TablesInUse();
     TablesInUse(const TablesInUse &) = delete;
     TablesInUse &operator=(const TablesInUse &) = delete;
 
 private:
+    void enter(const Opener &open);
     std::vector<Table *> tables_;
 };
 

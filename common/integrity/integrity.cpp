@@ -1,0 +1,316 @@
+#include "common/integrity/integrity.h"
+
+#include "common/messages/standardwarning.h"
+#include "common/opening/checkopen.h"
+#include "runtime/cp1252.h"
+
+namespace common {
+
+using rt::db::Position;
+using rt::db::Record;
+using rt::db::Table;
+using rt::db::TableDecl;
+using rt::db::TableSet;
+
+rt::db::Record::Value Snapshot::value(const QString &view) const
+{
+    const auto it = values.find(view);
+    return it == values.end() ? Record::Value{} : it->second;
+}
+
+void RISAVEERROR(TableSet &tables)
+{
+    saveError(storageErrorState());
+    tables.rollback();
+}
+
+namespace {
+
+bool isText(const TableDecl &d, int field) { return d.fields()[size_t(field)].type.isText(); }
+
+// A linking value: a number, or a text compared as the keys compare it
+// (trailing blanks and letter case ignored).
+struct Link {
+    bool text = false;
+    std::int64_t i = 0;
+    QString s;
+
+    bool blank() const { return text ? s.trimmed().isEmpty() : i == 0; }
+    bool operator==(const Link &o) const
+    {
+        return text ? rt::cp1252::compareNoCase(rt::db::trimRight(s), rt::db::trimRight(o.s)) == 0 : i == o.i;
+    }
+    bool sameExactly(const Link &o) const { return text ? rt::db::trimRight(s) == rt::db::trimRight(o.s) : i == o.i; }
+    Record::Value value() const { return {i, s}; }
+};
+
+Link linkOf(const Table &t, const QString &field)
+{
+    const int f = t.decl().fieldIndex(field);
+    if (isText(t.decl(), f))
+        return {true, 0, t.record().text(f)};
+    return {false, t.record().integer(f), {}};
+}
+
+Link linkFrom(const Table &t, const QString &field, const Record::Value &v)
+{
+    return isText(t.decl(), t.decl().fieldIndex(field)) ? Link{true, 0, v.s} : Link{false, v.i, {}};
+}
+
+void setLink(Table &t, const QString &field, const Link &v)
+{
+    if (v.text)
+        t.setText(field, v.s);
+    else
+        t.setInteger(field, v.i);
+}
+
+// One call of a delete or update procedure: the context's tables, the
+// relations walked, and the messages shown only once the transaction is
+// undone.
+class Engine {
+public:
+    Engine(TableSet &tables, const RelationSet &set) : tables_(tables), set_(set) {}
+
+    int remove(const QString &label);
+    int update(const Snapshot &sav, const QString &label, int fromForm);
+
+private:
+    Table &view(const QString &label) { return tables_[*set_.declaration(label)]; }
+    std::vector<Table *> instances(const std::vector<const TableDecl *> &decls)
+    {
+        std::vector<Table *> out;
+        for (const TableDecl *d : decls)
+            out.push_back(&tables_[*d]);
+        return out;
+    }
+    // Undo, then tell: no box while a transaction is open.
+    int fail(int number, const QString &text1 = {}, const QString &text2 = {})
+    {
+        RISAVEERROR(tables_);
+        STANDARDWARNING(number, text1, text2);
+        return 1;
+    }
+    bool positionChildren(Table &child, const Relation &r, const Link &value);
+    bool matches(Table &child, const Relation &r, const Link &value);
+    int deleteRule(const Relation &r, Table &parent);
+    int changeRule(const Relation &r, const Link &oldValue, Table &parent);
+
+    TableSet &tables_;
+    const RelationSet &set_;
+};
+
+bool Engine::positionChildren(Table &child, const Relation &r, const Link &value)
+{
+    Record &rec = child.record();
+    rec.clear();
+    const int key = child.decl().keyIndex(r.childKey);
+    Record lowest(child.decl());
+    lowest.clear(-1);
+    const auto &components = child.decl().keys()[size_t(key)].components;
+    for (size_t c = 1; c < components.size(); ++c)
+        rec.slot(components[c].slot) = lowest.slot(components[c].slot);
+    setLink(child, r.childField, value);
+    if (!r.conditionField.isEmpty())
+        child.setText(r.conditionField, r.conditionValue);
+    return child.setFromBuffer(key) == 0;
+}
+
+bool Engine::matches(Table &child, const Relation &r, const Link &value)
+{
+    if (!(linkOf(child, r.childField) == value))
+        return false;
+    return r.conditionField.isEmpty() ||
+           rt::cp1252::compareNoCase(rt::db::trimRight(child.text(r.conditionField)), r.conditionValue) == 0;
+}
+
+// 0: the delete may go on; 1: it must stop (told, transaction undone).
+int Engine::deleteRule(const Relation &r, Table &parent)
+{
+    const Link value = linkOf(parent, r.parentField);
+    if (value.blank())
+        return 0; // a blank link links to nothing
+    Table &child = view(r.child);
+    if (!positionChildren(child, r, value))
+        return fail(35, r.messageName);
+    for (;;) {
+        const int rc = child.next();
+        if (rc == rt::db::kNotAvailable)
+            return 0;
+        if (rc != 0)
+            return fail(35, r.messageName);
+        if (!matches(child, r, value))
+            return 0;
+        switch (r.onDelete) {
+        case OnDelete::Restrict:
+            return fail(13, r.messageName);
+        case OnDelete::Cascade:
+            for (int n : r.nested) {
+                const Relation *nr = set_.find(n);
+                if (nr && deleteRule(*nr, child))
+                    return 1;
+            }
+            if (child.deleteRecord() != 0)
+                return fail(17, r.messageName);
+            break;
+        case OnDelete::Clear:
+            setLink(child, r.childField, linkFrom(child, r.childField, {}));
+            // The write is checked like every other: a clear that did not
+            // happen must not let the delete through.
+            if (child.put() != 0)
+                return fail(15, r.messageName);
+            break;
+        }
+    }
+}
+
+int Engine::changeRule(const Relation &r, const Link &oldValue, Table &parent)
+{
+    if (oldValue.blank())
+        return 0; // no snapshot, or a record that linked to nothing
+    const Link newValue = linkOf(parent, r.parentField);
+    Table &child = view(r.child);
+    if (!positionChildren(child, r, oldValue))
+        return fail(35, r.messageName);
+    for (;;) {
+        const int rc = child.next();
+        if (rc == rt::db::kNotAvailable)
+            return 0;
+        if (rc != 0)
+            return fail(35, r.messageName);
+        if (!matches(child, r, oldValue))
+            return 0;
+        if (r.onChange == OnChange::Restrict) {
+            RISAVEERROR(tables_);
+            setLink(parent, r.parentField, oldValue);
+            STANDARDWARNING(12, r.messageName);
+            return 1;
+        }
+        setLink(child, r.childField, newValue);
+        if (child.put() != 0)
+            return fail(15, r.messageName);
+    }
+}
+
+int Engine::remove(const QString &label)
+{
+    Table &t = view(label);
+    const QString name = t.decl().messageName();
+    const Position position = t.position();
+    const OpenTables open(tables_, set_.deleteViews(label), 1);
+    if (tables_.begin(instances(set_.deleteTransaction(label))) != 0)
+        return fail(34, QStringLiteral("Delete"), name);
+    // The rules and the delete work on the stored version; a record deleted
+    // meanwhile is a failed delete.
+    if (t.reget(position) != 0)
+        return fail(17, name);
+    for (const Relation *r : set_.deleteRules(label))
+        if (deleteRule(*r, t))
+            return 1;
+    if (t.deleteRecord() != 0)
+        return fail(17, name);
+    if (tables_.commit() != 0) {
+        STANDARDWARNING(17, name); // the commit undid everything
+        return 1;
+    }
+    return 0;
+}
+
+int Engine::update(const Snapshot &sav, const QString &label, int fromForm)
+{
+    Table &t = view(label);
+    const QString name = t.decl().messageName();
+    std::vector<const TableDecl *> opened = set_.updateViews(label);
+    for (const TableDecl *d : set_.updateTransaction(label))
+        if (d != set_.base(label))
+            opened.push_back(d);
+    const OpenTables open(tables_, opened, 1);
+    if (tables_.begin(instances(set_.updateTransaction(label))) != 0)
+        return fail(34, QStringLiteral("Update"), name);
+    const Position hold = t.position();
+    if (t.put() != 0) {
+        RISAVEERROR(tables_);
+        if (savedError().code == rt::db::kChanged) {
+            if (fromForm == 1)
+                STANDARDWARNING(38);
+            else
+                STANDARDWARNING(15, QStringLiteral("Record Changed by Another Station"));
+            t.watch();
+            t.reget(hold);
+            return 2;
+        }
+        STANDARDWARNING(15, name);
+        return 1;
+    }
+    const auto rules = set_.updateRules(label);
+    if (!rules.empty()) {
+        const QString field = rules.front()->parentField;
+        const Link oldValue = linkFrom(t, field, sav.value(label));
+        if (!linkOf(t, field).sameExactly(oldValue))
+            for (const Relation *r : rules)
+                if (changeRule(*r, oldValue, t))
+                    return 1;
+    }
+    if (tables_.commit() != 0) {
+        STANDARDWARNING(15, name); // the commit undid everything
+        return 1;
+    }
+    return 0;
+}
+
+// A label outside the program's procedures is a caller's fault: say so as
+// for any procedure not defined.
+bool known(const RelationSet &set, const std::vector<QString> &labels, const QString &prefix, const QString &label)
+{
+    if (set.has(labels, label) && set.declaration(label))
+        return true;
+    STANDARDWARNING(6, prefix + label);
+    return false;
+}
+
+} // namespace
+
+int RIDELETE(TableSet &tables, const RelationSet &set, const QString &label)
+{
+    const QString l = label.toUpper();
+    if (!known(set, set.deleteLabels, QStringLiteral("RIDELETE:"), l))
+        return 1;
+    return Engine(tables, set).remove(l);
+}
+
+int RIUPDATE(TableSet &tables, const Snapshot &sav, const RelationSet &set, const QString &label, int FROMFORM)
+{
+    const QString l = label.toUpper();
+    if (!known(set, set.updateLabels, QStringLiteral("RIUPDATE:"), l))
+        return 1;
+    return Engine(tables, set).update(sav, l, FROMFORM);
+}
+
+void RISNAP(TableSet &tables, Snapshot &sav, const RelationSet &set, const QString &label)
+{
+    const QString l = label.toUpper();
+    if (!known(set, set.snapLabels, QStringLiteral("RISNAP:"), l))
+        return;
+    const QString field = set.snapshotField(l);
+    if (field.isEmpty())
+        return;
+    const Table &t = tables[*set.declaration(l)];
+    sav.values[l] = linkOf(t, field).value();
+}
+
+int RIDELETE(rt::Context &ctx, const QString &label) { return RIDELETE(ctx.local<TableSet>(), label); }
+int RIDELETE(TableSet &tables, const QString &label) { return RIDELETE(tables, programRelations(), label); }
+
+int RIUPDATE(rt::Context &ctx, const QString &label, int FROMFORM)
+{
+    return RIUPDATE(ctx.local<TableSet>(), ctx.local<Snapshot>(), label, FROMFORM);
+}
+int RIUPDATE(TableSet &tables, const Snapshot &sav, const QString &label, int FROMFORM)
+{
+    return RIUPDATE(tables, sav, programRelations(), label, FROMFORM);
+}
+
+void RISNAP(rt::Context &ctx, const QString &label) { RISNAP(ctx.local<TableSet>(), ctx.local<Snapshot>(), label); }
+void RISNAP(TableSet &tables, Snapshot &sav, const QString &label) { RISNAP(tables, sav, programRelations(), label); }
+
+} // namespace common

@@ -1,0 +1,84 @@
+#pragma once
+// The relations that the integrity procedures walk: one generic engine, one
+// table of relations per program. The breeding program's set is
+// relationsElevage(); the invoicing program declares its own set in the same
+// form and hands it to the engine (setProgramRelations or the overloads that
+// take a set).
+#include "runtime/storage/declaration.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace common {
+
+enum class OnDelete {
+    Restrict, // a matching child refuses the delete (message 13)
+    Cascade,  // every matching child is deleted, after its nested rules
+    Clear,    // every matching child gets its field blanked and written back
+};
+
+enum class OnChange {
+    None,     // nothing happens
+    Cascade,  // every child holding the old value gets the new one
+    Restrict, // a child holding the old value refuses the change (message 12)
+};
+
+// One parent-child relation between two views (a table or an alias).
+struct Relation {
+    int number;              // its row, as nested rules name it
+    QString parent;          // parent view label
+    QString child;           // child view label
+    QString parentField;     // the parent's linking value (an id or a code text)
+    QString childField;      // the child's field holding it
+    QString childKey;        // the child key whose first component is childField;
+                             // its further components start at their lowest value
+    QString conditionField;  // a further test every matching child passes (empty: none);
+    QString conditionValue;  // the child's field equals this value (also its key position)
+    OnDelete onDelete;
+    OnChange onChange;
+    QString messageName;     // the child's name in the messages
+    std::vector<int> nested; // relations run on each child before a cascade deletes it
+};
+
+struct RelationSet {
+    std::vector<Relation> relations; // rules of one parent run in this order
+    // The declaration of a label (tables and aliases) of the program.
+    std::function<const rt::db::TableDecl *(const QString &label)> declaration;
+    // The labels that have a delete procedure, an update procedure and a
+    // snapshot procedure (those that are parents of no key-change rule take
+    // no snapshot but exist, so every form can call one).
+    std::vector<QString> deleteLabels;
+    std::vector<QString> updateLabels;
+    std::vector<QString> snapLabels;
+    // Snapshots kept though no rule reads them: label → field.
+    std::map<QString, QString> extraSnapshots;
+
+    const Relation *find(int number) const;
+    // The rules of a parent view, in order (delete: every relation of the
+    // parent; update: those whose rule on key change is not None).
+    std::vector<const Relation *> deleteRules(const QString &parent) const;
+    std::vector<const Relation *> updateRules(const QString &parent) const;
+    // The base tables of the transaction of a delete or an update of
+    // `label`, each once, the label's own first.
+    std::vector<const rt::db::TableDecl *> deleteTransaction(const QString &label) const;
+    std::vector<const rt::db::TableDecl *> updateTransaction(const QString &label) const;
+    // The child views a delete works on (nested rules included).
+    std::vector<const rt::db::TableDecl *> deleteViews(const QString &label) const;
+    std::vector<const rt::db::TableDecl *> updateViews(const QString &label) const;
+    // The field a snapshot of `label` keeps (empty: none).
+    QString snapshotField(const QString &label) const;
+    bool has(const std::vector<QString> &labels, const QString &label) const;
+    const rt::db::TableDecl *base(const QString &label) const;
+};
+
+// The 31 relations of the breeding data and its integrity procedures.
+const RelationSet &relationsElevage();
+
+// The set the program's RIDELETE / RIUPDATE / RISNAP use; the breeding
+// program's unless the program says otherwise at start.
+const RelationSet &programRelations();
+void setProgramRelations(const RelationSet *set);
+
+} // namespace common
