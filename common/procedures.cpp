@@ -12,9 +12,10 @@ std::map<QString, Procedure> &registry()
     return r;
 }
 
-rt::Task<> undefined(QString name)
+rt::Task<> undefined(rt::Context &ctx, QString name)
 {
     STANDARDWARNING(6, name);
+    ctx.GLOBALRESPONSE = rt::response::Cancelled;
     co_return;
 }
 } // namespace
@@ -25,6 +26,14 @@ void registerProcedure(const QString &name, Procedure procedure)
 }
 
 bool hasProcedure(const QString &name) { return registry().count(name) != 0; }
+
+Procedure findProcedure(const QString &name)
+{
+    auto it = registry().find(name);
+    return it == registry().end() ? Procedure() : it->second;
+}
+
+void unregisterProcedure(const QString &name) { registry().erase(name); }
 
 QStringList registeredProcedures()
 {
@@ -38,7 +47,7 @@ rt::Task<> callProcedure(rt::Context &ctx, const QString &name)
 {
     auto it = registry().find(name);
     if (it == registry().end())
-        return undefined(name);
+        return undefined(ctx, name);
     return it->second(ctx);
 }
 

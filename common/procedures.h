@@ -21,9 +21,14 @@ using Procedure = std::function<rt::Task<>(rt::Context &)>;
 
 void registerProcedure(const QString &name, Procedure procedure);
 bool hasProcedure(const QString &name);
+// The procedure registered under name; empty when none is.
+Procedure findProcedure(const QString &name);
+// Forgets a name (tests that stand in for a procedure put the real one back).
+void unregisterProcedure(const QString &name);
 QStringList registeredProcedures();
 
-// Runs the procedure in the caller's context; message 6 when it is unknown.
+// Runs the procedure in the caller's context; message 6 when it is unknown,
+// after which the caller's GLOBALRESPONSE is cancelled (2).
 rt::Task<> callProcedure(rt::Context &ctx, const QString &name);
 // Starts the procedure in a new context and returns its number; message 6
 // and 0 when it is unknown, 0 when no context is free.

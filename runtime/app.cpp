@@ -7,8 +7,8 @@
 
 namespace rt::app {
 
-int run(int argc, char **argv, const QString &applicationName,
-        const std::function<void()> &start)
+int runProgram(int argc, char **argv, const QString &applicationName,
+               const std::function<std::unique_ptr<Session>()> &start)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(applicationName);
@@ -18,14 +18,28 @@ int run(int argc, char **argv, const QString &applicationName,
         std::fprintf(stderr, "Impossible de créer le dossier %s\n", qPrintable(error));
         return 1;
     }
-    start();
+    std::unique_ptr<Session> session = start();
+    if (!session)
+        return 1;
     if (qEnvironmentVariableIsSet("ZK_AUTOCLOSE"))
         QTimer::singleShot(0, &app, [] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 w->close();
             QApplication::quit();
         });
-    return app.exec();
+    const int code = app.exec();
+    session.reset();
+    return code;
+}
+
+int run(int argc, char **argv, const QString &applicationName,
+        const std::function<void()> &start)
+{
+    struct Nothing : Session {};
+    return runProgram(argc, argv, applicationName, [&start]() -> std::unique_ptr<Session> {
+        start();
+        return std::make_unique<Nothing>();
+    });
 }
 
 } // namespace rt::app

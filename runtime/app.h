@@ -3,6 +3,7 @@
 // (the current folder), the data folders created on first start.
 #include <QApplication>
 #include <functional>
+#include <memory>
 
 namespace rt::app {
 
@@ -12,5 +13,19 @@ namespace rt::app {
 // run once (used by the start-up smoke tests).
 int run(int argc, char **argv, const QString &applicationName,
         const std::function<void()> &start);
+
+// The state a program keeps while its event loop runs (its window contexts,
+// its single-instance lock): ended after the loop, before the application
+// object.
+class Session {
+public:
+    virtual ~Session() = default;
+};
+
+// As run(), for a program with state: start() returns it, or null when the
+// program ends before its loop (a second instance refused); the exit code is
+// then 1. The loop ends when the program calls QApplication::exit().
+int runProgram(int argc, char **argv, const QString &applicationName,
+               const std::function<std::unique_ptr<Session>()> &start);
 
 } // namespace rt::app

@@ -7,8 +7,14 @@
 #include <QColor>
 #include <QtGlobal>
 
+#include <functional>
+
 class QHeaderView;
 class QWidget;
+
+namespace rt {
+class Context;
+}
 
 namespace rt::win {
 
@@ -40,6 +46,11 @@ bool isResizable(const QWidget *window);
 // An input the window refuses: beep, and the field gets the focus back with
 // its text selected, so nothing typed is lost.
 void rejectInput(QWidget *field);
+
+// A window of a context redraws itself after the user resized it: each
+// resize of the shown window posts the refresh event 1023 to the context,
+// and the window runs refresh when it receives it. Lives as long as window.
+void refreshAfterResize(rt::Context &ctx, QWidget *window, std::function<void()> refresh);
 
 // The busy cursor for the life of the object (long reads, batch work).
 class BusyCursor {

@@ -1,5 +1,6 @@
 #include "common/tables/settings.h"
 
+#include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 
 #include "runtime/storage/table.h"
@@ -65,6 +66,31 @@ int EnregistrementParametres::ecrire()
         table_.record() = mine;
     }
     return rc;
+}
+
+namespace {
+const QString kMarqueur = QStringLiteral("FLAG_OUVERTURE");
+
+int ecrireMarqueur(EnregistrementParametres &parametres, quint8 value)
+{
+    parametres.table().setInteger(kMarqueur, value);
+    return parametres.ecrire();
+}
+} // namespace
+
+bool marqueurOuverture(const Table &proprietaires)
+{
+    return proprietaires.integer(kMarqueur) == FLAG_OUVERTURE_POSE;
+}
+
+int poserMarqueurOuverture(EnregistrementParametres &parametres)
+{
+    return ecrireMarqueur(parametres, FLAG_OUVERTURE_POSE);
+}
+
+int effacerMarqueurOuverture(EnregistrementParametres &parametres)
+{
+    return ecrireMarqueur(parametres, FLAG_OUVERTURE_LIBRE);
 }
 
 int creerDonneesElevage(QString *failed)

@@ -40,6 +40,16 @@ private:
     std::optional<rt::db::Record> lu_; // the record as last read or written
 };
 
+// The hand-over marker `ZMX:FLAG_OUVERTURE` (values in conventions.h): a
+// program that starts another one of the suite sets it; the breeding program
+// clears it at start and then skips its welcome window.
+// True when the record read in the buffer holds the marker.
+bool marqueurOuverture(const rt::db::Table &proprietaires);
+// Sets or clears the marker in the record read by parametres and writes it
+// back (only that field): 0, or the write's error.
+int poserMarqueurOuverture(EnregistrementParametres &parametres);
+int effacerMarqueurOuverture(EnregistrementParametres &parametres);
+
 // First start on an empty folder: creates every missing table of the
 // breeding data (the agenda excepted, which nothing opens) with its keys, and
 // the settings record when the settings table holds none (number 1, every

@@ -1,8 +1,7 @@
 #include "kennel/frame/backup_guard.h"
 
 #include "common/backup/handover.h"
-#include "common/tables/declarations.h"
-#include "common/tables/settings.h"
+#include "common/opening/checkopen.h"
 
 #include "runtime/context.h"
 #include "runtime/instance.h"
@@ -13,33 +12,10 @@
 
 namespace kennel {
 
-namespace {
-std::optional<qint64> &numero()
+int ouvrirTable(rt::db::Table &table, std::optional<int> create)
 {
-    static std::optional<qint64> n;
-    return n;
-}
-} // namespace
-
-qint64 numeroLancement()
-{
-    if (!numero()) {
-        rt::db::TableSet tables;
-        rt::db::Table &proprietaires = tables[common::PROPRIETAIRES()];
-        common::EnregistrementParametres parametres(proprietaires);
-        numero() = ouvrirTable(proprietaires) == rt::db::kOk && parametres.lire() == rt::db::kOk
-                       ? proprietaires.integer(QStringLiteral("NB_UTILISATIONS"))
-                       : 0;
-    }
-    return *numero();
-}
-
-void setNumeroLancement(qint64 n) { numero() = n; }
-
-int ouvrirTable(rt::db::Table &table)
-{
-    const int rc = table.open();
-    return rc == rt::db::kAlreadyOpen ? rt::db::kOk : rc;
+    common::CheckOpen(table, create);
+    return table.isOpen() ? rt::db::kOk : std::max(table.errorCode(), int(rt::db::kNotOpen));
 }
 
 DonneesLibres::DonneesLibres(rt::Context &ctx, const QString &action, Facturation facturation)

@@ -1,9 +1,10 @@
 #pragma once
-// What the backup, restore, re-indexing and erasing tools share: the launch
-// number that names their copies, the one place where they open a table,
-// and the guard that frees the data files before a tool replaces or empties
-// them.
+// What the backup, restore, re-indexing and erasing tools share: the one
+// place where they open a table, and the guard that frees the data files
+// before a tool replaces or empties them. Their copies are numbered by the
+// launch number common::NB_UTILISATIONS.
 #include <QString>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -20,20 +21,9 @@ class UniqueLock;
 
 namespace kennel {
 
-// The launch counter `ZMX:NB_UTILISATIONS` as read at start, before the
-// welcome window adds one: it numbers the automatic backup set of this run
-// and the safety copies made during it. The frame sets it when it reads the
-// settings; until then the first call reads it from the settings record
-// (0 when it cannot be read). The stored ULONG is kept whole (no negative
-// numbers past 2^31).
-qint64 numeroLancement();
-void setNumeroLancement(qint64 n);
-
-// Opens a table for these tools: 0 or the error (the instance's error()
-// tells which).
-// TODO(opening): switch to common::CheckOpen once the shared opening routine
-// has landed; this is the one place to change.
-int ouvrirTable(rt::db::Table &table);
+// Opens a table for these tools through CheckOpen (which ends the program
+// when a table cannot be opened): 0, or the error left on the table.
+int ouvrirTable(rt::db::Table &table, std::optional<int> create = std::nullopt);
 
 // Frees the data files for a tool that replaces or empties them, for the
 // life of the object:

@@ -3,6 +3,7 @@
 #include "kennel/frame/backup_guard.h"
 
 #include "common/procedures.h"
+#include "common/program_globals.h"
 #include "common/window_placement.h"
 
 #include "runtime/context.h"
@@ -271,14 +272,14 @@ void FenetreRepriseSauvegardes::closeEvent(QCloseEvent *event)
 
 rt::Task<> LANCESAUVEGARDEAUTOMATIQUE(rt::Context &)
 {
-    for (const QString &echec : faireJeuAutomatique(numeroLancement()))
+    for (const QString &echec : faireJeuAutomatique(common::NB_UTILISATIONS))
         rt::msg::show(QStringLiteral("Sauvegarde automatique"), echec, rt::msg::Icon::Hand);
     co_return;
 }
 
 rt::Task<> Reprise_Sauvegardes_Automatiques(rt::Context &ctx)
 {
-    FenetreRepriseSauvegardes fenetre(ctx, numeroLancement());
+    FenetreRepriseSauvegardes fenetre(ctx, common::NB_UTILISATIONS);
     common::INIRESTOREWINDOW(QStringLiteral("Reprise_Sauvegardes_Automatiques"), common::kKennelIni, &fenetre);
     co_await ctx.run(fenetre);
     ctx.GLOBALRESPONSE = fenetre.reprise() ? rt::response::Completed : rt::response::Cancelled;

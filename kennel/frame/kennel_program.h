@@ -1,7 +1,47 @@
 #pragma once
-// The breeding program's entry: shows its frame window.
-class QWidget;
+// The breeding program: its start (one instance per user, the frame `Main`
+// in context 1), its end, and the procedures of the frame that others start
+// by name (`Main`, `MenuGauche`, `LANCEGESTION`, `APropos`).
+#include "runtime/app.h"
+#ifndef Q_MOC_RUN
+#include "runtime/task.h"
+#endif
+
+#include <memory>
+
+namespace rt {
+class Context;
+class Contexts;
+}
 
 namespace kennel {
-QWidget *startFrame();
-}
+
+// The program's name for its single-instance lock.
+inline constexpr char kNomInstance[] = "ZEMBKENNEL.EXE";
+
+// The running program: its window contexts. The program ends when the
+// frame's context ends.
+class Programme : public rt::app::Session {
+public:
+    Programme();
+    ~Programme() override;
+    rt::Contexts &contexts() { return *contexts_; }
+
+private:
+    std::unique_ptr<rt::Contexts> contexts_;
+};
+
+// False, after the message "Une instance de cette application||est déjà
+// ouverte!" (caption "ATTENTION"), when another instance holds the name.
+bool verifierInstanceUnique(const QString &name = QString::fromLatin1(kNomInstance));
+
+// The program's start: null when another instance runs; otherwise the
+// program with `Main` started in context 1.
+std::unique_ptr<Programme> demarrer();
+
+// The frame procedure: start-up, the frame window until it closes, the end.
+rt::Task<> Main(rt::Context &ctx);
+// Hands the user over to the invoicing program and closes this one.
+rt::Task<> LANCEGESTION(rt::Context &ctx);
+
+} // namespace kennel

@@ -3,6 +3,7 @@
 #include "kennel/frame/backup_guard.h"
 
 #include "common/procedures.h"
+#include "common/program_globals.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 
@@ -179,7 +180,7 @@ rt::Task<> REINDEXATION(rt::Context &ctx)
             // A missing table is not created: what follows is not rebuilt.
             int rc = t.buildKeys();
             if (rc == rt::db::kOk)
-                rc = ouvrirTable(t);
+                rc = ouvrirTable(t, 0x12);
             t.close();
             if (rc != rt::db::kOk) {
                 annoncer(texteErreur(t, QStringLiteral(" - ")) + QStringLiteral("||La réindexation est interrompue."),
@@ -200,7 +201,7 @@ rt::Task<> RAZ_DONNEES(rt::Context &ctx)
     QString echec;
     {
         rt::win::BusyCursor attente;
-        echec = faireCopiesSecurite(numeroLancement());
+        echec = faireCopiesSecurite(common::NB_UTILISATIONS);
     }
     if (!echec.isEmpty()) {
         annoncer(echec + QStringLiteral("||Aucune donnée n'a été effacée."), rt::msg::Icon::Hand);
@@ -240,7 +241,9 @@ rt::Task<> RAZ_DONNEES(rt::Context &ctx)
                     echec = texteErreur(*t, QStringLiteral(" Create "));
                     break;
                 }
-                if (ouvrirTable(*t) != rt::db::kOk) {
+                // Opened directly: no message may be shown while the
+                // transaction is open; an error undoes it and is told after.
+                if (t->open() != rt::db::kOk) {
                     echec = texteErreur(*t, QStringLiteral(" CheckOpen "));
                     break;
                 }

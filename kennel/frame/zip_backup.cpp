@@ -6,6 +6,7 @@
 #include "common/backup/data_archive.h"
 #include "common/backup/handover.h"
 #include "common/procedures.h"
+#include "common/program_globals.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
@@ -157,7 +158,7 @@ rt::Task<> LANCERESTAURATION(rt::Context &ctx)
         co_return;
     }
     // A safety set of the data as they are now, then the hand-over.
-    for (const QString &echec : faireJeuAutomatique(numeroLancement()))
+    for (const QString &echec : faireJeuAutomatique(common::NB_UTILISATIONS))
         rt::msg::show(QStringLiteral("Sauvegarde automatique"), echec, rt::msg::Icon::Hand);
     DonneesLibres libres(ctx, QStringLiteral("restaurer les données"),
                          DonneesLibres::Facturation::LaisserAuProgrammeSuivant);

@@ -180,6 +180,17 @@ void Connection::detach(Container *c)
     c->attached = false;
 }
 
+Error Connection::releaseFiles()
+{
+    if (inTransaction_)
+        return driverError(kTransactionState,
+                           QStringLiteral("Les fichiers ne peuvent être libérés pendant une transaction."));
+    for (auto &[path, c] : containers_)
+        if (c->attached)
+            detach(c.get());
+    return {};
+}
+
 bool Connection::makeRoom(const std::vector<Container *> &keep)
 {
     const int limit = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
@@ -230,7 +241,14 @@ Error Connection::attach(Container *c, bool create)
         return (rc & 0xFF) == SQLITE_CANTOPEN ? makeError(kAccessDenied) : errorOf(rc);
     c->attached = true;
     const QByteArray a = "\"" + c->alias + "\"";
-    Error e = exec("PRAGMA " + a + ".journal_mode=DELETE; PRAGMA " + a + ".synchronous=FULL;");
+    // FULL: a commit is on disk before it is reported. The tests run with
+    // ZK_STORAGE_SYNC=OFF (a killed process still loses nothing the system
+    // has been given; only a power cut would).
+    static const QByteArray sync = [] {
+        const QByteArray v = qgetenv("ZK_STORAGE_SYNC").toUpper();
+        return v == "OFF" || v == "NORMAL" ? v : QByteArray("FULL");
+    }();
+    Error e = exec("PRAGMA " + a + ".journal_mode=DELETE; PRAGMA " + a + ".synchronous=" + sync + ";");
     if (e.ok() && create)
         e = exec("CREATE TABLE IF NOT EXISTS " + a +
                  ".zk_tables(name TEXT PRIMARY KEY COLLATE NOCASE, layout TEXT NOT NULL,"

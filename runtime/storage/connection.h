@@ -94,6 +94,12 @@ public:
     Error commit();
     void rollback(); // nothing happens when no transaction is open
 
+    // Lets go of every container file (their statements finalised) so that
+    // the files can be copied or replaced on disk; the open tables attach
+    // them again at their next operation and then read the files as they are
+    // on disk. 90 (transaction misuse) while a transaction is open.
+    Error releaseFiles();
+
     // What an instance must undo in its own state (current record, row
     // version) when the transaction it wrote in is rolled back; run in
     // reverse order of the writes. Forgotten at commit, or by forget().

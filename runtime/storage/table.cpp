@@ -571,9 +571,15 @@ int Table::readRow(const QByteArray &sql, const std::vector<int> &compSlots,
         return fail(makeError(kNotAvailable));
     if (rc != SQLITE_ROW)
         return fail(conn_->errorOf(rc));
-    current_ = sqlite3_column_int64(s, 0);
-    version_ = sqlite3_column_int64(s, 1);
-    int c = 2;
+    loadRow(s, 0);
+    return done();
+}
+
+void Table::loadRow(sqlite3_stmt *s, int first)
+{
+    current_ = sqlite3_column_int64(s, first);
+    version_ = sqlite3_column_int64(s, first + 1);
+    int c = first + 2;
     for (int slot = 0; slot < decl_->slotCount(); ++slot, ++c) {
         Record::Value &v = record_.slot(slot);
         if (decl_->fields()[size_t(decl_->fieldOfSlot(slot))].type.isText()) {
@@ -581,6 +587,7 @@ int Table::readRow(const QByteArray &sql, const std::vector<int> &compSlots,
                                     sqlite3_column_bytes(s, c));
             v.i = 0;
         } else {
+            v.s.clear();
             v.i = sqlite3_column_int64(s, c);
         }
     }
@@ -588,7 +595,34 @@ int Table::readRow(const QByteArray &sql, const std::vector<int> &compSlots,
         m = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
         ++c;
     }
-    return done();
+}
+
+int Table::attachForRead() { return ensureOpen(); }
+
+QByteArray Table::sqlColumn(int slot) { return col(slot); }
+
+QByteArray Table::sqlRowColumns(const QByteArray &as) const
+{
+    const QByteArray q = as.isEmpty() ? QByteArray() : as + '.';
+    QByteArrayList cols{q + "zk_pos", q + "zk_ver"};
+    for (int s = 0; s < decl_->slotCount(); ++s)
+        cols << q + col(s);
+    for (size_t m = 0; m < decl_->memos().size(); ++m)
+        cols << q + "m" + QByteArray::number(qsizetype(m));
+    return cols.join(", ");
+}
+
+int Table::sqlRowColumnCount() const { return 2 + decl_->slotCount() + int(decl_->memos().size()); }
+
+QByteArray Table::sqlKeyCondition(int key, const QByteArray &as) const
+{
+    if (key < 0 || !decl_->keys()[size_t(key)].optional())
+        return {};
+    const QByteArray q = as.isEmpty() ? QByteArray() : as + '.';
+    QByteArrayList terms;
+    for (const KeyComponent &c : decl_->keys()[size_t(key)].components)
+        terms << q + col(c.slot) + (decl_->fields()[size_t(c.field)].type.isText() ? " <> ''" : " <> 0");
+    return " AND (" + terms.join(" OR ") + ")";
 }
 
 int Table::set(int key)

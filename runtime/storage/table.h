@@ -140,6 +140,26 @@ public:
     // necessarily attached); nullptr and e set when the disk name is invalid.
     Connection::Container *containerFor(Error &e);
 
+    // --- Reads of a view ---------------------------------------------------
+    // A list's view reads the table with an order and a condition of its
+    // own (runtime/list). What it needs of the table: the container attached
+    // for one read (0, or the error, also kept in error()), the table's name
+    // in SQL, the column of a buffer slot, the columns a row read takes
+    // (position, version, every slot, every memo; qualified by `as` when not
+    // empty), and the loading of such a row, from column `first` of a
+    // statement, into the buffer, whose record becomes the current one. A
+    // row of a left join that found nothing loads as a cleared buffer with no
+    // current record.
+    int attachForRead();
+    QByteArray sqlName() const { return tableSql(); }
+    static QByteArray sqlColumn(int slot);
+    QByteArray sqlRowColumns(const QByteArray &as) const;
+    int sqlRowColumnCount() const;
+    void loadRow(struct sqlite3_stmt *s, int first);
+    // The condition that an optional key puts on its records (" AND (...)"
+    // with the columns qualified by `as`), empty for the other keys.
+    QByteArray sqlKeyCondition(int key, const QByteArray &as) const;
+
 private:
     struct KeySql;
     enum class Mode { Unset, Start, Anchor };

@@ -28,3 +28,21 @@ TEST(Procedures, AnUnknownNameSaysItIsNotDefinedYet)
     rt::Contexts contexts;
     EXPECT_EQ(common::startProcedure(contexts, "Affiche_Inconnue"), 0);
 }
+
+TEST(Procedures, AnUnknownProcedureCalledLeavesItsCallerCancelled)
+{
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QString::fromUtf8("La procédure Lance_Inconnue n'est pas encore définie."));
+    rt::Contexts contexts;
+    static int response = -1;
+    contexts.start([](rt::Context &ctx) -> rt::Task<> {
+        return [](rt::Context &c) -> rt::Task<> {
+            c.GLOBALRESPONSE = rt::response::Completed;
+            co_await common::callProcedure(c, "Lance_Inconnue");
+            response = c.GLOBALRESPONSE;
+        }(ctx);
+    });
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(response, rt::response::Cancelled);
+}

@@ -4,6 +4,7 @@
 
 #include "common/backup/handover.h"
 #include "common/procedures.h"
+#include "common/program_globals.h"
 #include "common/tables/declarations.h"
 
 #include "runtime/context.h"
@@ -140,7 +141,7 @@ TEST(AutomaticSets, RestoreWindowBringsASetBackAndRefusesOtherNumbers)
     MessageAnswers answers;
     thirteenStarts();
     ASSERT_EQ(addAffix("Après"), 0);
-    kennel::setNumeroLancement(12);
+    common::NB_UTILISATIONS = 12;
 
     rt::Contexts contexts;
     ASSERT_EQ(contexts.start(standInFrame), 1);
@@ -182,7 +183,7 @@ TEST(AutomaticSets, RestoreRefusedChangesNothing)
     MessageAnswers answers;
     thirteenStarts();
     ASSERT_EQ(addAffix("Après"), 0);
-    kennel::setNumeroLancement(12);
+    common::NB_UTILISATIONS = 12;
     writeBytes(folder.file("Sauvegardes/6 - Reprod.tps"), QByteArray(8192, 'x'));
     for (const char *f : {"Chiots.tps", "Expos.tps", "FichiersLibres.tps", "LivreES.tps", "News.txt", "Reprod.tps",
                           "Reprod_Prop.tps", "Sante.tps", "Tiers.tps", "Travail.tps"})

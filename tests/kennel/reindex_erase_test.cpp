@@ -4,6 +4,7 @@
 
 #include "common/backup/handover.h"
 #include "common/procedures.h"
+#include "common/program_globals.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 
@@ -81,7 +82,7 @@ TEST(Erase, LeavesExactlyTheStartingRowsAndTheSafetyCopies)
     ASSERT_TRUE(news.open(QIODevice::WriteOnly));
     news.write("nouvelles");
     news.close();
-    kennel::setNumeroLancement(7);
+    common::NB_UTILISATIONS = 7;
     const qint64 settingsBefore = count(common::PROPRIETAIRES());
 
     answers.answer(rt::msg::Yes, "Effacement définitif de TOUTES les données")
@@ -143,7 +144,7 @@ TEST(Erase, NoStopsAfterTheCopiesAndAFailedCopyStopsBeforeTheQuestion)
     DataFolder folder;
     MessageAnswers answers;
     fillData();
-    kennel::setNumeroLancement(3);
+    common::NB_UTILISATIONS = 3;
     const auto data = snapshot(folder.file("Fichiers"));
 
     answers.answer(rt::msg::No, "Effacement définitif");
@@ -237,7 +238,7 @@ TEST(Erase, AnErrorHalfWayLeavesEveryRecordWhereItWas)
     DataFolder folder;
     MessageAnswers answers;
     fillData();
-    kennel::setNumeroLancement(4);
+    common::NB_UTILISATIONS = 4;
     // The third parties refuse their starting rows: thirty tables are
     // created anew before that.
     struct Refuse : rt::db::Trigger {

@@ -5,6 +5,7 @@
 #include "common/backup/data_archive.h"
 #include "common/backup/handover.h"
 #include "common/procedures.h"
+#include "common/program_globals.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 
@@ -113,7 +114,7 @@ TEST(Handover, WithoutTheRestoreProgramNothingChangesAndWithItTheProgramCloses)
 {
     DataFolder folder;
     MessageAnswers answers;
-    kennel::setNumeroLancement(9);
+    common::NB_UTILISATIONS = 9;
     {
         rt::Contexts contexts;
         answers.answer(rt::msg::Ok, "zembrestore est introuvable");

@@ -7,6 +7,10 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Commits need not reach the disk platter in tests: a killed process
+    // loses nothing either way.
+    if (!qEnvironmentVariableIsSet("ZK_STORAGE_SYNC"))
+        qputenv("ZK_STORAGE_SYNC", "OFF");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,65 @@
+#include "common/form/form_services.h"
+
+#include "common/integrity/integrity.h"
+#include "common/messages/standardwarning.h"
+#include "common/opening/checkopen.h"
+#include "common/popup_calendar.h"
+#include "common/tables/declarations.h"
+#include "common/tables/numbering.h"
+#include "common/window_placement.h"
+
+namespace common::form {
+
+int FormServices::message(int number, const QString &text1, const QString &text2)
+{
+    return STANDARDWARNING(number, text1, text2);
+}
+
+void FormServices::openTable(rt::Context &, rt::db::Table &table)
+{
+    // The forms may create a missing table.
+    CheckOpen(table, 1);
+}
+
+void FormServices::snapshot(rt::Context &ctx, const QString &label) { RISNAP(ctx, label); }
+
+int FormServices::deleteRecord(rt::Context &ctx, const QString &label) { return RIDELETE(ctx, label); }
+
+int FormServices::updateRecord(rt::Context &ctx, const QString &label) { return RIUPDATE(ctx, label, 1); }
+
+rt::form::Numbered FormServices::number(rt::db::Table &table, QString *text)
+{
+    switch (numeroter(table, text)) {
+    case Numerotation::Ajoute:
+        return rt::form::Numbered::Added;
+    case Numerotation::LectureEchouee:
+        return rt::form::Numbered::ReadFailed;
+    case Numerotation::AjoutEchoue:
+        return rt::form::Numbered::AddFailed;
+    case Numerotation::LimiteAtteinte:
+        break;
+    }
+    return rt::form::Numbered::LimitReached;
+}
+
+QString FormServices::keyLabel(const rt::db::TableDecl &decl, int key) { return libelleCle(decl, key); }
+
+void FormServices::restorePlacement(const QString &procedure, const QString &iniFile, QWidget *window)
+{
+    INIRESTOREWINDOW(procedure, iniFile, window);
+}
+
+void FormServices::savePlacement(const QString &procedure, const QString &iniFile, QWidget *window)
+{
+    INISAVEWINDOW(procedure, iniFile, window);
+}
+
+void FormServices::pickDate(std::int32_t &date, int yPos, QWidget *parent) { POPUPCALENDAR(date, yPos, parent); }
+
+FormServices &services()
+{
+    static FormServices s;
+    return s;
+}
+
+} // namespace common::form

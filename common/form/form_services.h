@@ -1,0 +1,28 @@
+#pragma once
+// What the shared layer gives the update forms of both programs: the
+// message catalogue (STANDARDWARNING), opening a table, the integrity
+// procedures (RISNAP, RIDELETE, RIUPDATE from a form), the record numbering
+// with the tables' id limits, the keys' labels, the window placement in the
+// INI file and the date picker.
+#include "runtime/form/services.h"
+
+namespace common::form {
+
+class FormServices : public rt::form::Services {
+public:
+    int message(int number, const QString &text1 = {}, const QString &text2 = {}) override;
+    void openTable(rt::Context &ctx, rt::db::Table &table) override;
+    void snapshot(rt::Context &ctx, const QString &label) override;
+    int deleteRecord(rt::Context &ctx, const QString &label) override;
+    int updateRecord(rt::Context &ctx, const QString &label) override;
+    rt::form::Numbered number(rt::db::Table &table, QString *text) override;
+    QString keyLabel(const rt::db::TableDecl &decl, int key) override;
+    void restorePlacement(const QString &procedure, const QString &iniFile, QWidget *window) override;
+    void savePlacement(const QString &procedure, const QString &iniFile, QWidget *window) override;
+    void pickDate(std::int32_t &date, int yPos, QWidget *parent) override;
+};
+
+// The program's one instance.
+FormServices &services();
+
+} // namespace common::form

@@ -1,0 +1,220 @@
+#include "kennel/frame/side_menu.h"
+
+#include "kennel/frame/main_frame.h"
+
+#include "common/procedures.h"
+#include "common/program_globals.h"
+#include "common/window_placement.h"
+
+#include "runtime/context.h"
+#include "runtime/process.h"
+#include "runtime/window.h"
+
+#include <QDockWidget>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace kennel {
+
+namespace {
+
+struct TacheDef {
+    const char *name; // after the group's name and ':'
+    const char *title;
+    const char *icon;
+    int action; // index of OUTLOOKBAR1::Action
+};
+
+struct GroupeDef {
+    const char *name;
+    const char *title;
+    const char *icon;
+    const char *list;   // procedure started by a header click
+    const char *report; // procedure started by "Imprimer", or null
+    std::vector<TacheDef> tasks;
+};
+
+enum : int { kAjouter, kModifier, kSupprimer, kImprimer, kFermer };
+
+const std::vector<GroupeDef> &groupes()
+{
+    static const std::vector<GroupeDef> list = {
+        {"LIVRE_ES", "Livre Entrées-Sorties", "book.ico", "Affiche_LivreES", "Impression_Registre_ES",
+         {{"ENTREES", "Entrées", "book_add.ico", kAjouter},
+          {"SORTIES", "Sorties", "book_edit.ico", kModifier},
+          {"IMPRESSION", "Imprimer", "printer.ico", kImprimer},
+          {"FERMER", "Fermer", "door_out.ico", kFermer}}},
+        {"LIVRE_SANITAIRE", "Livre Sanitaire", "pill.ico", "Affiche_Soins",
+         "Impression_Registre_Sanitaire",
+         {{"AJOUTER", "Ajouter", "pill_add.ico", kAjouter},
+          {"MODIFIER", "Modifier", "pill_go.ico", kModifier},
+          {"SUPPRIMER", "Supprimer", "pill_delete.ico", kSupprimer},
+          {"IMPRESSION", "Imprimer", "printer.ico", kImprimer},
+          {"FERMER", "Fermer", "door_out.ico", kFermer}}},
+        {"REPRODUCTEURS", "Reproducteurs", "application_form.ico", "Affiche_Reproducteurs",
+         "Impression_Reproducteurs",
+         {{"AJOUTER", "Ajouter", "application_form_add.ico", kAjouter},
+          {"MODIFIER", "Modifier", "application_form_edit.ico", kModifier},
+          {"SUPPRIMER", "Supprimer", "application_form_delete.ico", kSupprimer},
+          {"IMPRIMER", "Imprimer", "printer.ico", kImprimer},
+          {"FERMER", "Fermer", "door_out.ico", kFermer}}},
+        {"CHIOTS", "Chiots", "application_form.ico", "Affiche_Chiots", "Impression_Chiots",
+         {{"AJOUTER", "Ajouter", "application_form_add.ico", kAjouter},
+          {"MODIFIER", "Modifier", "application_form_edit.ico", kModifier},
+          {"SUPPRIMER", "Supprimer", "application_form_delete.ico", kSupprimer},
+          {"IMPRIMER", "Imprimer", "printer.ico", kImprimer},
+          {"FERMER", "Fermer", "door_out.ico", kFermer}}},
+        {"TIERS", "Tiers", "group.ico", "Affiche_Tiers", "Impression_Tiers",
+         {{"AJOUTER", "Ajouter", "group_add.ico", kAjouter},
+          {"MODIFIER", "Modifier", "group_edit.ico", kModifier},
+          {"SUPPRIMER", "Supprimer", "group_delete.ico", kSupprimer},
+          {"IMPRIMER", "Imprimer", "printer.ico", kImprimer},
+          {"FERMER", "Fermer", "door_out.ico", kFermer}}},
+        {"TRAVAIL", "Travail", "medal_gold_1.ico", "Affiche_Travail", nullptr,
+         {{"AJOUTER", "Ajouter", "medal_bronze_add.ico", kAjouter},
+          {"MODIFIER", "Modifier", "medal_bronze_1.ico", kModifier},
+          {"SUPPRIMER", "Supprimer", "medal_bronze_delete.ico", kSupprimer},
+          {"FERMER", "Fermer", "door_out.ico", kFermer}}},
+        {"EXPOSITIONS", "Expositions", "award_star_bronze_3.ico", "Affiche_Expos", nullptr,
+         {{"AJOUTER", "Ajouter", "award_star_add.ico", kAjouter},
+          {"MODIFIER", "Modifier", "award_star_bronze_3.ico", kModifier},
+          {"SUPPRIMER", "Supprimer", "award_star_delete.ico", kSupprimer},
+          {"FERMER", "Fermer", "door_out.ico", kFermer}}},
+        {"GESTION", "Gestion", "1Dollard.ico", "LANCEGESTION", nullptr, {}},
+    };
+    return list;
+}
+
+// The side bar's window: the bar fills it.
+class FenetreMenuGauche : public QWidget {
+public:
+    explicit FenetreMenuGauche(rt::Context &ctx) : bar(new OUTLOOKBAR1(ctx, this))
+    {
+        setObjectName(QStringLiteral("MenuGauche"));
+        setWindowTitle(QStringLiteral("Menu"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(3, 3, 3, 3);
+        layout->addWidget(bar);
+        // At least 140 dialog units wide, so the groups' captions show.
+        setMinimumWidth(fontMetrics().averageCharWidth() * 140 / 4);
+        rt::win::applyCommonBehaviour(this, {.focusColour = true, .enterMovesToNext = true});
+        rt::win::refreshAfterResize(ctx, this, [this] { bar->REFRESH(); });
+        bar->INIT(1);
+    }
+    OUTLOOKBAR1 *bar;
+};
+
+} // namespace
+
+OUTLOOKBAR1::OUTLOOKBAR1(rt::Context &ctx, QWidget *parent) : common::OutlookBar(parent), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("OUTLOOKBAR1"));
+}
+
+void OUTLOOKBAR1::ajouterGroupes()
+{
+    const auto &list = groupes();
+    for (int g = 0; g < int(list.size()); ++g) {
+        const GroupeDef &def = list[g];
+        const QString group = QString::fromLatin1(def.name);
+        const int header = ADDHEADER(QString::fromUtf8(def.title), QString::fromLatin1(def.icon), 0, 1, 32);
+        ids_.insert(group, header);
+        groupOfHeader_.insert(header, g);
+        for (const TacheDef &t : def.tasks) {
+            const int task = ADDTASK(header, QString::fromUtf8(t.title), nullptr, false,
+                                     QString::fromLatin1(t.icon));
+            ids_.insert(group + QLatin1Char(':') + QString::fromLatin1(t.name), task);
+            tasks_.insert(task, Tache{g, Action(t.action)});
+        }
+    }
+    // The puppies are added from their litters, never from the side bar.
+    SETVISIBLE(id(QStringLiteral("CHIOTS")), id(QStringLiteral("CHIOTS:AJOUTER")), false);
+    SETVISIBLE(id(QStringLiteral("GESTION")), false);
+}
+
+void OUTLOOKBAR1::INIT(int nControl)
+{
+    Q_UNUSED(nControl);
+    ajouterGroupes();
+    using common::colorRef;
+    SETFONT(QStringLiteral("MS Sans Serif"));
+    SETBACKGROUNDCOLORS(colorRef(0xC0C0C0), colorRef(0x9F9F9F), colorRef(0xD5D5D5));
+    SETHEADERCOLORS(colorRef(0xF9E7E0), colorRef(0xFFFFFF), colorRef(0xC75C22), colorRef(0xB24D07),
+                    colorRef(0x800000));
+    SETHOVEREDHEADERCOLORS(colorRef(0xF9E7E0), colorRef(0xB24D07), colorRef(0xFFFFFF),
+                           colorRef(0xB24D07), colorRef(0xC0C0C0));
+    SETTASKCOLORS(colorRef(0x800000), colorRef(0xFF8E42), colorRef(0x888888), colorRef(0xFFFFFF),
+                  colorRef(0xC0C0C0));
+    SETTOOLTIPMODE(2);
+    SETAPPNAME(QStringLiteral("zembkennel.EXE"));
+    // The bar always opens with every group collapsed.
+    SETEXPANDED(0);
+    const bool lanceur = !rt::proc::suiteProgram(QStringLiteral("zemblaunch.exe")).isEmpty();
+    const bool gestion = !rt::proc::suiteProgram(QStringLiteral("zembinvoice.exe")).isEmpty();
+    SETVISIBLE(id(QStringLiteral("GESTION")), !lanceur && gestion);
+    common::OutlookBar::INIT(1, false, true, 0);
+}
+
+void OUTLOOKBAR1::EXECUTEACTION(int HEADERID, int TASKID, int MOUSEBTN, int FEQ)
+{
+    Q_UNUSED(FEQ);
+    rt::Contexts &contexts = ctx_.contexts();
+    const auto &list = groupes();
+    if (HEADERID != 0 && TASKID == 0 && groupOfHeader_.contains(HEADERID)) {
+        // A header: every list closes, the group's list opens.
+        contexts.closeDown(rt::Contexts::Limit, 3);
+        if (MOUSEBTN == 1)
+            SETEXPANDED(HEADERID);
+        const GroupeDef &def = list[groupOfHeader_.value(HEADERID)];
+        FILLETHREAD = common::startProcedure(contexts, QString::fromLatin1(def.list));
+    } else if (tasks_.contains(TASKID)) {
+        const Tache task = tasks_.value(TASKID);
+        switch (task.action) {
+        case Action::Ajouter:
+            contexts.post(FILLETHREAD, rt::event::Add);
+            break;
+        case Action::Modifier:
+            contexts.post(FILLETHREAD, rt::event::Change);
+            break;
+        case Action::Supprimer:
+            contexts.post(FILLETHREAD, rt::event::Delete);
+            break;
+        case Action::Imprimer:
+            if (MOUSEBTN == 1)
+                common::startProcedure(contexts, QString::fromLatin1(list[task.group].report));
+            break;
+        case Action::Fermer:
+            contexts.closeDown(rt::Contexts::Limit, 3);
+            SETEXPANDED(0);
+            REFRESH();
+            break;
+        }
+    }
+    if (common::TEST == 1) {
+        SETEXPANDED(0);
+        REFRESH();
+        common::TEST = 0;
+    }
+}
+
+rt::Task<> MenuGauche(rt::Context &ctx)
+{
+    // Docked, the window is also a child of the frame: whichever ends first
+    // deletes it.
+    struct Fenetre {
+        QPointer<FenetreMenuGauche> w;
+        ~Fenetre() { delete w.data(); }
+    } fenetre{new FenetreMenuGauche(ctx)};
+    FenetreMenuGauche *window = fenetre.w;
+    const bool docked = FenetrePrincipale::courante() != nullptr;
+    if (docked)
+        FenetrePrincipale::courante()->hoteMenuGauche()->setWidget(window);
+    else
+        common::INIRESTOREWINDOW(QStringLiteral("MenuGauche"), common::kKennelIni, window);
+    co_await ctx.run(*window);
+    if (fenetre.w && !docked)
+        common::INISAVEWINDOW(QStringLiteral("MenuGauche"), common::kKennelIni, fenetre.w);
+}
+ZK_PROCEDURE(MenuGauche);
+
+} // namespace kennel

@@ -1,0 +1,202 @@
+#pragma once
+// The controls of an update form, each bound to a field of the form's
+// record: it shows the field (load), writes what the user typed back into
+// it (store, as soon as the control changes) and runs its own check when the
+// user leaves it or when OK accepts every control in turn (accept). A
+// binding that refuses sends the focus back to its control and returns
+// false, which stops an OK under way.
+//
+// Made by the form (UpdateForm::bindText, bindCode, …); the form owns them.
+#include "runtime/storage/declaration.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace rt::db {
+class Record;
+}
+
+namespace rt::form {
+
+class UpdateForm;
+
+// How typed letters are taken. The platform cannot press Caps Lock for the
+// user as the original did, so the fields it pressed it for do the same
+// work themselves.
+enum class Typing {
+    AsTyped,  // free text
+    Capitals, // identity codes: letters come out in capitals
+    Digits,   // numbers and dates: the unshifted top row of a French
+              // keyboard (&é"'(-è_çà) gives the digits 1234567890
+};
+
+class Binding {
+public:
+    Binding(UpdateForm &form, const QString &field);
+    virtual ~Binding();
+    Binding(const Binding &) = delete;
+    Binding &operator=(const Binding &) = delete;
+
+    // Record → control.
+    virtual void load(const db::Record &record) = 0;
+    // Control → record (nothing for a display).
+    virtual void store(db::Record &record) { (void)record; }
+    // The control's accepted event. inPass: OK's accept-all pass. False when
+    // the focus was sent back (the pass stops).
+    virtual bool accept(bool inPass) { (void)inPass; return true; }
+    // The widgets that take the focus (first: the one focused first).
+    virtual std::vector<QWidget *> widgets() const = 0;
+
+    // The history key copies these fields back (default: the bound one).
+    bool recallable() const { return recallable_; }
+    void setRecallable(bool on) { recallable_ = on; }
+    void recall(const db::Record &history, db::Record &record) const;
+
+    int field() const { return field_; }
+    UpdateForm &form() const { return form_; }
+    // Typed in since last accepted (a redisplay keeps it): leaving the
+    // control accepts it.
+    bool dirty() const { return dirty_; }
+    void setDirty(bool on) { dirty_ = on; }
+    // Focus back to the control, with a beep when asked.
+    void focusBack(bool beep = false) const;
+
+protected:
+    // Control changed by the user: store it (not while the form loads).
+    void changed();
+
+    UpdateForm &form_;
+    int field_ = -1; // index in the table's declaration, -1: none
+    bool recallable_ = true;
+    bool dirty_ = false;
+};
+
+// A display of a number (the id): read-only, blank when 0.
+class DisplayBinding : public Binding {
+public:
+    DisplayBinding(UpdateForm &form, QLabel *label, const QString &field, const QString &picture);
+    void load(const db::Record &record) override;
+    std::vector<QWidget *> widgets() const override { return {}; }
+
+private:
+    QPointer<QLabel> label_;
+    QString picture_;
+};
+
+// A one-line text entry.
+class TextBinding : public Binding {
+public:
+    TextBinding(UpdateForm &form, QLineEdit *edit, const QString &field, Typing typing);
+    void load(const db::Record &record) override;
+    void store(db::Record &record) override;
+    bool accept(bool inPass) override;
+    std::vector<QWidget *> widgets() const override;
+
+    // OK refuses a blank value: the message is shown and the focus comes back.
+    TextBinding &required(const QString &message);
+    QLineEdit *edit() const { return edit_; }
+
+private:
+    QPointer<QLineEdit> edit_;
+    QString requiredMessage_;
+    bool required_ = false;
+};
+
+// A check box storing one value when checked and another when not.
+class CheckBinding : public Binding {
+public:
+    CheckBinding(UpdateForm &form, QCheckBox *box, const QString &field, QString checkedValue,
+                 QString uncheckedValue);
+    void load(const db::Record &record) override;
+    void store(db::Record &record) override;
+    std::vector<QWidget *> widgets() const override;
+
+private:
+    QPointer<QCheckBox> box_;
+    QString on_, off_;
+};
+
+// Radio buttons each storing its own value.
+class ChoiceBinding : public Binding {
+public:
+    ChoiceBinding(UpdateForm &form, std::vector<std::pair<QRadioButton *, QString>> choices,
+                  const QString &field);
+    void load(const db::Record &record) override;
+    void store(db::Record &record) override;
+    std::vector<QWidget *> widgets() const override;
+
+private:
+    std::vector<std::pair<QPointer<QRadioButton>, QString>> choices_;
+};
+
+// A date typed as dd/mm/yyyy, with its calendar button when given: the
+// picker opens below the button (the window's top plus the button's).
+class DateBinding : public Binding {
+public:
+    DateBinding(UpdateForm &form, QLineEdit *edit, const QString &field, QPushButton *calendar);
+    void load(const db::Record &record) override;
+    void store(db::Record &record) override;
+    bool accept(bool inPass) override;
+    std::vector<QWidget *> widgets() const override;
+    void pick();
+
+private:
+    bool read(db::Record &record, bool complain);
+
+    QPointer<QLineEdit> edit_;
+    QPointer<QPushButton> calendar_;
+};
+
+// A code field: a drop list with typing, filled sorted from the labels of a
+// code table. Leaving it with a value not in the list asks whether to add
+// it: Yes adds the row, refills and accepts again; No sends the focus back.
+// The value is looked up without regard to case, as the code table's
+// unique key compares: the list's own spelling is then taken.
+struct CodeTable {
+    const db::TableDecl *table = nullptr;
+    QString labelField = QStringLiteral("LIBELLE");
+    QString caption;                                   // "Race non trouvée !"
+    QString question = QStringLiteral("Voulez-vous l'ajouter?");
+    QString heading;                                   // column heading of the list, or none
+};
+
+class CodeBinding : public Binding {
+public:
+    CodeBinding(UpdateForm &form, QComboBox *combo, const QString &field, CodeTable code);
+    void load(const db::Record &record) override;
+    void store(db::Record &record) override;
+    bool accept(bool inPass) override;
+    std::vector<QWidget *> widgets() const override;
+
+    // Reads every label of the code table: false after a read error (shown).
+    bool fill();
+    const QStringList &entries() const { return entries_; }
+    const CodeTable &code() const { return code_; }
+    QComboBox *combo() const { return combo_; }
+
+private:
+    int find(const QString &value) const;
+    void showValue(const QString &value);
+
+    QPointer<QComboBox> combo_;
+    CodeTable code_;
+    QStringList entries_;
+    bool filled_ = false;
+};
+
+// Letters to capitals or French top-row keys to digits, as they are typed,
+// in a line edit (or an editable combo box's).
+void applyTyping(QWidget *control, Typing typing);
+
+} // namespace rt::form

@@ -1,0 +1,665 @@
+#include "runtime/form/form.h"
+
+#include "runtime/msgbox.h"
+#include "runtime/storage/tableset.h"
+#include "runtime/window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <map>
+#include <mutex>
+
+namespace rt::form {
+
+namespace {
+
+// Catalogue messages the forms show.
+enum : int {
+    kInsertError = 14,
+    kUpdateError = 16,
+    kDeleteError = 18,
+    kAbandon = 23,
+    kDuplicateKey = 24,
+    kNumberingFailed = 25,
+    kConfirmDelete = 32,
+    kSaveChanges = 33,
+    kReadError = 35,
+};
+
+struct Histories {
+    std::mutex lock;
+    std::map<QString, std::unique_ptr<db::Record>> records;
+};
+Histories &histories()
+{
+    static Histories h;
+    return h;
+}
+
+} // namespace
+
+db::Record &historyRecord(const QString &procedure, const db::TableDecl &decl)
+{
+    Histories &h = histories();
+    std::lock_guard guard(h.lock);
+    auto &slot = h.records[procedure];
+    if (!slot)
+        slot = std::make_unique<db::Record>(decl);
+    return *slot;
+}
+
+void clearHistoryRecords()
+{
+    Histories &h = histories();
+    std::lock_guard guard(h.lock);
+    h.records.clear();
+}
+
+UpdateForm::UpdateForm(rt::Context &ctx, Services &services, Options options, QWidget *parent)
+    : QWidget(parent, Qt::Window), ctx_(ctx), services_(services), options_(std::move(options)),
+      table_(ctx.local<db::TableSet>()[*options_.table])
+{
+    setObjectName(options_.procedure);
+    rt::onPosted(this, [this](int number) {
+        if (number != rt::event::Refresh)
+            return false;
+        redisplay();
+        return true;
+    });
+}
+
+UpdateForm::~UpdateForm() = default;
+
+db::Record &UpdateForm::record() const { return table_.record(); }
+
+db::Table &UpdateForm::tableOf(const db::TableDecl &decl) const
+{
+    return ctx_.local<db::TableSet>()[decl];
+}
+
+QString UpdateForm::caption(int request) const { return options_.captions.value(request); }
+
+// --- Bindings --------------------------------------------------------------
+
+template <class B, class... A>
+B &UpdateForm::add(A &&...args)
+{
+    auto binding = std::make_unique<B>(*this, std::forward<A>(args)...);
+    B &b = *binding;
+    bindings_.push_back(std::move(binding));
+    watch(b);
+    return b;
+}
+
+void UpdateForm::watch(Binding &binding)
+{
+    for (QWidget *w : binding.widgets()) {
+        w->installEventFilter(this);
+        if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->lineEdit())
+            combo->lineEdit()->installEventFilter(this);
+    }
+}
+
+DisplayBinding &UpdateForm::bindDisplay(QLabel *label, const QString &field, const QString &picture)
+{
+    return add<DisplayBinding>(label, field, picture);
+}
+TextBinding &UpdateForm::bindText(QLineEdit *edit, const QString &field, Typing typing)
+{
+    return add<TextBinding>(edit, field, typing);
+}
+CheckBinding &UpdateForm::bindCheck(QCheckBox *box, const QString &field, const QString &checkedValue,
+                                    const QString &uncheckedValue)
+{
+    return add<CheckBinding>(box, field, checkedValue, uncheckedValue);
+}
+ChoiceBinding &UpdateForm::bindChoice(std::vector<std::pair<QRadioButton *, QString>> choices,
+                                      const QString &field)
+{
+    return add<ChoiceBinding>(std::move(choices), field);
+}
+DateBinding &UpdateForm::bindDate(QLineEdit *edit, const QString &field, QPushButton *calendar)
+{
+    return add<DateBinding>(edit, field, calendar);
+}
+CodeBinding &UpdateForm::bindCode(QComboBox *combo, const QString &field, CodeTable code)
+{
+    return add<CodeBinding>(combo, field, std::move(code));
+}
+
+Binding *UpdateForm::bindingOf(const QWidget *widget) const
+{
+    for (; widget && widget != this; widget = widget->parentWidget())
+        for (const auto &b : bindings_)
+            for (QWidget *w : b->widgets())
+                if (w == widget)
+                    return b.get();
+    return nullptr;
+}
+
+std::vector<Binding *> UpdateForm::tabOrder() const
+{
+    std::vector<Binding *> order;
+    auto seen = [&order](Binding *b) { return std::find(order.begin(), order.end(), b) != order.end(); };
+    const QWidget *start = this;
+    for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
+        Binding *b = nullptr;
+        for (const auto &candidate : bindings_)
+            for (QWidget *cw : candidate->widgets())
+                if (cw == w)
+                    b = candidate.get();
+        if (b && !seen(b))
+            order.push_back(b);
+    }
+    // Controls outside the focus chain still count, after the others.
+    for (const auto &b : bindings_)
+        if (!seen(b.get()))
+            order.push_back(b.get());
+    return order;
+}
+
+void UpdateForm::setOkButton(QPushButton *button)
+{
+    ok_ = button;
+    connect(button, &QPushButton::clicked, this, [this] { ok(); });
+}
+
+void UpdateForm::setCancelButton(QPushButton *button)
+{
+    cancel_ = button;
+    connect(button, &QPushButton::clicked, this, [this] { cancel(); });
+}
+
+// --- Display -----------------------------------------------------------------
+
+void UpdateForm::redisplay()
+{
+    if (accepting_)
+        return; // held until the accept-all pass ends
+    loading_ = true;
+    for (const auto &b : bindings_)
+        b->load(record());
+    loading_ = false;
+    refreshWindow();
+}
+
+void UpdateForm::storeAll()
+{
+    for (const auto &b : bindings_)
+        b->store(record());
+}
+
+void UpdateForm::focusFirst()
+{
+    for (Binding *b : tabOrder())
+        for (QWidget *w : b->widgets())
+            if (w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+}
+
+bool UpdateForm::recordChanged() const
+{
+    return copy_ && !record().sameAs(*copy_);
+}
+
+// --- The life of the form -------------------------------------------------------
+
+rt::Task<> UpdateForm::exec()
+{
+    request_ = originalRequest_ = ctx_.GLOBALREQUEST;
+    ctx_.GLOBALREQUEST = rt::request::None;
+    ctx_.GLOBALRESPONSE = rt::response::None;
+    response_ = rt::response::Cancelled;
+
+    if (options_.refused.contains(request_)) {
+        services_.message(options_.refused.value(request_));
+        finish();
+        co_return;
+    }
+
+    std::vector<db::Table *> used{&table_};
+    for (const db::TableDecl *d : options_.otherTables)
+        used.push_back(&tableOf(*d));
+    for (const auto &b : bindings_)
+        if (auto *code = dynamic_cast<CodeBinding *>(b.get()))
+            used.push_back(&tableOf(*code->code().table));
+    db::TablesInUse inUse(used, [this](db::Table &t) { services_.openTable(ctx_, t); });
+
+    if (options_.integrity)
+        services_.snapshot(ctx_, table_.label());
+    copy_ = record();
+
+    if (request_ == rt::request::Insert) {
+        response_ = rt::response::Completed;
+        if (!primeFields()) {
+            finish();
+            co_return;
+        }
+        response_ = rt::response::Cancelled;
+    }
+    if (request_ == rt::request::Delete) {
+        co_await deleteRequest();
+        finish();
+        co_return;
+    }
+
+    // The window.
+    setWindowTitle(caption(request_));
+    if (request_ == rt::request::View && options_.disableOkOnView && ok_)
+        ok_->setEnabled(false);
+    rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
+    if (!fillCodeLists()) {
+        cancelAutoIncrement();
+        finish();
+        co_return;
+    }
+    redisplay();
+    services_.restorePlacement(options_.procedure, options_.iniFile, this);
+    windowOpen_ = true;
+    co_await ctx_.run(*this);
+    windowOpen_ = false;
+    services_.savePlacement(options_.procedure, options_.iniFile, this);
+    finish();
+}
+
+void UpdateForm::finish()
+{
+    ctx_.GLOBALRESPONSE = response_ ? response_ : int(rt::response::Cancelled);
+}
+
+bool UpdateForm::primeFields()
+{
+    // The caller's primed buffer, then the form's defaults and own values.
+    record() = *copy_;
+    prime(record());
+    copy_ = record();
+
+    const bool numbered = options_.numbered && options_.table->fieldIndex(QStringLiteral("ID")) >= 0;
+    if (!numbered)
+        return true; // added on OK
+    for (;;) {
+        QString why;
+        switch (services_.number(table_, &why)) {
+        case Numbered::Added:
+            added_ = true;
+            addedRow_ = table_.position().row;
+            copy_ = record(); // an untouched new record counts as unchanged
+            return true;
+        case Numbered::ReadFailed:
+            services_.message(kReadError, options_.table->messageName());
+            response_ = rt::response::Cancelled;
+            return false;
+        case Numbered::LimitReached:
+            rt::msg::show(caption(request_), why, rt::msg::Icon::Exclamation);
+            response_ = rt::response::Cancelled;
+            return false;
+        case Numbered::AddFailed:
+            if (services_.message(kNumberingFailed) == rt::msg::Retry)
+                continue;
+            response_ = rt::response::Cancelled;
+            return false;
+        }
+    }
+}
+
+rt::Task<> UpdateForm::deleteRequest()
+{
+    if (services_.message(kConfirmDelete) != rt::msg::Ok)
+        co_return;
+    for (;;) {
+        int rc;
+        {
+            rt::win::BusyCursor busy;
+            rc = options_.integrity ? services_.deleteRecord(ctx_, table_.label()) : plainDelete();
+        }
+        if (rc == 0) {
+            response_ = rt::response::Completed;
+            co_return;
+        }
+        if (services_.message(kDeleteError) != rt::msg::Yes)
+            co_return;
+    }
+}
+
+int UpdateForm::plainDelete()
+{
+    if (table_.deleteRecord() == 0)
+        return 0;
+    services_.message(17, options_.table->messageName());
+    return 1;
+}
+
+int UpdateForm::plainUpdate()
+{
+    const int rc = table_.put();
+    if (rc == 0)
+        return 0;
+    if (rc == db::kChanged) {
+        // Changed by another station: its version is read again and shown.
+        const db::Position at = table_.position();
+        services_.message(38);
+        table_.reget(at);
+        return 2;
+    }
+    if (rc == db::kDuplicateKey) {
+        const int key = table_.duplicateKey();
+        services_.message(kDuplicateKey, key >= 0 ? services_.keyLabel(*options_.table, key) : QString());
+    } else {
+        services_.message(15, options_.table->messageName());
+    }
+    return 1;
+}
+
+bool UpdateForm::fillCodeLists()
+{
+    for (const auto &b : bindings_)
+        if (auto *code = dynamic_cast<CodeBinding *>(b.get()); code && !code->fill())
+            return false;
+    return true;
+}
+
+// --- OK ------------------------------------------------------------------------
+
+void UpdateForm::ok()
+{
+    if (accepting_)
+        return;
+    storeAll();
+    if (request_ == rt::request::View) {
+        if (options_.viewOkKeepsHistory)
+            historyRecord(options_.procedure, *options_.table) = record();
+        return;
+    }
+    if (originalRequest_ == rt::request::Insert || originalRequest_ == rt::request::Change) {
+        if (!validate() || !acceptAll())
+            return;
+    }
+    complete();
+}
+
+bool UpdateForm::acceptAll()
+{
+    accepting_ = true;
+    bool passed = true;
+    for (Binding *b : tabOrder()) {
+        if (!b->accept(true)) {
+            passed = false;
+            break;
+        }
+    }
+    accepting_ = false;
+    redisplay();
+    return passed;
+}
+
+void UpdateForm::complete()
+{
+    historyRecord(options_.procedure, *options_.table) = record();
+    switch (request_) {
+    case rt::request::Insert:
+        if (writeInsert()) {
+            response_ = rt::response::Completed;
+            close();
+        }
+        break;
+    case rt::request::Change:
+        writeChange();
+        break;
+    default:
+        break; // view and delete write nothing
+    }
+}
+
+bool UpdateForm::writeInsert()
+{
+    int rc;
+    if (added_) {
+        // The added record may no longer be the current one when the form
+        // read other records of its table meanwhile.
+        if (table_.position().row != addedRow_) {
+            const db::Record typed = record();
+            table_.reget(db::Position{addedRow_});
+            record() = typed;
+        }
+        rc = table_.put();
+    } else {
+        rc = table_.add();
+        if (rc == 0) {
+            added_ = true;
+            addedRow_ = table_.position().row;
+        }
+    }
+    if (rc == 0)
+        return true;
+    if (rc == db::kDuplicateKey) {
+        int key = table_.duplicateKey();
+        if (key < 0)
+            key = table_.firstDuplicateKey();
+        if (key >= 0)
+            services_.message(kDuplicateKey, services_.keyLabel(*options_.table, key));
+        else
+            services_.message(kInsertError);
+    } else {
+        services_.message(kInsertError);
+    }
+    focusFirst();
+    return false;
+}
+
+void UpdateForm::writeChange()
+{
+    for (;;) {
+        if (!recordChanged()) {
+            response_ = ctx_.VCRREQUEST == rt::vcr::None ? rt::response::Completed : rt::response::Cancelled;
+            closeWithoutQuestion_ = true;
+            close();
+            return;
+        }
+        int rc;
+        {
+            rt::win::BusyCursor busy;
+            rc = options_.integrity ? services_.updateRecord(ctx_, table_.label()) : plainUpdate();
+        }
+        if (rc == 0) {
+            response_ = rt::response::Completed;
+            close();
+            return;
+        }
+        if (rc == 2) {
+            // Changed meanwhile by another station: its record is shown; the
+            // user may recall the typed values with the history key.
+            copy_ = record();
+            redisplay();
+            focusFirst();
+            return;
+        }
+        const int answer = services_.message(kUpdateError);
+        if (answer == rt::msg::Yes)
+            continue;
+        if (answer == rt::msg::No) {
+            response_ = rt::response::Cancelled;
+            closeWithoutQuestion_ = true;
+            close();
+            return;
+        }
+        redisplay();
+        focusFirst();
+        return;
+    }
+}
+
+void UpdateForm::navigate(int vcr)
+{
+    ctx_.VCRREQUEST = vcr;
+    ok();
+    if (isVisible() && response_ != rt::response::Completed && !closeWithoutQuestion_)
+        ctx_.VCRREQUEST = rt::vcr::None; // the save failed: the form stays
+}
+
+// --- Annuler and closing ----------------------------------------------------------
+
+void UpdateForm::cancel()
+{
+    response_ = rt::response::Cancelled;
+    ctx_.VCRREQUEST = rt::vcr::None;
+    close();
+}
+
+void UpdateForm::closeEvent(QCloseEvent *event)
+{
+    if (!windowOpen_ || closingWindow()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+bool UpdateForm::closingWindow()
+{
+    if (response_ == rt::response::Completed)
+        return true;
+    if (!closeWithoutQuestion_) {
+        if (!mayAbandon())
+            return false;
+        storeAll();
+        const bool asks = originalRequest_ == rt::request::Insert
+            || (options_.askOnChange && originalRequest_ == rt::request::Change);
+        if (asks && recordChanged()) {
+            switch (options_.cancelQuestion) {
+            case CancelQuestion::Abandon:
+                if (services_.message(kAbandon) != rt::msg::Yes) {
+                    focusFirst();
+                    return false;
+                }
+                break;
+            case CancelQuestion::SaveChanges: {
+                const int answer = services_.message(kSaveChanges);
+                if (answer == rt::msg::Yes) {
+                    // Saved and closed by the save itself when it succeeds.
+                    closeWithoutQuestion_ = true;
+                    ok();
+                    closeWithoutQuestion_ = false;
+                    return response_ == rt::response::Completed;
+                }
+                if (answer != rt::msg::No) {
+                    focusFirst();
+                    return false;
+                }
+                break;
+            }
+            case CancelQuestion::None:
+                break;
+            }
+        }
+    }
+    response_ = rt::response::Cancelled;
+    cancelAutoIncrement();
+    return true;
+}
+
+void UpdateForm::cancelAutoIncrement()
+{
+    if (originalRequest_ != rt::request::Insert || !added_)
+        return;
+    // Delete only the record this form added; the buffer keeps what was typed.
+    const db::Record typed = record();
+    if (table_.reget(db::Position{addedRow_}) == 0)
+        table_.deleteRecord();
+    record() = typed;
+    added_ = false;
+    cancelledInsert();
+}
+
+// --- Keys and events ------------------------------------------------------------
+
+bool UpdateForm::isHistoryKey(const QKeyEvent *key) const
+{
+    if (!(key->modifiers() & Qt::ControlModifier) || (key->modifiers() & Qt::AltModifier))
+        return false;
+    if (options_.historyKey == HistoryKey::CtrlH)
+        return key->key() == Qt::Key_H;
+    // The key that types the apostrophe: on a French keyboard the 4 of the
+    // top row, which reports the apostrophe as its key.
+    return key->key() == Qt::Key_Apostrophe;
+}
+
+void UpdateForm::recallHistory(QWidget *focused)
+{
+    if (request_ == rt::request::View)
+        return;
+    Binding *b = bindingOf(focused);
+    if (!b || !b->recallable() || b->field() < 0)
+        return;
+    storeAll();
+    b->recall(historyRecord(options_.procedure, *options_.table), record());
+    redisplay();
+}
+
+bool UpdateForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isHistoryKey(key)) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+                return true;
+            }
+            recallHistory(qobject_cast<QWidget *>(watched));
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut)
+        leaving(qobject_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
+    return QWidget::eventFilter(watched, event);
+}
+
+void UpdateForm::leaving(QWidget *control, Qt::FocusReason reason)
+{
+    // Leaving a control the user typed into accepts it, as the original's
+    // accepted event did; not when the window merely loses the focus, nor
+    // on the way to Annuler.
+    if (accepting_ || loading_ || !windowOpen_)
+        return;
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason
+        && reason != Qt::ShortcutFocusReason)
+        return;
+    Binding *b = bindingOf(control);
+    QWidget *next = QApplication::focusWidget();
+    if (!b || !b->dirty() || (next && next == cancel_) || (next && bindingOf(next) == b))
+        return;
+    QTimer::singleShot(0, this, [this, b] {
+        if (!accepting_ && b->dirty())
+            b->accept(false);
+    });
+}
+
+void UpdateForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (windowOpen_)
+        ctx_.post(rt::event::Refresh);
+}
+
+bool UpdateForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && windowOpen_)
+        refreshWindow();
+    if (event->type() == QEvent::Show && !shown_) {
+        shown_ = true;
+        focusFirst();
+    }
+    return QWidget::event(event);
+}
+
+} // namespace rt::form

@@ -1,0 +1,221 @@
+#pragma once
+// The update form: the one window behaviour behind every form that adds,
+// changes, shows or deletes one record of a table for a list or a picker.
+//
+// A form is a QWidget derived from UpdateForm that builds its controls in
+// its constructor and binds them to the fields of its record (bindText,
+// bindCode, …); its procedure runs it with `co_await form.exec()`:
+//
+//   rt::Task<> MAJ_Races(rt::Context &ctx)
+//   {
+//       FicheRace form(ctx, common::form::services());
+//       co_await form.exec();
+//   }
+//
+// exec() does what every form does the same way:
+// - the request: GLOBALREQUEST is taken as the form's request (1 insert,
+//   2 change, 3 delete, 4 select, 6 view), GLOBALREQUEST and GLOBALRESPONSE
+//   are cleared; on return GLOBALRESPONSE holds the response (1 completed,
+//   2 cancelled, and 2 when none was set). A request the form refuses
+//   (Options::refused) shows its message (19, 20, 21) and returns cancelled.
+// - the tables: the form's table and its code tables are opened through
+//   the context's use counters and closed on return; the integrity snapshot
+//   is taken and the record and memos copied (RECORDCHANGED compares with
+//   the copy).
+// - insert: prime() on the caller's buffer, then, for a table numbered by
+//   id, the record is added at once under the last id + 1 (message 25 after
+//   a round of three failed adds: Retry, or Cancel and the window never
+//   opens; message 35 when the last id cannot be read). Abandoning deletes
+//   it again. A table without an id adds the record on OK.
+// - delete: no window; message 32, the integrity delete under the busy
+//   cursor, message 18 (Yes retries) when it fails.
+// - OK: validate(), the accept-all pass over the controls in tab order (a
+//   control that sends the focus back stops it), then the record goes to
+//   the form's program-wide history record and is written: insert by a put
+//   of the added record (message 24 naming the first clashing unique key, or
+//   14); change through the integrity update only when the record or a memo
+//   differs (1: message 16, Yes retries, No closes cancelled, Cancel stays;
+//   2: the record read again is shown). With a view request OK does nothing.
+// - Annuler, the close box, a close-down: when the record changed, the
+//   cancel question (message 23 "Voulez-vous vraiment annuler ?", or 33, or
+//   none); then the record added at opening is deleted.
+// - the history key (Ctrl+' or Ctrl+H) copies the focused control's field
+//   back from the history record; not with a view request.
+// - focus colour, Enter as Tab, placement, the refresh event 1023.
+#ifndef Q_MOC_RUN
+#include "runtime/context.h"
+#endif
+#include "runtime/form/bindings.h"
+#include "runtime/form/services.h"
+#include "runtime/storage/record.h"
+
+#include <QMap>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPushButton;
+
+namespace rt::db {
+class Table;
+}
+
+namespace rt::form {
+
+enum class HistoryKey {
+    CtrlApostrophe, // Ctrl with the key that types the apostrophe, whatever the layout
+    CtrlH,
+};
+
+enum class CancelQuestion {
+    Abandon,     // message 23 "Voulez-vous vraiment annuler ?": No keeps the form
+    SaveChanges, // message 33: Yes saves, No abandons, Cancel keeps the form
+    None,        // abandon without a question
+};
+
+struct Options {
+    QString procedure;      // the form's name: INI section and history record
+    QString iniFile;        // the program's INI file for the placement
+    const db::TableDecl *table = nullptr; // the form's table or alias
+    std::vector<const db::TableDecl *> otherTables; // opened with it (code tables come by themselves)
+    QMap<int, QString> captions;  // window caption by request
+    QMap<int, int> refused;       // request → catalogue message (19, 20, 21)
+    CancelQuestion cancelQuestion = CancelQuestion::Abandon;
+    bool askOnChange = false;     // the cancel question also for a change request
+    HistoryKey historyKey = HistoryKey::CtrlApostrophe;
+    bool disableOkOnView = false;
+    bool viewOkKeepsHistory = false; // with a view request OK copies the record into the history
+    bool numbered = true;            // numbered by id when the table has an id key
+    bool integrity = true;           // the table has integrity procedures (snapshot, delete, update)
+};
+
+// The program-wide history record of a form: the last record it accepted,
+// shared by every context, cleared at its first use.
+db::Record &historyRecord(const QString &procedure, const db::TableDecl &decl);
+// Forgets every history record (tests).
+void clearHistoryRecords();
+
+class UpdateForm : public QWidget {
+    Q_OBJECT
+public:
+    UpdateForm(rt::Context &ctx, Services &services, Options options, QWidget *parent = nullptr);
+    ~UpdateForm() override;
+
+    // Runs the whole life of the form; see the header comment.
+    rt::Task<> exec();
+
+    rt::Context &context() const { return ctx_; }
+    Services &services() const { return services_; }
+    const Options &options() const { return options_; }
+    db::Table &table() const { return table_; }
+    db::Record &record() const;
+    db::Table &tableOf(const db::TableDecl &decl) const;
+
+    int request() const { return request_; }
+    int originalRequest() const { return originalRequest_; }
+    int response() const { return response_; }
+    // The record or a memo differs from the copy taken when editing began.
+    bool recordChanged() const;
+    // True while OK's accept-all pass runs.
+    bool accepting() const { return accepting_; }
+    // True while the controls are being loaded from the record.
+    bool loading() const { return loading_; }
+
+    // OK and Annuler (the buttons call them; tests may too).
+    void ok();
+    void cancel();
+    // Ask the calling list for another record (rt::vcr): the record is saved
+    // as by OK, and the list calls the form again.
+    void navigate(int vcr);
+    // The history key on the focused control.
+    void recallHistory(QWidget *focused);
+
+    // Record → every control, then refreshWindow().
+    void redisplay();
+    // Focus to the first control that takes it.
+    void focusFirst();
+    void setOkButton(QPushButton *button);
+    void setCancelButton(QPushButton *button);
+    QPushButton *okButton() const { return ok_; }
+    QPushButton *cancelButton() const { return cancel_; }
+
+    // Bindings (see bindings.h). Controls must be children of the form.
+    DisplayBinding &bindDisplay(QLabel *label, const QString &field, const QString &picture);
+    TextBinding &bindText(QLineEdit *edit, const QString &field, Typing typing = Typing::AsTyped);
+    CheckBinding &bindCheck(QCheckBox *box, const QString &field, const QString &checkedValue,
+                            const QString &uncheckedValue);
+    ChoiceBinding &bindChoice(std::vector<std::pair<QRadioButton *, QString>> choices, const QString &field);
+    DateBinding &bindDate(QLineEdit *edit, const QString &field, QPushButton *calendar = nullptr);
+    CodeBinding &bindCode(QComboBox *combo, const QString &field, CodeTable code);
+    Binding *bindingOf(const QWidget *widget) const;
+    const std::vector<std::unique_ptr<Binding>> &bindings() const { return bindings_; }
+    // The bindings in the window's tab order.
+    std::vector<Binding *> tabOrder() const;
+
+protected:
+    // Hooks for the forms that need more than the common behaviour.
+    // The new record's dictionary defaults and the form's own values.
+    virtual void prime(db::Record &record) { (void)record; }
+    // The window caption for the request (default: Options::captions).
+    virtual QString caption(int request) const;
+    // Checks before the accept-all pass of an insert or a change: false
+    // stops OK (the form told the user and placed the focus).
+    virtual bool validate() { return true; }
+    // Extra redisplay work (enabled states) after the controls are loaded.
+    virtual void refreshWindow() {}
+    // False keeps the window open whatever the user asked (e.g. a printed
+    // invoice that must be saved first); the form tells why.
+    virtual bool mayAbandon() { return true; }
+    // After a cancelled insert deleted its record (e.g. child rows).
+    virtual void cancelledInsert() {}
+
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    friend class Binding;
+    template <class B, class... A>
+    B &add(A &&...args);
+    void watch(Binding &binding);
+
+    bool primeFields();
+    rt::Task<> deleteRequest();
+    bool fillCodeLists();
+    int plainDelete(); // for tables without integrity procedures
+    int plainUpdate();
+    bool acceptAll();
+    void complete();
+    bool writeInsert();
+    void writeChange();
+    bool closingWindow();
+    void cancelAutoIncrement();
+    void storeAll();
+    void finish(); // the response handed back
+    bool isHistoryKey(const QKeyEvent *key) const;
+    void leaving(QWidget *control, Qt::FocusReason reason);
+
+    rt::Context &ctx_;
+    Services &services_;
+    Options options_;
+    db::Table &table_;
+    std::optional<db::Record> copy_; // SAV: the record and memos when editing began
+    std::vector<std::unique_ptr<Binding>> bindings_;
+    QPushButton *ok_ = nullptr;
+    QPushButton *cancel_ = nullptr;
+
+    int request_ = 0;
+    int originalRequest_ = 0;
+    int response_ = 0;
+    bool added_ = false;         // the record added at opening is ours to delete
+    qint64 addedRow_ = 0;
+    bool accepting_ = false;
+    bool loading_ = false;
+    bool windowOpen_ = false;
+    bool shown_ = false;
+    bool closeWithoutQuestion_ = false;
+};
+
+} // namespace rt::form

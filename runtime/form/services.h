@@ -1,0 +1,61 @@
+#pragma once
+// What an update form asks of the program around it: the numbered message
+// catalogue, opening a table, the integrity procedures, the record
+// numbering, the labels of keys, the window placement and the date picker.
+// The runtime knows none of them; the shared layer supplies them
+// (common::form::services()), and tests may replace one call by deriving.
+#include "runtime/storage/table.h"
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+namespace rt {
+class Context;
+}
+
+namespace rt::form {
+
+// The outcome of numbering a new record.
+enum class Numbered {
+    Added,        // the record is added under the next id and is current
+    ReadFailed,   // reading the highest id failed: message 35
+    AddFailed,    // every attempt of the round failed: message 25
+    LimitReached, // the table's last id is taken: nothing added
+};
+
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // Catalogue message `number` with its texts; returns the button pressed.
+    virtual int message(int number, const QString &text1 = {}, const QString &text2 = {}) = 0;
+    // Opens a table whose use counter is 0 in the context (a missing table
+    // is created).
+    virtual void openTable(rt::Context &ctx, db::Table &table) = 0;
+
+    // The integrity procedures on the context's instance of `label`:
+    // the snapshot of the linking values when editing begins;
+    virtual void snapshot(rt::Context &ctx, const QString &label) = 0;
+    // delete: 0 deleted, 1 not (the procedure told the user why);
+    virtual int deleteRecord(rt::Context &ctx, const QString &label) = 0;
+    // write back from a form: 0 written, 1 not, 2 changed meanwhile by
+    // another station (told, and read again into the buffer).
+    virtual int updateRecord(rt::Context &ctx, const QString &label) = 0;
+
+    // Adds the primed buffer under the next id (a round of three attempts);
+    // on LimitReached, *text says why.
+    virtual Numbered number(db::Table &table, QString *text) = 0;
+    // The label of key `key` as messages name it ("ARM:Key_Nom_Affixe").
+    virtual QString keyLabel(const db::TableDecl &decl, int key) = 0;
+
+    // Placement of the window under its procedure's section of `iniFile`.
+    virtual void restorePlacement(const QString &procedure, const QString &iniFile, QWidget *window) = 0;
+    virtual void savePlacement(const QString &procedure, const QString &iniFile, QWidget *window) = 0;
+
+    // The date picker on a day number (0: none), its top at yPos + 30.
+    virtual void pickDate(std::int32_t &date, int yPos, QWidget *parent) = 0;
+};
+
+} // namespace rt::form

@@ -1,0 +1,210 @@
+#include "runtime/ftp.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace rt::ftp {
+
+namespace {
+
+void initialiseOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QString describe(CURLcode code, const char *detail)
+{
+    switch (code) {
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("Le serveur a refusé l'identification (compte ou mot de passe).");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("Le serveur est introuvable.");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("La connexion au serveur est impossible.");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("Le serveur ne répond plus.");
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        return QStringLiteral("Le fichier ou le dossier n'existe pas sur le serveur.");
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return QStringLiteral("Le serveur refuse l'accès au dossier.");
+    case CURLE_UPLOAD_FAILED:
+        return QStringLiteral("Le serveur a refusé l'envoi du fichier.");
+    case CURLE_READ_ERROR:
+        return QStringLiteral("Le fichier local ne peut être lu.");
+    case CURLE_WRITE_ERROR:
+        return QStringLiteral("Le fichier reçu ne peut être écrit.");
+    default:
+        break;
+    }
+    QString text = QString::fromUtf8(detail && *detail ? detail : curl_easy_strerror(code));
+    return QStringLiteral("Erreur de transfert %1 : %2").arg(int(code)).arg(text);
+}
+
+size_t writeToFile(char *data, size_t size, size_t count, void *file)
+{
+    const qint64 n = qint64(size * count);
+    return static_cast<QFile *>(file)->write(data, n) == n ? size_t(n) : 0;
+}
+
+size_t readFromFile(char *buffer, size_t size, size_t count, void *file)
+{
+    const qint64 n = static_cast<QFile *>(file)->read(buffer, qint64(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+}
+
+size_t writeToBuffer(char *data, size_t size, size_t count, void *buffer)
+{
+    static_cast<QByteArray *>(buffer)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+} // namespace
+
+bool isPlainRemoteName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (QChar c : name)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+struct Session::Impl {
+    Server server;
+    CURL *curl = nullptr;
+    char error[CURL_ERROR_SIZE] = {};
+
+    // ftp://host:port/a/b/[name]; empty when a name is not plain.
+    QByteArray url(const QStringList &folders, const QString &name, Result *refused) const
+    {
+        QByteArray u = "ftp://" + QUrl::toAce(server.host) + ':' + QByteArray::number(server.port) + '/';
+        QStringList parts = folders;
+        if (!name.isEmpty())
+            parts << name;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (!isPlainRemoteName(parts[i])) {
+                refused->code = -1;
+                refused->message = QStringLiteral("Le nom « %1 » ne peut servir de nom de fichier.").arg(parts[i]);
+                return {};
+            }
+            u += QUrl::toPercentEncoding(parts[i]);
+            if (i + 1 < parts.size() || name.isEmpty())
+                u += '/';
+        }
+        return u;
+    }
+
+    void prepare(const QByteArray &u)
+    {
+        curl_easy_reset(curl);
+        error[0] = 0;
+        curl_easy_setopt(curl, CURLOPT_URL, u.constData());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+        const QByteArray user = server.user.toUtf8(), password = server.password.toUtf8();
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData()); // copied by libcurl
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+        // A transfer that stalls for a minute is given up rather than hanging.
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+        curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L); // passive mode
+        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L); // binary
+    }
+
+    Result perform(const QString &what)
+    {
+        const CURLcode rc = curl_easy_perform(curl);
+        if (rc == CURLE_OK)
+            return {};
+        Result r;
+        r.code = int(rc);
+        r.message = what.isEmpty() ? describe(rc, error) : what + QStringLiteral(" : ") + describe(rc, error);
+        return r;
+    }
+};
+
+Session::Session(const Server &server) : d(std::make_unique<Impl>())
+{
+    initialiseOnce();
+    d->server = server;
+    d->curl = curl_easy_init();
+}
+
+Session::~Session()
+{
+    if (d->curl)
+        curl_easy_cleanup(d->curl);
+}
+
+Result Session::upload(const QStringList &folders, const QString &name, const QString &localPath,
+                       bool createFolders)
+{
+    Result r;
+    const QByteArray u = d->url(folders, name, &r);
+    if (u.isEmpty())
+        return r;
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {-1, QStringLiteral("%1 : le fichier local ne peut être lu.").arg(name)};
+    d->prepare(u);
+    curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(d->curl, CURLOPT_READFUNCTION, readFromFile);
+    curl_easy_setopt(d->curl, CURLOPT_READDATA, &file);
+    curl_easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    if (createFolders)
+        curl_easy_setopt(d->curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
+    return d->perform(name);
+}
+
+Result Session::download(const QStringList &folders, const QString &name, const QString &localPath)
+{
+    Result r;
+    const QByteArray u = d->url(folders, name, &r);
+    if (u.isEmpty())
+        return r;
+    QFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {-1, QStringLiteral("%1 : le fichier reçu ne peut être écrit.").arg(name)};
+    d->prepare(u);
+    curl_easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, writeToFile);
+    curl_easy_setopt(d->curl, CURLOPT_WRITEDATA, &file);
+    r = d->perform(name);
+    file.close();
+    if (!r.ok())
+        file.remove();
+    return r;
+}
+
+Result Session::list(const QStringList &folders, QStringList *names)
+{
+    Result r;
+    const QByteArray u = d->url(folders, {}, &r);
+    if (u.isEmpty())
+        return r;
+    QByteArray listing;
+    d->prepare(u);
+    curl_easy_setopt(d->curl, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, writeToBuffer);
+    curl_easy_setopt(d->curl, CURLOPT_WRITEDATA, &listing);
+    r = d->perform({});
+    names->clear();
+    if (r.ok())
+        for (const QByteArray &line : listing.split('\n')) {
+            const QString n = QString::fromUtf8(line.trimmed());
+            // Some servers give the path with the name: keep the name.
+            const QString base = n.section(u'/', -1);
+            if (!base.isEmpty() && base != QLatin1String(".") && base != QLatin1String(".."))
+                names->append(base);
+        }
+    return r;
+}
+
+} // namespace rt::ftp

@@ -1,0 +1,116 @@
+#pragma once
+// The widget of a list: the page of a Browser in a table view with its rows
+// banded by their place in the page, its own vertical scroll bar whose
+// thumb (0 to 100) follows the list's key values rather than pixels, the
+// keys of the lists (arrows, pages, Home, End; typing searches; Insert,
+// Delete, Ctrl+Enter, double click), the popup menu, and the header double
+// click that orders the list by a column (" »", " «").
+//
+// The actions press the window's buttons, shown or hidden: Insert the
+// insert button (also on an empty list), Delete the delete button,
+// Ctrl+Enter and a double click on a row the change button (the select
+// button when the list is opened to select), the popup menu's items the
+// buttons given with it in their order.
+#include "runtime/list/browser.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QHeaderView;
+class QScrollBar;
+class QTableView;
+
+namespace rt::list {
+
+class PageModel;
+
+struct ListColumn {
+    QString caption;
+    // What a cell shows: display text, decoration, alignment, colours.
+    std::function<QVariant(const Row &, int role)> data;
+    int width = 80;      // pixels
+    QString sortLabel;   // "REP:Nom": the label of the header order
+    FieldRef sortField;  // the field of the header order (none: not orderable)
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+class ListWidget : public QWidget {
+    Q_OBJECT
+public:
+    ListWidget(Browser &browser, QWidget *parent = nullptr);
+    ~ListWidget() override;
+
+    Browser &browser() { return browser_; }
+    QTableView *view() const { return view_; }
+    QScrollBar *scrollBar() const { return bar_; }
+
+    void setColumns(std::vector<ListColumn> columns);
+    // Rows coloured by their place in the page: odd RGB(255,255,232), even
+    // RGB(196,212,212).
+    void setBanded(bool banded);
+    // The buttons the keys press; any may be null.
+    void setButtons(QAbstractButton *insert, QAbstractButton *change, QAbstractButton *remove,
+                    QAbstractButton *select = nullptr);
+    // The list is opened to select: a double click presses the select button.
+    void setSelecting(bool selecting) { selecting_ = selecting; }
+    // The popup menu: its text now (it depends on the page) and the buttons
+    // its items press, in order.
+    void setMenu(std::function<QString()> text, std::vector<QAbstractButton *> buttons);
+    // Whether the keys search and act (an owners list only orders by header).
+    void setKeysActive(bool active) { keysActive_ = active; }
+
+    // The page, the highlight, the header marks and the scroll bar as the
+    // browser holds them now.
+    void sync();
+    // Rows the list shows at its present height.
+    int visibleRows() const;
+
+    // Presses a button when it exists and is enabled.
+    static void press(QAbstractButton *button);
+    void openMenu(const QPoint &globalPos);
+
+signals:
+    // A new highlighted row (after any move).
+    void selectionChanged();
+    // A header double click changed the order: the window reads the list
+    // again (forced).
+    void orderChanged();
+    // A key or click the list reacts to cleared the header order.
+    void orderCleared();
+    // The rows shown changed with the height: the window reads again.
+    void pageSizeChanged(int rows);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void headerDoubleClicked(int section);
+    void barAction(int action);
+    void reactedToUser();
+    bool handleKey(class QKeyEvent *e);
+
+    Browser &browser_;
+    PageModel *model_;
+    QTableView *view_;
+    QScrollBar *bar_;
+    std::vector<ListColumn> columns_;
+    QPointer<QAbstractButton> insert_, change_, remove_, select_;
+    std::function<QString()> menuText_;
+    std::vector<QPointer<QAbstractButton>> menuButtons_;
+    bool selecting_ = false;
+    bool keysActive_ = true;
+    bool syncing_ = false;
+};
+
+// Colours of the banded rows.
+QColor oddRowColour();
+QColor evenRowColour();
+
+} // namespace rt::list

@@ -1,0 +1,237 @@
+#include "runtime/list/view.h"
+
+#include <limits>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace rt::list {
+
+using rt::db::Error;
+using rt::db::Record;
+using rt::db::Table;
+
+View::View(Table &table) : tables_{&table} {}
+
+int View::join(Table &joined, const QString &localField, const QString &joinedField)
+{
+    const FieldRef local = field(table().decl(), localField);
+    const FieldRef other = field(joined.decl(), joinedField);
+    tables_.push_back(&joined);
+    joins_.push_back(Join{local.slot, other.slot});
+    open_ = false;
+    return int(tables_.size()) - 1;
+}
+
+void View::setOrderKey(int key)
+{
+    key_ = key;
+    order_.clear();
+    if (key >= 0)
+        for (const rt::db::KeyComponent &c : table().decl().keys()[size_t(key)].components)
+            order_.push_back(
+                Term{FieldRef{0, c.slot, table().decl().fields()[size_t(c.field)].type.isText()}, c.descending});
+    open_ = false;
+}
+
+void View::setOrderField(FieldRef f, bool descending)
+{
+    key_ = -1;
+    order_ = {Term{f, descending}};
+    open_ = false;
+}
+
+int View::fail(const Error &e)
+{
+    error_ = e;
+    rt::db::setLastError(e);
+    return e.code;
+}
+
+QByteArray View::from() const
+{
+    QByteArray sql = table().sqlName() + " AS t0";
+    for (size_t j = 0; j < joins_.size(); ++j) {
+        const QByteArray t = "t" + QByteArray::number(qsizetype(j + 1));
+        sql += " LEFT JOIN " + tables_[j + 1]->sqlName() + " AS " + t + " ON " + t + "." +
+               Table::sqlColumn(joins_[j].joinedSlot) + " = t0." + Table::sqlColumn(joins_[j].localSlot);
+    }
+    return sql;
+}
+
+QByteArray View::orderBy(int fromTerm, bool forward) const
+{
+    QByteArrayList parts;
+    for (size_t i = size_t(fromTerm); i < order_.size(); ++i)
+        parts << sqlColumn(order_[i].field) + ((order_[i].descending == forward) ? " DESC" : "");
+    parts << QByteArray(forward ? "t0.zk_pos" : "t0.zk_pos DESC");
+    return " ORDER BY " + parts.join(", ");
+}
+
+int View::open()
+{
+    open_ = false;
+    for (Table *t : tables_)
+        if (t->attachForRead())
+            return fail(t->error());
+    QByteArrayList cols;
+    for (size_t i = 0; i < tables_.size(); ++i)
+        cols << tables_[i]->sqlRowColumns("t" + QByteArray::number(qsizetype(i)));
+    select_ = "SELECT " + cols.join(", ") + " FROM " + from() + " WHERE ";
+    whereBinds_.clear();
+    where_ = cond_.sql(whereBinds_) + table().sqlKeyCondition(key_, "t0");
+    // Prepared once here, so that an order or condition the driver refuses
+    // is known at opening.
+    Error e;
+    rt::db::Connection::Container *c = table().containerFor(e);
+    if (!c || !table().connection().statement(c, "SELECT count(*) FROM " + from() + " WHERE " + where_, &e))
+        return fail(e);
+    open_ = true;
+    error_ = {};
+    return 0;
+}
+
+namespace {
+
+void bind(sqlite3_stmt *s, int index, const Bound &b)
+{
+    if (b.text)
+        sqlite3_bind_text16(s, index, b.s.utf16(), int(b.s.size() * 2), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_int64(s, index, b.i);
+}
+
+Bound boundOf(const FieldRef &f, const Record::Value &v)
+{
+    return f.text ? Bound{true, 0, rt::db::trimRight(v.s)} : Bound{false, v.i, {}};
+}
+
+} // namespace
+
+int View::run(const QByteArray &sql, const std::vector<Bound> &binds, int limit, const RowSink &row, int &read)
+{
+    Error e;
+    Table &main = table();
+    rt::db::Connection::Container *c = main.containerFor(e);
+    sqlite3_stmt *s = c ? main.connection().statement(c, sql, &e) : nullptr;
+    if (!s)
+        return fail(e);
+    int i = 1;
+    for (const Bound &b : binds)
+        bind(s, i++, b);
+    sqlite3_bind_int64(s, i, limit);
+    int rc;
+    bool go = true;
+    while (go && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        int col = 0;
+        for (Table *t : tables_) {
+            t->loadRow(s, col);
+            col += t->sqlRowColumnCount();
+        }
+        ++read;
+        go = row();
+    }
+    sqlite3_reset(s);
+    if (go && rc != SQLITE_DONE)
+        return fail(main.connection().errorOf(rc));
+    return go ? 0 : -1; // -1: the sink stopped the read
+}
+
+int View::readFirst(int n, bool forward, const RowSink &row)
+{
+    Anchor a;
+    a.row = forward ? 0 : std::numeric_limits<qint64>::max();
+    return readFrom(a, n, forward, row);
+}
+
+int View::readFrom(const Anchor &anchor, int n, bool forward, const RowSink &row)
+{
+    if (!open_)
+        return fail(rt::db::makeError(rt::db::kNotOpen));
+    for (Table *t : tables_)
+        if (t->attachForRead())
+            return fail(t->error());
+    int read = 0;
+    const int terms = int(order_.size());
+    const bool atStart = anchor.values.empty() && (anchor.row == 0 || anchor.row == std::numeric_limits<qint64>::max());
+    if (atStart) {
+        const int rc = run(select_ + where_ + orderBy(0, forward) + " LIMIT ?", whereBinds_, n, row, read);
+        return rc < 0 ? 0 : rc;
+    }
+    // From the most specific level (every term equal, the position beyond)
+    // to the least (the first term beyond): each level's rows follow the
+    // previous level's in the order.
+    for (int level = terms; level >= 0 && read < n; --level) {
+        std::vector<Bound> binds = whereBinds_;
+        QByteArray sql = select_ + where_;
+        for (int i = 0; i < level; ++i) {
+            sql += " AND " + sqlColumn(order_[size_t(i)].field) + " = ?";
+            binds.push_back(boundOf(order_[size_t(i)].field, anchor.values[size_t(i)]));
+        }
+        if (level == terms) {
+            sql += forward ? " AND t0.zk_pos > ?" : " AND t0.zk_pos < ?";
+            binds.push_back(Bound{false, anchor.row, {}});
+        } else {
+            const Term &t = order_[size_t(level)];
+            const bool greater = t.descending != forward;
+            sql += " AND " + sqlColumn(t.field) + (greater ? " > ?" : " < ?");
+            binds.push_back(boundOf(t.field, anchor.values[size_t(level)]));
+        }
+        const int rc = run(sql + orderBy(level, forward) + " LIMIT ?", binds, n - read, row, read);
+        if (rc < 0)
+            return 0;
+        if (rc)
+            return rc;
+    }
+    return 0;
+}
+
+qint64 View::count()
+{
+    if (!open_) {
+        fail(rt::db::makeError(rt::db::kNotOpen));
+        return -1;
+    }
+    for (Table *t : tables_)
+        if (t->attachForRead()) {
+            fail(t->error());
+            return -1;
+        }
+    Error e;
+    Table &main = table();
+    rt::db::Connection::Container *c = main.containerFor(e);
+    sqlite3_stmt *s =
+        c ? main.connection().statement(c, "SELECT count(*) FROM " + from() + " WHERE " + where_, &e) : nullptr;
+    if (!s) {
+        fail(e);
+        return -1;
+    }
+    int i = 1;
+    for (const Bound &b : whereBinds_)
+        bind(s, i++, b);
+    const int rc = sqlite3_step(s);
+    qint64 n = -1;
+    if (rc == SQLITE_ROW)
+        n = sqlite3_column_int64(s, 0);
+    else
+        fail(main.connection().errorOf(rc));
+    sqlite3_reset(s);
+    return n;
+}
+
+View::Anchor View::anchorOfBuffers() const
+{
+    Anchor a;
+    for (const Term &t : order_)
+        a.values.push_back(tables_[size_t(t.field.table)]->record().slot(t.field.slot));
+    a.row = table().position().row;
+    return a;
+}
+
+View::Anchor View::anchorOnValues(bool forward) const
+{
+    Anchor a = anchorOfBuffers();
+    a.row = forward ? 0 : std::numeric_limits<qint64>::max();
+    return a;
+}
+
+} // namespace rt::list

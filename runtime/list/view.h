@@ -1,0 +1,97 @@
+#pragma once
+// A list's view: a table (or alias) read in an order, under a condition,
+// a few rows at a time, optionally with other tables joined to each record
+// by an id (a link table to its third party). The order is a key of the
+// table (its optional records left out as the key leaves them out) or a
+// column chosen on a header, ascending or descending; the record's
+// position is the tiebreak of every order, so equal values keep a stable
+// place. Every row read is loaded into the record buffers of the view's
+// tables, as a read of the table would.
+//
+// Rows are found from an anchor: the order values of a row and its
+// position. A read after an anchor takes the rows beyond it in the order
+// (forward or backward); the anchor's own row is not read again.
+#include "runtime/list/condition.h"
+#include "runtime/storage/table.h"
+
+#include <functional>
+#include <vector>
+
+namespace rt::list {
+
+class View {
+public:
+    explicit View(rt::db::Table &table);
+
+    rt::db::Table &table(int i = 0) const { return *tables_[size_t(i)]; }
+    int tableCount() const { return int(tables_.size()); }
+    // Joins `joined` to each record: its record whose `joinedField` equals
+    // the record's `localField` (of table 0), or a cleared buffer. Returns
+    // the joined table's number in the view.
+    int join(rt::db::Table &joined, const QString &localField, const QString &joinedField);
+
+    // The order: a key of table 0, or one field (of any table of the view).
+    void setOrderKey(int key);
+    void setOrderField(FieldRef f, bool descending);
+    int orderKey() const { return key_; }
+    // The fields of the order, in order (without the position).
+    struct Term {
+        FieldRef field;
+        bool descending = false;
+    };
+    const std::vector<Term> &order() const { return order_; }
+    void setCondition(Cond c) { cond_ = std::move(c); }
+    const Cond &condition() const { return cond_; }
+
+    // Prepares the reads with the order and condition now set (the values
+    // of the condition are taken now): 0, or the error (kept in error()).
+    int open();
+    bool isOpen() const { return open_; }
+    void close() { open_ = false; }
+
+    // Where a row stands in the order.
+    struct Anchor {
+        std::vector<rt::db::Record::Value> values; // one per order term
+        qint64 row = 0;                            // the record's position
+    };
+    // The anchor of the row now in the buffers.
+    Anchor anchorOfBuffers() const;
+    // An anchor before every row whose order values are at least the
+    // buffers' values (forward) or after every row whose values are at most
+    // them (backward): where a search on the buffers' values starts.
+    Anchor anchorOnValues(bool forward) const;
+
+    // Each read loads up to n rows, one after the other, into the buffers
+    // and calls `row` after each (false stops the read); returns 0 (an
+    // end reached is no error) or the error. Backward reads give the rows
+    // in backward order.
+    using RowSink = std::function<bool()>;
+    int readFirst(int n, bool forward, const RowSink &row);
+    int readFrom(const Anchor &anchor, int n, bool forward, const RowSink &row);
+    // The number of rows of the view; -1 on error.
+    qint64 count();
+
+    const rt::db::Error &error() const { return error_; }
+
+private:
+    QByteArray from() const;
+    QByteArray orderBy(int fromTerm, bool forward) const;
+    int run(const QByteArray &sql, const std::vector<Bound> &binds, int limit, const RowSink &row,
+            int &read);
+    int fail(const rt::db::Error &e);
+
+    std::vector<rt::db::Table *> tables_;
+    struct Join {
+        int localSlot = 0, joinedSlot = 0;
+    };
+    std::vector<Join> joins_; // one per joined table
+    std::vector<Term> order_;
+    int key_ = -1;
+    Cond cond_;
+    bool open_ = false;
+    QByteArray select_, where_;
+    std::vector<Bound> whereBinds_;
+    rt::db::Error error_;
+};
+
+} // namespace rt::list

@@ -1,0 +1,179 @@
+// The welcome window: the launch counter, the window's lifetime, and the
+// care reminder's decision.
+#include "kennel/frame/accueil.h"
+
+#include "runtime/date.h"
+#include "tests/kennel/breeding_folder.h"
+#include "tests/support/message_answers.h"
+
+#include <QDate>
+#include <QTimer>
+
+using namespace kennel;
+using rt::db::Table;
+
+namespace {
+
+struct Accueil_ : testsupport::BreedingFolder {};
+
+const qint64 kToday = rt::date::fromQDate(QDate(2024, 6, 5));
+
+void addAnimal(Table &t, qint32 id, const char *presence)
+{
+    t.record().clear();
+    t.setInteger("ID", id);
+    t.setText("NOM", QStringLiteral("Chien%1").arg(id));
+    t.setText("PRESENTELEVAGE", QString::fromLatin1(presence));
+    ASSERT_EQ(t.add(), 0) << t.error().text.toStdString();
+}
+
+void addPuppy(Table &t, qint32 id, qint32 client)
+{
+    t.record().clear();
+    t.setInteger("ID", id);
+    t.setInteger("ID_CLIENT", client);
+    ASSERT_EQ(t.add(), 0) << t.error().text.toStdString();
+}
+
+struct Care {
+    const char *origin;
+    qint32 dog;
+    int inDays; // renewal date relative to today
+};
+
+} // namespace
+
+TEST_F(Accueil_, TheReminderNamesTheFirstCountingCareFromTodayOn)
+{
+    rt::db::TableSet set;
+    Table &soins = set[common::SOINS()];
+    Table &rp3 = set[common::REPROD_ALIAS3()];
+    Table &chiots = set[common::CHIOTS()];
+    Table &rep = set[common::REPRODUCTEURS()];
+    for (Table *t : {&soins, &rp3, &chiots, &rep})
+        ASSERT_EQ(t->open(), 0);
+    addAnimal(rep, 1, "O"); // present
+    addAnimal(rep, 2, "N"); // left the kennel
+    addAnimal(rep, 3, "R"); // retired, still at home
+    addPuppy(chiots, 10, 0);  // not sold
+    addPuppy(chiots, 11, 42); // sold
+    // Puppy 12 and animal 4 were deleted: their care records stayed.
+
+    const struct {
+        const char *name;
+        std::vector<Care> cares;
+        SoinsAFaire expected;
+    } cases[] = {
+        {"present animal today", {{"R", 1, 0}}, SoinsAFaire::Aujourdhui},
+        {"present animal in 7 days", {{"R", 1, 7}}, SoinsAFaire::SeptJours},
+        {"present animal in 8 days", {{"R", 1, 8}}, SoinsAFaire::Aucun},
+        {"overdue since yesterday", {{"R", 1, -1}}, SoinsAFaire::Aucun},
+        {"today and in 3 days", {{"R", 1, 3}, {"R", 1, 0}}, SoinsAFaire::Aujourdhui},
+        {"left today, present in 5 days", {{"R", 2, 0}, {"R", 1, 5}}, SoinsAFaire::SeptJours},
+        {"retired today", {{"R", 3, 0}}, SoinsAFaire::Aujourdhui},
+        {"sold puppy today alone", {{"C", 11, 0}}, SoinsAFaire::Aucun},
+        {"unsold puppy in 2 days", {{"C", 10, 2}}, SoinsAFaire::SeptJours},
+        {"deleted puppy today alone", {{"C", 12, 0}}, SoinsAFaire::Aucun},
+        {"deleted animal today, unsold puppy in 1 day", {{"R", 4, 0}, {"C", 10, 1}}, SoinsAFaire::SeptJours},
+        {"unknown origin today", {{"X", 1, 0}}, SoinsAFaire::Aucun},
+        {"nothing at all", {}, SoinsAFaire::Aucun},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(soins.empty(), 0);
+        qint32 id = 1;
+        for (const Care &care : c.cares) {
+            soins.record().clear();
+            soins.setInteger("ID", id++);
+            soins.setText("FICHIERORIGINE", QString::fromLatin1(care.origin));
+            soins.setInteger("IDCHIEN", care.dog);
+            soins.setInteger("DATERENOUVELLEMENT", kToday + care.inDays);
+            ASSERT_EQ(soins.add(), 0);
+        }
+        const RechercheSoins r = rechercherSoinsAFaire(soins, rp3, chiots, kToday);
+        EXPECT_EQ(r.erreur, 0) << r.message.toStdString();
+        EXPECT_EQ(int(r.resultat), int(c.expected));
+    }
+}
+
+TEST_F(Accueil_, TheCounterGoesUpByOneAndWritesNothingElse)
+{
+    setSetting("ZMX:NB_UTILISATIONS", 41);
+    rt::db::TableSet set;
+    Table &t = set[common::PROPRIETAIRES()];
+    ASSERT_EQ(t.open(), 0);
+    common::EnregistrementParametres p(t);
+    ASSERT_EQ(p.lire(), 0);
+    // Another program changes a caption after this one read the record.
+    setSetting("ZMX:LIBEL1", QStringLiteral("Puce"));
+    ASSERT_EQ(compterLancement(p), 0);
+    EXPECT_EQ(settingNumber("ZMX:NB_UTILISATIONS"), 42);
+    EXPECT_EQ(settingText("ZMX:LIBEL1"), QStringLiteral("Puce"));
+
+    // At the field's highest value the counter stays rather than wrapping.
+    t.setInteger("ZMX:NB_UTILISATIONS", 4294967295LL);
+    ASSERT_EQ(p.ecrire(), 0);
+    ASSERT_EQ(compterLancement(p), 0);
+    EXPECT_EQ(settingNumber("ZMX:NB_UTILISATIONS"), 4294967295LL);
+}
+
+TEST_F(Accueil_, TheWindowCountsTheStartShowsTheKennelAndClosesAtAKey)
+{
+    setSetting("ZMX:NB_UTILISATIONS", 41);
+    setSetting("ZMX:TITRE", QStringLiteral("Élevage du Val d'Ouche"));
+    setSetting("ZMX:NUM_ELEVEUR", QStringLiteral("SCC 12345"));
+    testsupport::MessageAnswers answers; // no care due: no question
+
+    rt::Contexts contexts;
+    ASSERT_GT(common::startProcedure(contexts, "Accueil"), 0);
+    FenetreAccueil *w = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (w = topLevel<FenetreAccueil>()) != nullptr; }, 5000));
+    EXPECT_EQ(w->texte("NB_UTILISATIONS"), QStringLiteral("42"));
+    EXPECT_EQ(w->texte("TITRE"), QStringLiteral("Élevage du Val d'Ouche"));
+    EXPECT_EQ(w->texte("NUM_ELEVEUR"), QStringLiteral("SCC 12345"));
+    EXPECT_EQ(w->minuterie()->interval(), 3000);
+    EXPECT_TRUE(w->minuterie()->isActive());
+    EXPECT_EQ(settingNumber("ZMX:NB_UTILISATIONS"), 42);
+
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
+    EXPECT_TRUE(answers.shown().empty());
+}
+
+TEST_F(Accueil_, ClosedByItsTimerItOffersTheCalendarForCareDueToday)
+{
+    {
+        rt::db::TableSet set;
+        Table &rep = set[common::REPRODUCTEURS()];
+        Table &soins = set[common::SOINS()];
+        ASSERT_EQ(rep.open(), 0);
+        ASSERT_EQ(soins.open(), 0);
+        addAnimal(rep, 1, "O");
+        soins.record().clear();
+        soins.setInteger("ID", 1);
+        soins.setText("FICHIERORIGINE", "R");
+        soins.setInteger("IDCHIEN", 1);
+        soins.setInteger("DATERENOUVELLEMENT", rt::date::today());
+        ASSERT_EQ(soins.add(), 0);
+        // A care of a deleted puppy, due today too, is passed over.
+        soins.setInteger("ID", 2);
+        soins.setText("FICHIERORIGINE", "C");
+        soins.setInteger("IDCHIEN", 99);
+        ASSERT_EQ(soins.add(), 0);
+    }
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Yes, QStringLiteral("Il y a des soins à faire aujourd'hui!"));
+    // The calendar is called by name on the welcome window's context.
+    if (!common::hasProcedure("Affiche_Calendrier"))
+        answers.answer(rt::msg::Ok, QStringLiteral("La procédure Affiche_Calendrier n'est pas encore définie."));
+
+    rt::Contexts contexts;
+    ASSERT_GT(common::startProcedure(contexts, "Accueil"), 0);
+    FenetreAccueil *w = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (w = topLevel<FenetreAccueil>()) != nullptr; }, 5000));
+    w->minuterie()->start(1); // as if the three seconds had gone
+    EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
+    ASSERT_GE(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("Voulez-vous les visualiser?"));
+    EXPECT_EQ(answers.shown()[0].defaultButton, rt::msg::No);
+}

@@ -1,0 +1,588 @@
+#include "kennel/frame/about.h"
+#include "kennel/frame/identity_form.h"
+#include "kennel/frame/kennel_program.h"
+#include "kennel/frame/main_frame.h"
+#include "kennel/frame/side_menu.h"
+
+#include "common/program_globals.h"
+#include "common/tables/conventions.h"
+#include "common/tables/declarations.h"
+#include "common/tables/settings.h"
+
+#include "runtime/context.h"
+#include "runtime/desktop.h"
+#include "runtime/instance.h"
+#include "runtime/storage/table.h"
+#include "runtime/storage/tableset.h"
+
+#include "tests/support/message_answers.h"
+#include "tests/support/procedure_substitute.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/qt_print.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using kennel::FenetrePrincipale;
+using kennel::OUTLOOKBAR1;
+using rt::db::Table;
+using testsupport::ProcedureSubstitute;
+
+namespace {
+
+int gAccueils = 0;
+rt::Task<> accueilFactice(rt::Context &)
+{
+    ++gAccueils;
+    co_return;
+}
+rt::Task<> rien(rt::Context &) { co_return; }
+
+struct Appel {
+    QString procedure;
+    int context;
+};
+std::vector<Appel> gAppels;
+rt::Task<> enregistrer(rt::Context &ctx, QString procedure)
+{
+    gAppels.push_back({procedure, ctx.number()});
+    co_return;
+}
+common::Procedure enregistreur(const QString &procedure)
+{
+    return [procedure](rt::Context &ctx) { return enregistrer(ctx, procedure); };
+}
+
+// A list window as the side bar's lists are: its insert button is pressed
+// by the add event; counts its presses and the closes the user made.
+int gInserts = 0;
+int gFermetures = 0;
+rt::Task<> listeFactice(rt::Context &ctx)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("listeFactice"));
+    auto *insert = new QPushButton(QStringLiteral("Insérer"), &window);
+    insert->setObjectName(QStringLiteral("?INSERTREPRODUCTEURS"));
+    QObject::connect(insert, &QPushButton::clicked, [] { ++gInserts; });
+    rt::onPosted(&window, [insert](int number) {
+        if (number != rt::event::Add)
+            return false;
+        insert->click();
+        return true;
+    });
+    co_await ctx.run(window);
+    ++gFermetures;
+}
+
+bool attendre(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 3000); }
+
+// An executable of the suite beside the program: a script that leaves a mark.
+QString programmeFactice(const testsupport::TempProgramFolder &folder, const QString &name)
+{
+    const QString path = folder.file(name);
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/" + name.toUtf8() + ".demarre\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    return folder.file(name + QStringLiteral(".demarre"));
+}
+
+class KennelFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gAccueils = gInserts = gFermetures = 0;
+        gAppels.clear();
+        common::TEST = 0;
+    }
+    void TearDown() override { contexts.reset(); }
+
+    // The breeding data of an installed kennel, with fields of the settings
+    // record set by change.
+    void installer(const std::function<void(Table &)> &change = {})
+    {
+        ASSERT_EQ(common::creerDonneesElevage(), 0);
+        rt::db::TableSet set;
+        Table &zmx = set[common::PROPRIETAIRES()];
+        ASSERT_EQ(zmx.open(), 0);
+        common::EnregistrementParametres parametres(zmx);
+        ASSERT_EQ(parametres.lire(), 0);
+        zmx.setText(QStringLiteral("TITRE"), QStringLiteral("Elevage du Val"));
+        zmx.setText(QStringLiteral("NUM_VERSION"), QStringLiteral("6.53"));
+        if (change)
+            change(zmx);
+        ASSERT_EQ(parametres.ecrire(), 0);
+        zmx.close();
+    }
+
+    rt::db::Record parametres()
+    {
+        rt::db::TableSet set;
+        Table &zmx = set[common::PROPRIETAIRES()];
+        EXPECT_EQ(zmx.open(), 0);
+        common::EnregistrementParametres p(zmx);
+        EXPECT_EQ(p.lire(), 0);
+        rt::db::Record record = zmx.record();
+        zmx.close();
+        return record;
+    }
+
+    void lancerMain()
+    {
+        contexts->start([](rt::Context &ctx) { return kennel::Main(ctx); }, QStringLiteral("Main"));
+    }
+
+    // Starts the frame and waits until it and its side bar are open.
+    FenetrePrincipale *ouvrirCadre()
+    {
+        lancerMain();
+        const bool open = attendre([] {
+            auto *frame = FenetrePrincipale::courante();
+            return frame && frame->isVisible() && barre(frame) && barre(frame)->isVisible();
+        });
+        // The welcome window's stand-in has come and gone.
+        attendre([this] { return contexts->count() == 2; });
+        EXPECT_TRUE(open);
+        return FenetrePrincipale::courante();
+    }
+
+    static OUTLOOKBAR1 *barre(FenetrePrincipale *frame)
+    {
+        return frame->hoteMenuGauche()->findChild<OUTLOOKBAR1 *>();
+    }
+
+    template <class W>
+    static W *fenetre()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<W *>(w); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
+
+    testsupport::TempProgramFolder folder;
+    ProcedureSubstitute accueil{QStringLiteral("Accueil"),
+                                [](rt::Context &ctx) { return accueilFactice(ctx); }};
+    ProcedureSubstitute sauvegarde{QStringLiteral("LANCESAUVEGARDEAUTOMATIQUE"),
+                                   [](rt::Context &ctx) { return rien(ctx); }};
+    std::unique_ptr<rt::Contexts> contexts = std::make_unique<rt::Contexts>();
+};
+
+QPoint centre(const common::BarRect &r) { return QPoint((r.LEFT + r.RIGHT) / 2, (r.TOP + r.BOTTOM) / 2); }
+
+} // namespace
+
+TEST(KennelStart, ASecondInstanceIsRefusedWithTheMessage)
+{
+    const QString name = QStringLiteral("ZEMBKENNEL-ESSAI-%1.EXE").arg(QCoreApplication::applicationPid());
+    rt::instance::UniqueLock first(name);
+    ASSERT_TRUE(first.acquire());
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("Une instance de cette application||est déjà ouverte!"));
+        EXPECT_FALSE(kennel::verifierInstanceUnique(name));
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("ATTENTION"));
+        EXPECT_TRUE(first.held()) << "the first instance goes on";
+    }
+    first.release();
+    EXPECT_TRUE(kennel::verifierInstanceUnique(name));
+    rt::instance::endUnique();
+}
+
+TEST_F(KennelFrame, FirstStartAsksTheIdentityOnceCreatesTheDataThenGoesStraightToTheFrame)
+{
+    lancerMain();
+    ASSERT_TRUE(attendre([this] { return fenetre<kennel::FicheIdentite>() != nullptr; }));
+    auto *fiche = fenetre<kennel::FicheIdentite>();
+    auto *enregistrer = [&] {
+        for (auto *b : fiche->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Enregistrer"))
+                return b;
+        return static_cast<QPushButton *>(nullptr);
+    }();
+    ASSERT_NE(enregistrer, nullptr);
+    {
+        // The kennel's name is required; what was typed stays.
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("Indiquez le nom de l'élevage."));
+        fiche->saisie("AFFIXE")->setText(QStringLiteral("du Val d'Or"));
+        enregistrer->click();
+        EXPECT_TRUE(fiche->isVisible());
+        EXPECT_EQ(fiche->saisie("AFFIXE")->text(), QStringLiteral("du Val d'Or"));
+    }
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("ne peut pas être enregistré"));
+        fiche->saisie("TITRE")->setText(QStringLiteral("Elevage ✓"));
+        enregistrer->click();
+        EXPECT_TRUE(fiche->isVisible());
+    }
+    EXPECT_FALSE(QFile::exists(folder.file("Fichiers/Reprod.tps"))) << "nothing before the answer";
+    fiche->saisie("TITRE")->setText(QStringLiteral("Elevage du Val d'Or"));
+    fiche->saisie("NOM_RESPONSABLE")->setText(QStringLiteral("Martin"));
+    fiche->saisie("VILLE")->setText(QStringLiteral("Mâcon"));
+    enregistrer->click();
+    ASSERT_TRUE(attendre([] { return FenetrePrincipale::courante() && FenetrePrincipale::courante()->isVisible(); }));
+
+    for (const rt::db::TableDecl *decl : common::tablesElevage()) {
+        if (decl == &common::AGENDA())
+            continue;
+        rt::db::TableSet set;
+        EXPECT_EQ(set[*decl].open(), 0) << decl->label().toStdString();
+    }
+    const rt::db::Record zmx = parametres();
+    EXPECT_EQ(zmx.text("TITRE"), QStringLiteral("Elevage du Val d'Or"));
+    EXPECT_EQ(zmx.text("AFFIXE"), QStringLiteral("du Val d'Or"));
+    EXPECT_EQ(zmx.text("VILLE"), QStringLiteral("Mâcon"));
+    EXPECT_EQ(zmx.text("NUM_VERSION"), QStringLiteral("6.53"));
+    EXPECT_EQ(common::TITULAIRE_AFFIXE, QStringLiteral("du Val d'Or"));
+
+    // The second start asks nothing.
+    contexts = std::make_unique<rt::Contexts>();
+    ASSERT_NE(ouvrirCadre(), nullptr);
+    EXPECT_EQ(fenetre<kennel::FicheIdentite>(), nullptr);
+}
+
+TEST_F(KennelFrame, AFirstStartCancelledCreatesNothingAndEnds)
+{
+    lancerMain();
+    ASSERT_TRUE(attendre([this] { return fenetre<kennel::FicheIdentite>() != nullptr; }));
+    fenetre<kennel::FicheIdentite>()->reject();
+    ASSERT_TRUE(attendre([this] { return contexts->count() == 0; }));
+    EXPECT_FALSE(QFile::exists(folder.file("Fichiers/Reprod.tps")));
+}
+
+TEST_F(KennelFrame, DataWithoutSettingsRecordStopsWithTheStartMessage)
+{
+    ASSERT_EQ(common::creerDonneesElevage(), 0);
+    {
+        rt::db::TableSet set;
+        Table &zmx = set[common::PROPRIETAIRES()];
+        ASSERT_EQ(zmx.open(), 0);
+        ASSERT_EQ(zmx.empty(), 0);
+    }
+    testsupport::MessageAnswers answers;
+    QString failure;
+    QObject::connect(contexts.get(), &rt::Contexts::procedureFailed, [&](int, const QString &what) { failure = what; });
+    lancerMain();
+    ASSERT_TRUE(attendre([&] { return !failure.isEmpty(); }));
+    EXPECT_TRUE(failure.contains(QStringLiteral(" Next / Initialize Main Fichiers\\Reprod\\!Proprios.tps")))
+        << failure.toStdString();
+}
+
+TEST_F(KennelFrame, TheHandOverMarkerFoundIsClearedAndSkipsTheWelcomeWindow)
+{
+    struct Cas {
+        quint8 marqueur;
+        int accueils;
+    };
+    for (const Cas &cas : {Cas{common::FLAG_OUVERTURE_POSE, 0}, Cas{common::FLAG_OUVERTURE_LIBRE, 1},
+                           Cas{1, 1}}) {
+        SCOPED_TRACE(int(cas.marqueur));
+        gAccueils = 0;
+        contexts = std::make_unique<rt::Contexts>();
+        installer([&](Table &t) { t.setInteger(QStringLiteral("FLAG_OUVERTURE"), cas.marqueur); });
+        ASSERT_NE(ouvrirCadre(), nullptr);
+        QTest::qWait(50);
+        EXPECT_EQ(gAccueils, cas.accueils);
+        if (cas.marqueur == common::FLAG_OUVERTURE_POSE) {
+            EXPECT_EQ(parametres().integer("FLAG_OUVERTURE"), 0);
+        }
+        EXPECT_GE(common::THREAD_SIDEPANEL, 2);
+        contexts.reset();
+    }
+}
+
+TEST_F(KennelFrame, StartUpCopiesTheSettingsAndStampsTheVersion)
+{
+    installer([](Table &t) {
+        t.setText(QStringLiteral("NUM_VERSION"), QStringLiteral("6.40"));
+        t.setText(QStringLiteral("AFFIXE"), QStringLiteral("du Val"));
+        t.setText(QStringLiteral("NIVEAU_UTILISATEUR"), QStringLiteral("Expert"));
+        t.setInteger(QStringLiteral("NB_UTILISATIONS"), 41);
+        t.setText(QStringLiteral("PREVISUALISATION"), QStringLiteral("1"));
+    });
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(parametres().text("NUM_VERSION"), QStringLiteral("6.53"));
+    EXPECT_EQ(common::TITULAIRE_AFFIXE, QStringLiteral("du Val"));
+    EXPECT_EQ(common::FLAG_UTILISATEUR, QStringLiteral("Expert"));
+    EXPECT_EQ(common::NB_UTILISATIONS, 41u);
+    EXPECT_EQ(common::SKIP_PREVISUALISATION, QStringLiteral("1"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("ZEMB-Elevage 6.53  (Niveau utilisateur : Expert)"));
+    // Not the developer level: the owner links are greyed and "Chemin" hidden.
+    EXPECT_FALSE(frame->commande("?FICHIERSLIAISON")->isEnabled());
+    EXPECT_FALSE(frame->commande("?UTILITAIRESCHEMIN")->isVisible());
+    EXPECT_FALSE(frame->commande("?UTILITAIRESIMPRESSIONS")->isVisible());
+    EXPECT_FALSE(frame->commande("?UTILITAIRESRINDEXATION")->isEnabled());
+
+    frame->majBarreEtat(QDateTime(QDate(2024, 6, 5), QTime(14, 30, 5)));
+    EXPECT_EQ(frame->zoneEtat(3)->text(), QStringLiteral("Mercredi, 05/06/2024"));
+    EXPECT_EQ(frame->zoneEtat(4)->text(), QStringLiteral("14:30:05"));
+}
+
+TEST_F(KennelFrame, TheMenusLockWhileAListIsOpenAndUnlockWhenItCloses)
+{
+    installer();
+    ProcedureSubstitute races(QStringLiteral("Liste_Races"), [](rt::Context &ctx) { return listeFactice(ctx); });
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    const QStringList locked = {"?PARAMETRAGE", "?FICHIERS", "?UTILITAIRES", "?BUTTONFERMER",
+                                "?BUTTONGESTIONSITEWEB", "?BUTTONPLANNING", "?BUTTONCALENDRIERSOINS",
+                                "?BUTTONSIMULATEURPEDIGREE"};
+    const QStringList never = {"?PROGRAMME", "?APROPOS", "?INTERNETLINK", "?INTERNETLINK:2"};
+    const auto etat = [&](const QStringList &names, bool enabled) {
+        for (const QString &n : names)
+            EXPECT_EQ(frame->commande(n)->isEnabled(), enabled) << n.toStdString();
+    };
+    etat(locked, true);
+    frame->commande("?FICHIERSITEM6")->trigger();
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 3; }));
+    etat(locked, false);
+    etat(never, true);
+
+    QWidget *list = nullptr;
+    ASSERT_TRUE(attendre([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("listeFactice") && w->isVisible())
+                list = w;
+        return list != nullptr;
+    }));
+    list->close();
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
+    etat(locked, true);
+    EXPECT_TRUE(frame->commande("?UTILITAIRESVIDAGEDESFICHIERS")->isEnabled());
+}
+
+TEST_F(KennelFrame, TheReproducteursHeaderStartsItsListAndAjouterPressesItsInsertButton)
+{
+    installer();
+    ProcedureSubstitute stock(QStringLiteral("Affiche_Reproducteurs"),
+                              [](rt::Context &ctx) { return listeFactice(ctx); });
+    ProcedureSubstitute report(QStringLiteral("Impression_Reproducteurs"),
+                               enregistreur(QStringLiteral("Impression_Reproducteurs")));
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    OUTLOOKBAR1 *bar = barre(frame);
+    const int repro = bar->id("REPRODUCTEURS");
+    ASSERT_NE(repro, 0);
+    for (const common::BarHeader &h : bar->headers())
+        EXPECT_FALSE(h.ISEXPANDED) << "the bar opens collapsed";
+    EXPECT_FALSE(bar->GETHDR(bar->id("GESTION"))->ISVISIBLE);
+    EXPECT_FALSE(bar->GETTSK(bar->id("CHIOTS"), bar->id("CHIOTS:AJOUTER"))->ISVISIBLE);
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centre(bar->barLayout().header(repro)->mouseRect));
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 3; }));
+    EXPECT_TRUE(bar->GETHDR(repro)->ISEXPANDED);
+    EXPECT_EQ(contexts->find(bar->FILLETHREAD)->name(), QStringLiteral("Affiche_Reproducteurs"));
+
+    const auto cliquerTache = [&](const char *task, Qt::MouseButton button = Qt::LeftButton) {
+        const common::TaskGeometry *t = bar->barLayout().task(repro, bar->id(task));
+        ASSERT_NE(t, nullptr) << task;
+        QTest::mouseClick(bar, button, {}, centre(t->mouseRect));
+    };
+    cliquerTache("REPRODUCTEURS:AJOUTER");
+    ASSERT_TRUE(attendre([] { return gInserts == 1; }));
+
+    // "Imprimer" starts the report with the left button only.
+    cliquerTache("REPRODUCTEURS:IMPRIMER", Qt::RightButton);
+    cliquerTache("REPRODUCTEURS:IMPRIMER");
+    ASSERT_TRUE(attendre([] { return gAppels.size() == 1; }));
+    EXPECT_EQ(gAppels[0].procedure, QStringLiteral("Impression_Reproducteurs"));
+
+    // A second header click closes the first list through its own close.
+    QTest::mouseClick(bar, Qt::RightButton, {}, centre(bar->barLayout().header(repro)->mouseRect));
+    ASSERT_TRUE(attendre([] { return gFermetures == 1; }));
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 3; }));
+
+    // "Fermer" closes the lists and collapses the groups.
+    cliquerTache("REPRODUCTEURS:FERMER");
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
+    EXPECT_EQ(gFermetures, 2);
+    EXPECT_FALSE(bar->GETHDR(repro)->ISEXPANDED);
+}
+
+TEST_F(KennelFrame, AClickAfterThePuppyListWasClosedCollapsesEveryGroup)
+{
+    installer();
+    ProcedureSubstitute chiots(QStringLiteral("Affiche_Chiots"), enregistreur(QStringLiteral("Affiche_Chiots")));
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    OUTLOOKBAR1 *bar = barre(frame);
+    common::TEST = 1; // as the puppy list leaves it when the user closes it
+    bar->EXECUTEACTION(bar->id("CHIOTS"), 0, 1, 0);
+    EXPECT_FALSE(bar->GETHDR(bar->id("CHIOTS"))->ISEXPANDED);
+    EXPECT_EQ(common::TEST, 0);
+}
+
+TEST_F(KennelFrame, EveryMenuItemAndButtonRunsItsCommand)
+{
+    installer([](Table &t) {
+        t.setText(QStringLiteral("NIVEAU_UTILISATEUR"), QStringLiteral("vizer"));
+        t.setText(QStringLiteral("SITE_URL_DISTANT"), QStringLiteral("https://www.elevage-du-val.fr"));
+    });
+    std::vector<std::unique_ptr<ProcedureSubstitute>> fakes;
+    for (const kennel::CommandeProcedure &c : FenetrePrincipale::commandesProcedures())
+        if (c.procedure != QStringLiteral("Affiche_Planing"))
+            fakes.push_back(std::make_unique<ProcedureSubstitute>(c.procedure, enregistreur(c.procedure)));
+    fakes.push_back(std::make_unique<ProcedureSubstitute>(QStringLiteral("LANCERESTAURATION"),
+                                                          enregistreur(QStringLiteral("LANCERESTAURATION"))));
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->commande("?FICHIERSLIAISON")->isEnabled()) << "developer level, any case";
+    EXPECT_TRUE(frame->commande("?UTILITAIRESCHEMIN")->isVisible());
+
+    for (const kennel::CommandeProcedure &c : FenetrePrincipale::commandesProcedures()) {
+        SCOPED_TRACE(c.nom.toStdString());
+        QAction *action = frame->commande(c.nom);
+        ASSERT_NE(action, nullptr);
+        if (c.nom == QStringLiteral("?UTILITAIRESRINDEXATION")) {
+            EXPECT_FALSE(action->isEnabled());
+            continue;
+        }
+        gAppels.clear();
+        if (c.procedure == QStringLiteral("Affiche_Planing")) {
+            // Announced as not written yet, for good.
+            testsupport::MessageAnswers answers;
+            answers.answer(rt::msg::Ok, QStringLiteral("La procédure Affiche_Planing n'est pas encore définie."));
+            action->trigger();
+            continue;
+        }
+        action->trigger();
+        ASSERT_TRUE(attendre([] { return gAppels.size() == 1; }));
+        EXPECT_EQ(gAppels[0].procedure, c.procedure);
+        if (c.demarre)
+            EXPECT_GE(gAppels[0].context, 3);
+        else
+            EXPECT_EQ(gAppels[0].context, 1);
+        ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
+    }
+
+    // The web links, the explorer and the program folder.
+    std::vector<QUrl> opened;
+    rt::desktop::setOpenHook([&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    });
+    frame->commande("?INTERNETLINK")->trigger();
+    frame->commande("?INTERNETLINK:2")->trigger();
+    frame->commande("?PROGRAMMEEXPLORER")->trigger();
+    rt::desktop::setOpenHook({});
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_TRUE(opened[0].toString().endsWith(QStringLiteral("/dokuwiki/")));
+    EXPECT_EQ(opened[1], QUrl(QStringLiteral("https://www.elevage-du-val.fr")));
+    EXPECT_EQ(opened[2].toLocalFile(), folder.path());
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, folder.path());
+        frame->commande("?UTILITAIRESCHEMIN")->trigger();
+    }
+    {
+        // No calculator on the path: said plainly.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", folder.path().toUtf8());
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("Aucune calculatrice"));
+        frame->commande("?PROGRAMMECALCULETTE")->trigger();
+        qputenv("PATH", path);
+    }
+    frame->commande("?PRINTSETUP")->trigger();
+    auto *printSetup = frame->findChild<QPrintDialog *>();
+    ASSERT_NE(printSetup, nullptr);
+    printSetup->reject();
+
+    // The restore runs on the frame's context, then the frame reads the
+    // settings record again.
+    gAppels.clear();
+    frame->commande("?UTILITAIRESRESTAURATION")->trigger();
+    ASSERT_TRUE(attendre([] { return gAppels.size() == 1; }));
+    EXPECT_EQ(gAppels[0].procedure, QStringLiteral("LANCERESTAURATION"));
+    EXPECT_EQ(gAppels[0].context, 1);
+    ASSERT_TRUE(attendre([&] { return frame->windowTitle().startsWith(QStringLiteral("ZEMB-Elevage 6.53")); }));
+}
+
+TEST_F(KennelFrame, ClosingTheFrameClosesEveryWindowFirstAndStartsTheLauncher)
+{
+    installer();
+    const QString launched = programmeFactice(folder, QStringLiteral("zemblaunch"));
+    ProcedureSubstitute races(QStringLiteral("Liste_Races"), [](rt::Context &ctx) { return listeFactice(ctx); });
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(barre(frame)->GETHDR(barre(frame)->id("GESTION"))->ISVISIBLE) << "the launcher is there";
+    frame->commande("?FICHIERSITEM6")->trigger();
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 3; }));
+
+    frame->commande("?EXIT")->trigger();
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 0; }));
+    EXPECT_EQ(gFermetures, 1) << "the list closed through its own close";
+    EXPECT_TRUE(attendre([&] { return QFile::exists(launched); }));
+}
+
+TEST_F(KennelFrame, TheFermerButtonStartsTheLauncherWhenPresent)
+{
+    installer();
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    frame->commande("?BUTTONFERMER")->trigger(); // no launcher: nothing started
+    EXPECT_FALSE(kennel::lancerLanceurSiPresent());
+    const QString launched = programmeFactice(folder, QStringLiteral("zemblaunch"));
+    frame->commande("?BUTTONFERMER")->trigger();
+    EXPECT_TRUE(attendre([&] { return QFile::exists(launched); }));
+}
+
+TEST_F(KennelFrame, TheGestionGroupHandsOverToTheInvoicingProgram)
+{
+    installer();
+    const QString launched = programmeFactice(folder, QStringLiteral("zembinvoice"));
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    OUTLOOKBAR1 *bar = barre(frame);
+    const int gestion = bar->id("GESTION");
+    ASSERT_TRUE(bar->GETHDR(gestion)->ISVISIBLE);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centre(bar->barLayout().header(gestion)->mouseRect));
+    ASSERT_TRUE(attendre([&] { return QFile::exists(launched); }));
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 0; })) << "the breeding program closes";
+    EXPECT_EQ(parametres().integer("FLAG_OUVERTURE"), common::FLAG_OUVERTURE_POSE);
+}
+
+TEST_F(KennelFrame, TheAboutWindowShowsTheKennelAndItsOwnCredits)
+{
+    installer([](Table &t) {
+        t.setText(QStringLiteral("VILLE"), QStringLiteral("Mâcon"));
+        t.setText(QStringLiteral("CP"), QStringLiteral("71000"));
+    });
+    common::startProcedure(*contexts, QStringLiteral("APropos"));
+    common::startProcedure(*contexts, QStringLiteral("APropos"));
+    std::vector<QWidget *> windows;
+    ASSERT_TRUE(attendre([&] {
+        windows.clear();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("APropos") && w->isVisible())
+                windows.push_back(w);
+        return windows.size() == 2;
+    })) << "two about windows on two contexts";
+    QWidget *about = windows[0];
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("A PROPOS"));
+    EXPECT_EQ(about->findChild<QLabel *>("version")->text(), QStringLiteral("VERSION 6.53"));
+    EXPECT_TRUE(about->findChild<QLabel *>("elevage")->text().contains(QStringLiteral("71000 Mâcon")));
+    const QString credits = kennel::creditsAPropos().join('\n');
+    EXPECT_TRUE(credits.contains(QStringLiteral("SQLite")));
+    EXPECT_FALSE(credits.contains(QStringLiteral("7z")));
+    EXPECT_FALSE(credits.contains(QStringLiteral("Nconvert")));
+    about->findChild<QPushButton *>("?Close")->click();
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 1; }));
+}

@@ -1,0 +1,338 @@
+// The maintenance transfer against a real FTP server on loopback (pyftpdlib,
+// started by the test on a free port and stopped at its end).
+#include "kennel/frame/maintenance_ftp.h"
+
+#include "kennel/frame/pending_links.h"
+#include "tests/kennel/breeding_folder.h"
+#include "tests/support/message_answers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace kennel::maintenance;
+using rt::db::Table;
+
+namespace {
+
+const QString kUser = QStringLiteral("support");
+const QString kPassword = QStringLiteral("essai-local");
+
+class LoopbackFtpServer {
+public:
+    explicit LoopbackFtpServer(const QString &home)
+    {
+        const char *script = R"(
+import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+import logging
+logging.basicConfig(level=logging.ERROR)
+a = DummyAuthorizer()
+a.add_user(sys.argv[1], sys.argv[2], sys.argv[3], perm='elradfmwMT')
+FTPHandler.authorizer = a
+s = FTPServer(('127.0.0.1', 0), FTPHandler)
+print(s.socket.getsockname()[1], flush=True)
+s.serve_forever()
+)";
+        process_.setProgram(QStringLiteral("/usr/bin/python3"));
+        process_.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), kUser, kPassword, home});
+        process_.start();
+        if (process_.waitForStarted(5000) && process_.waitForReadyRead(10000))
+            port_ = process_.readLine().trimmed().toInt();
+    }
+    ~LoopbackFtpServer()
+    {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    int port() const { return port_; }
+    QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+
+private:
+    QProcess process_;
+    int port_ = 0;
+};
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Maintenance : testsupport::BreedingFolder {
+    void SetUp() override
+    {
+        BreedingFolder::SetUp();
+        ASSERT_TRUE(home.isValid());
+        server = std::make_unique<LoopbackFtpServer>(home.path());
+        ASSERT_GT(server->port(), 0) << "pyftpdlib (python3-pyftpdlib) did not start: "
+                                     << server->errors().toStdString();
+        writeServerFile(kPassword);
+        setSetting("ZMX:NOM_RESPONSABLE", QStringLiteral("Dupont"));
+        setSetting("ZMX:BASE_MDP_LOCAL", QStringLiteral("MdpBaseLocale1"));
+        setSetting("ZMX:BASE_MDP_DISTANT", QStringLiteral("MdpBaseDistante2"));
+        setSetting("ZMX:FTP_MDP", QStringLiteral("MdpFtpSite3"));
+        kennel::liens::setNbUtilisations(57);
+    }
+    void writeServerFile(const QString &password)
+    {
+        QFile f(folder.file(kFichierServeur));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[Serveur]\nHote=127.0.0.1\nPort=%1\nCompte=%2\nMotDePasse=%3\n")
+                    .arg(server->port())
+                    .arg(kUser, password)
+                    .toUtf8());
+    }
+    QString data(const QString &name) const { return folder.file(QStringLiteral("Fichiers/") + name); }
+    QString returnFolder() const { return home.path() + QStringLiteral("/Sauvegardes/Dupont/Retour_Dupont"); }
+
+    // The working files, name → content (the file layer's own files aside).
+    std::map<QString, QByteArray> workingFiles()
+    {
+        EXPECT_TRUE(rt::db::Connection::forThisThread()->releaseFiles().ok());
+        std::map<QString, QByteArray> out;
+        for (const QString &n : QDir(folder.file("Fichiers")).entryList(QDir::Files))
+            if (!n.startsWith(QLatin1String("zktransactions")))
+                out[n] = contentOf(data(n));
+        return out;
+    }
+
+    // A return folder made from the working data with a breeding animal
+    // "Retour" added and the passwords blank, as the support team sends it.
+    void prepareGoodReturn()
+    {
+        const QByteArray original = contentOf(data("Reprod.tps"));
+        {
+            rt::db::TableSet set;
+            Table &rep = set[common::REPRODUCTEURS()];
+            ASSERT_EQ(rep.open(), 0);
+            rep.record().clear();
+            rep.setInteger("ID", 7);
+            rep.setText("NOM", QStringLiteral("Retour"));
+            ASSERT_EQ(rep.add(), 0);
+        }
+        changeSettings([](Table &t) {
+            t.setText("ZMX:FTP_MDP", QString());
+            t.setText("ZMX:BASE_MDP_LOCAL", QString());
+            t.setText("ZMX:BASE_MDP_DISTANT", QString());
+        });
+        ASSERT_TRUE(rt::db::Connection::forThisThread()->releaseFiles().ok());
+        ASSERT_TRUE(QDir().mkpath(returnFolder()));
+        ASSERT_TRUE(QFile::copy(data("Reprod.tps"), returnFolder() + "/Reprod.tps"));
+        ASSERT_TRUE(QFile::copy(data("Chiots.tps"), returnFolder() + "/Chiots.tps"));
+        QFile back(data("Reprod.tps"));
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        back.write(original);
+    }
+
+    bool animalNamed(const QString &name)
+    {
+        rt::db::TableSet set;
+        Table &rep = set[common::REPRODUCTEURS()];
+        EXPECT_EQ(rep.open(), 0);
+        rep.record().clear();
+        rep.setInteger("ID", 7);
+        return rep.get("KEY_ID") == 0 && rep.text("NOM").trimmed() == name;
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<LoopbackFtpServer> server;
+};
+
+} // namespace
+
+TEST(MaintenanceNames, FolderNamesCopiesAndServerSettings)
+{
+    EXPECT_EQ(nomDossierExport(QDateTime(QDate(2024, 6, 5), QTime(14, 30, 5))), QStringLiteral("240605_143005"));
+    EXPECT_EQ(nomDossierExport(QDateTime(QDate(2031, 1, 2), QTime(3, 4, 5))), QStringLiteral("310102_030405"));
+
+    const auto copies = copiesDeSecurite(57);
+    auto copyOf = [&](const QString &source) {
+        for (const auto &[s, c] : copies)
+            if (s == source)
+                return c;
+        return QString();
+    };
+    EXPECT_EQ(copyOf("Reprod.tps"), QStringLiteral("57 - Reprod.tps"));
+    EXPECT_EQ(copyOf("Sante.tps"), QStringLiteral("57 -Sante.tps"));
+    EXPECT_EQ(copyOf("News.txt"), QStringLiteral("57 - News.txt"));
+    EXPECT_EQ(copyOf("Communes.tps"), QStringLiteral("Communes.tps"));
+    EXPECT_EQ(copyOf("ID_SZ.tps"), QStringLiteral("ID_SZ.tps"));
+
+    EXPECT_EQ(fichierAccepte("REPROD.TPS"), QStringLiteral("Reprod.tps"));
+    EXPECT_EQ(fichierAccepte("Compta.tps"), QStringLiteral("Compta.tps"));
+    EXPECT_TRUE(fichierAccepte("zembkennel.ini").isEmpty());
+
+    QString message;
+    EXPECT_EQ(nomResponsable(QStringLiteral("Dupont  "), &message), QStringLiteral("Dupont"));
+    for (const char *bad : {"", "   ", "../Martin", "a/b", "a\\b", ".."}) {
+        message.clear();
+        EXPECT_TRUE(nomResponsable(QString::fromLatin1(bad), &message).isEmpty()) << bad;
+        EXPECT_FALSE(message.isEmpty()) << bad;
+    }
+
+    testsupport::TempProgramFolder empty;
+    const rt::ftp::Server s = serveurSupport();
+    EXPECT_EQ(s.user, QStringLiteral("dozudoze71"));
+    EXPECT_EQ(s.password, QStringLiteral("Wq58LmRz0Kx7"));
+    EXPECT_EQ(s.port, 21);
+    EXPECT_FALSE(QFile::exists(empty.file(kFichierServeur)));
+}
+
+TEST_F(Maintenance, ExportSendsEveryFileIntoADatedFolderWithoutThePasswords)
+{
+    const auto before = workingFiles();
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("Le processus FTP peut durer un long moment."));
+    answers.answer(rt::msg::Ok, QStringLiteral("Transfert terminé!"));
+    rt::Contexts contexts;
+    ASSERT_TRUE(runProcedure(contexts, "Export_Donnees_Maintenance"));
+
+    const QDir kennel(home.path() + QStringLiteral("/Sauvegardes/DUPONT"));
+    const QStringList exports = kennel.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(exports.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{6}_\\d{6}$")).match(exports[0]).hasMatch()) << exports[0].toStdString();
+    const QDir sent(kennel.filePath(exports[0]));
+    QStringList expected;
+    for (const auto &[name, content] : before)
+        expected << name;
+    expected.sort(Qt::CaseInsensitive);
+    QStringList got = sent.entryList(QDir::Files);
+    got.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(got, expected);
+    for (const char *container : {"Reprod.tps", "Chiots.tps", "Sante.tps", "Tiers.tps", "communes.tps"})
+        EXPECT_TRUE(got.contains(QString::fromLatin1(container), Qt::CaseInsensitive)) << container;
+
+    const QByteArray reprod = contentOf(sent.filePath("Reprod.tps"));
+    ASSERT_FALSE(reprod.isEmpty());
+    ASSERT_TRUE(before.at("Reprod.tps").contains("MdpFtpSite3")); // so the search below can find it
+    for (const char *secret : {"MdpBaseLocale1", "MdpBaseDistante2", "MdpFtpSite3"})
+        EXPECT_FALSE(reprod.contains(secret)) << secret;
+    for (const auto &[name, content] : before) {
+        if (name.compare("Reprod.tps", Qt::CaseInsensitive) != 0) {
+            EXPECT_EQ(contentOf(sent.filePath(name)), content) << name.toStdString();
+        }
+    }
+    // The export changes no local file.
+    EXPECT_EQ(settingText("ZMX:FTP_MDP"), QStringLiteral("MdpFtpSite3"));
+    EXPECT_EQ(workingFiles(), before);
+}
+
+TEST_F(Maintenance, ImportReplacesTheDataAfterTheSafetyCopiesAndKeepsTheLocalPasswords)
+{
+    prepareGoodReturn();
+    const auto before = workingFiles();
+    // A window of the program holds the settings table open across the import.
+    rt::db::TableSet frame;
+    Table &held = frame[common::REPRODUCTEURS()];
+    ASSERT_EQ(held.open(), 0);
+
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Yes, QStringLiteral("Cette procédure va écraser vos fichiers de travail."));
+    answers.answer(rt::msg::Ok, QStringLiteral("Import terminé!"));
+    rt::Contexts contexts;
+    ASSERT_TRUE(runProcedure(contexts, "Import_Donnees_Maintenance"));
+    EXPECT_EQ(answers.shown().at(0).caption, QStringLiteral("Attention!"));
+    EXPECT_EQ(answers.shown().at(0).defaultButton, rt::msg::No);
+
+    const QString securit = folder.file("Securit/");
+    EXPECT_EQ(contentOf(securit + "57 - Reprod.tps"), before.at("Reprod.tps"));
+    EXPECT_EQ(contentOf(securit + "57 -Sante.tps"), before.at("Sante.tps"));
+    EXPECT_EQ(contentOf(securit + "57 - Chiots.tps"), before.at("Chiots.tps"));
+    EXPECT_TRUE(QFile::exists(securit + "communes.tps") || QFile::exists(securit + "Communes.tps"));
+
+    EXPECT_TRUE(animalNamed("Retour"));
+    held.record().clear();
+    held.setInteger("ID", 7);
+    EXPECT_EQ(held.get("KEY_ID"), 0) << "the open table reads the new file";
+    EXPECT_EQ(settingText("ZMX:FTP_MDP"), QStringLiteral("MdpFtpSite3"));
+    EXPECT_EQ(settingText("ZMX:BASE_MDP_LOCAL"), QStringLiteral("MdpBaseLocale1"));
+    EXPECT_EQ(settingText("ZMX:NOM_RESPONSABLE"), QStringLiteral("Dupont"));
+    // Files the return folder did not hold are left as they were.
+    EXPECT_EQ(workingFiles().at("Tiers.tps"), before.at("Tiers.tps"));
+}
+
+TEST_F(Maintenance, AReturnFolderThatIsNotSoundChangesNothingAndSaysSo)
+{
+    const struct {
+        const char *name;
+        const char *file;       // put in the return folder beside a sound Reprod.tps
+        QByteArray (*content)(const QByteArray &sound);
+        const char *said;
+    } cases[] = {
+        {"damaged container", "Chiots.tps",
+         [](const QByteArray &sound) {
+             QByteArray b = sound;
+             const int page = (uchar(b[16]) << 8) | uchar(b[17]);
+             for (int i = page; i < 2 * page && i < b.size(); ++i)
+                 b[i] = char(0xFF); // the whole second page
+             return b;
+         },
+         "Chiots.tps est endommagé"},
+        {"not a database", "Tiers.tps", [](const QByteArray &) { return QByteArray(4096, 'x'); },
+         "Tiers.tps est endommagé"},
+        {"another container under a known name", "Expos.tps", [](const QByteArray &sound) { return sound; },
+         "Expos.tps ne peut être ouvert"},
+        {"unknown file", "setup.exe", [](const QByteArray &) { return QByteArray("MZ"); },
+         "fichiers inconnus : setup.exe"},
+    };
+    rt::Contexts contexts;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prepareGoodReturn();
+        const auto before = workingFiles();
+        QFile f(returnFolder() + '/' + c.file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.content(before.at("Chiots.tps")));
+        f.close();
+
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("Voulez-vous continuer?"));
+        answers.answer(rt::msg::Ok, QString::fromUtf8(c.said));
+        ASSERT_TRUE(runProcedure(contexts, "Import_Donnees_Maintenance"));
+        EXPECT_TRUE(answers.shown().back().text.contains("vos fichiers de travail sont inchangés"));
+        EXPECT_EQ(workingFiles(), before);
+        EXPECT_FALSE(animalNamed("Retour"));
+        EXPECT_TRUE(QDir(folder.file("Securit")).entryList(QDir::Files).isEmpty());
+        QDir(returnFolder()).removeRecursively();
+    }
+}
+
+TEST_F(Maintenance, ARefusedLoginReportsFailure)
+{
+    writeServerFile(QStringLiteral("pas-le-bon"));
+    rt::Contexts contexts;
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("Le processus FTP"));
+        answers.answer(rt::msg::Ok, QStringLiteral("refusé l'identification"));
+        ASSERT_TRUE(runProcedure(contexts, "Export_Donnees_Maintenance"));
+        EXPECT_FALSE(answers.shown().back().text.contains("Transfert terminé!"));
+    }
+    {
+        prepareGoodReturn();
+        const auto withReturn = workingFiles();
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("Voulez-vous continuer?"));
+        answers.answer(rt::msg::Ok, QStringLiteral("refusé l'identification"));
+        ASSERT_TRUE(runProcedure(contexts, "Import_Donnees_Maintenance"));
+        EXPECT_EQ(workingFiles(), withReturn);
+    }
+    EXPECT_FALSE(QDir(home.path() + "/Sauvegardes/DUPONT").exists());
+}
+
+TEST_F(Maintenance, AnsweringNonToTheImportChangesNothingAndTheProgramGoesOn)
+{
+    prepareGoodReturn();
+    const auto before = workingFiles();
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::No, QStringLiteral("Voulez-vous continuer?"));
+    rt::Contexts contexts;
+    ASSERT_TRUE(runProcedure(contexts, "Import_Donnees_Maintenance"));
+    EXPECT_EQ(workingFiles(), before);
+    EXPECT_TRUE(QDir(folder.file("Securit")).entryList(QDir::Files).isEmpty());
+}

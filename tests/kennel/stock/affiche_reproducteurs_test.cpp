@@ -1,0 +1,322 @@
+// The breeding-stock list window, offscreen: opening, tabs, search, header
+// order, empty tabs and the side bar's events.
+#include "kennel/stock/affiche_reproducteurs.h"
+
+#include "common/procedures.h"
+#include "common/program_globals.h"
+#include "common/tables/declarations.h"
+#include "runtime/cp1252.h"
+#include "runtime/storage/tableset.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/program_folder.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using kennel::ListeReproducteurs;
+using rt::db::Table;
+
+namespace {
+
+std::vector<int> sidePanelEvents;
+
+bool waitUntil(const std::function<bool()> &condition, int ms = 3000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+rt::Task<> SidePanelStandIn(rt::Context &ctx)
+{
+    QWidget w;
+    rt::onPosted(&w, [](int n) {
+        sidePanelEvents.push_back(n);
+        return true;
+    });
+    co_await ctx.run(w);
+}
+
+struct Animal {
+    const char *nom, *presence, *sexe;
+    int pere;
+};
+
+class StockList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Table &rep = tables[common::REPRODUCTEURS()];
+        ASSERT_EQ(rep.create(), 0);
+        ASSERT_EQ(rep.open(), 0);
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        QCoreApplication::processEvents();
+        common::THREAD_SIDEPANEL = 0;
+    }
+
+    int add(const Animal &a)
+    {
+        Table &rep = tables[common::REPRODUCTEURS()];
+        rep.record().clear();
+        rep.setInteger("ID", ++lastId);
+        rep.setText("NOM", QString::fromUtf8(a.nom));
+        rep.setText("AFFIXE", QStringLiteral("du Val"));
+        rep.setText("PRESENTELEVAGE", QString::fromUtf8(a.presence));
+        rep.setText("SEXE", QString::fromUtf8(a.sexe));
+        rep.setInteger("PEREID", a.pere);
+        rep.setInteger("DATENAISSANCE", 80000 + lastId);
+        EXPECT_EQ(rep.add(), 0);
+        return lastId;
+    }
+
+    // 60 animals present or retired, some absent or outside.
+    void addHerd()
+    {
+        for (int i = 0; i < 60; ++i) {
+            const QByteArray nom = QStringLiteral("%1%2").arg(QChar(u'A' + i % 26)).arg(i, 2, 10, QChar(u'0')).toUtf8();
+            add({nom.constData(), i % 10 == 0 ? "R" : "O", i % 2 ? "M" : "F", 0});
+        }
+        add({"DUCHESSE", "O", "F", 0});
+        add({"DUNE", "O", "F", 0});
+        add({"ZOE", "N", "F", 0});
+        add({"XENA", "E", "F", 0});
+    }
+
+    void open()
+    {
+        const int n = common::startProcedure(contexts, "Affiche_Reproducteurs");
+        ASSERT_GT(n, 0);
+        ASSERT_TRUE(waitUntil([&] { return contexts.find(n) && contexts.find(n)->window(); }));
+        window = qobject_cast<ListeReproducteurs *>(contexts.find(n)->window());
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(waitUntil([&] { return window->animals().hasRows() || window->countLabel()->text().startsWith("000000"); }));
+        QCoreApplication::processEvents();
+    }
+
+    QString highlighted() const
+    {
+        const rt::list::Row *r = window->animals().highlightedRow();
+        return r ? r->records[0].text("NOM") : QString();
+    }
+    QTableView *view() const { return window->animalList()->view(); }
+    void chooseTab(int tab)
+    {
+        window->tabs()->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+    }
+
+    testsupport::TempProgramFolder folder;
+    rt::db::TableSet tables;
+    rt::Contexts contexts;
+    QPointer<ListeReproducteurs> window;
+    int lastId = 0;
+};
+
+} // namespace
+
+TEST_F(StockList, OpensOnTheLastPageOfThePresentAnimalsWithTheirCount)
+{
+    addHerd();
+    open();
+    EXPECT_EQ(window->windowTitle(), "Liste des reproducteurs");
+    EXPECT_EQ(window->tabs()->count(), 12);
+    EXPECT_EQ(window->tabs()->currentIndex(), ListeReproducteurs::Presents);
+    EXPECT_EQ(window->animals().count(), 62); // present and retired, not N or E
+    EXPECT_EQ(window->countLabel()->text(), "000062 enregistrement(s)");
+    const auto &page = window->animals().page();
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(window->animals().highlighted(), int(page.size()) - 1);
+    EXPECT_EQ(highlighted(), "Z51");
+    // Rows banded by their place in the page.
+    EXPECT_EQ(view()->model()->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 232));
+    EXPECT_EQ(view()->model()->index(1, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(196, 212, 212));
+    EXPECT_EQ(window->detail("NOMCOMPLETINDIVIDU")->text(), "Z51 du Val");
+    EXPECT_TRUE(window->changeButton()->isEnabled());
+    EXPECT_FALSE(window->photo()->parentWidget()->isVisible()); // no photo
+    EXPECT_FALSE(window->pedigreeDatabaseButton()->isEnabled());
+}
+
+TEST_F(StockList, TypingOnTousSearchesAndAScrollEmptiesTheText)
+{
+    addHerd();
+    open();
+    chooseTab(ListeReproducteurs::Tous);
+    EXPECT_EQ(window->animals().count(), 64);
+    QTest::keyClicks(view(), "DU");
+    EXPECT_EQ(highlighted(), "DUCHESSE");
+    EXPECT_EQ(window->nameSearch()->text(), "DU");
+    QTest::keyClick(view(), Qt::Key_Backspace);
+    EXPECT_EQ(highlighted(), "D03");
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(window->animals().searchText(), "");
+    EXPECT_EQ(window->nameSearch()->text(), "");
+    // The search field, accepted: the list goes there and takes the focus.
+    window->nameSearch()->setFocus();
+    window->nameSearch()->setText("xe");
+    window->nameSearch()->setModified(true);
+    emit window->nameSearch()->editingFinished();
+    EXPECT_EQ(highlighted(), "XENA");
+    // Dragging the thumb half-way on "Tous" goes to the name at stop 50.
+    window->animals().drag(50);
+    EXPECT_GE(rt::cp1252::compareNoCase(highlighted(), window->animals().textStops()[49].trimmed()), 0);
+}
+
+TEST_F(StockList, ThreeHeaderDoubleClicksOnNomGoAscendingDescendingAndBack)
+{
+    addHerd();
+    open();
+    QHeaderView *header = view()->horizontalHeader();
+    auto click = [&] {
+        const int x = header->sectionViewportPosition(2) + header->sectionSize(2) / 2;
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QCoreApplication::processEvents();
+    };
+    auto caption = [&] { return view()->model()->headerData(2, Qt::Horizontal).toString(); };
+    click();
+    EXPECT_EQ(caption(), "Nom »");
+    EXPECT_EQ(window->animals().orderText(), "+REP:Nom");
+    // The order is kept on another tab.
+    chooseTab(ListeReproducteurs::Absents);
+    chooseTab(ListeReproducteurs::Presents);
+    EXPECT_EQ(window->animals().orderText(), "+REP:Nom");
+    click();
+    EXPECT_EQ(caption(), "Nom «");
+    window->animals().reset(rt::list::Browser::Start::Top);
+    EXPECT_EQ(window->animals().page().front().records[0].text("NOM"), "Z51");
+    click();
+    EXPECT_EQ(caption(), "Nom");
+    EXPECT_EQ(window->animals().orderText(), "");
+}
+
+TEST_F(StockList, PageUpAtTheTopWithoutStopsPutsTheThumbAtTheTop)
+{
+    addHerd();
+    open();
+    QTest::keyClick(view(), Qt::Key_Home);
+    QTest::keyClick(view(), Qt::Key_PageUp);
+    EXPECT_EQ(window->animalList()->scrollBar()->value(), 0);
+    EXPECT_TRUE(window->animalList()->scrollBar()->isVisible());
+    // No stops on this tab: a drag half-way changes nothing.
+    const QString before = highlighted();
+    window->animals().drag(50);
+    EXPECT_EQ(highlighted(), before);
+}
+
+TEST_F(StockList, SexTabStepsOnTheInitialAndItsButtonsSwitchTheList)
+{
+    addHerd();
+    open();
+    chooseTab(ListeReproducteurs::Sexe);
+    EXPECT_FALSE(window->femalesButton()->isEnabled());
+    EXPECT_EQ(window->animals().count(), 34);
+    QTest::keyClick(view(), Qt::Key_D);
+    EXPECT_EQ(highlighted(), "DUCHESSE");
+    QTest::keyClick(view(), Qt::Key_D);
+    EXPECT_EQ(highlighted(), "DUNE");
+    QTest::keyClick(view(), Qt::Key_D); // E00 follows: back to the first D
+    EXPECT_EQ(highlighted(), "DUCHESSE");
+    window->malesButton()->click();
+    EXPECT_FALSE(window->malesButton()->isEnabled());
+    EXPECT_TRUE(window->femalesButton()->isEnabled());
+    EXPECT_EQ(window->animals().count(), 30);
+    EXPECT_EQ(window->animals().page().front().records[0].text("SEXE"), "M");
+    window->femalesButton()->click();
+    EXPECT_EQ(window->animals().count(), 34);
+    EXPECT_EQ(highlighted(), window->animals().page().front().records[0].text("NOM"));
+}
+
+TEST_F(StockList, SireTabWithoutASireShowsNothingRatherThanAnotherAnimalsOffspring)
+{
+    const int sire = add({"ATLAS", "O", "M", 0});
+    add({"BIJOU", "O", "F", sire});
+    add({"CAPRICE", "O", "F", sire});
+    add({"ORPHELIN", "O", "M", 0});
+    open();
+    // Highlighted: ORPHELIN, without sire.
+    ASSERT_EQ(highlighted(), "ORPHELIN");
+    chooseTab(ListeReproducteurs::Pere);
+    EXPECT_EQ(window->tabSire(), 0);
+    EXPECT_FALSE(window->animals().hasRows());
+    // Back to a dog with a sire: its siblings.
+    chooseTab(ListeReproducteurs::Presents);
+    QTest::keyClick(view(), Qt::Key_Home);
+    QTest::keyClick(view(), Qt::Key_Down);
+    ASSERT_EQ(highlighted(), "BIJOU");
+    chooseTab(ListeReproducteurs::Pere);
+    EXPECT_EQ(window->tabSire(), sire);
+    EXPECT_EQ(window->animals().count(), 2);
+    // A refresh keeps the tab's sire.
+    window->refresh(true);
+    EXPECT_EQ(window->tabSire(), sire);
+    EXPECT_EQ(window->animals().count(), 2);
+}
+
+TEST_F(StockList, AnEmptyTabDisablesItsSearchFieldAndTheSideBarEventsSaySo)
+{
+    add({"REX", "O", "M", 0});
+    open();
+    chooseTab(ListeReproducteurs::Identification); // nobody has a number
+    EXPECT_FALSE(window->animals().hasRows());
+    EXPECT_EQ(window->countLabel()->text(), "000000 enregistrement(s)");
+    EXPECT_FALSE(window->animalList()->scrollBar()->isVisible());
+    EXPECT_FALSE(window->numberSearch()->isEnabled());
+    EXPECT_FALSE(window->changeButton()->isEnabled());
+    EXPECT_FALSE(window->deleteButton()->isEnabled());
+    EXPECT_EQ(window->detail("NOMCOMPLETINDIVIDU")->text(), "");
+    EXPECT_EQ(window->menuText(), "Ajouter|~Modifier|~Supprimer");
+    rt::Context &ctx = *contexts.find(contexts.numbers().back());
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QString::fromUtf8("Pas d'enregistrements à modifier"));
+        answers.answer(rt::msg::Ok, QString::fromUtf8("Pas d'enregistrements à supprimer"));
+        answers.answer(rt::msg::Ok, "MAJ_Reproducteurs"); // 1024: the insert button, whose form comes later
+        ctx.post(rt::event::Change);
+        ctx.post(rt::event::Delete);
+        ctx.post(rt::event::Add);
+        ASSERT_TRUE(waitUntil([&] { return int(answers.shown().size()) == 3; }));
+    }
+    // With animals, 1025 and 1026 press the buttons.
+    chooseTab(ListeReproducteurs::Tous);
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, "MAJ_Reproducteurs");
+        answers.answer(rt::msg::Ok, "MAJ_Reproducteurs");
+        ctx.post(rt::event::Change);
+        ctx.post(rt::event::Delete);
+        ASSERT_TRUE(waitUntil([&] { return int(answers.shown().size()) == 2; }));
+    }
+}
+
+TEST_F(StockList, ClosedByTheUserItTellsTheSideBarButNotOnACloseDown)
+{
+    add({"REX", "O", "M", 0});
+    sidePanelEvents.clear();
+    common::THREAD_SIDEPANEL = contexts.start([](rt::Context &c) { return SidePanelStandIn(c); });
+    QCoreApplication::processEvents();
+    open();
+    window->close();
+    ASSERT_TRUE(waitUntil([&] { return !window; }));
+    ASSERT_TRUE(waitUntil([&] { return sidePanelEvents == std::vector<int>{1220}; }));
+    open();
+    contexts.closeDown(64, 2); // the stand-in side bar has number 1 here
+    ASSERT_TRUE(waitUntil([&] { return !window; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sidePanelEvents, std::vector<int>{1220});
+}

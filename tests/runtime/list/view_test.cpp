@@ -1,0 +1,140 @@
+// Views: typed conditions, key orders read from an anchor in both
+// directions, optional keys, joins.
+#include "list_fixture.h"
+
+using namespace listtest;
+using namespace rt::list;
+
+namespace {
+
+QStringList readAll(View &v, bool forward = true)
+{
+    QStringList out;
+    EXPECT_EQ(v.readFirst(1000, forward, [&] {
+        out << v.table().text("NOM");
+        return true;
+    }),
+              0);
+    return out;
+}
+
+} // namespace
+
+TEST_F(ListFixture, CallerConditionWithAnOrStaysInItsParentheses)
+{
+    const auto &d = chiens();
+    add({"ARTHUR", "M", "O", 0});
+    add({"ALICE", "F", "E", 0});
+    add({"BORIS", "M", "O", 0});
+    add({"BELLE", "F", "E", 0});
+    add({"AGATE", "F", "O", 0});
+    View v(tables[d]);
+    v.setOrderKey(d.keyIndex("KEY_NOM"));
+    // The caller's condition holds an "or"; the tab asks for the letter A.
+    const Cond caller = Cond::equal(field(d, "SEXE"), "M") || Cond::equal(field(d, "PRESENT"), "E");
+    v.setCondition(caller && Cond::firstLetter(field(d, "NOM"), u'a'));
+    ASSERT_EQ(v.open(), 0);
+    EXPECT_EQ(readAll(v), (QStringList{"ALICE", "ARTHUR"}));
+    EXPECT_EQ(v.count(), 2);
+}
+
+TEST_F(ListFixture, ConditionsCompareTextsWithoutCaseAndAgainstAnotherBuffer)
+{
+    const auto &d = chiens();
+    add({"éclair", "F", "O", 0});
+    add({"Eole", "f", "O", 0});
+    add({"1er", "M", "O", 0});
+    const int rex = add({"REX", "M", "O", 0});
+    View v(tables[d]);
+    v.setOrderKey(d.keyIndex("KEY_NOM"));
+    v.setCondition(Cond::firstLetter(field(d, "NOM"), u'E'));
+    ASSERT_EQ(v.open(), 0);
+    EXPECT_EQ(readAll(v), (QStringList{"Eole"})); // é is not E; a digit is no letter
+
+    v.setCondition(Cond::equal(field(d, "SEXE"), "F"));
+    ASSERT_EQ(v.open(), 0);
+    EXPECT_EQ(v.count(), 2);
+    v.setCondition(Cond::equal(field(d, "SEXE"), "F", Case::Exact));
+    ASSERT_EQ(v.open(), 0);
+    EXPECT_EQ(v.count(), 1);
+
+    // Every dog but the one in the other buffer, taken when the view opens.
+    Table &other = tables[maitres()];
+    other.record().clear();
+    other.setInteger("ID", 1);
+    v.setCondition(Cond::compare(field(d, "ID"), Op::Ne, other.record(), "ID"));
+    other.setInteger("ID", rex);
+    ASSERT_EQ(v.open(), 0);
+    EXPECT_EQ(readAll(v), (QStringList{"1er", "Eole", "éclair"})); // É after every ASCII letter
+    EXPECT_TRUE(!Cond::equal(field(d, "SEXE"), "M").isNone());
+}
+
+TEST_F(ListFixture, ReadsFromAnAnchorInBothDirectionsOnADescendingKey)
+{
+    const auto &d = chiens();
+    add({"C", "F", "O", 0}, 30);
+    add({"A", "F", "O", 0}, 30);
+    add({"B", "F", "O", 0}, 20);
+    add({"D", "F", "O", 0}, 10);
+    add({"A", "M", "O", 0}, 10); // same name and date as none: position decides
+    add({"A", "M", "O", 0}, 10);
+    View v(tables[d]);
+    v.setOrderKey(d.keyIndex("KEY_NAISSANCE")); // newest first, then by name
+    ASSERT_EQ(v.open(), 0);
+    EXPECT_EQ(readAll(v), (QStringList{"A", "C", "B", "A", "A", "D"}));
+    EXPECT_EQ(readAll(v, false), (QStringList{"D", "A", "A", "B", "C", "A"}));
+
+    // From the fourth row: forward and backward, the anchor itself skipped.
+    View::Anchor fourth;
+    int n = 0;
+    v.readFirst(4, true, [&] {
+        if (++n == 4)
+            fourth = v.anchorOfBuffers();
+        return true;
+    });
+    QStringList after, before;
+    ASSERT_EQ(v.readFrom(fourth, 10, true, [&] { return after << v.table().text("NOM"), true; }), 0);
+    ASSERT_EQ(v.readFrom(fourth, 10, false, [&] { return before << v.table().text("NOM"), true; }), 0);
+    EXPECT_EQ(after, (QStringList{"A", "D"}));
+    EXPECT_EQ(before, (QStringList{"B", "C", "A"}));
+}
+
+TEST_F(ListFixture, AnOptionalKeyLeavesItsBlankRecordsOutAndAFieldOrderKeepsThem)
+{
+    const auto &d = chiens();
+    add({"AVEC", "F", "O", 5});
+    add({"SANS", "", "O", 0});
+    View v(tables[d]);
+    v.setOrderKey(d.keyIndex("KEY_PEREID"));
+    ASSERT_EQ(v.open(), 0);
+    EXPECT_EQ(v.count(), 1);
+    v.setOrderField(field(d, "SEXE"), true);
+    ASSERT_EQ(v.open(), 0);
+    EXPECT_EQ(readAll(v), (QStringList{"AVEC", "SANS"}));
+}
+
+TEST_F(ListFixture, AJoinedTableFillsItsBufferOrIsCleared)
+{
+    Table &m = tables[maitres()];
+    m.record().clear();
+    m.setInteger("ID", 7);
+    m.setText("NOM", "Martin");
+    ASSERT_EQ(m.add(), 0);
+    Table &l = tables[liens()];
+    for (int i = 1; i <= 2; ++i) {
+        l.record().clear();
+        l.setInteger("ID", i);
+        l.setInteger("CHIEN", 3);
+        l.setInteger("MAITRE", i == 1 ? 7 : 99); // 99: nobody
+        ASSERT_EQ(l.add(), 0);
+    }
+    View v(l);
+    const int t = v.join(m, "MAITRE", "ID");
+    v.setOrderKey(liens().keyIndex("KEY_CHIEN"));
+    v.setCondition(Cond::equal(field(liens(), "CHIEN"), 3));
+    ASSERT_EQ(v.open(), 0);
+    QStringList owners;
+    ASSERT_EQ(v.readFirst(10, true, [&] { return owners << v.table(t).text("NOM"), true; }), 0);
+    EXPECT_EQ(owners, (QStringList{"Martin", ""}));
+    EXPECT_FALSE(m.position().valid());
+}
