@@ -375,7 +375,11 @@ static Error inSavepoint(Connection &conn, const std::function<Error()> &body)
     return e;
 }
 
-int Table::create()
+int Table::create() { return makeTable(false); }
+
+int Table::recreate() { return makeTable(true); }
+
+int Table::makeTable(bool replace)
 {
     Error e;
     if (!containerFor(e))
@@ -387,10 +391,25 @@ int Table::create()
     const Meta m = readMeta(*conn_, container_, tableName(), e);
     if (!e.ok())
         return fail(e);
-    if (m.found)
+    if (m.found && !replace)
         return fail(driverError(kTableExists, QStringLiteral("La table %1 existe déjà.").arg(decl_->fullDiskName())));
     e = inSavepoint(*conn_, [&]() -> Error {
-        Error r = conn_->exec(createSql());
+        Error r;
+        const QString tn = tableName();
+        if (replace) {
+            // The table goes with its indexes, records and layout.
+            r = conn_->exec("DROP TABLE IF EXISTS " + tableSql());
+            Borrowed d(*conn_, container_,
+                       "DELETE FROM \"" + container_->alias + "\".zk_tables WHERE name = ?", &r);
+            if (!d)
+                return r;
+            sqlite3_bind_text16(d.get(), 1, tn.utf16(), int(tn.size() * 2), SQLITE_TRANSIENT);
+            const int rc = r.ok() ? sqlite3_step(d.get()) : SQLITE_DONE;
+            if (rc != SQLITE_DONE)
+                r = conn_->errorOf(rc);
+        }
+        if (r.ok())
+            r = conn_->exec(createSql());
         for (const QByteArray &sql : indexSql())
             if (r.ok())
                 r = conn_->exec(sql);
@@ -402,7 +421,7 @@ int Table::create()
                    &r);
         if (!s)
             return r;
-        const QString tn = tableName(), layout = decl_->layoutSignature(), keys = decl_->keysSignature();
+        const QString layout = decl_->layoutSignature(), keys = decl_->keysSignature();
         sqlite3_bind_text16(s.get(), 1, tn.utf16(), int(tn.size() * 2), SQLITE_TRANSIENT);
         sqlite3_bind_text16(s.get(), 2, layout.utf16(), int(layout.size() * 2), SQLITE_TRANSIENT);
         sqlite3_bind_text16(s.get(), 3, keys.utf16(), int(keys.size() * 2), SQLITE_TRANSIENT);
@@ -416,6 +435,10 @@ int Table::create()
         const int rc = sqlite3_step(s.get());
         return rc == SQLITE_DONE ? Error{} : conn_->errorOf(rc);
     });
+    if (replace && open_)
+        buildStatements(); // the cached statements named the dropped table
+    current_ = 0;
+    mode_ = Mode::Unset;
     return e.ok() ? done() : fail(e);
 }
 

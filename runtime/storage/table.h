@@ -66,6 +66,9 @@ public:
     // Creates the table empty with all its keys (and its container when
     // missing); 90/kTableExists when it exists.
     int create();
+    // Creates the table anew, empty, with all its keys, replacing it when it
+    // exists (records, keys and layout go; its record numbering starts again).
+    int recreate();
     // Rebuilds every key from the declaration (the answer to 46).
     int buildKeys();
     // Deletes every record.
@@ -162,6 +165,7 @@ private:
     enum class Mode { Unset, Start, Anchor };
 
     int fail(const Error &e);
+    int makeTable(bool replace);
     int done();
     int ensureOpen();
     QString tableName() const;

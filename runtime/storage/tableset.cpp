@@ -28,6 +28,15 @@ Table *TableSet::find(const QString &label) const
     return it == tables_.end() ? nullptr : it->second.get();
 }
 
+std::vector<Table *> TableSet::openTables() const
+{
+    std::vector<Table *> out;
+    for (const auto &[label, t] : tables_)
+        if (t->isOpen())
+            out.push_back(t.get());
+    return out;
+}
+
 int TableSet::result(const Error &e)
 {
     error_ = e;

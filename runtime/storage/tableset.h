@@ -23,6 +23,8 @@ public:
     Table &operator[](const TableDecl &decl);
     // The instance of a label already used in this set, or nullptr.
     Table *find(const QString &label) const;
+    // The instances open now.
+    std::vector<Table *> openTables() const;
 
     Connection &connection() const { return *conn_; }
     const std::shared_ptr<Connection> &sharedConnection() const { return conn_; }

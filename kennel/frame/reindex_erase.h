@@ -1,0 +1,41 @@
+#pragma once
+// Two maintenance tools of the "Utilitaires" menu: rebuilding the keys of
+// the breeding tables, and erasing every breeding record after safety
+// copies into "Securit".
+#ifndef Q_MOC_RUN // moc cannot parse the C++20 library headers
+#include "runtime/task.h"
+#endif
+
+#include <QString>
+#include <vector>
+
+namespace rt {
+class Context;
+namespace db {
+class TableDecl;
+}
+} // namespace rt
+
+namespace kennel {
+
+// The tables whose keys REINDEXATION rebuilds, in order.
+std::vector<const rt::db::TableDecl *> tablesReindexees();
+// The tables RAZ_DONNEES creates anew, in order (the starting rows go into
+// `AFFIXES`, `SOIGNANTS`, `TIERS`, `TYPESOINS` and `TYPEVACCINS`).
+std::vector<const rt::db::TableDecl *> tablesEffacees();
+
+// One safety copy made before an erase: working file and copy (relative).
+struct CopieSecurite {
+    QString travail, copie;
+    QString motArret; // the word of the failure message of the last three
+};
+std::vector<CopieSecurite> copiesSecurite(qint64 n);
+
+// Makes the safety copies into "Securit": empty when all went through (a
+// working file that does not exist has nothing to protect), else why.
+QString faireCopiesSecurite(qint64 n);
+
+rt::Task<> REINDEXATION(rt::Context &ctx);
+rt::Task<> RAZ_DONNEES(rt::Context &ctx);
+
+} // namespace kennel

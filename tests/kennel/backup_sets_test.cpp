@@ -1,0 +1,228 @@
+// The automatic backup sets made at every start, and their restore window.
+#include "kennel/frame/backup_guard.h"
+#include "kennel/frame/backup_sets.h"
+
+#include "common/backup/handover.h"
+#include "common/procedures.h"
+#include "common/program_globals.h"
+#include "common/tables/declarations.h"
+
+#include "runtime/context.h"
+#include "runtime/instance.h"
+#include "runtime/storage/backup.h"
+#include "runtime/storage/tableset.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/qt_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int addAffix(const QString &label) { return addTexts(common::AFFIXES(), {{"LIBELLE", label}}); }
+
+// Thirteen starts numbered 0 to 12, each after adding the affix "Départ n".
+void thirteenStarts()
+{
+    for (int n = 0; n <= 12; ++n) {
+        ASSERT_EQ(addAffix(QStringLiteral("Départ %1").arg(n)), 0);
+        EXPECT_TRUE(kennel::faireJeuAutomatique(n).isEmpty());
+    }
+}
+
+QStringList departsUpTo(int k)
+{
+    QStringList out;
+    for (int n = 0; n <= k; ++n)
+        out << QStringLiteral("Départ %1").arg(n);
+    return out;
+}
+
+// A stand-in for the frame: holds the settings table open in context 1.
+rt::Task<> standInFrame(rt::Context &ctx)
+{
+    ctx.local<rt::db::TableSet>()[common::PROPRIETAIRES()].open();
+    QWidget window;
+    co_await ctx.run(window);
+}
+
+// A stand-in for a list window with its table open.
+rt::Task<> standInList(rt::Context &ctx)
+{
+    ctx.local<rt::db::TableSet>()[common::AFFIXES()].open();
+    QWidget window;
+    co_await ctx.run(window);
+}
+
+kennel::FenetreRepriseSauvegardes *openRestoreWindow(rt::Contexts &contexts)
+{
+    const int n = common::startProcedure(contexts, "Reprise_Sauvegardes_Automatiques");
+    kennel::FenetreRepriseSauvegardes *w = nullptr;
+    waitUntil([&] {
+        rt::Context *c = contexts.find(n);
+        w = c ? qobject_cast<kennel::FenetreRepriseSauvegardes *>(c->window()) : nullptr;
+        return w != nullptr;
+    });
+    return w;
+}
+
+void click(QWidget *window, const char *name)
+{
+    auto *b = window->findChild<QAbstractButton *>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace
+
+TEST(AutomaticSets, ThirteenStartsKeepTheLastElevenSets)
+{
+    DataFolder folder;
+    // Spelled in lower case on disk, as the table declarations have them.
+    writeBytes(folder.file("Fichiers/agenda.tps"), "agenda");
+    writeBytes(folder.file("Fichiers/news.txt"), "nouvelles");
+    QByteArray idSzAtFirstSet;
+    for (int n = 0; n <= 12; ++n) {
+        ASSERT_EQ(addAffix(QStringLiteral("Départ %1").arg(n)), 0);
+        EXPECT_TRUE(kennel::faireJeuAutomatique(n).isEmpty());
+        if (n == 0) {
+            // The stud-book and ID-SZ copies are made once, never refreshed.
+            idSzAtFirstSet = bytesOf(folder.file("Sauvegardes/ID_SZ.tps"));
+            writeBytes(folder.file("Fichiers/ID_SZ.tps"), "changé depuis");
+        }
+    }
+    QStringList expected = {"Communes.tps", "BaseWinSISCAT.tps", "ID_SZ.tps"};
+    for (int k = 0; k <= 12; ++k)
+        expected << QStringLiteral("%1 - Agenda.tps").arg(k); // never purged
+    for (int k = 2; k <= 12; ++k)
+        for (const char *f : {"Chiots.tps", "Expos.tps", "FichiersLibres.tps", "LivreES.tps", "News.txt", "Reprod.tps",
+                              "Reprod_Prop.tps", "Sante.tps", "Tiers.tps", "Travail.tps"})
+            expected << QStringLiteral("%1 - %2").arg(k).arg(QString::fromLatin1(f));
+    // (The invoicing program's containers are absent: nothing to copy.)
+    QStringList found = QDir(folder.file("Sauvegardes")).entryList(QDir::Files);
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(bytesOf(folder.file("Sauvegardes/ID_SZ.tps")), idSzAtFirstSet);
+    EXPECT_EQ(bytesOf(folder.file("Sauvegardes/12 - News.txt")), "nouvelles");
+
+    // A start without the welcome window keeps the number: its set replaces
+    // the set of that number.
+    ASSERT_EQ(addAffix("Après"), 0);
+    EXPECT_TRUE(kennel::faireJeuAutomatique(12).isEmpty());
+    EXPECT_EQ(QDir(folder.file("Sauvegardes")).entryList(QDir::Files).size(), expected.size());
+    ASSERT_TRUE(rt::db::restoreOver(folder.file("Sauvegardes/12 - Reprod.tps"), folder.file("Fichiers/Reprod.tps")));
+    EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), departsUpTo(12) << "Après");
+}
+
+TEST(AutomaticSets, RestoreWindowBringsASetBackAndRefusesOtherNumbers)
+{
+    DataFolder folder;
+    MessageAnswers answers;
+    thirteenStarts();
+    ASSERT_EQ(addAffix("Après"), 0);
+    common::NB_UTILISATIONS = 12;
+
+    rt::Contexts contexts;
+    ASSERT_EQ(contexts.start(standInFrame), 1);
+    auto *w = openRestoreWindow(contexts);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->numero(), 11);
+    // The arrows stay within the ten sets before this run's.
+    click(w, "plus");
+    EXPECT_EQ(w->numero(), 11);
+    w->setNumero(3);
+    for (int i = 0; i < 3; ++i)
+        click(w, "moins");
+    EXPECT_EQ(w->numero(), 2);
+
+    for (qint64 k : {1, 12, 13, 0}) {
+        w->setNumero(k);
+        answers.answer(rt::msg::Ok, "ne correspond à aucune sauvegarde automatique conservée");
+        click(w, "proceder");
+        EXPECT_TRUE(w->isVisible()) << k;
+    }
+    EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), departsUpTo(12) << "Après");
+
+    w->setNumero(5);
+    answers.answer(rt::msg::Yes, "va écraser vos fichiers de travail").answer(rt::msg::Ok, "n° 5 a été reprise");
+    click(w, "proceder");
+    EXPECT_TRUE(waitUntil([&] { return contexts.count() == 1; }));
+    EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), departsUpTo(5));
+    // The frame's settings table was closed for the copy and is open again.
+    rt::db::Table *zmx = contexts.find(1)->findLocal<rt::db::TableSet>()->find("PROPRIETAIRES");
+    ASSERT_NE(zmx, nullptr);
+    EXPECT_TRUE(zmx->isOpen());
+    EXPECT_EQ(zmx->set("K_NFICHE"), 0);
+    EXPECT_EQ(zmx->next(), 0);
+}
+
+TEST(AutomaticSets, RestoreRefusedChangesNothing)
+{
+    DataFolder folder;
+    MessageAnswers answers;
+    thirteenStarts();
+    ASSERT_EQ(addAffix("Après"), 0);
+    common::NB_UTILISATIONS = 12;
+    writeBytes(folder.file("Sauvegardes/6 - Reprod.tps"), QByteArray(8192, 'x'));
+    for (const char *f : {"Chiots.tps", "Expos.tps", "FichiersLibres.tps", "LivreES.tps", "News.txt", "Reprod.tps",
+                          "Reprod_Prop.tps", "Sante.tps", "Tiers.tps", "Travail.tps"})
+        QFile::remove(folder.file(QStringLiteral("Sauvegardes/4 - %1").arg(QString::fromLatin1(f))));
+
+    rt::Contexts contexts;
+    ASSERT_EQ(contexts.start(standInFrame), 1);
+    auto *w = openRestoreWindow(contexts);
+    ASSERT_NE(w, nullptr);
+    {
+        // Refused before the question: a damaged set, a set that is gone.
+        w->setNumero(6);
+        answers.answer(rt::msg::Ok, "Reprod.tps");
+        click(w, "proceder");
+        w->setNumero(4);
+        answers.answer(rt::msg::Ok, "n° 4 n'existe pas");
+        click(w, "proceder");
+    }
+    {
+        // The invoicing program is running.
+        rt::instance::UniqueLock invoicing(common::kVerrouFacturation);
+        ASSERT_TRUE(invoicing.acquire());
+        w->setNumero(5);
+        answers.answer(rt::msg::Yes).answer(rt::msg::Ok, "programme de facturation est ouvert");
+        click(w, "proceder");
+    }
+    {
+        // A list window holds a table open.
+        const int list = contexts.start(standInList);
+        ASSERT_GT(list, 0);
+        ASSERT_TRUE(waitUntil([&] { return contexts.find(list)->window() != nullptr; }));
+        answers.answer(rt::msg::Yes).answer(rt::msg::Ok, "Des fenêtres sont ouvertes");
+        click(w, "proceder");
+    }
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), departsUpTo(12) << "Après");
+    // No means the window closes, nothing copied.
+    answers.answer(rt::msg::No);
+    click(w, "proceder");
+    EXPECT_TRUE(waitUntil([&] { return !w || contexts.count() == 2; }));
+    EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), departsUpTo(12) << "Après");
+}

@@ -1,0 +1,143 @@
+// The ZIP backup window and the hand-over to the restore program.
+#include "kennel/frame/backup_guard.h"
+#include "kennel/frame/zip_backup.h"
+
+#include "common/backup/data_archive.h"
+#include "common/backup/handover.h"
+#include "common/procedures.h"
+#include "common/program_globals.h"
+#include "common/tables/conventions.h"
+#include "common/tables/declarations.h"
+
+#include "runtime/context.h"
+#include "runtime/storage/tableset.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/qt_print.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+// The caller of the backup window: the frame, with two of the ten tables
+// and one other open.
+rt::Task<> frameCallingBackup(rt::Context &ctx)
+{
+    auto &set = ctx.local<rt::db::TableSet>();
+    for (const auto *d : {&common::PROPRIETAIRES(), &common::RACES(), &common::TIERS()})
+        set[*d].open();
+    co_await common::callProcedure(ctx, "LanceSauvegarde");
+    QWidget rest; // stays until the test closes it
+    co_await ctx.run(rest);
+}
+
+bool isOpen(rt::Contexts &contexts, const char *label)
+{
+    const rt::db::Table *t = contexts.find(1)->findLocal<rt::db::TableSet>()->find(label);
+    return t && t->isOpen();
+}
+
+rt::Task<> standInFrame(rt::Context &ctx)
+{
+    QWidget window;
+    co_await ctx.run(window);
+}
+
+std::optional<quint8> marker()
+{
+    rt::db::TableSet set;
+    return common::lireMarqueOuverture(set[common::PROPRIETAIRES()]);
+}
+
+} // namespace
+
+TEST(ZipBackup, WindowWritesAVerifiedArchiveAndReopensTheTablesAfterwards)
+{
+    DataFolder folder;
+    MessageAnswers answers;
+    ASSERT_EQ(addTexts(common::RACES(), {{"LIBELLE", "Beauceron"}}), 0);
+    QFile photo(folder.file("Photos/rex.jpg"));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write(QByteArray(30000, 'p'));
+    photo.close();
+
+    rt::Contexts contexts;
+    ASSERT_EQ(contexts.start(frameCallingBackup), 1);
+    kennel::FenetreSauvegarde *w = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (w = qobject_cast<kennel::FenetreSauvegarde *>(contexts.find(1)->window())); }));
+    // The ten tables of the caller are closed while the window is open.
+    EXPECT_FALSE(isOpen(contexts, "PROPRIETAIRES"));
+    EXPECT_FALSE(isOpen(contexts, "RACES"));
+    EXPECT_TRUE(isOpen(contexts, "TIERS"));
+    auto *ok = w->findChild<QPushButton *>("OKBUTTON");
+    EXPECT_FALSE(ok->isEnabled());
+
+    // A path that cannot be written: said, and the window stays.
+    w->setArchive(folder.file("Nulle/part/sauvegarde.zip"));
+    EXPECT_TRUE(ok->isEnabled());
+    answers.answer(rt::msg::Ok, "La sauvegarde a échoué");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->sauvegardee());
+
+    const QString archive = folder.file("Documents/sauvegarde.zip");
+    w->setArchive(archive);
+    answers.answer(rt::msg::Ok, "Sauvegarde terminée");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return isOpen(contexts, "RACES"); }));
+    EXPECT_TRUE(isOpen(contexts, "PROPRIETAIRES"));
+    const common::ArchiveDonnees content = common::verifierArchiveDonnees(archive);
+    EXPECT_TRUE(content.valide()) << content.erreur.toStdString();
+    EXPECT_TRUE(content.fichiers.contains("Photos/rex.jpg"));
+    EXPECT_TRUE(content.conteneurs.contains("Fichiers/Reprod.tps"));
+    EXPECT_FALSE(content.fichiers.contains("Documents/sauvegarde.zip")); // never itself
+    contexts.find(1)->window()->close();
+}
+
+TEST(ZipBackup, CancelReopensTheTables)
+{
+    DataFolder folder;
+    rt::Contexts contexts;
+    ASSERT_EQ(contexts.start(frameCallingBackup), 1);
+    QWidget *w = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (w = qobject_cast<kennel::FenetreSauvegarde *>(contexts.find(1)->window())); }));
+    QTest::mouseClick(w->findChild<QPushButton *>("CANCELBUTTON"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return isOpen(contexts, "RACES") && isOpen(contexts, "PROPRIETAIRES"); }));
+}
+
+TEST(Handover, WithoutTheRestoreProgramNothingChangesAndWithItTheProgramCloses)
+{
+    DataFolder folder;
+    MessageAnswers answers;
+    common::NB_UTILISATIONS = 9;
+    {
+        rt::Contexts contexts;
+        answers.answer(rt::msg::Ok, "zembrestore est introuvable");
+        ASSERT_EQ(common::startProcedure(contexts, "LANCERESTAURATION"), 1);
+        EXPECT_TRUE(waitUntil([&] { return contexts.count() == 0; }));
+        EXPECT_EQ(marker(), common::FLAG_OUVERTURE_LIBRE);
+        EXPECT_FALSE(QFile::exists(folder.file("Sauvegardes/9 - Reprod.tps")));
+    }
+    // A stand-in restore program that notes the marker it finds.
+    QFile script(folder.file("zembrestore"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho lancé > restauration.txt\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+
+    rt::Contexts contexts;
+    const int frame = contexts.start(standInFrame);
+    ASSERT_EQ(frame, 1);
+    ASSERT_TRUE(waitUntil([&] { return contexts.find(1)->window() != nullptr; }));
+    ASSERT_EQ(common::startProcedure(contexts, "LANCERESTAURATION"), 2);
+    // The frame closes once the restore program has ended.
+    EXPECT_TRUE(waitUntil([&] { return contexts.count() == 0; }));
+    EXPECT_TRUE(QFile::exists(folder.file("restauration.txt")));
+    EXPECT_TRUE(QFile::exists(folder.file("Sauvegardes/9 - Reprod.tps")));
+    EXPECT_EQ(marker(), common::FLAG_OUVERTURE_POSE);
+}

@@ -1,0 +1,192 @@
+// The restore program: a ZIP backup of the data round-trips through it; an
+// archive that is damaged or not a backup of the data is refused and
+// nothing changes.
+#include "restore/restore_window.h"
+
+#include "common/backup/data_archive.h"
+#include "common/backup/handover.h"
+#include "common/tables/conventions.h"
+#include "common/tables/declarations.h"
+
+#include "runtime/instance.h"
+#include "runtime/storage/tableset.h"
+#include "runtime/zip.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/qt_print.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int addAffix(const QString &label) { return addTexts(common::AFFIXES(), {{"LIBELLE", label}}); }
+
+std::optional<quint8> marker()
+{
+    rt::db::TableSet set;
+    return common::lireMarqueOuverture(set[common::PROPRIETAIRES()]);
+}
+
+// Opens the window on an archive and presses "Restaurer".
+void restoreWith(restore::FenetreRestauration &w, const QString &archive)
+{
+    w.show();
+    w.setArchive(archive);
+    QTest::mouseClick(w.findChild<QPushButton *>("restaurer"), Qt::LeftButton);
+}
+
+// The data of a backup: two affixes, a photo, a document.
+QString makeBackup(DataFolder &folder)
+{
+    EXPECT_EQ(addAffix("Avant 1"), 0);
+    EXPECT_EQ(addAffix("Avant 2"), 0);
+    writeBytes(folder.file("Photos/rex.jpg"), QByteArray(20000, 'r'));
+    writeBytes(folder.file("Documents/pedigree.txt"), "Rex, fils de Ulysse");
+    const QString archive = folder.file("sauvegarde.zip");
+    QString why;
+    EXPECT_TRUE(common::ecrireArchiveDonnees(archive, &why)) << why.toStdString();
+    return archive;
+}
+
+// Changes made after the backup.
+void changeAfterBackup(DataFolder &folder)
+{
+    ASSERT_EQ(addAffix("Après"), 0);
+    QFile::remove(folder.file("Photos/rex.jpg"));
+    writeBytes(folder.file("Documents/pedigree.txt"), "changé");
+}
+
+} // namespace
+
+TEST(Restore, BackupRoundTripsThroughTheRestoreProgram)
+{
+    DataFolder folder;
+    MessageAnswers answers;
+    const QString archive = makeBackup(folder);
+    changeAfterBackup(folder);
+    // A table held open meanwhile sees the restored records.
+    rt::db::TableSet held;
+    ASSERT_EQ(held[common::AFFIXES()].open(), 0);
+
+    restore::FenetreRestauration w;
+    answers.answer(rt::msg::Yes, "vont être remplacées").answer(rt::msg::Ok, "Restauration terminée.");
+    restoreWith(w, archive);
+    EXPECT_TRUE(w.restaure());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), (QStringList{"Avant 1", "Avant 2"}));
+    EXPECT_EQ(held[common::AFFIXES()].records(), 2);
+    EXPECT_EQ(bytesOf(folder.file("Photos/rex.jpg")), QByteArray(20000, 'r'));
+    EXPECT_EQ(bytesOf(folder.file("Documents/pedigree.txt")), "Rex, fils de Ulysse");
+    // Not started by a hand-over: the marker stays as the archive has it.
+    EXPECT_EQ(marker(), common::FLAG_OUVERTURE_LIBRE);
+}
+
+TEST(Restore, ArchivesThatAreNotSoundBackupsAreRefusedAndChangeNothing)
+{
+    DataFolder folder;
+    MessageAnswers answers;
+    const QString archive = makeBackup(folder);
+    changeAfterBackup(folder);
+    const auto before = snapshot(folder.path() + "/Fichiers");
+
+    const QByteArray sound = bytesOf(archive);
+    QByteArray flipped = sound;
+    for (int i = 0; i < 32; ++i)
+        flipped[sound.size() / 3 + i] = char(~flipped[sound.size() / 3 + i]);
+    auto zipOf = [&](const QString &name, const std::function<void(rt::zip::Writer &)> &fill) {
+        const QString p = folder.file(name);
+        rt::zip::Writer w(p);
+        fill(w);
+        EXPECT_TRUE(w.close()) << w.error().toStdString();
+        return bytesOf(p);
+    };
+    writeBytes(folder.file("garbage.tps"), QByteArray(8192, 'g'));
+    const QByteArray damagedContainer = zipOf("c.zip", [&](rt::zip::Writer &w) {
+        for (const QString &d : common::dossiersArchive())
+            w.addFolder(d + '/');
+        w.addFile("Fichiers/Reprod.tps", folder.file("garbage.tps"));
+    });
+    const QByteArray foreign = zipOf("f.zip", [&](rt::zip::Writer &w) {
+        w.addFile("Musique/chanson.mp3", folder.file("garbage.tps"));
+    });
+    const QByteArray missingFolders = zipOf("m.zip", [&](rt::zip::Writer &w) {
+        w.addFile("Fichiers/Reprod.tps", folder.file("Fichiers/Reprod.tps"));
+    });
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"bytes changed", flipped, "endommagée"},
+        {"cut short", sound.left(sound.size() - 200), "illisible"},
+        {"damaged container inside", damagedContainer, "Reprod.tps"},
+        {"another program's archive", foreign, "étranger aux données"},
+        {"folders missing", missingFolders, "n'est pas une sauvegarde des données"},
+    };
+    for (const Case &c : cases) {
+        const QString p = folder.file("cas.zip");
+        writeBytes(p, c.bytes);
+        restore::FenetreRestauration w;
+        answers.answer(rt::msg::Ok, QString::fromUtf8(c.message));
+        restoreWith(w, p);
+        EXPECT_TRUE(answers.shown().back().text.contains("Aucune donnée n'a été modifiée")) << c.what;
+        EXPECT_FALSE(w.restaure()) << c.what;
+        EXPECT_EQ(snapshot(folder.path() + "/Fichiers"), before) << c.what;
+    }
+    EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), (QStringList{"Avant 1", "Avant 2", "Après"}));
+}
+
+TEST(Restore, RefusedWhileTheOtherProgramsUseTheDataUnlessHandedOver)
+{
+    DataFolder folder;
+    MessageAnswers answers;
+    const QString archive = makeBackup(folder);
+    changeAfterBackup(folder);
+    {
+        rt::instance::UniqueLock invoicing(common::kVerrouFacturation);
+        ASSERT_TRUE(invoicing.acquire());
+        restore::FenetreRestauration w;
+        answers.answer(rt::msg::Ok, "programme de facturation est ouvert");
+        restoreWith(w, archive);
+        EXPECT_FALSE(w.restaure());
+    }
+    rt::instance::UniqueLock breeding(common::kVerrouElevage);
+    ASSERT_TRUE(breeding.acquire());
+    {
+        restore::FenetreRestauration w;
+        answers.answer(rt::msg::Ok, "programme d'élevage est ouvert");
+        restoreWith(w, archive);
+        EXPECT_FALSE(w.restaure());
+    }
+    EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), (QStringList{"Avant 1", "Avant 2", "Après"}));
+    // The breeding program handed over: it set the marker and waits.
+    {
+        rt::db::TableSet set;
+        ASSERT_FALSE(common::ecrireMarqueOuverture(set[common::PROPRIETAIRES()], common::FLAG_OUVERTURE_POSE));
+    }
+    restore::FenetreRestauration w;
+    answers.answer(rt::msg::Yes).answer(rt::msg::Ok, "Restauration terminée.");
+    restoreWith(w, archive);
+    EXPECT_TRUE(w.restaure());
+    EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), (QStringList{"Avant 1", "Avant 2"}));
+    // The restored settings carry the marker again for the next start.
+    EXPECT_EQ(marker(), common::FLAG_OUVERTURE_POSE);
+}

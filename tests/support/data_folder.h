@@ -1,0 +1,48 @@
+#pragma once
+// A fresh program folder holding the breeding data as a first start makes
+// it, with the suite's single-instance locks kept inside it (so a test that
+// plays "the invoicing program is running" disturbs no other test), and
+// small helpers on its records.
+#include "tests/support/program_folder.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace rt::db {
+class TableDecl;
+}
+
+namespace testsupport {
+
+class DataFolder {
+public:
+    DataFolder();
+    ~DataFolder();
+    DataFolder(const DataFolder &) = delete;
+    DataFolder &operator=(const DataFolder &) = delete;
+
+    QString path() const { return folder_.path(); }
+    QString file(const QString &relative) const { return folder_.file(relative); }
+
+private:
+    TempProgramFolder folder_;
+    QByteArray previousRuntime_;
+    bool hadRuntime_;
+};
+
+// Records of a table read through a connection of the test's own thread:
+// the values of one text field in row order, and the count.
+QStringList texts(const rt::db::TableDecl &decl, const QString &field);
+qint64 count(const rt::db::TableDecl &decl);
+// Adds one record with these text fields (the rest blank); 0 or the error.
+int addTexts(const rt::db::TableDecl &decl, const QList<QPair<QString, QString>> &fields);
+
+// Every file under a folder with its bytes, by relative path.
+QMap<QString, QByteArray> snapshot(const QString &folder);
+
+// Runs the event loop until condition holds (false after ms).
+bool waitUntil(const std::function<bool()> &condition, int ms = 5000);
+
+} // namespace testsupport
