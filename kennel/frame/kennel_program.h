@@ -2,6 +2,7 @@
 // The breeding program: its start (one instance per user, the frame `Main`
 // in context 1), its end, and the procedures of the frame that others start
 // by name (`Main`, `MenuGauche`, `LANCEGESTION`, `APropos`).
+#include "common/backup/handover.h"
 #include "runtime/app.h"
 #ifndef Q_MOC_RUN
 #include "runtime/task.h"
@@ -15,9 +16,6 @@ class Contexts;
 }
 
 namespace kennel {
-
-// The program's name for its single-instance lock.
-inline constexpr char kNomInstance[] = "ZEMBKENNEL.EXE";
 
 // The running program: its window contexts. The program ends when the
 // frame's context ends.
@@ -33,7 +31,7 @@ private:
 
 // False, after the message "Une instance de cette application||est déjà
 // ouverte!" (caption "ATTENTION"), when another instance holds the name.
-bool verifierInstanceUnique(const QString &name = QString::fromLatin1(kNomInstance));
+bool verifierInstanceUnique(const QString &name = common::kVerrouElevage);
 
 // The program's start: null when another instance runs; otherwise the
 // program with `Main` started in context 1.
