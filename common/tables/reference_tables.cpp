@@ -211,53 +211,47 @@ const TableDecl &COMMUNES()
     return d;
 }
 
+namespace {
+// The five free lists are one shape: a label, unique and optional. Their key
+// names are as the files have them (list 9's spelling included).
+TableDecl ficheLibre(int n, const char *prefix, const char *keyName)
+{
+    const QString num = QString::number(n);
+    return TableDecl("FICHIER_LIBRE_" + num, prefix, "Fichier_Libre_" + num,
+                     "Fichiers\\FichiersLibres.tps\\!Fichier_Libre" + num + ".tps")
+        .owner()
+        .field("LIBELLE", ft::String(30))
+        .key(keyName, {"LIBELLE"}, key::Unique | key::Optional);
+}
+} // namespace
+
 const TableDecl &FICHIER_LIBRE_6()
 {
-    static const TableDecl d =
-        TableDecl("FICHIER_LIBRE_6", "FL6", "Fichier_Libre_6", "Fichiers\\FichiersLibres.tps\\!Fichier_Libre6.tps")
-            .owner()
-            .field("LIBELLE", ft::String(30))
-            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    static const TableDecl d = ficheLibre(6, "FL6", "KEYLIBELLE");
     return d;
 }
 
 const TableDecl &FICHIER_LIBRE_7()
 {
-    static const TableDecl d =
-        TableDecl("FICHIER_LIBRE_7", "FL7", "Fichier_Libre_7", "Fichiers\\FichiersLibres.tps\\!Fichier_Libre7.tps")
-            .owner()
-            .field("LIBELLE", ft::String(30))
-            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    static const TableDecl d = ficheLibre(7, "FL7", "KEYLIBELLE");
     return d;
 }
 
 const TableDecl &FICHIER_LIBRE_8()
 {
-    static const TableDecl d =
-        TableDecl("FICHIER_LIBRE_8", "FL8", "Fichier_Libre_8", "Fichiers\\FichiersLibres.tps\\!Fichier_Libre8.tps")
-            .owner()
-            .field("LIBELLE", ft::String(30))
-            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    static const TableDecl d = ficheLibre(8, "FL8", "KEYLIBELLE");
     return d;
 }
 
 const TableDecl &FICHIER_LIBRE_9()
 {
-    static const TableDecl d =
-        TableDecl("FICHIER_LIBRE_9", "FL9", "Fichier_Libre_9", "Fichiers\\FichiersLibres.tps\\!Fichier_Libre9.tps")
-            .owner()
-            .field("LIBELLE", ft::String(30))
-            .key("KEYLOBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    static const TableDecl d = ficheLibre(9, "FL9", "KEYLOBELLE");
     return d;
 }
 
 const TableDecl &FICHIER_LIBRE_10()
 {
-    static const TableDecl d =
-        TableDecl("FICHIER_LIBRE_10", "FL0", "Fichier_Libre_10", "Fichiers\\FichiersLibres.tps\\!Fichier_Libre10.tps")
-            .owner()
-            .field("LIBELLE", ft::String(30))
-            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    static const TableDecl d = ficheLibre(10, "FL0", "KEYLIBELLE");
     return d;
 }
 
