@@ -242,8 +242,9 @@ TEST_F(Pickers, TheQuickAddFromTheDamPickerAddsAFemaleAndHighlightsIt)
         Table &t = tables[*d];
         ASSERT_EQ(t.open(), 0);
         t.record().clear();
-        if (t.add() != 0)
+        if (t.add() != 0) {
             ASSERT_EQ(t.errorCode(), rt::db::kDuplicateKey);
+        }
     }
     Picker *p = start([](rt::Context &ctx) { return kennel::Select_Mere(ctx); }, common::REPROD_ALIAS_MERE());
     ASSERT_TRUE(p);
