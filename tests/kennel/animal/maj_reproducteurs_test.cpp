@@ -1,6 +1,8 @@
 // The breeding-animal form driven headless as the stock list calls it.
 #include "kennel/animal/maj_reproducteurs.h"
 
+#include "kennel/animal/extensions.h"
+
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -489,6 +491,63 @@ TEST_F(AnimalForm, RefreshShowsTheStudBookButtonForTheGermanShepherdAndTheFreeFi
     answers.answer(YES, "Voulez-vous vraiment annuler ?");
     click(f, "CANCEL");
     finish(*call);
+}
+
+// A piece writing an owner link with the animal, failing on demand.
+struct OwnerLinkPiece : kennel::AnimalFormExtension {
+    static inline bool fail = false;
+    std::vector<const rt::db::TableDecl *> saveTables(FicheReproducteur &) override
+    {
+        return {&common::REPROD_PROP()};
+    }
+    int writeWithin(FicheReproducteur &form, QString *failed) override
+    {
+        rt::db::Table &link = form.tableOf(common::REPROD_PROP());
+        link.record().clear();
+        link.setInteger("ID", 1);
+        link.setInteger("IDCHIEN", form.record().integer("ID"));
+        link.setInteger("TIERSID", 1);
+        if (const int rc = link.add(); rc != 0)
+            return rc;
+        if (fail) {
+            *failed = QStringLiteral("Reprod_Prop");
+            return 1;
+        }
+        return 0;
+    }
+};
+
+TEST_F(AnimalForm, ThePiecesWritesGoInTheSaveTransactionAndAFailureUndoesAllAndKeepsTheFormOpen)
+{
+    kennel::registerAnimalFormExtension(QStringLiteral("OwnerLinkPiece"),
+                                        [] { return std::make_unique<OwnerLinkPiece>(); });
+    rt::db::Table &links = tables[common::REPROD_PROP()];
+    ASSERT_EQ(links.open(), 0);
+    open_[links.decl().label()] = &links;
+
+    addAnimal(1, "Rex", "M");
+    OwnerLinkPiece::fail = true;
+    auto call = open(rt::request::Change, 1);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    type(f, "VARIETE", "Harrier");
+    // The update error, then the question of the update: Cancel stays.
+    answers.answer(OK).answer(CANCEL, u("ré-essayer"));
+    click(f, "OK");
+    EXPECT_FALSE(call->done);
+    EXPECT_EQ(answers.shown().front().caption, u("Erreur en mise à jour"));
+    EXPECT_EQ(links.records(), 0);
+    ASSERT_TRUE(readAnimal(1));
+    EXPECT_EQ(animals->text("VARIETE").trimmed(), ""); // the animal's write undone too
+
+    OwnerLinkPiece::fail = false;
+    click(f, "OK");
+    finish(*call);
+    EXPECT_EQ(call->response, rt::response::Completed);
+    EXPECT_EQ(links.records(), 1);
+    ASSERT_TRUE(readAnimal(1));
+    EXPECT_EQ(animals->text("VARIETE").trimmed(), "Harrier");
+    kennel::unregisterAnimalFormExtension(QStringLiteral("OwnerLinkPiece"));
 }
 
 } // namespace
