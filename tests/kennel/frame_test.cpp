@@ -1,8 +1,10 @@
+#include "kennel/animal/maj_reproducteurs.h"
 #include "kennel/frame/about.h"
 #include "kennel/frame/identity_form.h"
 #include "kennel/frame/kennel_program.h"
 #include "kennel/frame/main_frame.h"
 #include "kennel/frame/side_menu.h"
+#include "kennel/stock/affiche_reproducteurs.h"
 
 #include "common/program_globals.h"
 #include "common/tables/conventions.h"
@@ -22,12 +24,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -585,4 +589,100 @@ TEST_F(KennelFrame, TheAboutWindowShowsTheKennelAndItsOwnCredits)
     EXPECT_FALSE(credits.contains(QStringLiteral("Nconvert")));
     about->findChild<QPushButton *>("?Close")->click();
     ASSERT_TRUE(attendre([&] { return contexts->count() == 1; }));
+}
+
+// One request end to end: from the side bar's group "Reproducteurs",
+// "Ajouter" opens the animal form on a new animal numbered last + 1; the sire
+// and dam are picked, OK saves, and the stock list shows the new animal.
+rt::Task<> choisirDansAlias(rt::Context &ctx, const rt::db::TableDecl *alias, int id)
+{
+    rt::db::Table &t = ctx.local<rt::db::TableSet>()[*alias];
+    t.record().clear();
+    t.setInteger("ID", id);
+    ctx.GLOBALRESPONSE = rt::response::Completed;
+    co_return;
+}
+
+TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
+{
+    installer();
+    testsupport::MessageAnswers answers; // no box is expected
+    {
+        rt::db::TableSet set;
+        Table &races = set[common::RACES()];
+        ASSERT_EQ(races.open(), 0);
+        races.setText("LIBELLE", QStringLiteral("Beagle"));
+        ASSERT_EQ(races.add(), 0);
+        // Blank entries in the other code lists, as after the data were erased.
+        for (auto *decl : {&common::AFFIXES, &common::COULEURS, &common::POILS, &common::FICHIER_LIBRE_6,
+                           &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8, &common::FICHIER_LIBRE_9,
+                           &common::FICHIER_LIBRE_10}) {
+            Table &code = set[(*decl)()];
+            ASSERT_EQ(code.open(), 0);
+            code.record().clear();
+            ASSERT_EQ(code.add(), 0);
+            code.close();
+        }
+        Table &rep = set[common::REPRODUCTEURS()];
+        ASSERT_EQ(rep.open(), 0);
+        for (const auto &[id, nom, sexe] : {std::tuple{7, "Rex", "M"}, std::tuple{9, "Bella", "F"}}) {
+            rep.record().clear();
+            rep.setInteger("ID", id);
+            rep.setText("NOM", QString::fromLatin1(nom));
+            rep.setText("SEXE", QString::fromLatin1(sexe));
+            rep.setText("RACE", QStringLiteral("Beagle"));
+            rep.setText("PRESENTELEVAGE", QStringLiteral("E"));
+            ASSERT_EQ(rep.add(), 0);
+        }
+        rep.close();
+        races.close();
+    }
+    ProcedureSubstitute sire(QStringLiteral("Select_Pere"), [](rt::Context &ctx) {
+        return choisirDansAlias(ctx, &common::REPROD_ALIAS_PERE(), 7);
+    });
+    ProcedureSubstitute dam(QStringLiteral("Select_Mere"), [](rt::Context &ctx) {
+        return choisirDansAlias(ctx, &common::REPROD_ALIAS_MERE(), 9);
+    });
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    OUTLOOKBAR1 *bar = barre(frame);
+    const int repro = bar->id("REPRODUCTEURS");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centre(bar->barLayout().header(repro)->mouseRect));
+    ASSERT_TRUE(attendre([] { return fenetre<kennel::ListeReproducteurs>() != nullptr; }));
+    fenetre<kennel::ListeReproducteurs>()->tabs()->setCurrentIndex(kennel::ListeReproducteurs::Tous);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      centre(bar->barLayout().task(repro, bar->id("REPRODUCTEURS:AJOUTER"))->mouseRect));
+    ASSERT_TRUE(attendre([] { return fenetre<kennel::FicheReproducteur>() != nullptr; }));
+    kennel::FicheReproducteur *form = fenetre<kennel::FicheReproducteur>();
+    EXPECT_EQ(form->control<QLabel>(QStringLiteral("ID"))->text().trimmed(), QStringLiteral("10"));
+
+    QTest::keyClicks(form->control<QLineEdit>(QStringLiteral("NOM")), "Perle");
+    QTest::keyClicks(form->control<QComboBox>(QStringLiteral("RACE"))->lineEdit(), "Beagle");
+    form->control<QRadioButton>(QStringLiteral("PRESENTELEVAGE_E"))->click();
+    form->control<QPushButton>(QStringLiteral("BUTTONPERE"))->click();
+    form->control<QPushButton>(QStringLiteral("BUTTONMERE"))->click();
+    form->selectTab(kennel::FicheReproducteur::Controles);
+    QTest::keyClicks(form->control<QLineEdit>(QStringLiteral("CHAMPLIBRE1")), "Champion");
+    form->control<QPushButton>(QStringLiteral("OK"))->click();
+    ASSERT_TRUE(attendre([] { return fenetre<kennel::FicheReproducteur>() == nullptr; }));
+
+    kennel::ListeReproducteurs *list = fenetre<kennel::ListeReproducteurs>();
+    ASSERT_NE(list, nullptr);
+    // The list was read again with the new animal among its rows.
+    ASSERT_TRUE(attendre([list] { return list->countLabel()->text() == QStringLiteral("000003 enregistrement(s)"); }));
+    {
+        rt::db::TableSet set;
+        Table &rep = set[common::REPRODUCTEURS()];
+        ASSERT_EQ(rep.open(), 0);
+        rep.setInteger("ID", 10);
+        ASSERT_EQ(rep.get("KEY_ID"), 0);
+        EXPECT_EQ(rep.integer("PEREID"), 7);
+        EXPECT_EQ(rep.integer("MEREID"), 9);
+        EXPECT_EQ(rep.text("CHAMPLIBRE1").trimmed(), QStringLiteral("Champion"));
+        rep.close();
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      centre(bar->barLayout().task(repro, bar->id("REPRODUCTEURS:FERMER"))->mouseRect));
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
 }
