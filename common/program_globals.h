@@ -21,4 +21,11 @@ inline QString SKIP_PREVISUALISATION; // ZMX:PREVISUALISATION; also set by the p
 // and clears it after its next click.
 inline int TEST = 0;
 
+// The id of the animal last chosen in the animal picker when its caller did
+// not route the choice elsewhere.
+inline qint32 CHOIXID = 0;
+// The full names of the sire and dam last chosen or shown (60 characters).
+inline QString NOMCOMPLETPERE;
+inline QString NOMCOMPLETMERE;
+
 } // namespace common

@@ -10,6 +10,10 @@
 #include "common/url_handler.h"
 #include "common/window_placement.h"
 #include "common/zoom_window.h"
+#include "kennel/animal/maj_reproducteurs.h"
+#include "kennel/stock/bilan_hd_ed_window.h"
+#include "kennel/stock/select_reproducteurs.h"
+#include "runtime/form/vcr.h"
 #include "runtime/date.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
@@ -127,6 +131,14 @@ ListeReproducteurs::ListeReproducteurs(rt::Context &ctx) : ctx_(ctx)
 }
 
 ListeReproducteurs::~ListeReproducteurs() = default;
+
+QPushButton *ListeReproducteurs::photoButton(const QString &caption) const
+{
+    for (QPushButton *b : photoButtons_)
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
 
 QLabel *ListeReproducteurs::detail(const QString &name) const
 {
@@ -368,7 +380,10 @@ void ListeReproducteurs::build()
         QPushButton *b = button(QString::fromUtf8(p.text), QString::fromUtf8(p.picture), QString::fromUtf8(p.tip), this);
         const QString procedure = QString::fromUtf8(p.procedure);
         connect(b, &QPushButton::clicked, this, [this, procedure] {
-            ctx_.spawn(callProcedure(procedure, rt::request::None));
+            if (procedure == u"Bilan_HD_ED")
+                ctx_.spawn(bilanHdEd());
+            else
+                ctx_.spawn(callProcedure(procedure, rt::request::None));
         });
         photoButtons_.push_back(b);
         photoRow->addWidget(b);
@@ -400,8 +415,8 @@ void ListeReproducteurs::build()
     connect(femelles_, &QPushButton::clicked, this, [this] { chooseSex(QStringLiteral("F")); });
     connect(males_, &QPushButton::clicked, this, [this] { chooseSex(QStringLiteral("M")); });
     connect(race_, &QPushButton::clicked, this, [this] { ctx_.spawn(callProcedure(QStringLiteral("Liste_Races"), rt::request::Select)); });
-    connect(pere_, &QPushButton::clicked, this, [this] { ctx_.spawn(callProcedure(QStringLiteral("Select_Pere"), rt::request::Select)); });
-    connect(mere_, &QPushButton::clicked, this, [this] { ctx_.spawn(callProcedure(QStringLiteral("Select_Mere"), rt::request::Select)); });
+    connect(pere_, &QPushButton::clicked, this, [this] { ctx_.spawn(chooseParent(true)); });
+    connect(mere_, &QPushButton::clicked, this, [this] { ctx_.spawn(chooseParent(false)); });
     connect(chercheNom_, &QLineEdit::editingFinished, this, [this] { searchAccepted(chercheNom_); });
     connect(chercheIdentification_, &QLineEdit::editingFinished, this,
             [this] { searchAccepted(chercheIdentification_); });
@@ -697,14 +712,27 @@ void ListeReproducteurs::searchAccepted(QLineEdit *field)
 
 // --- Actions ---------------------------------------------------------------------
 
-void ListeReproducteurs::action(int request) { ctx_.spawn(callForm(request)); }
+void ListeReproducteurs::action(int request)
+{
+    if (busy_)
+        return;
+    ctx_.spawn(request == rt::request::Delete ? deleteAnimal() : callForm(request));
+}
 
+// The animal form with the navigation loop: the form may ask for the next,
+// previous, first or last animal of the list, or for a new one.
 rt::Task<> ListeReproducteurs::callForm(int request)
 {
     Table &rep = animals_->table();
-    if (request == rt::request::Insert) {
+    if (request != rt::request::Insert && !animals_->hasRows())
+        co_return;
+    busy_ = true;
+    auto clearForInsert = [&rep] {
         rep.record().clear();
         rep.record().clearMemos();
+    };
+    if (request == rt::request::Insert) {
+        clearForInsert();
         const int tab = tabs_->currentIndex();
         if (tab == Exterieurs)
             rep.setText("PRESENTELEVAGE", presenceValue_);
@@ -719,13 +747,35 @@ rt::Task<> ListeReproducteurs::callForm(int request)
     } else {
         animals_->rereadHighlighted();
     }
-    ctx_.GLOBALREQUEST = request;
-    ctx_.VCRREQUEST = rt::vcr::None;
-    ctx_.GLOBALRESPONSE = rt::response::None;
-    co_await common::callProcedure(ctx_, QStringLiteral("MAJ_Reproducteurs"));
-    const bool completed = ctx_.GLOBALRESPONSE == rt::response::Completed;
+    rt::form::VcrNavigator navigator;
+    navigator.clearForInsert = clearForInsert;
+    navigator.move = [this](int vcr) {
+        if (!animals_->hasRows())
+            return false;
+        switch (vcr) {
+        case rt::vcr::Next: animals_->scroll(Browser::Scroll::LineDown); break;
+        case rt::vcr::Previous: animals_->scroll(Browser::Scroll::LineUp); break;
+        case rt::vcr::PageForward: animals_->scroll(Browser::Scroll::PageDown); break;
+        case rt::vcr::PageBack: animals_->scroll(Browser::Scroll::PageUp); break;
+        case rt::vcr::First: animals_->scroll(Browser::Scroll::Top); break;
+        case rt::vcr::Last: animals_->scroll(Browser::Scroll::Bottom); break;
+        default: break;
+        }
+        list_->sync();
+        return animals_->hasRows() && animals_->rereadHighlighted() == 0;
+    };
+    const int response = co_await rt::form::callWithNavigation(
+        ctx_, request, [](rt::Context &c) { return MAJ_Reproducteurs(c); }, navigator);
+    busy_ = false;
+    afterForm(response == rt::response::Completed && request != rt::request::Delete);
+}
+
+void ListeReproducteurs::afterForm(bool onSaved)
+{
     ctx_.GLOBALREQUEST = rt::request::None;
-    if (completed && request != rt::request::Delete)
+    if (failed_)
+        return;
+    if (onSaved)
         animals_->readPage(Browser::Start::Search); // on the animal as saved
     else
         animals_->readPage(Browser::Start::Around);
@@ -733,6 +783,48 @@ rt::Task<> ListeReproducteurs::callForm(int request)
     animals_->select(animals_->highlighted());
     list_->setFocus();
     refresh(true);
+}
+
+// An animal with an entry in the register leaves the stock through the
+// register; the list refuses to delete it.
+rt::Task<> ListeReproducteurs::deleteAnimal()
+{
+    if (!animals_->hasRows())
+        co_return;
+    animals_->rereadHighlighted();
+    const qint64 id = animals_->table().integer("ID");
+    if (hasRegisterEntry(id)) {
+        rt::msg::Box box;
+        box.text = QStringLiteral("Veuilez passer par le livre E/S pour sortir ce reproducteur de la liste des Présents");
+        rt::msg::show(box, this);
+        co_return;
+    }
+    co_await callForm(rt::request::Delete);
+}
+
+bool ListeReproducteurs::hasRegisterEntry(qint64 id)
+{
+    Table &les = tableOf(ctx_, common::LIVREES());
+    rt::db::TablesInUse inUse({&les}, openTable);
+    les.record().clear();
+    les.setInteger("IDCHIEN", id);
+    int rc = les.setFromBuffer("KEY_IDCHIEN");
+    if (rc == 0) {
+        les.record().clear();
+        rc = les.next();
+    }
+    if (rc == rt::db::kNotAvailable)
+        return false;
+    if (rc != 0) {
+        // The register cannot be read: the delete is refused rather than
+        // risked, and the program goes on.
+        rt::msg::Box box;
+        box.text = les.error().text + QStringLiteral(" Set ") + common::LIVREES().diskName();
+        box.icon = rt::msg::Icon::Hand;
+        rt::msg::show(box, this);
+        return true;
+    }
+    return les.integer("IDCHIEN") == id;
 }
 
 rt::Task<> ListeReproducteurs::callProcedure(QString name, int request)
@@ -745,11 +837,26 @@ rt::Task<> ListeReproducteurs::callProcedure(QString name, int request)
     ctx_.GLOBALREQUEST = rt::request::None;
     if (name == u"Liste_Races" && chosen)
         breed_ = tableOf(ctx_, common::RACES()).text("LIBELLE");
-    if (name == u"Select_Pere" && chosen)
-        sireId_ = qint32(tableOf(ctx_, common::REPROD_ALIAS_PERE()).integer("ID"));
-    if (name == u"Select_Mere" && chosen)
-        damId_ = qint32(tableOf(ctx_, common::REPROD_ALIAS_MERE()).integer("ID"));
+    // The windows that may change the stock: the list shows it as it is now.
+    const bool changesStock = name == u"Descendants" || name == u"AscendantsM" || name == u"Liste_Saillies";
+    refresh(changesStock);
+}
+
+rt::Task<> ListeReproducteurs::chooseParent(bool sire)
+{
+    animals_->rereadHighlighted();
+    const auto &alias = sire ? common::REPROD_ALIAS_PERE() : common::REPROD_ALIAS_MERE();
+    const Cond sex = Cond::equal(field(alias, "SEXE"), sire ? "M" : "F");
+    const int r = sire ? co_await Select_Pere(ctx_, sex) : co_await Select_Mere(ctx_, sex);
+    if (r == rt::response::Completed)
+        (sire ? sireId_ : damId_) = qint32(tableOf(ctx_, alias).integer("ID"));
     refresh(false);
+}
+
+rt::Task<> ListeReproducteurs::bilanHdEd()
+{
+    animals_->rereadHighlighted();
+    co_await Bilan_HD_ED(ctx_, qint32(animals_->table().integer("ID")));
 }
 
 void ListeReproducteurs::readFailed(const QString &viewName)

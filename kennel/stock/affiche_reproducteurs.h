@@ -56,6 +56,8 @@ public:
     QPushButton *femalesButton() const { return femelles_; }
     QPushButton *malesButton() const { return males_; }
     QPushButton *pedigreeDatabaseButton() const { return pedigreeDb_; }
+    // The buttons of the photo panel, by their caption ("Bilan HD / ED"…).
+    QPushButton *photoButton(const QString &caption) const;
     QLabel *photo() const { return photo_; }
     QLabel *detail(const QString &name) const;
     // The sire and dam the tabs "Père" and "Mère" show the offspring of.
@@ -82,7 +84,12 @@ private:
     void searchAccepted(QLineEdit *field);
     void action(int request);
     rt::Task<> callForm(int request);
+    void afterForm(bool onSaved);
+    rt::Task<> deleteAnimal();
+    bool hasRegisterEntry(qint64 id);
     rt::Task<> callProcedure(QString name, int request);
+    rt::Task<> chooseParent(bool sire);
+    rt::Task<> bilanHdEd();
     void readFailed(const QString &viewName);
     void postedEvent(int number);
 
@@ -105,6 +112,7 @@ private:
     bool firstRead_ = true;
     bool opened_ = false;
     bool failed_ = false;
+    bool busy_ = false; // the animal form is open
     QString choixSexe_ = QStringLiteral("F");
     QString presenceValue_ = QStringLiteral("E");
     QString breed_, breedInForce_, sexInForce_;

@@ -303,7 +303,7 @@ TEST_F(StockList, AnEmptyTabDisablesItsSearchFieldAndTheSideBarEventsSaySo)
     {
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Ok, "MAJ_Reproducteurs");
-        answers.answer(rt::msg::Ok, "MAJ_Reproducteurs");
+        answers.answer(rt::msg::Cancel, "Cliquez OK pour confirmer"); // the delete asks first
         ctx.post(rt::event::Change);
         ctx.post(rt::event::Delete);
         ASSERT_TRUE(waitUntil([&] { return int(answers.shown().size()) == 2; }));

@@ -4,6 +4,10 @@
 // messages when there is no animal to summarise.
 #include "kennel/stock/bilan_hd_ed_window.h"
 
+#include "kennel/stock/affiche_reproducteurs.h"
+#include <QTabBar>
+#include <QTableView>
+
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -147,11 +151,23 @@ protected:
 
 } // namespace
 
-TEST_F(BilanHdEdWindow, OpensForTheHighlightedAnimalAndFollowsTheNumberOfGenerations)
+TEST_F(BilanHdEdWindow, OpensFromTheStockListsButtonForTheHighlightedAnimalAndFollowsTheNumberOfGenerations)
 {
     EXPECT_TRUE(common::hasProcedure(QStringLiteral("Bilan_HD_ED")));
     rt::Contexts contexts;
-    ASSERT_GT(contexts.start(&Liste::procedure, QStringLiteral("Affiche_Reproducteurs")), 0);
+    // The stock list on "Tous", Fax highlighted by typing its name.
+    const int n = common::startProcedure(contexts, QStringLiteral("Affiche_Reproducteurs"));
+    ASSERT_GT(n, 0);
+    ListeReproducteurs *liste = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        liste = qobject_cast<ListeReproducteurs *>(contexts.find(n)->window());
+        return liste && liste->isVisible();
+    }));
+    QTest::qWait(30);
+    liste->tabs()->setCurrentIndex(ListeReproducteurs::Tous);
+    QTest::keyClicks(liste->animalList()->view(), QStringLiteral("Fa"));
+    ASSERT_EQ(liste->animals().highlightedRow()->records[0].integer("ID"), 6);
+    liste->photoButton(QStringLiteral("Bilan HD / ED"))->click();
     ASSERT_TRUE(waitUntil([] { return fenetreOuverte() != nullptr; }));
     QWidget *f = fenetreOuverte();
     EXPECT_EQ(f->windowTitle(), kTitreBilanHdEd);
@@ -192,9 +208,10 @@ TEST_F(BilanHdEdWindow, OpensForTheHighlightedAnimalAndFollowsTheNumberOfGenerat
 
     // "Fermer": the list resumes with its own animal still in its buffer.
     QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("Fermer")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return fenetreOuverte() == nullptr && contexts.find(n)->window() == liste; }));
+    EXPECT_EQ(liste->animals().table().integer("ID"), 6);
+    liste->close();
     ASSERT_TRUE(waitUntil([&] { return contexts.count() == 0; }));
-    EXPECT_EQ(Liste::idApresRetour, 6);
-    EXPECT_EQ(Liste::reponse, rt::response::Completed);
     QFile ini(folder.file(QStringLiteral("Fichiers/zembkennel.ini")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("[Bilan_HD_ED]"));

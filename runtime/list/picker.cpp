@@ -1,0 +1,322 @@
+#include "runtime/list/picker.h"
+
+#include "runtime/form/services.h"
+#include "runtime/icons.h"
+#include "runtime/storage/tableset.h"
+#include "runtime/window.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace rt::list {
+
+namespace {
+
+constexpr int kReadError = 35;
+constexpr int kViewError = 36;
+constexpr int kLetterTabs = 26;
+
+QPushButton *button(const QString &text, const QString &icon, const QString &tip, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    if (!icon.isEmpty())
+        b->setIcon(rt::icons::icon(icon));
+    b->setToolTip(tip);
+    b->setMinimumHeight(60);
+    return b;
+}
+
+} // namespace
+
+Picker::Picker(rt::Context &ctx, const PickerSpec &spec, PickerCall call, rt::form::Services &services)
+    : ctx_(ctx), spec_(spec), call_(std::move(call)), services_(services),
+      table_(ctx.local<rt::db::TableSet>()[*spec.table])
+{
+    browser_ = std::make_unique<Browser>(table_);
+    browser_->onFailure = [this](Browser::Failure f, const rt::db::Error &) {
+        if (f == Browser::Failure::Read)
+            readFailed();
+        else
+            services_.message(kViewError);
+    };
+
+    setWindowTitle(spec.title);
+    if (!spec.icon.isEmpty())
+        setWindowIcon(rt::icons::icon(spec.icon));
+    resize(1000, 620);
+
+    auto *main = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    main->addLayout(left, 1);
+    tabs_ = new QTabBar(this);
+    tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->addTab(QStringLiteral("Tous"));
+    for (int i = 0; i < kLetterTabs; ++i)
+        tabs_->addTab(QString(QChar(u'A' + i)));
+    left->addWidget(tabs_);
+    list_ = new ListWidget(*browser_, this);
+    list_->setColumns(spec.columns);
+    list_->setToolTip(spec.listTip);
+    left->addWidget(list_, 1);
+
+    auto *buttons = new QVBoxLayout;
+    main->addLayout(buttons);
+    select_ = button(QStringLiteral("Sélectionner"), QStringLiteral("Mark.gif"), spec.selectTip, this);
+    buttons->addWidget(select_);
+    buttons->addStretch();
+    if (spec.form) {
+        insert_ = button(QStringLiteral("Ajouter"), QStringLiteral("Insert.gif"), spec.insertTip, this);
+        change_ = new QPushButton(QStringLiteral("&Modifier"), this);
+        delete_ = new QPushButton(QStringLiteral("S&upprimer"), this);
+        change_->hide();
+        delete_->hide();
+        buttons->addWidget(insert_);
+        buttons->addStretch();
+        insert_->setVisible(call_.allowAdd);
+        connect(insert_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Insert)); });
+        connect(change_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Change)); });
+        connect(delete_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Delete)); });
+    }
+    cancel_ = button(QStringLiteral("Annuler"), QStringLiteral("cancel.ico"),
+                     QStringLiteral("Abandonner l'opération"), this);
+    buttons->addWidget(cancel_);
+
+    if (!selecting()) {
+        select_->hide();
+        select_->setEnabled(false);
+    }
+    list_->setSelecting(selecting());
+    list_->setButtons(insert_, change_, delete_, select_);
+    if (spec.form)
+        list_->setMenu([this] { return menuText(); }, {insert_, change_, delete_, select_});
+    else
+        list_->setMenu([this] { return menuText(); }, {select_});
+
+    connect(select_, &QPushButton::clicked, this, [this] { choose(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { end(rt::response::Cancelled); });
+    connect(tabs_, &QTabBar::currentChanged, this, [this] { refresh(false); });
+    connect(list_, &ListWidget::orderChanged, this, [this] { refresh(true); });
+    connect(list_, &ListWidget::selectionChanged, this, [this] {
+        if (change_)
+            change_->setEnabled(browser_->hasRows());
+        if (delete_)
+            delete_->setEnabled(browser_->hasRows());
+    });
+    connect(list_, &ListWidget::pageSizeChanged, this, [this] { ctx_.post(rt::event::Refresh); });
+    rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
+}
+
+Picker::~Picker() = default;
+
+QString Picker::menuText() const
+{
+    const QString choice = selecting() && browser_->hasRows() ? QStringLiteral("Sélectionner")
+                                                              : QStringLiteral("~Sélectionner");
+    if (!spec_.form)
+        return choice;
+    return (browser_->hasRows() ? QStringLiteral("Ajouter|&Modifier|S&upprimer|-|")
+                                : QStringLiteral("Ajouter|~&Modifier|~S&upprimer|-|")) +
+           choice;
+}
+
+Browser::Setup Picker::setupFor(int tab) const
+{
+    Browser::Setup s;
+    s.key = tab == 0 ? spec_.keyAll : spec_.keyLetter;
+    Cond own = spec_.base;
+    if (tab > 0)
+        own = own && Cond::firstLetter(spec_.name, QChar(u'A' + tab - 1));
+    // (caller) and (tab): the combination keeps the caller's parentheses.
+    s.condition = call_.filter && own;
+    s.search = {SearchKind::Text, spec_.name};
+    if (tab > 0 || spec_.stopsOnAll)
+        s.stops = {StopsKind::Text, spec_.name, spec_.nameLength};
+    return s;
+}
+
+void Picker::refresh(bool forced)
+{
+    if (failed_ || busy_)
+        return;
+    const int tab = tabs_->currentIndex();
+    const bool first = browsedTab_ < 0;
+    const bool tabChanged = tab != browsedTab_;
+    const bool watchedChanged = !first && tab > 0 && spec_.watched && spec_.watched() != watchedAtRead_;
+    if (first || tabChanged || forced || watchedChanged || browser_->readPutOff()) {
+        Browser::Start start = Browser::Start::Around;
+        if (first) {
+            start = Browser::Start::Top;
+        } else if (watchedChanged && !tabChanged) {
+            start = Browser::Start::Top;
+        } else if (tabChanged) {
+            // On the key values of the row highlighted before.
+            if (browser_->hasRows())
+                browser_->rereadHighlighted();
+            browser_->clearSearch();
+            start = Browser::Start::Search;
+        }
+        browsedTab_ = tab;
+        if (spec_.watched)
+            watchedAtRead_ = spec_.watched();
+        browser_->setSetup(setupFor(tab));
+        browser_->reset(start);
+        if (failed_)
+            return;
+    }
+    list_->sync();
+    if (change_)
+        change_->setEnabled(browser_->hasRows());
+    if (delete_)
+        delete_->setEnabled(browser_->hasRows());
+    if (insert_)
+        insert_->setVisible(call_.allowAdd);
+}
+
+void Picker::choose()
+{
+    if (!selecting() || busy_)
+        return;
+    if (!browser_->hasRows()) {
+        // Nothing to choose: an id 0 would be stored as a real animal.
+        table_.record().clear();
+        table_.record().clearMemos();
+        end(rt::response::Cancelled);
+        return;
+    }
+    if (browser_->rereadHighlighted() != 0) {
+        services_.message(kReadError, spec_.readErrorName);
+        end(rt::response::Cancelled);
+        return;
+    }
+    end(rt::response::Completed);
+}
+
+void Picker::end(int response)
+{
+    response_ = response;
+    close();
+}
+
+void Picker::readFailed()
+{
+    if (failed_)
+        return;
+    failed_ = true;
+    services_.message(kReadError, spec_.readErrorName);
+    QMetaObject::invokeMethod(this, [this] { end(rt::response::Cancelled); }, Qt::QueuedConnection);
+}
+
+rt::Task<> Picker::callForm(int request)
+{
+    if (busy_ || !spec_.form)
+        co_return;
+    if (request == rt::request::Insert) {
+        table_.record().clear();
+        table_.record().clearMemos();
+    } else {
+        if (!browser_->hasRows())
+            co_return;
+        browser_->rereadHighlighted();
+    }
+    busy_ = true;
+    browser_->view().close();
+    rt::form::VcrNavigator navigator;
+    navigator.clearForInsert = [this] {
+        table_.record().clear();
+        table_.record().clearMemos();
+    };
+    const int response = co_await rt::form::callWithNavigation(ctx_, request, spec_.form, navigator);
+    ctx_.GLOBALREQUEST = rt::request::None;
+    busy_ = false;
+    if (failed_)
+        co_return;
+    if (response == rt::response::Completed && request != rt::request::Delete)
+        browser_->locateRecord(browser_->view().anchorOfBuffers()); // the record itself
+    else
+        browser_->readPage(Browser::Start::Around);
+    if (failed_)
+        co_return;
+    browser_->recount();
+    browser_->select(browser_->highlighted());
+    list_->setFocus();
+    refresh(false);
+}
+
+rt::Task<int> Picker::exec()
+{
+    ctx_.GLOBALREQUEST = rt::request::None;
+    ctx_.GLOBALRESPONSE = rt::response::None;
+    std::vector<rt::db::Table *> used{&table_};
+    for (const rt::db::TableDecl *d : spec_.otherTables)
+        used.push_back(&ctx_.local<rt::db::TableSet>()[*d]);
+    {
+        rt::db::TablesInUse inUse(used, [this](rt::db::Table &t) { services_.openTable(ctx_, t); });
+        services_.restorePlacement(spec_.procedure, spec_.iniFile, this);
+        co_await ctx_.run(*this);
+    }
+    ctx_.GLOBALRESPONSE = response_ ? response_ : int(rt::response::Cancelled);
+    co_return ctx_.GLOBALRESPONSE;
+}
+
+bool Picker::event(QEvent *e)
+{
+    if (e->type() == rt::PostedEvent::eventType()) {
+        if (static_cast<rt::PostedEvent *>(e)->number() == rt::event::Refresh)
+            refresh(true);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void Picker::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (opened_)
+        return;
+    opened_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refresh(false);
+            list_->setFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+void Picker::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    // Back from another window: changes made meanwhile show.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && browsedTab_ >= 0)
+        refresh(true);
+}
+
+void Picker::closeEvent(QCloseEvent *e)
+{
+    if (busy_ && !ctx_.closingDown()) {
+        e->ignore();
+        return;
+    }
+    if (response_ != rt::response::Completed) {
+        // The buffer holds the highlighted row's record as stored.
+        if (!failed_ && browser_->hasRows())
+            browser_->rereadHighlighted();
+        if (spec_.cancelCompletesUnlessSelecting && !selecting() && !failed_)
+            response_ = rt::response::Completed;
+    }
+    browser_->clearSort();
+    services_.savePlacement(spec_.procedure, spec_.iniFile, this);
+    e->accept();
+}
+
+rt::Task<int> runPicker(rt::Context &ctx, const PickerSpec &spec, PickerCall call, rt::form::Services &services)
+{
+    Picker picker(ctx, spec, std::move(call), services);
+    co_return co_await picker.exec();
+}
+
+} // namespace rt::list

@@ -1,0 +1,149 @@
+#pragma once
+// The lookup windows ("pickers") of both programs: a list of one table or
+// alias under the letter tabs "Tous", "A" … "Z", opened by a form or a list
+// in its own context to choose one record, or as a plain list.
+//
+//   rt::list::PickerSpec spec = …;            // the window: once per picker
+//   rt::list::PickerCall call;                // this call
+//   call.request = rt::request::Select;       // 4: "Sélectionner" is offered
+//   call.filter  = Cond::equal(field(d, "SEXE"), "M");
+//   int response = co_await rt::list::runPicker(ctx, spec, call, services);
+//   // Completed: the table's buffer (ctx's TableSet) holds the chosen record,
+//   // read again from the table at the moment of the choice.
+//
+// The caller's restriction is a typed condition of this call only; each
+// tab's condition is combined with it as (caller) and (tab) and with the
+// picker's own condition (spec.base), so a caller's "A or B" never lets
+// through a row of another tab. The response is also left in
+// ctx.GLOBALRESPONSE; GLOBALREQUEST and GLOBALRESPONSE are cleared on entry.
+//
+// Behaviour shared by every picker:
+// - select mode (request 4): "Sélectionner", a double click on a row or the
+//   menu item reads the highlighted record again by its position and ends
+//   the call completed; on an empty list it ends cancelled with the buffer
+//   cleared (an id 0 is no choice). Not selecting: the button is hidden and
+//   disabled, the menu item greyed, a double click presses "&Modifier".
+// - "Annuler" or closing the window: cancelled, the buffer holding the
+//   highlighted row's record read again (spec.cancelCompletesUnlessSelecting:
+//   completed when not selecting).
+// - the tabs: "Tous" in spec.keyAll's order, a letter in spec.keyLetter's,
+//   listing the names whose first character, upper-cased, is that letter
+//   (other initials are under "Tous" only); a tab change places the list on
+//   the key values of the row highlighted before.
+// - the quick add (spec.form set): Insert, "Ajouter" or the menu item clear
+//   the buffer and call the form with request 1; completed, the list is
+//   placed on the new record itself and highlights it, otherwise it reads
+//   its page again around the old highlight. The hidden "&Modifier" and
+//   "S&upprimer" call the form with requests 2 and 3. The picker stays open.
+#include "runtime/list/list_widget.h"
+
+#ifndef Q_MOC_RUN
+#include "runtime/context.h"
+#include "runtime/form/vcr.h"
+#endif
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPushButton;
+class QTabBar;
+
+namespace rt::form {
+class Services;
+}
+
+namespace rt::list {
+
+struct PickerSpec {
+    QString procedure;  // the name: INI section of the placement
+    QString iniFile;
+    QString title;
+    QString icon;
+    const rt::db::TableDecl *table = nullptr; // the table or alias listed; its buffer carries the choice
+    std::vector<const rt::db::TableDecl *> otherTables; // opened with it
+    QString readErrorName;                    // text 1 of message 35
+    int keyAll = -1;                          // the order of "Tous"
+    int keyLetter = -1;                       // the order of the letter tabs
+    FieldRef name;                            // the field of the letters, the search and the stops
+    int nameLength = 40;                      // its length for the stops
+    bool stopsOnAll = false;                  // "Tous" has name stops too (else its thumb rests at 50)
+    Cond base;                                // the picker's own condition on every tab
+    std::vector<ListColumn> columns;
+    QString selectTip, insertTip, listTip;
+    // The quick-add form called with GLOBALREQUEST 1, 2 or 3; none: the
+    // picker has no add, change or delete.
+    rt::form::FormCall form;
+    // Letter tabs read again from their first row when this value has changed
+    // since the previous read (a program-wide choice another window makes).
+    std::function<qint64()> watched;
+    bool cancelCompletesUnlessSelecting = false;
+};
+
+struct PickerCall {
+    int request = 4;        // rt::request::Select
+    Cond filter;            // the caller's restriction, kept for the call
+    bool allowAdd = true;   // false hides "Ajouter" (Insert and the menu still add)
+};
+
+class Picker : public QWidget {
+    Q_OBJECT
+public:
+    Picker(rt::Context &ctx, const PickerSpec &spec, PickerCall call, rt::form::Services &services);
+    ~Picker() override;
+
+    Browser &browser() { return *browser_; }
+    ListWidget *list() const { return list_; }
+    QTabBar *tabs() const { return tabs_; }
+    QPushButton *selectButton() const { return select_; }
+    QPushButton *insertButton() const { return insert_; }
+    QPushButton *changeButton() const { return change_; }
+    QPushButton *deleteButton() const { return delete_; }
+    QPushButton *cancelButton() const { return cancel_; }
+    bool selecting() const { return call_.request == 4; }
+    int response() const { return response_; }
+    // The popup menu's text now.
+    QString menuText() const;
+    // Takes the tab, reads the list again when needed (always when forced).
+    void refresh(bool forced = false);
+
+    // Runs the call: opens the tables, shows the window, waits, closes.
+    rt::Task<int> exec();
+
+protected:
+    bool event(QEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    Browser::Setup setupFor(int tab) const;
+    void choose();
+    void end(int response);
+    rt::Task<> callForm(int request);
+    void readFailed();
+
+    rt::Context &ctx_;
+    const PickerSpec &spec_;
+    PickerCall call_;
+    rt::form::Services &services_;
+    rt::db::Table &table_;
+    std::unique_ptr<Browser> browser_;
+    ListWidget *list_ = nullptr;
+    QTabBar *tabs_ = nullptr;
+    QPushButton *select_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr,
+                *cancel_ = nullptr;
+    int response_ = 2;
+    int browsedTab_ = -1;
+    qint64 watchedAtRead_ = 0;
+    bool opened_ = false;
+    bool failed_ = false;
+    bool busy_ = false; // a form called from the picker is open
+};
+
+// Opens the picker in the caller's context and returns its response.
+rt::Task<int> runPicker(rt::Context &ctx, const PickerSpec &spec, PickerCall call, rt::form::Services &services);
+
+} // namespace rt::list

@@ -1,0 +1,156 @@
+// The actions of the breeding-stock list, offscreen, on a full breeding data
+// folder: the delete refused while the animal is in the register, otherwise
+// done through the integrity engine with the animal's shows and owner links;
+// the side bar's events reaching the list's buttons.
+#include "kennel/stock/affiche_reproducteurs.h"
+
+#include "common/tables/declarations.h"
+#include "tests/kennel/breeding_folder.h"
+#include "tests/support/message_answers.h"
+
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+
+using kennel::ListeReproducteurs;
+using rt::db::Table;
+
+namespace {
+
+class StockListActions : public testsupport::BreedingFolder {
+protected:
+    void SetUp() override
+    {
+        BreedingFolder::SetUp();
+        for (const rt::db::TableDecl *d : {&common::REPRODUCTEURS(), &common::LIVREES(), &common::EXPOSITIONS(),
+                                           &common::REPROD_PROP()})
+            ASSERT_EQ(tables[*d].open(), 0);
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 3000));
+    }
+
+    int add(const char *nom)
+    {
+        Table &rep = tables[common::REPRODUCTEURS()];
+        rep.record().clear();
+        rep.setInteger("ID", ++lastId);
+        rep.setText("NOM", QString::fromUtf8(nom));
+        rep.setText("PRESENTELEVAGE", QStringLiteral("O"));
+        EXPECT_EQ(rep.add(), 0);
+        return lastId;
+    }
+    void addChild(const rt::db::TableDecl &d, int id, int animal)
+    {
+        Table &t = tables[d];
+        t.record().clear();
+        t.setInteger("ID", id);
+        t.setInteger("IDCHIEN", animal);
+        EXPECT_EQ(t.add(), 0) << d.label().toStdString();
+    }
+    qint64 rows(const rt::db::TableDecl &d) { return tables[d].records(); }
+
+    void open()
+    {
+        const int n = common::startProcedure(contexts, "Affiche_Reproducteurs");
+        ASSERT_GT(n, 0);
+        ctx = contexts.find(n);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            window = qobject_cast<ListeReproducteurs *>(ctx->window());
+            return window && window->isVisible() && window->animals().hasRows();
+        }));
+        QTest::qWait(30);
+    }
+    void highlight(const char *nom)
+    {
+        QTest::keyClick(window->animalList()->view(), Qt::Key_Home);
+        QTest::keyClicks(window->animalList()->view(), QString::fromUtf8(nom));
+        ASSERT_EQ(window->animals().highlightedRow()->records[0].text("NOM"), QString::fromUtf8(nom));
+    }
+    bool exists(int id)
+    {
+        Table &rep = tables[common::REPRODUCTEURS()];
+        rep.setInteger("ID", id);
+        return rep.get("KEY_ID") == 0;
+    }
+
+    rt::db::TableSet tables;
+    rt::Contexts contexts;
+    rt::Context *ctx = nullptr;
+    QPointer<ListeReproducteurs> window;
+    int lastId = 0;
+};
+
+} // namespace
+
+TEST_F(StockListActions, DeleteIsRefusedWhileInTheRegisterOtherwiseGoesThroughIntegrity)
+{
+    const int atlas = add("Atlas");
+    const int bella = add("Bella");
+    add("Cesar");
+    addChild(common::LIVREES(), 1, atlas); // entered through the register
+    addChild(common::EXPOSITIONS(), 1, bella);
+    addChild(common::EXPOSITIONS(), 2, bella);
+    addChild(common::REPROD_PROP(), 1, bella);
+    open();
+    window->tabs()->setCurrentIndex(ListeReproducteurs::Tous);
+    QCoreApplication::processEvents();
+
+    testsupport::MessageAnswers answers;
+    // The side bar's "Supprimer" on Atlas: refused by the list itself.
+    highlight("Atlas");
+    answers.answer(rt::msg::Ok, QString::fromUtf8("Veuilez passer par le livre E/S pour sortir ce reproducteur de la "
+                                                  "liste des Présents"));
+    ctx->post(rt::event::Delete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }));
+    EXPECT_TRUE(exists(atlas));
+    EXPECT_EQ(rows(common::LIVREES()), 1);
+
+    // Bella by the Delete key: the confirmation, answered Cancel, keeps her.
+    highlight("Bella");
+    answers.answer(rt::msg::Cancel, "Cliquez OK pour confirmer");
+    QTest::keyClick(window->animalList()->view(), Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 2; }));
+    QTest::qWait(20);
+    EXPECT_TRUE(exists(bella));
+
+    // Confirmed: she goes with her shows and her owner link.
+    answers.answer(rt::msg::Ok, "Cliquez OK pour confirmer");
+    QTest::keyClick(window->animalList()->view(), Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !exists(bella); }));
+    QTest::qWait(20);
+    EXPECT_EQ(rows(common::EXPOSITIONS()), 0);
+    EXPECT_EQ(rows(common::REPROD_PROP()), 0);
+    EXPECT_EQ(window->animals().count(), 2);
+    EXPECT_EQ(window->countLabel()->text(), "000002 enregistrement(s)");
+    // The list goes on with the animal that followed.
+    EXPECT_EQ(window->animals().highlightedRow()->records[0].text("NOM"), "Cesar");
+}
+
+TEST_F(StockListActions, TheSideBarEventsPressTheListsButtons)
+{
+    add("Atlas");
+    open();
+    int inserts = 0, changes = 0, deletes = 0;
+    QObject::connect(window->insertButton(), &QPushButton::clicked, [&] { ++inserts; });
+    QObject::connect(window->changeButton(), &QPushButton::clicked, [&] { ++changes; });
+    QObject::connect(window->deleteButton(), &QPushButton::clicked, [&] { ++deletes; });
+    testsupport::MessageAnswers answers;
+    // The form's insert and change are not there yet; its delete asks first.
+    answers.answer(rt::msg::Ok, "MAJ_Reproducteurs");
+    ctx->post(rt::event::Add);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }));
+    answers.answer(rt::msg::Ok, "MAJ_Reproducteurs");
+    ctx->post(rt::event::Change);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 2; }));
+    answers.answer(rt::msg::Cancel, "Cliquez OK pour confirmer");
+    ctx->post(rt::event::Delete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 3; }));
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(deletes, 1);
+    EXPECT_TRUE(exists(1));
+}
