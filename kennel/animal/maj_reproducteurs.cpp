@@ -3,6 +3,7 @@
 #include "common/form/form_services.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
+#include "common/program_globals.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -90,8 +91,8 @@ std::vector<std::unique_ptr<AnimalFormExtension>> makeAnimalFormExtensions()
 void clearAnimalFormState()
 {
     NOMCOMPLETINDIVIDU.clear();
-    NOMCOMPLETPERE.clear();
-    NOMCOMPLETMERE.clear();
+    common::NOMCOMPLETPERE.clear();
+    common::NOMCOMPLETMERE.clear();
     PHOTOORIGINE.clear();
     NBENREGCHALEURS = TOTALECARTCHALEURS = MOYENNEECARTCHALEURS = 0;
     TOTALDUREEOESTRUS = MOYENNEDUREEOESTRUS = 0;
@@ -229,7 +230,7 @@ void FicheReproducteur::prime(rt::db::Record &record)
     record.setText("PRESENTELEVAGE", common::PRESENCE_PRESENT);
     record.setInteger("DATECREATION", rt::date::today());
     NOMCOMPLETINDIVIDU.clear();
-    NOMCOMPLETPERE.clear();
+    common::NOMCOMPLETPERE.clear();
 }
 
 void FicheReproducteur::opening()

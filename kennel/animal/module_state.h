@@ -9,18 +9,12 @@
 
 namespace kennel {
 
-// Full names of the animal of the open form, of its sire and of its dam,
-// shown in titles and prompts.
+// Full name of the animal of the open form, shown in titles and prompts
+// (its sire's and dam's are common::NOMCOMPLETPERE / NOMCOMPLETMERE).
 inline QString NOMCOMPLETINDIVIDU;
-inline QString NOMCOMPLETPERE;
-inline QString NOMCOMPLETMERE;
 
-// Set just before a picker is called: an extra filter naming what the
-// picker must leave out (the form's own animal), the tab it opens on, and
-// the animal being edited.
-inline QString FILTRE0;
+// Set just before the producer picker is called: the tab it opens on.
 inline QString CHOIXONGLET;
-inline qint32 CHOIXID = 0;
 
 // The picture just chosen in a form and its orientation ("1" landscape).
 inline QString PHOTOORIGINE;

@@ -1,6 +1,7 @@
 // Tab 1 "Général": the animal's identity, its producer, sire and dam
 // pickers, presence code, working book and licence, confirmation, the
 // places of the photo and of the trial, show and owner lists.
+#include "common/program_globals.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/url_handler.h"
@@ -9,6 +10,7 @@
 #include "kennel/animal/module_state.h"
 #include "kennel/animal/refresh_rules.h"
 #include "kennel/animal/tabs.h"
+#include "kennel/stock/select_reproducteurs.h"
 #include "runtime/msgbox.h"
 #include "runtime/storage/tableset.h"
 
@@ -63,7 +65,6 @@ rt::Task<> choisir(FicheReproducteur &form, const rt::db::TableDecl &alias, QStr
     t.setInteger("ID", form.record().integer(field));
     co_await form.callWindow(picker, rt::request::Select);
     const bool chosen = form.context().GLOBALRESPONSE == rt::response::Completed;
-    FILTRE0.clear();
     if (chosen && t.integer("ID") != 0) {
         form.record().setInteger(field, t.integer("ID"));
         form.refreshNow();
@@ -73,18 +74,34 @@ rt::Task<> choisir(FicheReproducteur &form, const rt::db::TableDecl &alias, QStr
 rt::Task<> choisirProducteur(FicheReproducteur &form)
 {
     CHOIXONGLET = QStringLiteral("Producteur");
-    FILTRE0.clear();
     co_await choisir(form, common::TIERS_ALIAS_PRODUCTEUR(), QStringLiteral("PRODUCTEURID"),
                      QStringLiteral("Select_Producteur"));
 }
 
 rt::Task<> choisirParent(FicheReproducteur &form, bool pere)
 {
-    CHOIXID = qint32(form.record().integer("ID"));
-    FILTRE0 = pere ? QStringLiteral("ARP:ID <> REP:ID") : QStringLiteral("ARM:ID <> REP:ID");
-    co_await choisir(form, pere ? common::REPROD_ALIAS_PERE() : common::REPROD_ALIAS_MERE(),
-                     pere ? QStringLiteral("PEREID") : QStringLiteral("MEREID"),
-                     pere ? QStringLiteral("Select_Pere") : QStringLiteral("Select_Mere"));
+    // The picker starts on the current parent and never offers the animal
+    // itself.
+    const rt::db::TableDecl &alias = pere ? common::REPROD_ALIAS_PERE() : common::REPROD_ALIAS_MERE();
+    const QString field = pere ? QStringLiteral("PEREID") : QStringLiteral("MEREID");
+    rt::Context &ctx = form.context();
+    common::CHOIXID = qint32(form.record().integer("ID"));
+    rt::db::Table &t = form.tableOf(alias);
+    t.record().clear();
+    t.setInteger("ID", form.record().integer(field));
+    form.syncWindow();
+    using namespace rt::list;
+    const Cond notSelf = Cond::compare(rt::list::field(alias, QStringLiteral("ID")), Op::Ne, form.record(),
+                                       QStringLiteral("ID"));
+    int response;
+    if (pere)
+        response = co_await Select_Pere(ctx, notSelf);
+    else
+        response = co_await Select_Mere(ctx, notSelf);
+    ctx.GLOBALREQUEST = rt::request::None;
+    if (response == rt::response::Completed && t.integer("ID") != 0)
+        form.record().setInteger(field, t.integer("ID"));
+    form.refreshNow();
 }
 
 // Reads the third party of the producer id into the producer alias: false
@@ -141,7 +158,6 @@ protected:
         if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason)
             return false;
         CHOIXONGLET = QStringLiteral("Producteur");
-        FILTRE0.clear();
         if (!lireProducteur(form_))
             form_.context().spawn(choisirProducteur(form_));
         return false;
@@ -358,12 +374,12 @@ void rafraichirOngletGeneral(FicheReproducteur &form)
     if (const auto permitted = animal::presencesPermises(form.originalRequest(), r.text("PRESENTELEVAGE")))
         for (const common::CodePresence &c : common::codesPresence())
             enable(("PRESENTELEVAGE_" + c.code).toLatin1().constData(), permitted->count(c.code) > 0);
-    NOMCOMPLETPERE = nomComplet(form, common::REPROD_ALIAS_PERE(), "PEREID");
-    NOMCOMPLETMERE = nomComplet(form, common::REPROD_ALIAS_MERE(), "MEREID");
+    common::NOMCOMPLETPERE = nomComplet(form, common::REPROD_ALIAS_PERE(), "PEREID");
+    common::NOMCOMPLETMERE = nomComplet(form, common::REPROD_ALIAS_MERE(), "MEREID");
     if (auto *l = form.findChild<QLabel *>(QStringLiteral("NOMCOMPLETPERE")))
-        l->setText(NOMCOMPLETPERE.trimmed());
+        l->setText(common::NOMCOMPLETPERE.trimmed());
     if (auto *l = form.findChild<QLabel *>(QStringLiteral("NOMCOMPLETMERE")))
-        l->setText(NOMCOMPLETMERE.trimmed());
+        l->setText(common::NOMCOMPLETMERE.trimmed());
 }
 
 } // namespace kennel

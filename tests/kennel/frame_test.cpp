@@ -14,6 +14,7 @@
 #include "runtime/context.h"
 #include "runtime/desktop.h"
 #include "runtime/instance.h"
+#include "runtime/list/picker.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
 
@@ -594,15 +595,6 @@ TEST_F(KennelFrame, TheAboutWindowShowsTheKennelAndItsOwnCredits)
 // One request end to end: from the side bar's group "Reproducteurs",
 // "Ajouter" opens the animal form on a new animal numbered last + 1; the sire
 // and dam are picked, OK saves, and the stock list shows the new animal.
-rt::Task<> choisirDansAlias(rt::Context &ctx, const rt::db::TableDecl *alias, int id)
-{
-    rt::db::Table &t = ctx.local<rt::db::TableSet>()[*alias];
-    t.record().clear();
-    t.setInteger("ID", id);
-    ctx.GLOBALRESPONSE = rt::response::Completed;
-    co_return;
-}
-
 TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
 {
     installer();
@@ -637,12 +629,6 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
         rep.close();
         races.close();
     }
-    ProcedureSubstitute sire(QStringLiteral("Select_Pere"), [](rt::Context &ctx) {
-        return choisirDansAlias(ctx, &common::REPROD_ALIAS_PERE(), 7);
-    });
-    ProcedureSubstitute dam(QStringLiteral("Select_Mere"), [](rt::Context &ctx) {
-        return choisirDansAlias(ctx, &common::REPROD_ALIAS_MERE(), 9);
-    });
     FenetrePrincipale *frame = ouvrirCadre();
     ASSERT_NE(frame, nullptr);
     OUTLOOKBAR1 *bar = barre(frame);
@@ -660,8 +646,20 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     QTest::keyClicks(form->control<QLineEdit>(QStringLiteral("NOM")), "Perle");
     QTest::keyClicks(form->control<QComboBox>(QStringLiteral("RACE"))->lineEdit(), "Beagle");
     form->control<QRadioButton>(QStringLiteral("PRESENTELEVAGE_E"))->click();
-    form->control<QPushButton>(QStringLiteral("BUTTONPERE"))->click();
-    form->control<QPushButton>(QStringLiteral("BUTTONMERE"))->click();
+    // Each picker lists the one other animal of its sex: the new female
+    // itself is never offered as her own dam.
+    for (const char *button : {"BUTTONPERE", "BUTTONMERE"}) {
+        form->control<QPushButton>(QString::fromLatin1(button))->click();
+        ASSERT_TRUE(attendre([] { return fenetre<rt::list::Picker>() != nullptr; }));
+        rt::list::Picker *picker = fenetre<rt::list::Picker>();
+        ASSERT_TRUE(attendre([picker] { return picker->browser().hasRows(); })) << button;
+        EXPECT_EQ(picker->browser().page().size(), 1u) << button;
+        picker->selectButton()->click();
+        ASSERT_TRUE(attendre([] { return fenetre<rt::list::Picker>() == nullptr; }));
+        const QString id = QString::fromLatin1(button) == QStringLiteral("BUTTONPERE") ? QStringLiteral("PEREID")
+                                                                                    : QStringLiteral("MEREID");
+        ASSERT_TRUE(attendre([form, id] { return !form->control<QLineEdit>(id)->text().isEmpty(); })) << button;
+    }
     form->selectTab(kennel::FicheReproducteur::Controles);
     QTest::keyClicks(form->control<QLineEdit>(QStringLiteral("CHAMPLIBRE1")), "Champion");
     form->control<QPushButton>(QStringLiteral("OK"))->click();

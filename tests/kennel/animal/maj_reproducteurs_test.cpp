@@ -4,6 +4,8 @@
 #include "kennel/animal/extensions.h"
 
 #include "common/procedures.h"
+#include "common/program_globals.h"
+#include "runtime/list/picker.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "kennel/animal/module_state.h"
@@ -145,31 +147,22 @@ protected:
     std::unique_ptr<rt::Contexts> contexts;
 };
 
-// A picker standing in for Select_Pere / Select_Mere: chooses `id` in its
-// alias buffer, and records the filter it was given.
-testsupport::ProcedureSubstitute picker(const char *name, const rt::db::TableDecl &alias, int id,
-                                        QString *filter = nullptr)
+// Chooses the highlighted row of the picker open over the form.
+void chooseInPicker(rt::Contexts &contexts, const formtest::Call &call)
 {
-    const rt::db::TableDecl *a = &alias;
-    return testsupport::ProcedureSubstitute(QString::fromLatin1(name), [a, id, filter](rt::Context &ctx) -> rt::Task<> {
-        if (filter)
-            *filter = kennel::FILTRE0;
-        EXPECT_EQ(ctx.GLOBALREQUEST, rt::request::Select);
-        rt::db::Table &t = ctx.local<rt::db::TableSet>()[*a];
-        t.record().clear();
-        t.setInteger("ID", id);
-        ctx.GLOBALRESPONSE = rt::response::Completed;
-        co_return;
-    });
+    rt::Context *ctx = contexts.find(call.context);
+    ASSERT_TRUE(formtest::waitUntil([ctx] { return dynamic_cast<rt::list::Picker *>(ctx->window()) != nullptr; }));
+    auto *p = dynamic_cast<rt::list::Picker *>(ctx->window());
+    ASSERT_TRUE(formtest::waitUntil([p] { return p->browser().hasRows(); }));
+    EXPECT_EQ(p->browser().page().size(), 1u); // the only other animal of that sex: never the form's own
+    p->selectButton()->click();
+    formtest::settle();
 }
 
 TEST_F(AnimalForm, ANewFemaleNumberedLastPlusOneWithSireAndDamPickedIsSavedWithTheCycleDefaults)
 {
     addAnimal(7, "Rex", "M");
     addAnimal(9, "Bella", "F");
-    QString sireFilter;
-    auto sire = picker("Select_Pere", common::REPROD_ALIAS_PERE(), 7, &sireFilter);
-    auto dam = picker("Select_Mere", common::REPROD_ALIAS_MERE(), 9);
 
     auto call = open(rt::request::Insert);
     FicheReproducteur *f = form(*call);
@@ -185,9 +178,10 @@ TEST_F(AnimalForm, ANewFemaleNumberedLastPlusOneWithSireAndDamPickedIsSavedWithT
     type(f, "NOM", "Perle");
     type(f, "RACE", "Beagle");
     control<QRadioButton>(f, "PRESENTELEVAGE_E")->click();
-    click(f, "BUTTONPERE");
-    click(f, "BUTTONMERE");
-    EXPECT_EQ(sireFilter, "ARP:ID <> REP:ID");
+    control<QPushButton>(f, "BUTTONPERE")->click();
+    chooseInPicker(*contexts, *call);
+    control<QPushButton>(f, "BUTTONMERE")->click();
+    chooseInPicker(*contexts, *call);
     EXPECT_EQ(control<QLineEdit>(f, "PEREID")->text(), "7");
     EXPECT_EQ(control<QLabel>(f, "NOMCOMPLETPERE")->text(), "Rex");
     EXPECT_EQ(control<QLabel>(f, "NOMCOMPLETMERE")->text(), "Bella");
@@ -207,7 +201,7 @@ TEST_F(AnimalForm, ANewFemaleNumberedLastPlusOneWithSireAndDamPickedIsSavedWithT
     EXPECT_EQ(animals->integer("MOYENNEECARTCHALEURS"), 182);
     EXPECT_EQ(animals->integer("MOYENNEDUREEGESTATION"), 62);
     EXPECT_EQ(animals->integer("DATEMODIFICATION"), rt::date::today());
-    EXPECT_TRUE(kennel::NOMCOMPLETPERE.isEmpty()); // cleared on return
+    EXPECT_TRUE(common::NOMCOMPLETPERE.isEmpty()); // cleared on return
 }
 
 TEST_F(AnimalForm, ClashesOnTheUniqueKeysAreNamedAndTheFormStaysOpen)
