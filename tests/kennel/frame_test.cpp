@@ -1,8 +1,10 @@
+#include "kennel/animal/maj_reproducteurs.h"
 #include "kennel/frame/about.h"
 #include "kennel/frame/identity_form.h"
 #include "kennel/frame/kennel_program.h"
 #include "kennel/frame/main_frame.h"
 #include "kennel/frame/side_menu.h"
+#include "kennel/stock/affiche_reproducteurs.h"
 
 #include "common/program_globals.h"
 #include "common/tables/conventions.h"
@@ -12,6 +14,7 @@
 #include "runtime/context.h"
 #include "runtime/desktop.h"
 #include "runtime/instance.h"
+#include "runtime/list/picker.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
 
@@ -22,12 +25,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -585,4 +590,97 @@ TEST_F(KennelFrame, TheAboutWindowShowsTheKennelAndItsOwnCredits)
     EXPECT_FALSE(credits.contains(QStringLiteral("Nconvert")));
     about->findChild<QPushButton *>("?Close")->click();
     ASSERT_TRUE(attendre([&] { return contexts->count() == 1; }));
+}
+
+// One request end to end: from the side bar's group "Reproducteurs",
+// "Ajouter" opens the animal form on a new animal numbered last + 1; the sire
+// and dam are picked, OK saves, and the stock list shows the new animal.
+TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
+{
+    installer();
+    testsupport::MessageAnswers answers; // no box is expected
+    {
+        rt::db::TableSet set;
+        Table &races = set[common::RACES()];
+        ASSERT_EQ(races.open(), 0);
+        races.setText("LIBELLE", QStringLiteral("Beagle"));
+        ASSERT_EQ(races.add(), 0);
+        // Blank entries in the other code lists, as after the data were erased.
+        for (auto *decl : {&common::AFFIXES, &common::COULEURS, &common::POILS, &common::FICHIER_LIBRE_6,
+                           &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8, &common::FICHIER_LIBRE_9,
+                           &common::FICHIER_LIBRE_10}) {
+            Table &code = set[(*decl)()];
+            ASSERT_EQ(code.open(), 0);
+            code.record().clear();
+            ASSERT_EQ(code.add(), 0);
+            code.close();
+        }
+        Table &rep = set[common::REPRODUCTEURS()];
+        ASSERT_EQ(rep.open(), 0);
+        for (const auto &[id, nom, sexe] : {std::tuple{7, "Rex", "M"}, std::tuple{9, "Bella", "F"}}) {
+            rep.record().clear();
+            rep.setInteger("ID", id);
+            rep.setText("NOM", QString::fromLatin1(nom));
+            rep.setText("SEXE", QString::fromLatin1(sexe));
+            rep.setText("RACE", QStringLiteral("Beagle"));
+            rep.setText("PRESENTELEVAGE", QStringLiteral("E"));
+            ASSERT_EQ(rep.add(), 0);
+        }
+        rep.close();
+        races.close();
+    }
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    OUTLOOKBAR1 *bar = barre(frame);
+    const int repro = bar->id("REPRODUCTEURS");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centre(bar->barLayout().header(repro)->mouseRect));
+    ASSERT_TRUE(attendre([] { return fenetre<kennel::ListeReproducteurs>() != nullptr; }));
+    fenetre<kennel::ListeReproducteurs>()->tabs()->setCurrentIndex(kennel::ListeReproducteurs::Tous);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      centre(bar->barLayout().task(repro, bar->id("REPRODUCTEURS:AJOUTER"))->mouseRect));
+    ASSERT_TRUE(attendre([] { return fenetre<kennel::FicheReproducteur>() != nullptr; }));
+    kennel::FicheReproducteur *form = fenetre<kennel::FicheReproducteur>();
+    EXPECT_EQ(form->control<QLabel>(QStringLiteral("ID"))->text().trimmed(), QStringLiteral("10"));
+
+    QTest::keyClicks(form->control<QLineEdit>(QStringLiteral("NOM")), "Perle");
+    QTest::keyClicks(form->control<QComboBox>(QStringLiteral("RACE"))->lineEdit(), "Beagle");
+    form->control<QRadioButton>(QStringLiteral("PRESENTELEVAGE_E"))->click();
+    // Each picker lists the one other animal of its sex: the new female
+    // itself is never offered as her own dam.
+    for (const char *button : {"BUTTONPERE", "BUTTONMERE"}) {
+        form->control<QPushButton>(QString::fromLatin1(button))->click();
+        ASSERT_TRUE(attendre([] { return fenetre<rt::list::Picker>() != nullptr; }));
+        rt::list::Picker *picker = fenetre<rt::list::Picker>();
+        ASSERT_TRUE(attendre([picker] { return picker->browser().hasRows(); })) << button;
+        EXPECT_EQ(picker->browser().page().size(), 1u) << button;
+        picker->selectButton()->click();
+        ASSERT_TRUE(attendre([] { return fenetre<rt::list::Picker>() == nullptr; }));
+        const QString id = QString::fromLatin1(button) == QStringLiteral("BUTTONPERE") ? QStringLiteral("PEREID")
+                                                                                    : QStringLiteral("MEREID");
+        ASSERT_TRUE(attendre([form, id] { return !form->control<QLineEdit>(id)->text().isEmpty(); })) << button;
+    }
+    form->selectTab(kennel::FicheReproducteur::Controles);
+    QTest::keyClicks(form->control<QLineEdit>(QStringLiteral("CHAMPLIBRE1")), "Champion");
+    form->control<QPushButton>(QStringLiteral("OK"))->click();
+    ASSERT_TRUE(attendre([] { return fenetre<kennel::FicheReproducteur>() == nullptr; }));
+
+    kennel::ListeReproducteurs *list = fenetre<kennel::ListeReproducteurs>();
+    ASSERT_NE(list, nullptr);
+    // The list was read again with the new animal among its rows.
+    ASSERT_TRUE(attendre([list] { return list->countLabel()->text() == QStringLiteral("000003 enregistrement(s)"); }));
+    {
+        rt::db::TableSet set;
+        Table &rep = set[common::REPRODUCTEURS()];
+        ASSERT_EQ(rep.open(), 0);
+        rep.setInteger("ID", 10);
+        ASSERT_EQ(rep.get("KEY_ID"), 0);
+        EXPECT_EQ(rep.integer("PEREID"), 7);
+        EXPECT_EQ(rep.integer("MEREID"), 9);
+        EXPECT_EQ(rep.text("CHAMPLIBRE1").trimmed(), QStringLiteral("Champion"));
+        rep.close();
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      centre(bar->barLayout().task(repro, bar->id("REPRODUCTEURS:FERMER"))->mouseRect));
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
 }

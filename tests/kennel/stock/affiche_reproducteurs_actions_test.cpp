@@ -6,6 +6,7 @@
 
 #include "common/tables/declarations.h"
 #include "tests/kennel/breeding_folder.h"
+#include "kennel/animal/maj_reproducteurs.h"
 #include "tests/support/message_answers.h"
 
 #include <QPushButton>
@@ -139,16 +140,22 @@ TEST_F(StockListActions, TheSideBarEventsPressTheListsButtons)
     QObject::connect(window->changeButton(), &QPushButton::clicked, [&] { ++changes; });
     QObject::connect(window->deleteButton(), &QPushButton::clicked, [&] { ++deletes; });
     testsupport::MessageAnswers answers;
-    // The form's insert and change are not there yet; its delete asks first.
-    answers.answer(rt::msg::Ok, "MAJ_Reproducteurs");
+    // The animal form opens for an insert and a change (left untouched
+    // here); its delete asks first.
+    auto formClosed = [&] {
+        kennel::FicheReproducteur *form = nullptr;
+        if (!QTest::qWaitFor([&] { return (form = dynamic_cast<kennel::FicheReproducteur *>(ctx->window())) != nullptr; }))
+            return false;
+        form->cancelButton()->click();
+        return QTest::qWaitFor([&] { return ctx->window() == window; });
+    };
     ctx->post(rt::event::Add);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }));
-    answers.answer(rt::msg::Ok, "MAJ_Reproducteurs");
+    ASSERT_TRUE(formClosed());
     ctx->post(rt::event::Change);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 2; }));
+    ASSERT_TRUE(formClosed());
     answers.answer(rt::msg::Cancel, "Cliquez OK pour confirmer");
     ctx->post(rt::event::Delete);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }));
     EXPECT_EQ(inserts, 1);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(deletes, 1);

@@ -7,6 +7,8 @@
 #include "common/tables/declarations.h"
 #include "runtime/cp1252.h"
 #include "runtime/storage/tableset.h"
+#include "common/tables/settings.h"
+#include "kennel/animal/maj_reproducteurs.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -270,6 +272,7 @@ TEST_F(StockList, SireTabWithoutASireShowsNothingRatherThanAnotherAnimalsOffspri
 
 TEST_F(StockList, AnEmptyTabDisablesItsSearchFieldAndTheSideBarEventsSaySo)
 {
+    ASSERT_EQ(common::creerDonneesElevage(), 0); // the animal form opens its tables
     add({"REX", "O", "M", 0});
     open();
     chooseTab(ListeReproducteurs::Identification); // nobody has a number
@@ -282,25 +285,33 @@ TEST_F(StockList, AnEmptyTabDisablesItsSearchFieldAndTheSideBarEventsSaySo)
     EXPECT_EQ(window->detail("NOMCOMPLETINDIVIDU")->text(), "");
     EXPECT_EQ(window->menuText(), "Ajouter|~Modifier|~Supprimer");
     rt::Context &ctx = *contexts.find(contexts.numbers().back());
+    // The animal form the insert and change buttons open, left untouched.
+    auto formClosed = [&] {
+        kennel::FicheReproducteur *form = nullptr;
+        if (!waitUntil([&] { return (form = dynamic_cast<kennel::FicheReproducteur *>(ctx.window())) != nullptr; }))
+            return false;
+        form->cancelButton()->click();
+        return waitUntil([&] { return ctx.window() == window; });
+    };
     {
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Ok, QString::fromUtf8("Pas d'enregistrements à modifier"));
         answers.answer(rt::msg::Ok, QString::fromUtf8("Pas d'enregistrements à supprimer"));
-        answers.answer(rt::msg::Ok, "MAJ_Reproducteurs"); // 1024: the insert button, whose form comes later
         ctx.post(rt::event::Change);
         ctx.post(rt::event::Delete);
-        ctx.post(rt::event::Add);
-        ASSERT_TRUE(waitUntil([&] { return int(answers.shown().size()) == 3; }));
+        ctx.post(rt::event::Add); // 1024: the insert button
+        ASSERT_TRUE(waitUntil([&] { return int(answers.shown().size()) == 2; }));
+        ASSERT_TRUE(formClosed());
     }
     // With animals, 1025 and 1026 press the buttons.
     chooseTab(ListeReproducteurs::Tous);
     {
         testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Ok, "MAJ_Reproducteurs");
-        answers.answer(rt::msg::Cancel, "Cliquez OK pour confirmer"); // the delete asks first
         ctx.post(rt::event::Change);
+        ASSERT_TRUE(formClosed());
+        answers.answer(rt::msg::Cancel, "Cliquez OK pour confirmer"); // the delete asks first
         ctx.post(rt::event::Delete);
-        ASSERT_TRUE(waitUntil([&] { return int(answers.shown().size()) == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return int(answers.shown().size()) == 1; }));
     }
 }
 
