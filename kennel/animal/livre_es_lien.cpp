@@ -1,6 +1,8 @@
 #include "kennel/animal/livre_es_lien.h"
 
 #include "common/opening/checkopen.h"
+#include "kennel/animal/extensions.h"
+#include "kennel/animal/maj_reproducteurs.h"
 #include "common/procedures.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
@@ -22,12 +24,13 @@ bool presentOuRetraite(const QString &presence)
 }
 
 // The first entry of the animal in the register (its dog id), made current;
-// 0 found, 33 none, another code on a read error.
+// 0 found, 35 none, another code on a read error.
 int trouverEntree(Table &les, qint32 idChien)
 {
     les.record().clear();
     les.setInteger("IDCHIEN", idChien);
-    return les.get("KEY_IDCHIEN");
+    const int rc = les.get("KEY_IDCHIEN");
+    return rc == rt::db::kNotAvailable ? rt::db::kRecordNotFound : rc;
 }
 
 } // namespace
@@ -119,7 +122,7 @@ int RegistreEtLien::ecrire(const Record &animal, QString *echec)
             copierAnimal(les.record(), animal, aujourdhui);
             if (const int put = les.put(); put != 0)
                 return put;
-        } else if (rc == rt::db::kNotAvailable) {
+        } else if (rc == rt::db::kRecordNotFound) {
             if (entree_)
                 les.record() = *entree_;
             else
@@ -143,7 +146,7 @@ int RegistreEtLien::ecrire(const Record &animal, QString *echec)
         rpt.setInteger("IDCHIEN", id);
         rpt.setInteger("TIERSID", t.lien == Lien::Ajouter ? producteur : producteurOuverture_);
         const int rc = rpt.get("KEY_CONTROLE");
-        if (rc != 0 && rc != rt::db::kNotAvailable)
+        if (rc != 0 && rc != rt::db::kRecordNotFound && rc != rt::db::kNotAvailable)
             return rc;
         if (t.lien == Lien::Deplacer) {
             // No link of the old producer (none before, or removed by the
@@ -169,9 +172,53 @@ int RegistreEtLien::ecrire(const Record &animal, QString *echec)
 
 void RegistreEtLien::ecrit(const Record &animal)
 {
+    requete_ = rt::request::Change; // the animal is stored now
     // Committed: a further save of this opening starts from what is stored.
     producteurOuverture_ = qint32(animal.integer("PRODUCTEURID"));
     entree_.reset();
 }
 
 } // namespace kennel::registre
+
+// --- The piece of the animal form ----------------------------------------------
+
+namespace kennel {
+namespace {
+
+class PieceRegistreEtLien : public AnimalFormExtension {
+public:
+    void opened(FicheReproducteur &form) override
+    {
+        etat_.emplace(form.context());
+        etat_->ouverture(form.originalRequest(), form.producteurOuverture());
+    }
+    rt::Task<bool> beforeSave(FicheReproducteur &form) override
+    {
+        if (!etat_)
+            co_return true;
+        co_return co_await etat_->avantEcriture(form.record());
+    }
+    std::vector<const rt::db::TableDecl *> saveTables(FicheReproducteur &form) override
+    {
+        (void)form;
+        return registre::RegistreEtLien::tables();
+    }
+    int writeWithin(FicheReproducteur &form, QString *failed) override
+    {
+        return etat_ ? etat_->ecrire(form.record(), failed) : 0;
+    }
+    void saved(FicheReproducteur &form) override
+    {
+        if (etat_)
+            etat_->ecrit(form.record());
+    }
+
+private:
+    std::optional<registre::RegistreEtLien> etat_;
+};
+
+} // namespace
+
+ZK_ANIMAL_FORM_EXTENSION(PieceRegistreEtLien);
+
+} // namespace kennel

@@ -7,6 +7,8 @@
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/tables/numbering.h"
+#include "kennel/animal/extensions.h"
+#include "kennel/animal/maj_reproducteurs.h"
 #include "kennel/animal/photo.h"
 #include "runtime/date.h"
 #include "runtime/msgbox.h"
@@ -16,7 +18,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
@@ -437,3 +441,66 @@ Arbre OngletPedigree::arbre() const
 }
 
 } // namespace kennel::pedigree
+
+// --- The piece of the animal form ----------------------------------------------
+
+namespace kennel {
+namespace {
+
+class PiecePedigree : public AnimalFormExtension {
+public:
+    void build(FicheReproducteur &form) override
+    {
+        QWidget *zone = form.zone(FicheReproducteur::Zone::Pedigree);
+        if (!zone)
+            return;
+        onglet_ = new pedigree::OngletPedigree(zone);
+        zone->layout()->addWidget(onglet_);
+        // Each showing of the tab loads the tree from the record as it
+        // stands (unsaved parents included).
+        QObject::connect(form.sheet(), &QTabWidget::currentChanged, onglet_, [this, &form](int index) {
+            if (index + 1 == FicheReproducteur::Pedigree)
+                charger(form);
+        });
+    }
+    void cancelledInsert(FicheReproducteur &form) override
+    {
+        pedigree::nettoyerInsertionAnnulee(form.context().local<rt::db::TableSet>(),
+                                           qint32(form.record().integer("ID")));
+    }
+    rt::Task<> returning(FicheReproducteur &form) override
+    {
+        if (form.response() != rt::response::Completed)
+            co_return;
+        rt::db::TableSet &tables = form.context().local<rt::db::TableSet>();
+        const int requete = form.originalRequest();
+        if (requete == rt::request::Delete) {
+            pedigree::detacherDescendants(tables, form.record());
+        } else if ((requete == rt::request::Insert || requete == rt::request::Change) && onglet_ &&
+                   onglet_->charge()) {
+            pedigree::Arbre arbre = onglet_->arbre();
+            pedigree::creerEtLierAscendants(tables, arbre, form.record().text("RACE"));
+        }
+    }
+
+private:
+    void charger(FicheReproducteur &form)
+    {
+        // What was typed in the boxes still empty stays typed.
+        const pedigree::Arbre avant = onglet_->arbre();
+        onglet_->charger(form.context().local<rt::db::TableSet>(), form.record(), form.okButton());
+        for (int slot = 2; slot <= pedigree::kCases; ++slot) {
+            QLineEdit *e = onglet_->caseSlot(slot);
+            if (!e->isReadOnly() && e->text().isEmpty() && !avant.textes[size_t(slot)].isEmpty())
+                e->setText(avant.textes[size_t(slot)]);
+        }
+    }
+
+    pedigree::OngletPedigree *onglet_ = nullptr;
+};
+
+} // namespace
+
+ZK_ANIMAL_FORM_EXTENSION(PiecePedigree);
+
+} // namespace kennel

@@ -1,6 +1,9 @@
 #include "kennel/animal/photo.h"
 
 #include "common/zoom_window.h"
+#include "kennel/animal/extensions.h"
+#include "kennel/animal/maj_reproducteurs.h"
+#include "kennel/animal/module_state.h"
 #include "runtime/cp1252.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -15,6 +18,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -300,3 +305,60 @@ bool ZonePhoto::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace kennel::photo
+
+// --- The piece of the animal form ----------------------------------------------
+
+namespace kennel {
+namespace {
+
+class PiecePhoto : public AnimalFormExtension {
+public:
+    void build(FicheReproducteur &form) override
+    {
+        QWidget *zone = form.zone(FicheReproducteur::Zone::Photo);
+        if (!zone)
+            return;
+        zone_ = new photo::ZonePhoto(zone);
+        nom_ = new QLineEdit(zone);
+        nom_->setObjectName(QStringLiteral("PHOTO"));
+        nom_->setReadOnly(true);
+        nom_->setFocusPolicy(Qt::NoFocus);
+        zone->layout()->addWidget(zone_);
+        zone->layout()->addWidget(nom_);
+        form.bindText(nom_, QStringLiteral("PHOTO"));
+        QObject::connect(zone_, &photo::ZonePhoto::photoChoisie, &form, [this, &form](const QString &nom) {
+            form.record().setText("PHOTO", nom);
+            nom_->setText(nom);
+            PHOTOORIGINE = zone_->origine();
+            IS_PAYSAGE = zone_->paysage() ? QStringLiteral("1") : QStringLiteral("0");
+        });
+    }
+    void opened(FicheReproducteur &form) override
+    {
+        if (!zone_)
+            return;
+        zone_->afficher(form.record().text("PHOTO"));
+        // A view changes nothing: no picture to choose.
+        zone_->bouton()->setEnabled(form.request() != rt::request::View);
+    }
+    rt::Task<bool> beforeSave(FicheReproducteur &form) override
+    {
+        if (zone_ && !zone_->origine().isEmpty()) {
+            QString nom = rt::db::trimRight(form.record().text("PHOTO"));
+            zone_->publierALaSauvegarde(nom);
+            form.record().setText("PHOTO", nom);
+            nom_->setText(nom);
+        }
+        co_return true;
+    }
+
+private:
+    photo::ZonePhoto *zone_ = nullptr;
+    QLineEdit *nom_ = nullptr;
+};
+
+} // namespace
+
+ZK_ANIMAL_FORM_EXTENSION(PiecePhoto);
+
+} // namespace kennel
