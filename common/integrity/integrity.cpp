@@ -75,6 +75,7 @@ public:
     Engine(TableSet &tables, const RelationSet &set) : tables_(tables), set_(set) {}
 
     int remove(const QString &label);
+    int removeWithin(const QString &label, Position position);
     int update(const Snapshot &sav, const QString &label, int fromForm, const WithinUpdate *within = nullptr);
 
 private:
@@ -202,6 +203,21 @@ int Engine::remove(const QString &label)
     const OpenTables open(tables_, set_.deleteViews(label), 1);
     if (tables_.begin(instances(set_.deleteTransaction(label))) != 0)
         return fail(34, QStringLiteral("Delete"), name);
+    if (removeWithin(label, position) != 0)
+        return 1;
+    if (tables_.commit() != 0) {
+        STANDARDWARNING(17, name); // the commit undid everything
+        return 1;
+    }
+    return 0;
+}
+
+// The rules and the delete of the current record, which the caller read,
+// inside the transaction the caller holds.
+int Engine::removeWithin(const QString &label, Position position)
+{
+    Table &t = view(label);
+    const QString name = t.decl().messageName();
     // The rules and the delete work on the stored version; a record deleted
     // meanwhile is a failed delete.
     if (t.reget(position) != 0)
@@ -211,10 +227,6 @@ int Engine::remove(const QString &label)
             return 1;
     if (t.deleteRecord() != 0)
         return fail(17, name);
-    if (tables_.commit() != 0) {
-        STANDARDWARNING(17, name); // the commit undid everything
-        return 1;
-    }
     return 0;
 }
 
@@ -290,6 +302,17 @@ int RIDELETE(TableSet &tables, const RelationSet &set, const QString &label)
     if (!known(set, set.deleteLabels, QStringLiteral("RIDELETE:"), l))
         return 1;
     return Engine(tables, set).remove(l);
+}
+
+int RIDELETEWITHIN(TableSet &tables, const QString &label)
+{
+    const RelationSet &set = programRelations();
+    const QString l = label.toUpper();
+    if (!tables.inTransaction() || !set.has(set.deleteLabels, l) || !set.declaration(l))
+        return 1; // a caller's fault: nothing done
+    const Position position = tables[*set.declaration(l)].position();
+    const OpenTables open(tables, set.deleteViews(l), 1);
+    return Engine(tables, set).removeWithin(l, position);
 }
 
 int RIUPDATE(TableSet &tables, const Snapshot &sav, const RelationSet &set, const QString &label, int FROMFORM)

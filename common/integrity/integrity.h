@@ -38,6 +38,11 @@ struct Snapshot {
 // Delete the current record of `label` and what its relations require.
 int RIDELETE(rt::Context &ctx, const QString &label);
 int RIDELETE(rt::db::TableSet &tables, const QString &label);
+// The same inside a transaction the caller holds on `tables` (it began it
+// over relationsElevage().deleteTransaction(label) at least, and commits
+// it): 0 deleted with what the relations require; 1 refused or failed, the
+// whole transaction undone and then the user told.
+int RIDELETEWITHIN(rt::db::TableSet &tables, const QString &label);
 
 // Write the current record of `label`; FROMFORM 1 from a form, 0 from an
 // in-place list (they tell a change by another station differently).

@@ -430,6 +430,7 @@ TEST_F(AnimalForm, ADeleteAsksWithoutAWindowAndCancelKeepsTheAnimal)
 {
     addAnimal(5, "Rex", "M");
     answers.answer(CANCEL, "confirmer votre intention").answer(OK, "confirmer votre intention");
+    answers.answer(OK, u("La suppression de la fiche de Rex")); // its descendants' warning
     auto call = open(rt::request::Delete, 5);
     finish(*call);
     EXPECT_EQ(call->response, rt::response::Cancelled);
