@@ -143,8 +143,13 @@ void Browser::readAround()
     if (page_.empty())
         return readTop();
     const qint64 was = highlightedRow() ? highlightedRow()->anchor.row : 0;
-    View::Anchor from = page_.front().anchor;
-    from.row -= 1; // the first row itself is read again
+    // The page may have been read in another order: its first row's place
+    // is taken in the order now open.
+    const Row &first = page_.front();
+    View::Anchor from;
+    for (const View::Term &t : view_.order())
+        from.values.push_back(first.records[size_t(t.field.table)].slot(t.field.slot));
+    from.row = first.anchor.row - 1; // the first row itself is read again
     readAt(from);
     if (page_.empty())
         return;
