@@ -27,6 +27,11 @@ int FormServices::deleteRecord(rt::Context &ctx, const QString &label) { return 
 
 int FormServices::updateRecord(rt::Context &ctx, const QString &label) { return RIUPDATE(ctx, label, 1); }
 
+int FormServices::updateRecordWith(rt::Context &ctx, const QString &label, const rt::form::WriteWith &with)
+{
+    return RIUPDATE(ctx, label, 1, WithinUpdate{with.tables, with.write});
+}
+
 rt::form::Numbered FormServices::number(rt::db::Table &table, QString *text)
 {
     switch (numeroter(table, text)) {

@@ -15,6 +15,7 @@ public:
     void snapshot(rt::Context &ctx, const QString &label) override;
     int deleteRecord(rt::Context &ctx, const QString &label) override;
     int updateRecord(rt::Context &ctx, const QString &label) override;
+    int updateRecordWith(rt::Context &ctx, const QString &label, const rt::form::WriteWith &with) override;
     rt::form::Numbered number(rt::db::Table &table, QString *text) override;
     QString keyLabel(const rt::db::TableDecl &decl, int key) override;
     void restorePlacement(const QString &procedure, const QString &iniFile, QWidget *window) override;

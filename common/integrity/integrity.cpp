@@ -4,6 +4,8 @@
 #include "common/opening/checkopen.h"
 #include "runtime/cp1252.h"
 
+#include <algorithm>
+
 namespace common {
 
 using rt::db::Position;
@@ -73,7 +75,7 @@ public:
     Engine(TableSet &tables, const RelationSet &set) : tables_(tables), set_(set) {}
 
     int remove(const QString &label);
-    int update(const Snapshot &sav, const QString &label, int fromForm);
+    int update(const Snapshot &sav, const QString &label, int fromForm, const WithinUpdate *within = nullptr);
 
 private:
     Table &view(const QString &label) { return tables_[*set_.declaration(label)]; }
@@ -216,7 +218,7 @@ int Engine::remove(const QString &label)
     return 0;
 }
 
-int Engine::update(const Snapshot &sav, const QString &label, int fromForm)
+int Engine::update(const Snapshot &sav, const QString &label, int fromForm, const WithinUpdate *within)
 {
     Table &t = view(label);
     const QString name = t.decl().messageName();
@@ -224,8 +226,15 @@ int Engine::update(const Snapshot &sav, const QString &label, int fromForm)
     for (const TableDecl *d : set_.updateTransaction(label))
         if (d != set_.base(label))
             opened.push_back(d);
+    std::vector<const TableDecl *> joined = set_.updateTransaction(label);
+    if (within)
+        for (const TableDecl *d : within->tables)
+            if (std::find(joined.begin(), joined.end(), d) == joined.end()) {
+                joined.push_back(d);
+                opened.push_back(d);
+            }
     const OpenTables open(tables_, opened, 1);
-    if (tables_.begin(instances(set_.updateTransaction(label))) != 0)
+    if (tables_.begin(instances(joined)) != 0)
         return fail(34, QStringLiteral("Update"), name);
     const Position hold = t.position();
     if (t.put() != 0) {
@@ -250,6 +259,11 @@ int Engine::update(const Snapshot &sav, const QString &label, int fromForm)
             for (const Relation *r : rules)
                 if (changeRule(*r, oldValue, t))
                     return 1;
+    }
+    if (within && within->write) {
+        QString failed = name;
+        if (within->write(&failed) != 0)
+            return fail(15, failed);
     }
     if (tables_.commit() != 0) {
         STANDARDWARNING(15, name); // the commit undid everything
@@ -304,6 +318,14 @@ int RIDELETE(TableSet &tables, const QString &label) { return RIDELETE(tables, p
 int RIUPDATE(rt::Context &ctx, const QString &label, int FROMFORM)
 {
     return RIUPDATE(ctx.local<TableSet>(), ctx.local<Snapshot>(), label, FROMFORM);
+}
+int RIUPDATE(rt::Context &ctx, const QString &label, int FROMFORM, const WithinUpdate &within)
+{
+    const QString l = label.toUpper();
+    const RelationSet &set = programRelations();
+    if (!known(set, set.updateLabels, QStringLiteral("RIUPDATE:"), l))
+        return 1;
+    return Engine(ctx.local<TableSet>(), set).update(ctx.local<Snapshot>(), l, FROMFORM, &within);
 }
 int RIUPDATE(TableSet &tables, const Snapshot &sav, const QString &label, int FROMFORM)
 {

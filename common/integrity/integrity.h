@@ -21,7 +21,9 @@
 #include "runtime/storage/tableset.h"
 
 #include <QString>
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace common {
 
@@ -41,6 +43,17 @@ int RIDELETE(rt::db::TableSet &tables, const QString &label);
 // in-place list (they tell a change by another station differently).
 int RIUPDATE(rt::Context &ctx, const QString &label, int FROMFORM);
 int RIUPDATE(rt::db::TableSet &tables, const Snapshot &sav, const QString &label, int FROMFORM);
+
+// A caller's own writes that belong in the same transaction as the record's
+// (a form writing a register entry with its animal): `write` runs after the
+// record and what its relations require were written, before the commit,
+// and opens no window; a non-zero return undoes everything and message 15
+// names the table it puts in *failed.
+struct WithinUpdate {
+    std::vector<const rt::db::TableDecl *> tables;
+    std::function<int(QString *failed)> write;
+};
+int RIUPDATE(rt::Context &ctx, const QString &label, int FROMFORM, const WithinUpdate &within);
 
 // The snapshot of the current record's linking value when editing begins.
 // Labels that are parents of no key-change rule take no snapshot. The

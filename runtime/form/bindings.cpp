@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -127,6 +128,17 @@ void Binding::focusBack(bool beep) const
         w.front()->setFocus(Qt::OtherFocusReason);
 }
 
+bool Binding::runAccept(bool inPass)
+{
+    if (!accept(inPass))
+        return false;
+    if (check_ && !check_(inPass)) {
+        focusBack();
+        return false;
+    }
+    return true;
+}
+
 void Binding::changed()
 {
     if (form_.loading())
@@ -190,6 +202,114 @@ TextBinding &TextBinding::required(const QString &message)
 }
 
 std::vector<QWidget *> TextBinding::widgets() const
+{
+    return edit_ ? std::vector<QWidget *>{edit_.data()} : std::vector<QWidget *>{};
+}
+
+// --- Number -----------------------------------------------------------------------
+
+NumberBinding::NumberBinding(UpdateForm &form, QLineEdit *edit, const QString &field)
+    : Binding(form, field), edit_(edit)
+{
+    applyTyping(edit, Typing::Digits);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this] {
+        if (!form_.loading())
+            dirty_ = true;
+    });
+}
+
+void NumberBinding::load(const db::Record &record)
+{
+    if (!edit_)
+        return;
+    const db::FieldType &type = record.decl().fields()[size_t(field_)].type;
+    const std::int64_t v = record.integer(field_);
+    QString shown;
+    if (v != 0) {
+        shown = QString::number(v);
+        if (type.places > 0) {
+            const bool negative = v < 0;
+            QString digits = QString::number(negative ? -v : v).rightJustified(type.places + 1, u'0');
+            digits.insert(digits.size() - type.places, u',');
+            shown = (negative ? QStringLiteral("-") : QString()) + digits;
+        }
+    }
+    if (edit_->text() != shown)
+        edit_->setText(shown);
+}
+
+bool NumberBinding::read(db::Record &record, bool complain)
+{
+    if (!edit_)
+        return true;
+    const db::FieldType &type = record.decl().fields()[size_t(field_)].type;
+    QString text = edit_->text().trimmed();
+    text.replace(u',', u'.');
+    std::int64_t value = 0;
+    bool ok = true;
+    if (!text.isEmpty()) {
+        if (type.places > 0) {
+            const double d = text.toDouble(&ok);
+            double scaled = d;
+            for (int i = 0; i < type.places; ++i)
+                scaled *= 10;
+            value = std::llround(scaled);
+            // No more decimals than the field keeps.
+            const int dot = int(text.indexOf(u'.'));
+            if (dot >= 0 && text.size() - dot - 1 > type.places)
+                ok = false;
+        } else {
+            value = text.toLongLong(&ok);
+        }
+    }
+    if (!ok || value < type.minValue() || value > type.maxValue()) {
+        if (complain)
+            focusBack(true);
+        return false;
+    }
+    record.setInteger(field_, value);
+    return true;
+}
+
+void NumberBinding::store(db::Record &record) { read(record, false); }
+
+bool NumberBinding::accept(bool)
+{
+    dirty_ = false;
+    if (!read(form_.record(), true))
+        return false;
+    form_.redisplay();
+    return true;
+}
+
+std::vector<QWidget *> NumberBinding::widgets() const
+{
+    return edit_ ? std::vector<QWidget *>{edit_.data()} : std::vector<QWidget *>{};
+}
+
+// --- Memo ---------------------------------------------------------------------------
+
+MemoBinding::MemoBinding(UpdateForm &form, QPlainTextEdit *edit, const QString &memo)
+    : Binding(form, QString()), edit_(edit), memo_(memo)
+{
+    recallable_ = false;
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { changed(); });
+}
+
+void MemoBinding::load(const db::Record &record)
+{
+    if (edit_ && edit_->toPlainText() != record.memo(memo_))
+        edit_->setPlainText(record.memo(memo_));
+}
+
+void MemoBinding::store(db::Record &record)
+{
+    if (edit_)
+        record.setMemo(memo_, edit_->toPlainText());
+}
+
+std::vector<QWidget *> MemoBinding::widgets() const
 {
     return edit_ ? std::vector<QWidget *>{edit_.data()} : std::vector<QWidget *>{};
 }
@@ -360,7 +480,7 @@ CodeBinding::CodeBinding(UpdateForm &form, QComboBox *combo, const QString &fiel
         if (form_.loading())
             return;
         store(form_.record());
-        accept(false);
+        runAccept(false);
     });
 }
 
@@ -403,9 +523,7 @@ bool CodeBinding::fill()
         form_.services().message(35, code_.table->messageName());
         return false;
     }
-    std::sort(labels.begin(), labels.end(),
-              [](const QString &a, const QString &b) { return rt::cp1252::compareNoCase(a, b) < 0; });
-    entries_ = labels;
+    entries_ = codeListEntries(labels, code_.listedOnce);
     filled_ = true;
     if (!combo_)
         return true;
@@ -416,6 +534,15 @@ bool CodeBinding::fill()
         form_.record().setText(field_, QString());
     showValue(db::trimRight(form_.record().text(field_)));
     return true;
+}
+
+QStringList codeListEntries(QStringList labels, bool listedOnce)
+{
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const QString &a, const QString &b) { return rt::cp1252::compareNoCase(a, b) < 0; });
+    if (listedOnce)
+        labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
+    return labels;
 }
 
 int CodeBinding::find(const QString &value) const
@@ -437,6 +564,10 @@ bool CodeBinding::accept(bool inPass)
         const QSignalBlocker block(combo_);
         showValue(entries_[at]);
         return true;
+    }
+    if (!code_.offerAdd) {
+        focusBack();
+        return false;
     }
     const int answer = rt::msg::show(code_.caption, code_.question, rt::msg::Icon::Question,
                                      rt::msg::Yes | rt::msg::No, rt::msg::Yes);

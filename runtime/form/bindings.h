@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -72,6 +74,12 @@ public:
     // Focus back to the control, with a beep when asked.
     void focusBack(bool beep = false) const;
 
+    // The form's own check after the control's accept (a lookup, a parent
+    // id checked): false sends the focus back (the check told the user) and
+    // stops an OK under way. runAccept() is the accepted event with it.
+    void setCheck(std::function<bool(bool inPass)> check) { check_ = std::move(check); }
+    bool runAccept(bool inPass);
+
 protected:
     // Control changed by the user: store it (not while the form loads).
     void changed();
@@ -80,6 +88,7 @@ protected:
     int field_ = -1; // index in the table's declaration, -1: none
     bool recallable_ = true;
     bool dirty_ = false;
+    std::function<bool(bool)> check_;
 };
 
 // A display of a number (the id): read-only, blank when 0.
@@ -111,6 +120,37 @@ private:
     QPointer<QLineEdit> edit_;
     QString requiredMessage_;
     bool required_ = false;
+};
+
+// A number typed in (an id, a weight): LONG, SHORT… or DECIMAL fields;
+// blank shows and stores 0. A value that is not a number or does not fit
+// the field is refused with a beep.
+class NumberBinding : public Binding {
+public:
+    NumberBinding(UpdateForm &form, QLineEdit *edit, const QString &field);
+    void load(const db::Record &record) override;
+    void store(db::Record &record) override;
+    bool accept(bool inPass) override;
+    std::vector<QWidget *> widgets() const override;
+    QLineEdit *edit() const { return edit_; }
+
+private:
+    bool read(db::Record &record, bool complain);
+
+    QPointer<QLineEdit> edit_;
+};
+
+// A memo of the record edited in a text box (the history key leaves it).
+class MemoBinding : public Binding {
+public:
+    MemoBinding(UpdateForm &form, QPlainTextEdit *edit, const QString &memo);
+    void load(const db::Record &record) override;
+    void store(db::Record &record) override;
+    std::vector<QWidget *> widgets() const override;
+
+private:
+    QPointer<QPlainTextEdit> edit_;
+    QString memo_;
 };
 
 // A check box storing one value when checked and another when not.
@@ -169,7 +209,13 @@ struct CodeTable {
     QString caption;                                   // "Race non trouvée !"
     QString question = QStringLiteral("Voulez-vous l'ajouter?");
     QString heading;                                   // column heading of the list, or none
+    bool offerAdd = true;   // false: a value not in the list only sends the focus back
+    bool listedOnce = false; // a label met twice in the table is listed once
 };
+
+// The entries of a code list from the labels read: sorted without regard to
+// case, repeated labels kept or listed once.
+QStringList codeListEntries(QStringList labels, bool listedOnce);
 
 class CodeBinding : public Binding {
 public:

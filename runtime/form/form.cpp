@@ -131,6 +131,14 @@ DateBinding &UpdateForm::bindDate(QLineEdit *edit, const QString &field, QPushBu
 {
     return add<DateBinding>(edit, field, calendar);
 }
+NumberBinding &UpdateForm::bindNumber(QLineEdit *edit, const QString &field)
+{
+    return add<NumberBinding>(edit, field);
+}
+MemoBinding &UpdateForm::bindMemo(QPlainTextEdit *edit, const QString &memo)
+{
+    return add<MemoBinding>(edit, memo);
+}
 CodeBinding &UpdateForm::bindCode(QComboBox *combo, const QString &field, CodeTable code)
 {
     return add<CodeBinding>(combo, field, std::move(code));
@@ -236,6 +244,7 @@ rt::Task<> UpdateForm::exec()
             used.push_back(&tableOf(*code->code().table));
     db::TablesInUse inUse(used, [this](db::Table &t) { services_.openTable(ctx_, t); });
 
+    startEditing(record());
     if (options_.integrity)
         services_.snapshot(ctx_, table_.label());
     copy_ = record();
@@ -255,6 +264,7 @@ rt::Task<> UpdateForm::exec()
     }
 
     // The window.
+    opening();
     setWindowTitle(caption(request_));
     if (request_ == rt::request::View && options_.disableOkOnView && ok_)
         ok_->setEnabled(false);
@@ -373,17 +383,29 @@ bool UpdateForm::fillCodeLists()
 
 void UpdateForm::ok()
 {
-    if (accepting_)
-        return;
+    // An action of the context: it runs at once, and stays synchronous
+    // unless beforeWrite() opens a window.
+    ctx_.spawn(okTask());
+}
+
+rt::Task<> UpdateForm::okTask()
+{
+    if (accepting_ || saving_)
+        co_return;
     storeAll();
     if (request_ == rt::request::View) {
         if (options_.viewOkKeepsHistory)
             historyRecord(options_.procedure, *options_.table) = record();
-        return;
+        co_return;
     }
     if (originalRequest_ == rt::request::Insert || originalRequest_ == rt::request::Change) {
         if (!validate() || !acceptAll())
-            return;
+            co_return;
+        saving_ = true;
+        const bool go = co_await beforeWrite();
+        saving_ = false;
+        if (!go)
+            co_return;
     }
     complete();
 }
@@ -393,7 +415,7 @@ bool UpdateForm::acceptAll()
     accepting_ = true;
     bool passed = true;
     for (Binding *b : tabOrder()) {
-        if (!b->accept(true)) {
+        if (!b->runAccept(true)) {
             passed = false;
             break;
         }
@@ -421,9 +443,33 @@ void UpdateForm::complete()
     }
 }
 
+int UpdateForm::putWith(const WriteWith &with, QString *failed)
+{
+    // The record and the form's own writes in one transaction.
+    db::TableSet &set = ctx_.local<db::TableSet>();
+    std::vector<db::Table *> used{&table_};
+    for (const db::TableDecl *d : with.tables)
+        if (&tableOf(*d) != &table_)
+            used.push_back(&tableOf(*d));
+    db::TablesInUse inUse(used, [this](db::Table &t) { services_.openTable(ctx_, t); });
+    if (const int rc = set.begin(used); rc != 0)
+        return rc;
+    if (const int rc = table_.put(); rc != 0) {
+        set.rollback();
+        return rc;
+    }
+    if (const int rc = with.write(failed); rc != 0) {
+        set.rollback();
+        return rc == db::kDuplicateKey ? -1 : rc; // not the record's own key
+    }
+    return set.commit();
+}
+
 bool UpdateForm::writeInsert()
 {
     int rc;
+    QString failed = options_.table->messageName();
+    const WriteWith with = writeWith();
     if (added_) {
         // The added record may no longer be the current one when the form
         // read other records of its table meanwhile.
@@ -432,7 +478,7 @@ bool UpdateForm::writeInsert()
             table_.reget(db::Position{addedRow_});
             record() = typed;
         }
-        rc = table_.put();
+        rc = with.write ? putWith(with, &failed) : table_.put();
     } else {
         rc = table_.add();
         if (rc == 0) {
@@ -440,8 +486,10 @@ bool UpdateForm::writeInsert()
             addedRow_ = table_.position().row;
         }
     }
-    if (rc == 0)
+    if (rc == 0) {
+        written();
         return true;
+    }
     if (rc == db::kDuplicateKey) {
         int key = table_.duplicateKey();
         if (key < 0)
@@ -449,9 +497,9 @@ bool UpdateForm::writeInsert()
         if (key >= 0)
             services_.message(kDuplicateKey, services_.keyLabel(*options_.table, key));
         else
-            services_.message(kInsertError);
+            services_.message(kInsertError, failed);
     } else {
-        services_.message(kInsertError);
+        services_.message(kInsertError, failed);
     }
     focusFirst();
     return false;
@@ -469,9 +517,16 @@ void UpdateForm::writeChange()
         int rc;
         {
             rt::win::BusyCursor busy;
-            rc = options_.integrity ? services_.updateRecord(ctx_, table_.label()) : plainUpdate();
+            const WriteWith with = writeWith();
+            if (!options_.integrity)
+                rc = plainUpdate();
+            else if (with.write)
+                rc = services_.updateRecordWith(ctx_, table_.label(), with);
+            else
+                rc = services_.updateRecord(ctx_, table_.label());
         }
         if (rc == 0) {
+            written();
             response_ = rt::response::Completed;
             close();
             return;
@@ -640,7 +695,7 @@ void UpdateForm::leaving(QWidget *control, Qt::FocusReason reason)
         return;
     QTimer::singleShot(0, this, [this, b] {
         if (!accepting_ && b->dirty())
-            b->accept(false);
+            b->runAccept(false);
     });
 }
 

@@ -30,12 +30,15 @@
 // - delete: no window; message 32, the integrity delete under the busy
 //   cursor, message 18 (Yes retries) when it fails.
 // - OK: validate(), the accept-all pass over the controls in tab order (a
-//   control that sends the focus back stops it), then the record goes to
+//   control that sends the focus back stops it), beforeWrite() (which may
+//   open windows), then the record goes to
 //   the form's program-wide history record and is written: insert by a put
 //   of the added record (message 24 naming the first clashing unique key, or
 //   14); change through the integrity update only when the record or a memo
 //   differs (1: message 16, Yes retries, No closes cancelled, Cancel stays;
-//   2: the record read again is shown). With a view request OK does nothing.
+//   2: the record read again is shown). The form's own writes of
+//   writeWith() go in the same transaction: when one fails nothing is
+//   written and the form stays open. With a view request OK does nothing.
 // - Annuler, the close box, a close-down: when the record changed, the
 //   cancel question (message 23 "Voulez-vous vraiment annuler ?", or 33, or
 //   none); then the record added at opening is deleted.
@@ -147,6 +150,8 @@ public:
                             const QString &uncheckedValue);
     ChoiceBinding &bindChoice(std::vector<std::pair<QRadioButton *, QString>> choices, const QString &field);
     DateBinding &bindDate(QLineEdit *edit, const QString &field, QPushButton *calendar = nullptr);
+    NumberBinding &bindNumber(QLineEdit *edit, const QString &field);
+    MemoBinding &bindMemo(QPlainTextEdit *edit, const QString &memo);
     CodeBinding &bindCode(QComboBox *combo, const QString &field, CodeTable code);
     Binding *bindingOf(const QWidget *widget) const;
     const std::vector<std::unique_ptr<Binding>> &bindings() const { return bindings_; }
@@ -155,6 +160,12 @@ public:
 
 protected:
     // Hooks for the forms that need more than the common behaviour.
+    // The record as the caller left it, before the copy that tells a change
+    // is taken: values set here count as unchanged (a modification date).
+    virtual void startEditing(db::Record &record) { (void)record; }
+    // The record is ready (primed and added for an insert), the window about
+    // to show for the first time.
+    virtual void opening() {}
     // The new record's dictionary defaults and the form's own values.
     virtual void prime(db::Record &record) { (void)record; }
     // The window caption for the request (default: Options::captions).
@@ -169,6 +180,16 @@ protected:
     virtual bool mayAbandon() { return true; }
     // After a cancelled insert deleted its record (e.g. child rows).
     virtual void cancelledInsert() {}
+    // After OK's checks and accept-all pass, before the record is written:
+    // work that may open windows (a register entry to complete). False
+    // stops the save; the form stays open.
+    virtual rt::Task<bool> beforeWrite() { co_return true; }
+    // The form's own writes that go with the record's, in one transaction
+    // (see WriteWith): asked at each write of an insert or a change. None
+    // by default.
+    virtual WriteWith writeWith() { return {}; }
+    // After the record (and writeWith) was written, before the window closes.
+    virtual void written() {}
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -181,11 +202,13 @@ private:
     B &add(A &&...args);
     void watch(Binding &binding);
 
+    rt::Task<> okTask();
     bool primeFields();
     rt::Task<> deleteRequest();
     bool fillCodeLists();
     int plainDelete(); // for tables without integrity procedures
     int plainUpdate();
+    int putWith(const WriteWith &with, QString *failed);
     bool acceptAll();
     void complete();
     bool writeInsert();
@@ -212,6 +235,7 @@ private:
     bool added_ = false;         // the record added at opening is ours to delete
     qint64 addedRow_ = 0;
     bool accepting_ = false;
+    bool saving_ = false; // OK under way (it may wait for a window)
     bool loading_ = false;
     bool windowOpen_ = false;
     bool shown_ = false;

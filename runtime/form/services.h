@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -16,6 +18,16 @@ class Context;
 }
 
 namespace rt::form {
+
+// Writes of a form's own that belong with its record's write (a register
+// entry, an owner link): they run inside the record's transaction, after the
+// record was written, and open no window. `write` returns 0, or an error
+// after which everything is undone; *failed then names the table (as the
+// messages name it).
+struct WriteWith {
+    std::vector<const db::TableDecl *> tables; // joined to the transaction
+    std::function<int(QString *failed)> write;
+};
 
 // The outcome of numbering a new record.
 enum class Numbered {
@@ -43,6 +55,9 @@ public:
     // write back from a form: 0 written, 1 not, 2 changed meanwhile by
     // another station (told, and read again into the buffer).
     virtual int updateRecord(rt::Context &ctx, const QString &label) = 0;
+    // The same with the form's own writes in the same transaction: when
+    // with.write fails everything is undone and message 15 names its table.
+    virtual int updateRecordWith(rt::Context &ctx, const QString &label, const WriteWith &with) = 0;
 
     // Adds the primed buffer under the next id (a round of three attempts);
     // on LimitReached, *text says why.

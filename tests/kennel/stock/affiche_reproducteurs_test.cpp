@@ -8,6 +8,7 @@
 #include "runtime/cp1252.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
 
 #include <QElapsedTimer>
@@ -270,6 +271,11 @@ TEST_F(StockList, SireTabWithoutASireShowsNothingRatherThanAnotherAnimalsOffspri
 
 TEST_F(StockList, AnEmptyTabDisablesItsSearchFieldAndTheSideBarEventsSaySo)
 {
+    // The animal form stands aside: only the calls are counted here.
+    testsupport::ProcedureSubstitute form(QStringLiteral("MAJ_Reproducteurs"), [](rt::Context &) -> rt::Task<> {
+        rt::msg::show(QStringLiteral("MAJ_Reproducteurs"), QStringLiteral("MAJ_Reproducteurs"));
+        co_return;
+    });
     add({"REX", "O", "M", 0});
     open();
     chooseTab(ListeReproducteurs::Identification); // nobody has a number
@@ -286,7 +292,7 @@ TEST_F(StockList, AnEmptyTabDisablesItsSearchFieldAndTheSideBarEventsSaySo)
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Ok, QString::fromUtf8("Pas d'enregistrements à modifier"));
         answers.answer(rt::msg::Ok, QString::fromUtf8("Pas d'enregistrements à supprimer"));
-        answers.answer(rt::msg::Ok, "MAJ_Reproducteurs"); // 1024: the insert button, whose form comes later
+        answers.answer(rt::msg::Ok, "MAJ_Reproducteurs"); // 1024: the insert button
         ctx.post(rt::event::Change);
         ctx.post(rt::event::Delete);
         ctx.post(rt::event::Add);

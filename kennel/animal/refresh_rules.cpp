@@ -1,0 +1,166 @@
+#include "kennel/animal/refresh_rules.h"
+
+#include "common/tables/conventions.h"
+#include "runtime/context.h"
+
+#include <cmath>
+
+namespace kennel::animal {
+
+namespace {
+QString u(const char *s) { return QString::fromUtf8(s); }
+bool blank(const QString &s) { return s.trimmed().isEmpty(); }
+} // namespace
+
+std::optional<Refus> verifier(const Identite &id)
+{
+    if (blank(id.nom))
+        return Refus{QStringLiteral("NOM"), u("Nom obligatoire"), {}};
+    if (blank(id.race))
+        return Refus{QStringLiteral("RACE"), u("Race obligatoire"), {}};
+    const QString p = id.presence.trimmed();
+    if (p == common::PRESENCE_PRESENT || p == common::PRESENCE_RETRAITE) {
+        if (id.dateDeces != 0)
+            return Refus{QStringLiteral("DATEDECES"),
+                         u("Un chien ne peut être décédé et présent à l'élevage.|Veuillez utiliser le livre E/S "
+                           "pour enregistrer le décès."),
+                         u("Veuillez utiliser le livre E/S pour enregistrer le décès.")};
+        if (blank(id.identification))
+            return Refus{QStringLiteral("IDENTIFICATION_NUM"), u("N° d'identification obligatoire!"), {}};
+        if (id.dateNaissance == 0)
+            return Refus{QStringLiteral("DATENAISSANCE"), u("Date de naissance obligatoire"), {}};
+        if (id.producteurId == 0)
+            return Refus{QStringLiteral("PRODUCTEURID"), u("Producteur obligatoire"), {}};
+    }
+    if (p == common::PRESENCE_PLUS_PRESENT && id.dateDeces == 0)
+        return Refus{QStringLiteral("DATEDECES"), u("Veuillez renseigner la date de décès."), u("Chien  décédé.")};
+    return std::nullopt;
+}
+
+qint32 prochainesChaleurs(qint32 dateProoestrus, qint32 moyenneEcart)
+{
+    if (dateProoestrus <= 0)
+        return 0;
+    return dateProoestrus + std::max<qint32>(moyenneEcart, 0);
+}
+
+StatistiquesFemelle statistiquesFemelle(qint32 moyenneEcart, qint32 prochaines, qint32 moyenneGestation)
+{
+    StatistiquesFemelle s;
+    if (moyenneEcart > 0 && moyenneEcart <= 65535)
+        s.moyenneEcart = moyenneEcart;
+    s.prochainesChaleurs = prochaines > 0 ? prochaines : 0;
+    if (moyenneGestation > 0 && moyenneGestation <= 65535)
+        s.moyenneGestation = moyenneGestation;
+    return s;
+}
+
+BoutonsReproduction boutonsReproduction(const SituationReproduction &s)
+{
+    const EtatsListe tous{Etat::Actif, Etat::Actif, Etat::Actif};
+    const EtatsListe aucun{Etat::Inactif, Etat::Inactif, Etat::Inactif};
+    const EtatsListe ajoutSeul{Etat::Actif, Etat::Inactif, Etat::Inactif};
+    BoutonsReproduction b;
+    if (!s.chaleurs) {
+        b.progesterone = b.saillies = b.misesBas = aucun;
+        b.temperatures = Etat::Inactif;
+        return b;
+    }
+    if (!s.derniereChaleur) {
+        b.chaleurs = ajoutSeul;
+        b.progesterone = b.saillies = b.misesBas = aucun;
+        b.temperatures = Etat::Inactif;
+        return b;
+    }
+    b.chaleurs = tous;
+    const EtatsListe tests{Etat::Actif, s.tests ? Etat::Actif : Etat::Inactif, s.tests ? Etat::Actif : Etat::Inactif};
+    if (!s.saillies) {
+        b.progesterone = tests;
+        b.saillies = ajoutSeul;
+        return b;
+    }
+    if (!s.miseBas) {
+        b.progesterone = tests;
+        b.saillies = tous;
+        b.misesBas = ajoutSeul;
+        b.temperatures = Etat::Actif;
+        return b;
+    }
+    b.progesterone = b.saillies = aucun;
+    b.misesBas = EtatsListe{Etat::Inactif, Etat::Actif, Etat::Actif};
+    b.temperatures = Etat::Inactif;
+    return b;
+}
+
+bool transfertLivreOrigines(const QString &race)
+{
+    QString r = race;
+    while (!r.isEmpty() && r.back() == u' ')
+        r.chop(1);
+    return r.toUpper() == u"BERGER ALLEMAND";
+}
+
+std::optional<std::set<QString>> presencesPermises(int request, const QString &presence)
+{
+    const QString p = presence.trimmed();
+    std::set<QString> all;
+    for (const auto &c : common::codesPresence())
+        all.insert(c.code);
+    if (request == rt::request::Insert)
+        return all;
+    if (request == rt::request::Change) {
+        if (p == common::PRESENCE_PRESENT || p == common::PRESENCE_RETRAITE)
+            return std::set<QString>{common::PRESENCE_PRESENT, common::PRESENCE_RETRAITE};
+        // An animal cannot be made dead from its form: the register does it.
+        all.erase(common::PRESENCE_PLUS_PRESENT);
+        return all;
+    }
+    return std::nullopt;
+}
+
+Vignette vignetteOrdonnance(const QString &ordonnance)
+{
+    QString name = ordonnance;
+    while (!name.isEmpty() && name.back() == u' ')
+        name.chop(1);
+    if (name.trimmed().isEmpty())
+        return {};
+    if (name.right(4).toUpper() == u".PDF")
+        return {true, QStringLiteral("pdf-logo.jpg")};
+    return {true, QStringLiteral("Ordonnances\\") + name};
+}
+
+Disposition disposition(int onglet, int W, int H, int largeurOk, int largeurAnnuler, int xAide, int largeurAide)
+{
+    struct Part {
+        int w, h;
+    };
+    static const Part parts[] = {{305, 340}, {600, 420}, {630, 400}, {630, 420}, {350, 290}, {480, 420}};
+    const Part p = parts[std::clamp(onglet, 1, 6) - 1];
+    auto round = [](double v) { return int(std::lround(v)); };
+    Disposition d;
+    d.largeur = round(double(W) * p.w / 670.0);
+    d.hauteur = round(double(H) * p.h / 460.0);
+    const double half = W / 2.0;
+    switch (onglet) {
+    case 5:
+        d.okX = round(half - largeurOk + 240);
+        d.annulerX = round(half + 280);
+        d.okY = d.annulerY = H - 20;
+        break;
+    case 6:
+        d.okX = round(xAide + largeurAide / 2.0 - largeurOk / 2.0);
+        d.okY = H - 135;
+        d.annulerX = round(xAide + largeurAide / 2.0 - largeurAnnuler / 2.0);
+        d.annulerY = H - 100;
+        break;
+    default:
+        d.okX = round(half - largeurOk - 20);
+        d.annulerX = round(half + 20);
+        d.okY = d.annulerY = H - 20;
+        break;
+    }
+    return d;
+}
+
+} // namespace kennel::animal
