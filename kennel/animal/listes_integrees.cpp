@@ -8,6 +8,7 @@
 #include "common/url_handler.h"
 #include "common/zoom_window.h"
 #include "kennel/animal/impression_soins.h"
+#include "kennel/animal/refresh_rules.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -313,7 +314,8 @@ void ListeAlimentation::showDetails()
 
 namespace {
 
-bool estPdf(const QString &nom) { return nom.toUpper().endsWith(QStringLiteral(".PDF")); }
+// What the prescription's picture shows for a PDF.
+const QString kImagePdf = QStringLiteral("pdf-logo.jpg");
 
 } // namespace
 
@@ -377,21 +379,16 @@ void ListeSoins::showDetails()
     duree_->setText(rt::picture::formatNumber(r.integer(QStringLiteral("DUREETRAITEMENT")), u"@n3b").trimmed());
     commentaires_->setPlainText(r.memo(QStringLiteral("COMMENTAIRES")));
     const QString nom = rt::db::trimRight(r.text(QStringLiteral("ORDONNANCE")));
-    const bool montre = !nom.isEmpty();
-    ordonnancePrompt_->setVisible(montre);
-    ordonnanceArea_->setVisible(montre);
-    ordonnanceImage_->setVisible(montre);
+    const Vignette v = vignetteOrdonnance(nom);
+    ordonnancePrompt_->setVisible(v.visible);
+    ordonnanceArea_->setVisible(v.visible);
+    ordonnanceImage_->setVisible(v.visible);
+    ordonnanceShown_ = v.image;
     QPixmap image;
-    if (!montre) {
-        ordonnanceShown_.clear();
-    } else if (estPdf(nom)) {
-        ordonnanceShown_ = QStringLiteral("pdf-logo.jpg");
-        image = rt::icons::icon(ordonnanceShown_).pixmap(90, 90);
-    } else {
-        ordonnanceShown_ = QStringLiteral("Ordonnances\\") + nom;
-        if (rt::paths::isPlainFileName(nom))
-            image.load(rt::paths::resolve(ordonnanceShown_));
-    }
+    if (v.image == kImagePdf)
+        image = rt::icons::icon(v.image).pixmap(90, 90);
+    else if (v.visible && rt::paths::isPlainFileName(nom))
+        image.load(rt::paths::resolve(v.image));
     ordonnanceImage_->setPixmap(image);
 }
 
@@ -399,7 +396,8 @@ void ListeSoins::openOrdonnance()
 {
     syncRecord();
     const QString nom = rt::db::trimRight(browser().table().text(QStringLiteral("ORDONNANCE")));
-    if (nom.isEmpty())
+    const Vignette v = vignetteOrdonnance(nom);
+    if (!v.visible)
         return;
     // The name comes from the data: a name with a folder in it could reach
     // outside "Ordonnances".
@@ -410,10 +408,10 @@ void ListeSoins::openOrdonnance()
                       this);
         return;
     }
-    if (estPdf(nom))
+    if (v.image == kImagePdf)
         common::URLHANDLER(this, QStringLiteral("Ordonnances\\") + nom);
     else
-        common::Agrandissement(QStringLiteral("Ordonnances\\") + nom, this);
+        common::Agrandissement(v.image, this);
 }
 
 rt::Task<> ListeSoins::imprimer()

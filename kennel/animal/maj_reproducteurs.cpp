@@ -373,9 +373,6 @@ void FicheReproducteur::refreshWindow()
     case Controles:
         rafraichirOngletControles(*this);
         break;
-    case Soins:
-        rafraichirOngletSoins(*this);
-        break;
     case Reproduction:
         applyReproduction();
         break;

@@ -37,8 +37,7 @@ EmbeddedList::EmbeddedList(rt::Context &ctx, rt::form::Services &services, rt::d
     side_ = new QVBoxLayout;
     main->addLayout(side_);
 
-    list_->setButtons(insert_, change_, delete_);
-    list_->setMenu([this] { return menuText(); }, {insert_, change_, delete_});
+    connectButtons();
 
     browser_.onFailure = [this](Browser::Failure f, const rt::db::Error &) {
         if (f == Browser::Failure::View) {
@@ -52,9 +51,6 @@ EmbeddedList::EmbeddedList(rt::Context &ctx, rt::form::Services &services, rt::d
         services_.message(35, spec_.tableName);
         QMetaObject::invokeMethod(this, [this] { emit readFailed(); }, Qt::QueuedConnection);
     };
-    connect(insert_, &QPushButton::clicked, this, [this] { ctx_.spawn(act(rt::request::Insert)); });
-    connect(change_, &QPushButton::clicked, this, [this] { ctx_.spawn(act(rt::request::Change)); });
-    connect(delete_, &QPushButton::clicked, this, [this] { ctx_.spawn(act(rt::request::Delete)); });
     connect(list_, &ListWidget::selectionChanged, this, [this] { emit selectionChanged(); });
     connect(list_, &ListWidget::orderChanged, this, &EmbeddedList::headerOrder);
     connect(list_, &ListWidget::pageSizeChanged, this, [this] {
@@ -74,6 +70,34 @@ int EmbeddedList::join(rt::db::Table &joined, const QString &localField, const Q
     return browser_.view().join(joined, localField, joinedField);
 }
 
+void EmbeddedList::connectButtons()
+{
+    list_->setButtons(insert_, change_, delete_);
+    list_->setMenu([this] { return menuText(); }, {insert_, change_, delete_});
+    connect(insert_, &QPushButton::clicked, this, [this] { ctx_.spawn(act(rt::request::Insert)); });
+    connect(change_, &QPushButton::clicked, this, [this] { ctx_.spawn(act(rt::request::Change)); });
+    connect(delete_, &QPushButton::clicked, this, [this] { ctx_.spawn(act(rt::request::Delete)); });
+}
+
+void EmbeddedList::adoptButtons(QPushButton *insert, QPushButton *change, QPushButton *remove)
+{
+    for (QPushButton *own : {insert_, change_, delete_}) {
+        disconnect(own, nullptr, this, nullptr);
+        own->hide();
+    }
+    insert_ = insert;
+    change_ = change;
+    delete_ = remove;
+    connectButtons();
+    updateActions();
+}
+
+void EmbeddedList::setInsertAllowed(bool allowed)
+{
+    insertAllowed_ = allowed;
+    updateActions();
+}
+
 void EmbeddedList::addAbove(QWidget *widget) { column_->insertWidget(column_->indexOf(list_), widget); }
 
 void EmbeddedList::setSpec(EmbeddedSpec spec)
@@ -89,8 +113,9 @@ QString EmbeddedList::menuText() const
 {
     if (!usable_)
         return QStringLiteral("~Ajouter|~Modifier|~Supprimer");
-    return browser_.hasRows() ? QStringLiteral("Ajouter|Modifier|Supprimer")
-                              : QStringLiteral("Ajouter|~Modifier|~Supprimer");
+    const QString ajouter = insertAllowed_ ? QStringLiteral("Ajouter") : QStringLiteral("~Ajouter");
+    return browser_.hasRows() ? ajouter + QStringLiteral("|Modifier|Supprimer")
+                              : ajouter + QStringLiteral("|~Modifier|~Supprimer");
 }
 
 // --- Reading ---------------------------------------------------------------------
@@ -158,7 +183,7 @@ void EmbeddedList::showEvent(QShowEvent *event)
 
 void EmbeddedList::updateActions()
 {
-    insert_->setEnabled(usable_);
+    insert_->setEnabled(usable_ && insertAllowed_);
     change_->setEnabled(usable_ && browser_.hasRows());
     delete_->setEnabled(usable_ && browser_.hasRows());
 }
@@ -288,6 +313,8 @@ void EmbeddedList::locateWritten()
 rt::Task<> EmbeddedList::act(int request)
 {
     if (acting_ || !usable_ || !spec_.form)
+        co_return;
+    if (request == rt::request::Insert && !insertAllowed_)
         co_return;
     if (request != rt::request::Insert && !browser_.hasRows())
         co_return;

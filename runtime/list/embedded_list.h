@@ -74,6 +74,12 @@ public:
     QBoxLayout *side() const { return side_; }
     // A widget right above the list (header bands).
     void addAbove(QWidget *widget);
+    // The form's own buttons act for the list instead of the list's (which
+    // are hidden): their keys, menu items and enabled states follow.
+    void adoptButtons(QPushButton *insert, QPushButton *change, QPushButton *remove);
+    // An insert the form does not allow now (the animal does not exist
+    // yet): the insert button stays disabled.
+    void setInsertAllowed(bool allowed);
 
     // Joins a table to each row (before setSpec); see View::join.
     int join(rt::db::Table &joined, const QString &localField, const QString &joinedField);
@@ -125,6 +131,7 @@ private:
     void headerOrder();
     bool moveFor(int vcr);
     void locateWritten();
+    void connectButtons();
 
     rt::Context &ctx_;
     rt::form::Services &services_;
@@ -140,6 +147,7 @@ private:
     bool usable_ = false;
     bool failed_ = false;
     bool acting_ = false;
+    bool insertAllowed_ = true;
     int readRows_ = 0; // the page size of the last read
 };
 
