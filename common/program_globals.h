@@ -17,6 +17,12 @@ inline QString FLAG_UTILISATEUR;      // ZMX:NIVEAU_UTILISATEUR, clipped
 inline quint32 NB_UTILISATIONS = 0;   // ZMX:NB_UTILISATIONS before the welcome window counts this run
 inline QString SKIP_PREVISUALISATION; // ZMX:PREVISUALISATION; also set by the preferences form
 
+// The animal a care or feeding form adds a record for: set by the form that
+// calls it (the animal's id with "R", a puppy's with "C") just before an
+// insert; the care form clears both when it returns.
+inline qint32 IDCHIEN2 = 0;
+inline QString FICHIERORIGINE;
+
 // Set to 1 by the puppy list when the user closes it; the side bar reads
 // and clears it after its next click.
 inline int TEST = 0;

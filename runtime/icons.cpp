@@ -56,6 +56,7 @@ const Mapping kNames[] = {
     {"qbeaddrow", "list-add"},
     {"waselect", "edit-select-all"},
     {"application_form", "document-properties"},
+    {"pdf-logo", "application-pdf"},
 };
 
 // Names made of a subject and an action ("group_add", "pill_delete").

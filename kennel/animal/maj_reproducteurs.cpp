@@ -374,9 +374,6 @@ void FicheReproducteur::refreshWindow()
     case Controles:
         rafraichirOngletControles(*this);
         break;
-    case Soins:
-        rafraichirOngletSoins(*this);
-        break;
     case Reproduction:
         applyReproduction();
         break;

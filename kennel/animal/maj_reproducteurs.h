@@ -62,7 +62,7 @@ public:
         Expositions,   // tab 1, show list
         Proprietaires, // tab 1, owner list (its three buttons are the form's)
         Alimentation,  // tab 3, feeding list and its detail
-        Soins,         // tab 4, care list and its detail (the thumbnail is the form's)
+        Soins,         // tab 4, care list, its detail and prescription, the register's button
         Reproduction,  // tab 5, heats, matings, whelpings, progesterone
         Pedigree,      // tab 6, the pedigree boxes
     };

@@ -20,6 +20,5 @@ void construireOngletPedigree(FicheReproducteur &form, QWidget *page);      // t
 // The refresh steps of the tabs that have some (REFRESHWINDOW).
 void rafraichirOngletGeneral(FicheReproducteur &form);
 void rafraichirOngletControles(FicheReproducteur &form);
-void rafraichirOngletSoins(FicheReproducteur &form);
 
 } // namespace kennel

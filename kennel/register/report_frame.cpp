@@ -147,7 +147,8 @@ bool lireParId(Table &table, qint64 id)
 
 rt::Task<rt::report::Result> executer(rt::Context &ctx, Preparation &preparation,
                                       rt::report::Procedure procedure, QString nomProcedure,
-                                      long long attendus, Sortie sortie)
+                                      long long attendus, Sortie sortie,
+                                      std::optional<rt::report::PdfInfo> pdf)
 {
     if (!preparation.prete()) {
         ctx.GLOBALRESPONSE = 2;
@@ -164,6 +165,7 @@ rt::Task<rt::report::Result> executer(rt::Context &ctx, Preparation &preparation
     o.skipPreview = rt::report::skipPreviewSetting(preparation.skipPrevisualisation());
     o.sliceSize = 25;
     o.expectedCount = attendus;
+    o.pdfInfo = std::move(pdf);
 
     rt::report::Result r;
     if (sortie.ui && sortie.progression)

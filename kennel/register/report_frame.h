@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kennel::impression {
@@ -108,8 +109,10 @@ struct Sortie {
 // preference skips it, the kennel's identity for every band. On return
 // GLOBALRESPONSE holds the frame's answer (0 target cancelled, 1 every
 // record processed, 2 otherwise); an unprepared run answers 2 at once.
+// pdf: the PDF's document information when the report names its own.
 rt::Task<rt::report::Result> executer(rt::Context &ctx, Preparation &preparation,
                                       rt::report::Procedure procedure, QString nomProcedure,
-                                      long long attendus, Sortie sortie);
+                                      long long attendus, Sortie sortie,
+                                      std::optional<rt::report::PdfInfo> pdf = {});
 
 } // namespace kennel::impression

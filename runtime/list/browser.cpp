@@ -143,8 +143,13 @@ void Browser::readAround()
     if (page_.empty())
         return readTop();
     const qint64 was = highlightedRow() ? highlightedRow()->anchor.row : 0;
-    View::Anchor from = page_.front().anchor;
-    from.row -= 1; // the first row itself is read again
+    // The page may have been read in another order: its first row's place
+    // is taken in the order now open.
+    const Row &first = page_.front();
+    View::Anchor from;
+    for (const View::Term &t : view_.order())
+        from.values.push_back(first.records[size_t(t.field.table)].slot(t.field.slot));
+    from.row = first.anchor.row - 1; // the first row itself is read again
     readAt(from);
     if (page_.empty())
         return;
@@ -309,6 +314,31 @@ void Browser::select(int index)
     fillBuffers(page_[size_t(highlight_)]);
     if (pageFull() && !sortActive())
         thumbFromStops();
+    changed();
+}
+
+void Browser::clear()
+{
+    putOff_.reset();
+    view_.close();
+    count_ = 0;
+    thumb_ = 0;
+    search_.clear();
+    applyPage({}, -1);
+    changed();
+}
+
+void Browser::dropHighlighted()
+{
+    if (highlight_ < 0 || highlight_ >= int(page_.size()))
+        return;
+    page_.erase(page_.begin() + highlight_);
+    if (page_.empty()) {
+        highlight_ = -1;
+        clearBuffers();
+    } else {
+        highlight_ = std::min(highlight_, int(page_.size()) - 1);
+    }
     changed();
 }
 
@@ -492,14 +522,18 @@ bool Browser::type(QChar c)
         auto firstIs = [&](const Row *row) {
             if (!row)
                 return false;
-            const QString t = row->records[size_t(s.field.table)].slot(s.field.slot).s;
+            const Record::Value &v = row->records[size_t(s.field.table)].slot(s.field.slot);
+            const QString t = s.field.text ? v.s : QString::number(v.i);
             return !t.isEmpty() && rt::cp1252::foldCase(t.at(0)) == rt::cp1252::foldCase(c);
         };
         if (firstIs(highlightedRow()))
             scroll(Scroll::LineDown);
         if (!firstIs(highlightedRow())) {
             Record::Value v;
-            v.s = QString(c);
+            if (s.field.text)
+                v.s = QString(c);
+            else
+                v.i = c.isDigit() ? c.digitValue() : 0;
             locate(s.field, v);
         }
         return true;

@@ -26,6 +26,7 @@
 #include "runtime/list/view.h"
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -43,7 +44,10 @@ enum class SearchKind {
     None,
     Text,   // type-ahead on a text field: up to 30 characters
     Number, // type-ahead on a number (an id, or a day number): digits only
-    Step,   // one character: the next row whose field starts with it
+    Step,   // one character: the next row whose field starts with it (a
+            // number's field: its digits), else the first row at or after
+            // it (a number's field: the value of the digit, 0 for any
+            // other character)
 };
 struct SearchSpec {
     SearchKind kind = SearchKind::None;
@@ -157,6 +161,16 @@ public:
     bool scrollBarVisible() const { return pageFull(); }
     const std::vector<QString> &textStops() const { return textStops_; }
     const std::vector<std::int64_t> &numberStops() const { return numberStops_; }
+
+    // An empty page, count 0, buffers cleared, without reading (a list with
+    // nothing it may show).
+    void clear();
+    // Takes the highlighted row out of the page (its record was deleted):
+    // the row after it is highlighted, or the one before when it was the
+    // last. A read Around then fills the page again.
+    void dropHighlighted();
+    // The thumb placed by the caller (a row found after a header order).
+    void setThumb(int position) { thumb_ = std::clamp(position, 0, 100); }
 
     // Reads the highlighted row's record again from its table, by its
     // position, so that an action starts from the record as stored: 0, or

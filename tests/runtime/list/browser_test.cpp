@@ -264,3 +264,48 @@ TEST_F(BrowserTest, ThePageIsReadAgainAroundTheHighlightedRowAndTheRecordByItsPo
     browser.recount();
     EXPECT_EQ(browser.count(), 17);
 }
+
+TEST_F(BrowserTest, AStepLocatorOnANumberComparesItsFirstDigit)
+{
+    // The sires' list: every row has the range value 7 in PEREID.
+    for (const char *n : {"FILS1", "FILS2", "FILS3"})
+        add({n, "M", "O", 7});
+    const auto &d = chiens();
+    Browser::Setup s;
+    s.key = d.keyIndex("KEY_PEREID");
+    s.condition = Cond::equal(field(d, "PEREID"), 7);
+    rt::db::Record::Value v;
+    v.i = 7;
+    s.range = v;
+    s.search = {SearchKind::Step, field(d, "PEREID")};
+    browser.setSetup(s);
+    browser.reset(Browser::Start::Top);
+    ASSERT_EQ(names(browser), (QStringList{"FILS1", "FILS2", "FILS3"}));
+    browser.type(u'7');
+    EXPECT_EQ(highlightedName(browser), "FILS2");
+    browser.type(u'7');
+    EXPECT_EQ(highlightedName(browser), "FILS3");
+    browser.type(u'x'); // any other character: back to the first row of the range
+    EXPECT_EQ(highlightedName(browser), "FILS1");
+}
+
+TEST_F(BrowserTest, ADroppedRowHandsTheHighlightOnAndAPageReadAgainInAnotherOrderHoldsTogether)
+{
+    browser.setSetup(tous());
+    browser.reset(Browser::Start::Top);
+    browser.select(1);
+    browser.dropHighlighted();
+    EXPECT_EQ(highlightedName(browser), "CESAR") << "the row after the dropped one";
+    browser.select(int(browser.page().size()) - 1);
+    browser.dropHighlighted();
+    EXPECT_EQ(highlightedName(browser), "DAKOTA") << "the last went: the row before it";
+    // The page was read in the name order; read again around it in the id
+    // order chosen meanwhile.
+    browser.cycleSort(0);
+    browser.readPage(Browser::Start::Around);
+    EXPECT_EQ(highlightedName(browser), "DAKOTA");
+    EXPECT_EQ(int(browser.page().size()), 5);
+    browser.clear();
+    EXPECT_FALSE(browser.hasRows());
+    EXPECT_EQ(browser.count(), 0);
+}

@@ -1,0 +1,367 @@
+#include "runtime/list/embedded_list.h"
+
+#include "runtime/form/services.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rt::list {
+
+using rt::db::Record;
+
+EmbeddedList::EmbeddedList(rt::Context &ctx, rt::form::Services &services, rt::db::Table &table, QWidget *parent)
+    : QWidget(parent), ctx_(ctx), services_(services), browser_(table)
+{
+    auto *main = new QHBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QVBoxLayout;
+    column_ = column;
+    main->addLayout(column, 1);
+    list_ = new ListWidget(browser_, this);
+    column->addWidget(list_, 1);
+    auto *buttons = new QHBoxLayout;
+    insert_ = new QPushButton(QStringLiteral("Ajouter"), this);
+    change_ = new QPushButton(QStringLiteral("Modifier"), this);
+    delete_ = new QPushButton(QStringLiteral("Supprimer"), this);
+    insert_->setObjectName(QStringLiteral("insert"));
+    change_->setObjectName(QStringLiteral("change"));
+    delete_->setObjectName(QStringLiteral("delete"));
+    buttons->addStretch();
+    for (QPushButton *b : {insert_, change_, delete_}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    column->addLayout(buttons);
+    side_ = new QVBoxLayout;
+    main->addLayout(side_);
+
+    connectButtons();
+
+    browser_.onFailure = [this](Browser::Failure f, const rt::db::Error &) {
+        if (f == Browser::Failure::View) {
+            services_.message(36);
+            return;
+        }
+        if (failed_)
+            return;
+        failed_ = true;
+        usable_ = false;
+        services_.message(35, spec_.tableName);
+        QMetaObject::invokeMethod(this, [this] { emit readFailed(); }, Qt::QueuedConnection);
+    };
+    connect(list_, &ListWidget::selectionChanged, this, [this] { emit selectionChanged(); });
+    connect(list_, &ListWidget::orderChanged, this, &EmbeddedList::headerOrder);
+    connect(list_, &ListWidget::pageSizeChanged, this, [this] {
+        // The page follows the height: more rows around the same ones.
+        if (loaded_ && usable_ && !acting_ && browser_.pageSize() != readRows_) {
+            browser_.readPage(Browser::Start::Around);
+            afterRead();
+        }
+    });
+    updateActions();
+}
+
+EmbeddedList::~EmbeddedList() = default;
+
+int EmbeddedList::join(rt::db::Table &joined, const QString &localField, const QString &joinedField)
+{
+    return browser_.view().join(joined, localField, joinedField);
+}
+
+void EmbeddedList::connectButtons()
+{
+    list_->setButtons(insert_, change_, delete_);
+    list_->setMenu([this] { return menuText(); }, {insert_, change_, delete_});
+    connect(insert_, &QPushButton::clicked, this, [this] { ctx_.spawn(act(rt::request::Insert)); });
+    connect(change_, &QPushButton::clicked, this, [this] { ctx_.spawn(act(rt::request::Change)); });
+    connect(delete_, &QPushButton::clicked, this, [this] { ctx_.spawn(act(rt::request::Delete)); });
+}
+
+void EmbeddedList::adoptButtons(QPushButton *insert, QPushButton *change, QPushButton *remove)
+{
+    for (QPushButton *own : {insert_, change_, delete_}) {
+        disconnect(own, nullptr, this, nullptr);
+        own->hide();
+    }
+    insert_ = insert;
+    change_ = change;
+    delete_ = remove;
+    connectButtons();
+    updateActions();
+}
+
+void EmbeddedList::setInsertAllowed(bool allowed)
+{
+    insertAllowed_ = allowed;
+    updateActions();
+}
+
+void EmbeddedList::addAbove(QWidget *widget) { column_->insertWidget(column_->indexOf(list_), widget); }
+
+void EmbeddedList::setSpec(EmbeddedSpec spec)
+{
+    spec_ = std::move(spec);
+    list_->setColumns(spec_.columns);
+    loaded_ = false;
+}
+
+void EmbeddedList::setRange(std::optional<qint64> value) { range_ = value; }
+
+QString EmbeddedList::menuText() const
+{
+    if (!usable_)
+        return QStringLiteral("~Ajouter|~Modifier|~Supprimer");
+    const QString ajouter = insertAllowed_ ? QStringLiteral("Ajouter") : QStringLiteral("~Ajouter");
+    return browser_.hasRows() ? ajouter + QStringLiteral("|Modifier|Supprimer")
+                              : ajouter + QStringLiteral("|~Modifier|~Supprimer");
+}
+
+// --- Reading ---------------------------------------------------------------------
+
+// Opens the view on the range and reads the first page. The key's first
+// component is the range field: without a range, or with a key that has
+// none, the list may show nothing.
+void EmbeddedList::load()
+{
+    const rt::db::TableDecl &decl = browser_.table().decl();
+    const bool keyOk = spec_.key >= 0 && spec_.key < int(decl.keys().size()) &&
+                       !decl.keys()[size_t(spec_.key)].components.empty();
+    if (failed_ || !range_ || !keyOk) {
+        usable_ = false;
+        browser_.clear();
+        afterRead();
+        return;
+    }
+    const rt::db::KeyComponent &first = decl.keys()[size_t(spec_.key)].components.front();
+    const FieldRef rangeField{0, first.slot, decl.fields()[size_t(first.field)].type.isText()};
+    Browser::Setup s;
+    s.key = spec_.key;
+    Record::Value v;
+    if (rangeField.text)
+        v.s = QString::number(*range_);
+    else
+        v.i = *range_;
+    s.range = v;
+    Cond range = rangeField.text ? Cond::equal(rangeField, v.s, Case::Exact) : Cond::equal(rangeField, *range_);
+    s.condition = spec_.filter.isNone() ? range : range && spec_.filter;
+    if (spec_.locator.valid())
+        s.search = {SearchKind::Step, spec_.locator};
+    browser_.setSetup(std::move(s));
+    browser_.setVisible(true); // read now, shown or not: the form's buffers follow the list
+    browser_.reset(Browser::Start::Top);
+    usable_ = !failed_ && browser_.view().isOpen();
+    if (!usable_)
+        browser_.clear(); // a view that could not open shows nothing
+    afterRead();
+}
+
+void EmbeddedList::afterRead()
+{
+    readRows_ = browser_.pageSize();
+    if (usable_ && browser_.hasRows())
+        browser_.select(browser_.highlighted());
+    list_->sync();
+    updateActions();
+}
+
+void EmbeddedList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown at last: the list's height gives the page size.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (loaded_ && usable_ && !acting_ && browser_.pageSize() != readRows_) {
+                browser_.readPage(Browser::Start::Around);
+                afterRead();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void EmbeddedList::updateActions()
+{
+    insert_->setEnabled(usable_ && insertAllowed_);
+    change_->setEnabled(usable_ && browser_.hasRows());
+    delete_->setEnabled(usable_ && browser_.hasRows());
+}
+
+void EmbeddedList::refresh(bool forced)
+{
+    if (acting_)
+        return;
+    if (!loaded_ || range_ != loadedRange_) {
+        loaded_ = true;
+        loadedRange_ = range_;
+        load();
+        return;
+    }
+    if (forced && usable_) {
+        browser_.setVisible(true);
+        browser_.readPage(Browser::Start::Around);
+        browser_.recount();
+        afterRead();
+        return;
+    }
+    if (usable_ && browser_.hasRows())
+        browser_.select(browser_.highlighted());
+}
+
+int EmbeddedList::syncRecord()
+{
+    if (!usable_ || !browser_.hasRows())
+        return 0;
+    return browser_.rereadHighlighted();
+}
+
+// --- Header order ----------------------------------------------------------------
+
+void EmbeddedList::headerOrder()
+{
+    if (!usable_) {
+        browser_.clearSort();
+        list_->sync();
+        return;
+    }
+    // The selected row is found again in the new order by what it shows.
+    auto shown = [this](const Row &r) {
+        std::vector<QVariant> v;
+        for (const ListColumn &c : spec_.columns) {
+            v.push_back(c.data ? c.data(r, Qt::DisplayRole) : QVariant());
+            v.push_back(c.data ? QVariant(c.data(r, Qt::DecorationRole).isValid()) : QVariant());
+        }
+        return v;
+    };
+    std::optional<std::vector<QVariant>> kept;
+    if (const Row *r = browser_.highlightedRow())
+        kept = shown(*r);
+    browser_.setVisible(true);
+    browser_.reset(Browser::Start::Top);
+    if (usable_ && kept && browser_.hasRows()) {
+        const auto &page = browser_.page();
+        for (size_t i = 0; i < page.size(); ++i)
+            if (shown(page[i]) == *kept) {
+                browser_.select(int(i));
+                if (browser_.count() > 0)
+                    browser_.setThumb(int((i + 1) * 100 / size_t(browser_.count())));
+                break;
+            }
+    }
+    afterRead();
+    emit orderChanged();
+}
+
+// --- Actions ---------------------------------------------------------------------
+
+void EmbeddedList::prepareInsert()
+{
+    rt::db::Table &t = browser_.table();
+    t.record().clear();
+    t.record().clearMemos();
+    const rt::db::TableDecl &decl = t.decl();
+    const rt::db::KeyComponent &first = decl.keys()[size_t(spec_.key)].components.front();
+    if (decl.fields()[size_t(first.field)].type.isText())
+        t.record().slot(first.slot).s = QString::number(*range_);
+    else
+        t.record().slot(first.slot).i = *range_;
+    if (spec_.beforeInsert)
+        spec_.beforeInsert();
+}
+
+bool EmbeddedList::moveFor(int vcr)
+{
+    const Row *before = browser_.highlightedRow();
+    const qint64 was = before ? before->anchor.row : 0;
+    switch (vcr) {
+    case rt::vcr::Next: browser_.scroll(Browser::Scroll::LineDown); break;
+    case rt::vcr::Previous: browser_.scroll(Browser::Scroll::LineUp); break;
+    case rt::vcr::PageForward: browser_.scroll(Browser::Scroll::PageDown); break;
+    case rt::vcr::PageBack: browser_.scroll(Browser::Scroll::PageUp); break;
+    case rt::vcr::First: browser_.scroll(Browser::Scroll::Top); break;
+    case rt::vcr::Last: browser_.scroll(Browser::Scroll::Bottom); break;
+    default: return false;
+    }
+    list_->sync();
+    const Row *now = browser_.highlightedRow();
+    if (!now || now->anchor.row == was)
+        return false;
+    return browser_.rereadHighlighted() == 0;
+}
+
+// On the record the form wrote: its position (or its id) places the page
+// on it, earlier rows filling the page when too few follow. A list ordered
+// by a header shows the first page of its order.
+void EmbeddedList::locateWritten()
+{
+    if (browser_.sortActive()) {
+        browser_.readPage(Browser::Start::Top);
+        return;
+    }
+    rt::db::Table &t = browser_.table();
+    bool found = t.position().valid() && t.reget(t.position()) == rt::db::kOk;
+    if (!found && t.decl().fieldIndex(QStringLiteral("ID")) >= 0 && t.decl().keyIndex(QStringLiteral("KEY_ID")) >= 0)
+        found = t.get(QStringLiteral("KEY_ID")) == rt::db::kOk;
+    if (!found) {
+        browser_.readPage(Browser::Start::Around);
+        return;
+    }
+    browser_.locateRecord(browser_.view().anchorOfBuffers());
+}
+
+rt::Task<> EmbeddedList::act(int request)
+{
+    if (acting_ || !usable_ || !spec_.form)
+        co_return;
+    if (request == rt::request::Insert && !insertAllowed_)
+        co_return;
+    if (request != rt::request::Insert && !browser_.hasRows())
+        co_return;
+    if (request == rt::request::Insert) {
+        prepareInsert();
+    } else if (browser_.rereadHighlighted() != rt::db::kOk) {
+        // Gone meanwhile (another station): the page shows what is left.
+        browser_.readPage(Browser::Start::Around);
+        browser_.recount();
+        afterRead();
+        co_return;
+    }
+    QPointer<EmbeddedList> self(this);
+    acting_ = true;
+    rt::form::VcrNavigator navigator;
+    navigator.clearForInsert = [self] {
+        if (self)
+            self->prepareInsert();
+    };
+    navigator.move = [self](int vcr) { return self && self->moveFor(vcr); };
+    const int response = co_await rt::form::callWithNavigation(ctx_, request, spec_.form, navigator);
+    if (!self)
+        co_return; // the form around the list closed meanwhile
+    acting_ = false;
+    ctx_.GLOBALREQUEST = rt::request::None;
+    const bool completed = response == rt::response::Completed;
+    if (!failed_) {
+        if (completed && request != rt::request::Delete) {
+            locateWritten();
+        } else {
+            if (completed)
+                browser_.dropHighlighted();
+            browser_.readPage(Browser::Start::Around);
+        }
+        browser_.recount();
+    }
+    afterRead();
+    list_->setFocus();
+    emit acted(request, response);
+}
+
+void linkEmbeddedLists(const std::vector<EmbeddedList *> &lists)
+{
+    for (EmbeddedList *a : lists)
+        for (EmbeddedList *b : lists)
+            if (a != b)
+                QObject::connect(a, &EmbeddedList::orderChanged, b, [b] { b->refresh(true); });
+}
+
+} // namespace rt::list

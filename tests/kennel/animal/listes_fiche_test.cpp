@@ -1,0 +1,131 @@
+// The animal's lists inside the breeding-animal form: in their places, on
+// the animal shown, the owner list acting through the form's buttons, the
+// shows and trials closed to a new animal, a care added to a new animal.
+#include "tests/kennel/animal/listes_test_support.h"
+
+#include "common/procedures.h"
+#include "kennel/animal/maj_reproducteurs.h"
+
+#include <QTest>
+
+using namespace listestest;
+using kennel::FicheReproducteur;
+using kennel::animal::ListeProprietaires;
+using kennel::animal::ListeSoins;
+using kennel::animal::ListeTravail;
+
+namespace {
+
+const int OK = rt::msg::Ok;
+
+class ListesDansLaFiche : public ListesFixture {
+protected:
+    void SetUp() override
+    {
+        ListesFixture::SetUp();
+        Table &rep = ouverte(common::REPRODUCTEURS());
+        for (qint32 id : {7, 8}) {
+            rep.record().clear();
+            rep.setInteger("ID", id);
+            rep.setText("NOM", id == 7 ? QStringLiteral("Rex") : QStringLiteral("Uma"));
+            rep.setText("SEXE", QStringLiteral("F"));
+            rep.setText("RACE", QStringLiteral("Beagle"));
+            rep.setText("PRESENTELEVAGE", QStringLiteral("E"));
+            ASSERT_EQ(rep.add(), 0);
+        }
+        rep.close();
+    }
+
+    FicheReproducteur *ouvrirFiche(int request, qint32 id)
+    {
+        call = formtest::start(
+            *contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Reproducteurs")); },
+            request, [id](rt::Context &ctx) {
+                rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::REPRODUCTEURS()];
+                t.open();
+                t.record().clear();
+                t.record().clearMemos();
+                if (id) {
+                    t.setInteger("ID", id);
+                    t.get("KEY_ID");
+                }
+            });
+        h.ctx = contexts->find(call->context);
+        formtest::settle();
+        return formtest::window<FicheReproducteur>(*contexts, *call);
+    }
+    void fermer(FicheReproducteur *f)
+    {
+        QTest::mouseClick(f->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(formtest::waitUntil([&] { return call->done; }));
+    }
+
+    std::shared_ptr<formtest::Call> call;
+    testsupport::ProcedureSubstitute majSoins{QStringLiteral("MAJ_Soins2"), &MAJ_Soins2_Essai};
+};
+
+TEST_F(ListesDansLaFiche, TheListsShowTheAnimalOnScreenAndTheOwnerListUsesTheFormsButtons)
+{
+    soin(1, 7, "R", jour(2024, 1, 1), "Otite");
+    soin(2, 8, "R", jour(2024, 1, 2), "Autre");
+    soin(3, 7, "R", jour(2024, 1, 3), "Vaccin");
+    FicheReproducteur *f = ouvrirFiche(rt::request::Change, 7);
+    ASSERT_TRUE(f);
+    auto *soins = f->zone(FicheReproducteur::Zone::Soins)->findChild<ListeSoins *>();
+    auto *props = f->zone(FicheReproducteur::Zone::Proprietaires)->findChild<ListeProprietaires *>();
+    auto *trav = f->zone(FicheReproducteur::Zone::Travail)->findChild<ListeTravail *>();
+    ASSERT_TRUE(soins && props && trav);
+    // Read while its tab was hidden, the care list takes its height's rows
+    // when shown.
+    f->selectTab(FicheReproducteur::Soins);
+    formtest::settle();
+    EXPECT_EQ(colonne(*soins, 1), QStringList({"Otite", "Vaccin"}));
+    f->selectTab(FicheReproducteur::General);
+    formtest::settle();
+    EXPECT_TRUE(trav->insertButton()->isEnabled());
+    EXPECT_EQ(trav->insertButton(), f->control<QPushButton>("INSERTTRAVAIL"));
+
+    // The form's owner buttons act for the list: Modifier and Supprimer
+    // follow its empty page; Ajouter calls the owner form by name (not
+    // written yet: message 6), and the list reads again.
+    auto *ajout = f->control<QPushButton>("INSERTPROPRIETAIRE");
+    ASSERT_TRUE(ajout);
+    EXPECT_EQ(props->insertButton(), ajout);
+    EXPECT_FALSE(f->control<QPushButton>("CHANGEPROPRIETAIRES")->isEnabled());
+    EXPECT_FALSE(f->control<QPushButton>("DELETEPROPRIETAIRES")->isEnabled());
+    answers.answer(OK, "MAJ_Reprod_Tiers_2");
+    QTest::mouseClick(ajout, Qt::LeftButton);
+    ASSERT_TRUE(fini(*props));
+    EXPECT_EQ(answers.shown().size(), 1u);
+    fermer(f);
+}
+
+TEST_F(ListesDansLaFiche, ANewAnimalHasEmptyListsAndACareAddedThereCarriesItsNewId)
+{
+    soin(1, 7, "R", jour(2024, 1, 1), "Otite");
+    FicheReproducteur *f = ouvrirFiche(rt::request::Insert, 0);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->record().integer("ID"), 9);
+    auto *soins = f->zone(FicheReproducteur::Zone::Soins)->findChild<ListeSoins *>();
+    auto *trav = f->zone(FicheReproducteur::Zone::Travail)->findChild<ListeTravail *>();
+    ASSERT_TRUE(soins && trav);
+    EXPECT_FALSE(trav->insertButton()->isEnabled()) << "trials wait until the animal is saved";
+    EXPECT_EQ(trav->menuText(), "~Ajouter|~Modifier|~Supprimer");
+    f->selectTab(FicheReproducteur::Soins);
+    formtest::settle();
+    EXPECT_TRUE(colonne(*soins, 1).isEmpty());
+    EXPECT_FALSE(soins->changeButton()->isEnabled());
+
+    QTest::mouseClick(soins->insertButton(), Qt::LeftButton);
+    auto *fs = formulaire<FicheSoinEssai>();
+    ASSERT_TRUE(fs);
+    formtest::typeText(formtest::control<QLineEdit>(fs, "pathologie"), QStringLiteral("Premier vaccin"));
+    QTest::mouseClick(formtest::control<QPushButton>(fs, "ok"), Qt::LeftButton);
+    ASSERT_TRUE(fini(*soins));
+    EXPECT_EQ(colonne(*soins, 1), QStringList({"Premier vaccin"}));
+    EXPECT_EQ(soins->browser().table().record().integer("IDCHIEN"), 9);
+    EXPECT_TRUE(soins->changeButton()->isEnabled());
+    fermer(f);
+}
+
+} // namespace
