@@ -118,8 +118,10 @@ TEST_F(StockListActions, DeleteIsRefusedWhileInTheRegisterOtherwiseGoesThroughIn
     QTest::qWait(20);
     EXPECT_TRUE(exists(bella));
 
-    // Confirmed: she goes with her shows and her owner link.
+    // Confirmed: she goes with her shows and her owner link, after the word
+    // on her descendants.
     answers.answer(rt::msg::Ok, "Cliquez OK pour confirmer");
+    answers.answer(rt::msg::Ok, "ne supprimera pas celles de ses ascendants");
     QTest::keyClick(window->animalList()->view(), Qt::Key_Delete);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !exists(bella); }));
     QTest::qWait(20);
