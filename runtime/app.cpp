@@ -7,10 +7,12 @@
 
 namespace rt::app {
 
-int runProgram(int argc, char **argv, const QString &applicationName,
-               const std::function<std::unique_ptr<Session>()> &start)
+namespace {
+int runLoop(int argc, char **argv, const QString &applicationName,
+            const std::function<std::unique_ptr<Session>()> &start, bool quitOnLastWindowClosed)
 {
     QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
     QApplication::setApplicationName(applicationName);
     QApplication::setOrganizationName(applicationName);
     QString error;
@@ -31,15 +33,27 @@ int runProgram(int argc, char **argv, const QString &applicationName,
     session.reset();
     return code;
 }
+} // namespace
+
+int runProgram(int argc, char **argv, const QString &applicationName,
+               const std::function<std::unique_ptr<Session>()> &start)
+{
+    // The program ends itself: a window closing before the frame opens (the
+    // first start's identity form) must not end it.
+    return runLoop(argc, argv, applicationName, start, false);
+}
 
 int run(int argc, char **argv, const QString &applicationName,
         const std::function<void()> &start)
 {
     struct Nothing : Session {};
-    return runProgram(argc, argv, applicationName, [&start]() -> std::unique_ptr<Session> {
-        start();
-        return std::make_unique<Nothing>();
-    });
+    return runLoop(
+        argc, argv, applicationName,
+        [&start]() -> std::unique_ptr<Session> {
+            start();
+            return std::make_unique<Nothing>();
+        },
+        true);
 }
 
 } // namespace rt::app

@@ -1,5 +1,7 @@
 #include "kennel/frame/main_frame.h"
 
+#include <QScreen>
+
 #include "kennel/frame/opening.h"
 
 #include "common/opening/checkopen.h"
@@ -170,6 +172,10 @@ FenetrePrincipale::FenetrePrincipale(rt::Context &ctx, common::EnregistrementPar
     majBarreEtat(QDateTime::currentDateTime());
     timer_.start();
     REFRESHWINDOW();
+    // The frame opens maximised; the size of the screen's work area stands
+    // in where no window manager maximises it.
+    if (QScreen *s = screen())
+        resize(s->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
