@@ -33,6 +33,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -669,6 +670,12 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     ASSERT_NE(list, nullptr);
     // The list was read again with the new animal among its rows.
     ASSERT_TRUE(attendre([list] { return list->countLabel()->text() == QStringLiteral("000003 enregistrement(s)"); }));
+    // ... and placed on it: the new animal is the highlighted row.
+    const rt::list::Row *row = list->animals().highlightedRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->records.front().text("NOM").trimmed(), QStringLiteral("Perle"));
+    EXPECT_EQ(row->records.front().integer("ID"), 10);
+    EXPECT_EQ(list->animalList()->view()->currentIndex().row(), list->animals().highlighted());
     {
         rt::db::TableSet set;
         Table &rep = set[common::REPRODUCTEURS()];
