@@ -100,9 +100,9 @@ void EmbeddedList::setInsertAllowed(bool allowed)
 
 void EmbeddedList::addAbove(QWidget *widget) { column_->insertWidget(column_->indexOf(list_), widget); }
 
-void EmbeddedList::setSpec(EmbeddedSpec spec)
+void EmbeddedList::setSpec(EmbeddedSpec desc)
 {
-    spec_ = std::move(spec);
+    spec_ = std::move(desc);
     list_->setColumns(spec_.columns);
     loaded_ = false;
 }

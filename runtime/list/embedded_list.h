@@ -9,14 +9,14 @@
 // rows it showed.
 //
 //   rt::list::EmbeddedList soins(ctx, common::form::services(), tables[SOINS()], this);
-//   rt::list::EmbeddedSpec spec;
-//   spec.tableName = "Soins";
-//   spec.key = d.keyIndex("KEY_IDCHIEN");
-//   spec.filter = Cond::equal(field(d, "FICHIERORIGINE"), "R", Case::Exact);
-//   spec.locator = field(d, "FICHIERORIGINE");
-//   spec.columns = {...};
-//   spec.form = [](rt::Context &c) { return common::callProcedure(c, "MAJ_Soins2"); };
-//   soins.setSpec(std::move(spec));
+//   rt::list::EmbeddedSpec desc;
+//   desc.tableName = "Soins";
+//   desc.key = d.keyIndex("KEY_IDCHIEN");
+//   desc.filter = Cond::equal(field(d, "FICHIERORIGINE"), "R", Case::Exact);
+//   desc.locator = field(d, "FICHIERORIGINE");
+//   desc.columns = {...};
+//   desc.form = [](rt::Context &c) { return common::callProcedure(c, "MAJ_Soins2"); };
+//   soins.setSpec(std::move(desc));
 //   soins.setRange(animalId);          // loads from the first row
 //   soins.refresh();                   // later: keeps its page unless the range changed
 //
@@ -83,8 +83,8 @@ public:
 
     // Joins a table to each row (before setSpec); see View::join.
     int join(rt::db::Table &joined, const QString &localField, const QString &joinedField);
-    void setSpec(EmbeddedSpec spec);
-    const EmbeddedSpec &spec() const { return spec_; }
+    void setSpec(EmbeddedSpec desc);
+    const EmbeddedSpec &desc() const { return spec_; }
 
     // The value of the range field the rows must hold; none: nothing to show.
     // A new value is loaded from the first row at the next refresh.

@@ -31,9 +31,9 @@ QPushButton *button(const QString &text, const QString &icon, const QString &tip
 
 } // namespace
 
-Picker::Picker(rt::Context &ctx, const PickerSpec &spec, PickerCall call, rt::form::Services &services)
-    : ctx_(ctx), spec_(spec), call_(std::move(call)), services_(services),
-      table_(ctx.local<rt::db::TableSet>()[*spec.table])
+Picker::Picker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::form::Services &services)
+    : ctx_(ctx), spec_(desc), call_(std::move(call)), services_(services),
+      table_(ctx.local<rt::db::TableSet>()[*desc.table])
 {
     browser_ = std::make_unique<Browser>(table_);
     browser_->onFailure = [this](Browser::Failure f, const rt::db::Error &) {
@@ -43,9 +43,9 @@ Picker::Picker(rt::Context &ctx, const PickerSpec &spec, PickerCall call, rt::fo
             services_.message(kViewError);
     };
 
-    setWindowTitle(spec.title);
-    if (!spec.icon.isEmpty())
-        setWindowIcon(rt::icons::icon(spec.icon));
+    setWindowTitle(desc.title);
+    if (!desc.icon.isEmpty())
+        setWindowIcon(rt::icons::icon(desc.icon));
     resize(1000, 620);
 
     auto *main = new QHBoxLayout(this);
@@ -59,17 +59,17 @@ Picker::Picker(rt::Context &ctx, const PickerSpec &spec, PickerCall call, rt::fo
         tabs_->addTab(QString(QChar(u'A' + i)));
     left->addWidget(tabs_);
     list_ = new ListWidget(*browser_, this);
-    list_->setColumns(spec.columns);
-    list_->setToolTip(spec.listTip);
+    list_->setColumns(desc.columns);
+    list_->setToolTip(desc.listTip);
     left->addWidget(list_, 1);
 
     auto *buttons = new QVBoxLayout;
     main->addLayout(buttons);
-    select_ = button(QStringLiteral("Sélectionner"), QStringLiteral("Mark.gif"), spec.selectTip, this);
+    select_ = button(QStringLiteral("Sélectionner"), QStringLiteral("Mark.gif"), desc.selectTip, this);
     buttons->addWidget(select_);
     buttons->addStretch();
-    if (spec.form) {
-        insert_ = button(QStringLiteral("Ajouter"), QStringLiteral("Insert.gif"), spec.insertTip, this);
+    if (desc.form) {
+        insert_ = button(QStringLiteral("Ajouter"), QStringLiteral("Insert.gif"), desc.insertTip, this);
         change_ = new QPushButton(QStringLiteral("&Modifier"), this);
         delete_ = new QPushButton(QStringLiteral("S&upprimer"), this);
         change_->hide();
@@ -91,7 +91,7 @@ Picker::Picker(rt::Context &ctx, const PickerSpec &spec, PickerCall call, rt::fo
     }
     list_->setSelecting(selecting());
     list_->setButtons(insert_, change_, delete_, select_);
-    if (spec.form)
+    if (desc.form)
         list_->setMenu([this] { return menuText(); }, {insert_, change_, delete_, select_});
     else
         list_->setMenu([this] { return menuText(); }, {select_});
@@ -313,9 +313,9 @@ void Picker::closeEvent(QCloseEvent *e)
     e->accept();
 }
 
-rt::Task<int> runPicker(rt::Context &ctx, const PickerSpec &spec, PickerCall call, rt::form::Services &services)
+rt::Task<int> runPicker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::form::Services &services)
 {
-    Picker picker(ctx, spec, std::move(call), services);
+    Picker picker(ctx, desc, std::move(call), services);
     co_return co_await picker.exec();
 }
 

@@ -3,17 +3,17 @@
 // alias under the letter tabs "Tous", "A" … "Z", opened by a form or a list
 // in its own context to choose one record, or as a plain list.
 //
-//   rt::list::PickerSpec spec = …;            // the window: once per picker
+//   rt::list::PickerSpec desc = …;            // the window: once per picker
 //   rt::list::PickerCall call;                // this call
 //   call.request = rt::request::Select;       // 4: "Sélectionner" is offered
 //   call.filter  = Cond::equal(field(d, "SEXE"), "M");
-//   int response = co_await rt::list::runPicker(ctx, spec, call, services);
+//   int response = co_await rt::list::runPicker(ctx, desc, call, services);
 //   // Completed: the table's buffer (ctx's TableSet) holds the chosen record,
 //   // read again from the table at the moment of the choice.
 //
 // The caller's restriction is a typed condition of this call only; each
 // tab's condition is combined with it as (caller) and (tab) and with the
-// picker's own condition (spec.base), so a caller's "A or B" never lets
+// picker's own condition (desc.base), so a caller's "A or B" never lets
 // through a row of another tab. The response is also left in
 // ctx.GLOBALRESPONSE; GLOBALREQUEST and GLOBALRESPONSE are cleared on entry.
 //
@@ -24,13 +24,13 @@
 //   cleared (an id 0 is no choice). Not selecting: the button is hidden and
 //   disabled, the menu item greyed, a double click presses "&Modifier".
 // - "Annuler" or closing the window: cancelled, the buffer holding the
-//   highlighted row's record read again (spec.cancelCompletesUnlessSelecting:
+//   highlighted row's record read again (desc.cancelCompletesUnlessSelecting:
 //   completed when not selecting).
-// - the tabs: "Tous" in spec.keyAll's order, a letter in spec.keyLetter's,
+// - the tabs: "Tous" in desc.keyAll's order, a letter in desc.keyLetter's,
 //   listing the names whose first character, upper-cased, is that letter
 //   (other initials are under "Tous" only); a tab change places the list on
 //   the key values of the row highlighted before.
-// - the quick add (spec.form set): Insert, "Ajouter" or the menu item clear
+// - the quick add (desc.form set): Insert, "Ajouter" or the menu item clear
 //   the buffer and call the form with request 1; completed, the list is
 //   placed on the new record itself and highlights it, otherwise it reads
 //   its page again around the old highlight. The hidden "&Modifier" and
@@ -91,7 +91,7 @@ struct PickerCall {
 class Picker : public QWidget {
     Q_OBJECT
 public:
-    Picker(rt::Context &ctx, const PickerSpec &spec, PickerCall call, rt::form::Services &services);
+    Picker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::form::Services &services);
     ~Picker() override;
 
     Browser &browser() { return *browser_; }
@@ -144,6 +144,6 @@ private:
 };
 
 // Opens the picker in the caller's context and returns its response.
-rt::Task<int> runPicker(rt::Context &ctx, const PickerSpec &spec, PickerCall call, rt::form::Services &services);
+rt::Task<int> runPicker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::form::Services &services);
 
 } // namespace rt::list
