@@ -1,5 +1,7 @@
 #include "runtime/storage/connection.h"
 
+#include "runtime/ini.h"
+
 #include "runtime/cp1252.h"
 #include "runtime/paths.h"
 
@@ -77,7 +79,12 @@ QString ownerPassword()
     if (!passwordOverride().isEmpty())
         return passwordOverride();
     const QString env = qEnvironmentVariable("ZK_OWNER_PASSWORD");
-    return env.isEmpty() ? QStringLiteral("ZEBRALOTUSKNIT") : env;
+    if (!env.isEmpty())
+        return env;
+    // The setting every program of the suite reads, beside the programs.
+    const QString fromFile = IniFile(QStringLiteral("zemb.ini"))
+                                 .value(QStringLiteral("Fichiers"), QStringLiteral("MotDePasseProprietaire"));
+    return fromFile.isEmpty() ? QStringLiteral("ZEBRALOTUSKNIT") : fromFile;
 }
 
 void setOwnerPassword(const QString &password) { passwordOverride() = password; }

@@ -28,8 +28,10 @@ struct sqlite3_stmt;
 namespace rt::db {
 
 // The owner password of the protected tables: a setting shared by every
-// program, "ZEBRALOTUSKNIT" unless the environment variable
-// ZK_OWNER_PASSWORD or a call of setOwnerPassword says otherwise.
+// program, the entry MotDePasseProprietaire of the section [Fichiers] of
+// "zemb.ini" in the program folder, "ZEBRALOTUSKNIT" when there is none;
+// the environment variable ZK_OWNER_PASSWORD or a call of setOwnerPassword
+// take precedence.
 QString ownerPassword();
 void setOwnerPassword(const QString &password);
 

@@ -181,6 +181,16 @@ TEST(StorageOpen, ProtectedTableRefusesAnotherOwnerPassword)
         EXPECT_EQ(set[towns()].open(), kOk); // no owner password
     }
     setOwnerPassword({});
+    {
+        // The shared setting beside the programs names the password too.
+        QFile ini(folder.file("zemb.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Fichiers]\nMotDePasseProprietaire=AUTREMOTDEPASSE\n");
+        ini.close();
+        TableSet set;
+        EXPECT_EQ(set[dogs()].open(), kAccessDenied);
+        QFile::remove(folder.file("zemb.ini"));
+    }
     TableSet set;
     EXPECT_EQ(set[dogs()].open(), kOk);
     // The password itself is nowhere in the file.
