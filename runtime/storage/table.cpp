@@ -303,27 +303,41 @@ bool ownerAccepted(const TableDecl &d, const Meta &m)
 }
 } // namespace
 
+// Attaches the table's container and checks what it records of the table:
+// present, under this owner password, with the declared layout; gives the
+// keys signature it records.
+Error Table::checkStored(QString *storedKeys)
+{
+    Error e;
+    if (!containerFor(e))
+        return e;
+    conn_->startOperation();
+    e = conn_->attach(container_, false);
+    if (!e.ok())
+        return e;
+    const Meta m = readMeta(*conn_, container_, tableName(), e);
+    if (!e.ok())
+        return e;
+    if (!m.found)
+        return makeError(kNotFound);
+    if (!ownerAccepted(*decl_, m))
+        return makeError(kAccessDenied);
+    if (m.layout != decl_->layoutSignature())
+        return makeError(kLayoutMismatch);
+    if (storedKeys)
+        *storedKeys = m.keys;
+    return e;
+}
+
 int Table::open()
 {
     if (open_)
         return fail(makeError(kAlreadyOpen));
-    Error e;
-    if (!containerFor(e))
-        return fail(e);
-    conn_->startOperation();
-    e = conn_->attach(container_, false);
+    QString storedKeys;
+    Error e = checkStored(&storedKeys);
     if (!e.ok())
         return fail(e);
-    const Meta m = readMeta(*conn_, container_, tableName(), e);
-    if (!e.ok())
-        return fail(e);
-    if (!m.found)
-        return fail(makeError(kNotFound));
-    if (!ownerAccepted(*decl_, m))
-        return fail(makeError(kAccessDenied));
-    if (m.layout != decl_->layoutSignature())
-        return fail(makeError(kLayoutMismatch));
-    if (m.keys != decl_->keysSignature())
+    if (storedKeys != decl_->keysSignature())
         return fail(makeError(kKeysInvalid));
     // Every declared key must have its index.
     {
@@ -444,22 +458,9 @@ int Table::makeTable(bool replace)
 
 int Table::buildKeys()
 {
-    Error e;
-    if (!containerFor(e))
-        return fail(e);
-    conn_->startOperation();
-    e = conn_->attach(container_, false);
+    Error e = checkStored();
     if (!e.ok())
         return fail(e);
-    const Meta m = readMeta(*conn_, container_, tableName(), e);
-    if (!e.ok())
-        return fail(e);
-    if (!m.found)
-        return fail(makeError(kNotFound));
-    if (!ownerAccepted(*decl_, m))
-        return fail(makeError(kAccessDenied));
-    if (m.layout != decl_->layoutSignature())
-        return fail(makeError(kLayoutMismatch));
     e = inSavepoint(*conn_, [&]() -> Error {
         Error r;
         QByteArrayList drops;

@@ -165,6 +165,7 @@ private:
     enum class Mode { Unset, Start, Anchor };
 
     int fail(const Error &e);
+    Error checkStored(QString *storedKeys = nullptr);
     int makeTable(bool replace);
     int done();
     int ensureOpen();
