@@ -6,6 +6,19 @@ namespace common {
 
 using namespace rt::db;
 
+namespace {
+// Most code tables are one shape: a protected table holding a label and one
+// key on it.
+TableDecl tableLibelle(const QString &label, const char *prefix, const QString &messageName,
+                       const QString &diskName, int size, const char *keyName, unsigned flags)
+{
+    return TableDecl(label, prefix, messageName, diskName)
+        .owner()
+        .field("LIBELLE", ft::String(size))
+        .key(keyName, {"LIBELLE"}, flags);
+}
+} // namespace
+
 const TableDecl &EXPOSITIONS()
 {
     static const TableDecl d =
@@ -59,21 +72,13 @@ const TableDecl &EXPOS_CLASSES()
 
 const TableDecl &EXPOS_QUALIFICATIFS()
 {
-    static const TableDecl d =
-        TableDecl("EXPOS_QUALIFICATIFS", "QUA", "Expos_Qualificatifs", "Fichiers\\Expos.tps\\!Qualificatifs.tps")
-            .owner()
-            .field("LIBELLE", ft::String(30))
-            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    static const TableDecl d = tableLibelle("EXPOS_QUALIFICATIFS", "QUA", "Expos_Qualificatifs", "Fichiers\\Expos.tps\\!Qualificatifs.tps", 30, "KEYLIBELLE", key::Unique | key::Optional);
     return d;
 }
 
 const TableDecl &EXPOS_TITRES()
 {
-    static const TableDecl d =
-        TableDecl("EXPOS_TITRES", "EXT", "Expos_Titres", "Fichiers\\Expos.tps\\!ExposTitres.tps")
-            .owner()
-            .field("LIBELLE", ft::String(30))
-            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    static const TableDecl d = tableLibelle("EXPOS_TITRES", "EXT", "Expos_Titres", "Fichiers\\Expos.tps\\!ExposTitres.tps", 30, "KEYLIBELLE", key::Unique | key::Optional);
     return d;
 }
 
@@ -117,81 +122,49 @@ const TableDecl &TRAVAILCONCOURS_ALIAS()
 
 const TableDecl &TRAVAILTYPE()
 {
-    static const TableDecl d =
-        TableDecl("TRAVAILTYPE", "TCT", "TravailType", "Fichiers\\Travail.tps\\!TravType.tps")
-            .owner()
-            .field("LIBELLE", ft::String(20))
-            .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    static const TableDecl d = tableLibelle("TRAVAILTYPE", "TCT", "TravailType", "Fichiers\\Travail.tps\\!TravType.tps", 20, "KEY_LIBELLE", key::Unique | key::Optional);
     return d;
 }
 
 const TableDecl &TRAVAILCATEGORIE()
 {
-    static const TableDecl d =
-        TableDecl("TRAVAILCATEGORIE", "TVC", "TravailCategorie", "Fichiers\\Travail.tps\\!TravCat.tps")
-            .owner()
-            .field("LIBELLE", ft::String(20))
-            .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique);
+    static const TableDecl d = tableLibelle("TRAVAILCATEGORIE", "TVC", "TravailCategorie", "Fichiers\\Travail.tps\\!TravCat.tps", 20, "KEY_LIBELLE", key::Unique);
     return d;
 }
 
 const TableDecl &TRAVAILQUALIFICATIFS()
 {
-    static const TableDecl d =
-        TableDecl("TRAVAILQUALIFICATIFS", "TRQ", "TravailQualificatifs", "Fichiers\\Travail.tps\\!TravQualif.tps")
-            .owner()
-            .field("LIBELLE", ft::String(20))
-            .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique);
+    static const TableDecl d = tableLibelle("TRAVAILQUALIFICATIFS", "TRQ", "TravailQualificatifs", "Fichiers\\Travail.tps\\!TravQualif.tps", 20, "KEY_LIBELLE", key::Unique);
     return d;
 }
 
 const TableDecl &TRAVAILTITRES()
 {
-    static const TableDecl d =
-        TableDecl("TRAVAILTITRES", "TVT", "TravailTitres", "Fichiers\\Travail.tps\\!TravTitres.tps")
-            .owner()
-            .field("LIBELLE", ft::String(30))
-            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique);
+    static const TableDecl d = tableLibelle("TRAVAILTITRES", "TVT", "TravailTitres", "Fichiers\\Travail.tps\\!TravTitres.tps", 30, "KEYLIBELLE", key::Unique);
     return d;
 }
 
 const TableDecl &RACES()
 {
-    static const TableDecl d =
-        TableDecl("RACES", "RAC", "Races", "Fichiers\\Reprod.tps\\!Races.tps")
-            .owner()
-            .field("LIBELLE", ft::String(30))
-            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique | key::Optional);
+    static const TableDecl d = tableLibelle("RACES", "RAC", "Races", "Fichiers\\Reprod.tps\\!Races.tps", 30, "KEYLIBELLE", key::Unique | key::Optional);
     return d;
 }
 
 const TableDecl &COULEURS()
 {
-    static const TableDecl d =
-        TableDecl("COULEURS", "COL", "Couleurs", "Fichiers\\Reprod.tps\\!Couleurs.tps")
-            .owner()
-            .field("LIBELLE", ft::String(50))
-            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique);
+    static const TableDecl d = tableLibelle("COULEURS", "COL", "Couleurs", "Fichiers\\Reprod.tps\\!Couleurs.tps", 50, "KEYLIBELLE", key::Unique);
     return d;
 }
 
 const TableDecl &POILS()
 {
-    static const TableDecl d =
-        TableDecl("POILS", "POI", "Poils", "Fichiers\\Reprod.tps\\!Poils.tps")
-            .owner()
-            .field("LIBELLE", ft::String(20))
-            .key("KEYLIBELLE", {"LIBELLE"}, key::Unique);
+    static const TableDecl d = tableLibelle("POILS", "POI", "Poils", "Fichiers\\Reprod.tps\\!Poils.tps", 20, "KEYLIBELLE", key::Unique);
     return d;
 }
 
 const TableDecl &AFFIXES()
 {
-    static const TableDecl d =
-        TableDecl("AFFIXES", "AFF", "Affixes", "Fichiers\\Reprod.tps\\!Affixes.tps")
-            .owner()
-            .field("LIBELLE", ft::String(40))
-            .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique);
+    static const TableDecl d = tableLibelle("AFFIXES", "AFF", "Affixes", "Fichiers\\Reprod.tps\\!Affixes.tps", 40, "KEY_LIBELLE", key::Unique);
     return d;
 }
 
@@ -212,16 +185,14 @@ const TableDecl &COMMUNES()
 }
 
 namespace {
-// The five free lists are one shape: a label, unique and optional. Their key
-// names are as the files have them (list 9's spelling included).
+// The five free lists are one shape; their key names are as the files have
+// them (list 9's spelling included).
 TableDecl ficheLibre(int n, const char *prefix, const char *keyName)
 {
     const QString num = QString::number(n);
-    return TableDecl("FICHIER_LIBRE_" + num, prefix, "Fichier_Libre_" + num,
-                     "Fichiers\\FichiersLibres.tps\\!Fichier_Libre" + num + ".tps")
-        .owner()
-        .field("LIBELLE", ft::String(30))
-        .key(keyName, {"LIBELLE"}, key::Unique | key::Optional);
+    return tableLibelle("FICHIER_LIBRE_" + num, prefix, "Fichier_Libre_" + num,
+                        "Fichiers\\FichiersLibres.tps\\!Fichier_Libre" + num + ".tps", 30, keyName,
+                        key::Unique | key::Optional);
 }
 } // namespace
 
