@@ -1,10 +1,13 @@
 #include "runtime/ftp.h"
 
+#include "runtime/background.h"
+
 #include <QFile>
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace rt::ftp {
@@ -77,7 +80,9 @@ bool isPlainRemoteName(const QString &name)
 
 struct Session::Impl {
     Server server;
+    std::shared_ptr<StopRequest> stop;
     CURL *curl = nullptr;
+    CURLM *multi = nullptr; // the wait of every operation, which a stop request wakes
     char error[CURL_ERROR_SIZE] = {};
 
     // ftp://host:port/a/b/[name]; empty when a name is not plain.
@@ -111,7 +116,10 @@ struct Session::Impl {
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+        // Reaching the server includes its greeting: a server that takes the
+        // connection and says nothing is given up as one that cannot be reached.
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(std::max(1, server.connectTimeout)));
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
         // A transfer that stalls for a minute is given up rather than hanging.
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
@@ -119,27 +127,73 @@ struct Session::Impl {
         curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L); // binary
     }
 
+    bool stopped() const { return stop && stop->requested(); }
+
+    // Runs the prepared operation through the multi interface, whose wait a
+    // stop request interrupts at once.
+    CURLcode run()
+    {
+        if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+        CURLcode rc = CURLE_OK;
+        for (;;) {
+            if (stopped()) {
+                rc = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            int running = 0;
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                rc = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running == 0) {
+                int left = 0;
+                rc = CURLE_GOT_NOTHING;
+                while (CURLMsg *m = curl_multi_info_read(multi, &left))
+                    if (m->msg == CURLMSG_DONE && m->easy_handle == curl)
+                        rc = m->data.result;
+                break;
+            }
+            if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+                rc = CURLE_FAILED_INIT;
+                break;
+            }
+        }
+        curl_multi_remove_handle(multi, curl);
+        return rc;
+    }
+
     Result perform(const QString &what)
     {
-        const CURLcode rc = curl_easy_perform(curl);
+        const CURLcode rc = run();
         if (rc == CURLE_OK)
             return {};
         Result r;
+        if (stopped())
+            return {kStopped, QStringLiteral("Transfert interrompu.")};
         r.code = int(rc);
         r.message = what.isEmpty() ? describe(rc, error) : what + QStringLiteral(" : ") + describe(rc, error);
         return r;
     }
 };
 
-Session::Session(const Server &server) : d(std::make_unique<Impl>())
+Session::Session(const Server &server, std::shared_ptr<StopRequest> stop) : d(std::make_unique<Impl>())
 {
     initialiseOnce();
     d->server = server;
+    d->stop = std::move(stop);
     d->curl = curl_easy_init();
+    d->multi = curl_multi_init();
+    if (d->stop && d->multi)
+        d->stop->setWake([multi = d->multi] { curl_multi_wakeup(multi); });
 }
 
 Session::~Session()
 {
+    if (d->stop)
+        d->stop->setWake({});
+    if (d->multi)
+        curl_multi_cleanup(d->multi);
     if (d->curl)
         curl_easy_cleanup(d->curl);
 }

@@ -5,11 +5,17 @@
 // name is one plain name, percent-encoded into the URL, so a name from the
 // data can never reach another folder or add a command.
 //
-// A session may be used from a worker thread; one session, one thread.
+// A session may be used from a worker thread; one session, one thread. A
+// stop request given to the session ends the operation under way at once
+// (another thread asks it) and refuses the next ones.
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+
+namespace rt {
+class StopRequest;
+}
 
 namespace rt::ftp {
 
@@ -18,18 +24,25 @@ struct Server {
     int port = 21;
     QString user;
     QString password;
+    // Seconds allowed to reach the server and get its greeting: a server
+    // that cannot be reached is given up after that.
+    int connectTimeout = 15;
 };
 
+// Result::code of an operation ended by the stop request.
+constexpr int kStopped = -2;
+
 struct Result {
-    int code = 0;    // 0 done; otherwise libcurl's code (or -1: a name refused before sending)
+    int code = 0;    // 0 done; libcurl's code; -1 a name refused before sending; kStopped
     QString message; // in French, what failed; empty when done
     bool ok() const { return code == 0; }
+    bool stopped() const { return code == kStopped; }
 };
 
 // Folders are given from the account's root, one plain name each.
 class Session {
 public:
-    explicit Session(const Server &server);
+    explicit Session(const Server &server, std::shared_ptr<StopRequest> stop = {});
     ~Session();
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;

@@ -5,20 +5,16 @@
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "kennel/frame/pending_links.h"
+#include "runtime/background.h"
 #include "runtime/ini.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
-#include "runtime/window.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QVBoxLayout>
 
 #include <sqlite3.h>
 
@@ -299,33 +295,33 @@ Bilan Transfert::preparerExport()
     return {true, {}};
 }
 
-Bilan Transfert::envoyer(const QString &nomDossier)
+Bilan Transfert::envoyer(const QString &nomDossier, std::shared_ptr<rt::StopRequest> stop)
 {
     const QStringList folders = {kSauvegardes, nom_.toUpper(), nomDossier};
-    rt::ftp::Session session(server_);
+    rt::ftp::Session session(server_, std::move(stop));
     const QStringList files = fichiersPrepares();
     for (qsizetype i = 0; i < files.size(); ++i) {
         const rt::ftp::Result r =
             session.upload(folders, files[i], dossierPrepare() + QLatin1Char('/') + files[i], true);
+        // The file under way when it stopped is not counted: only whole files were sent.
         if (!r.ok())
-            return {false, QStringLiteral("%1 fichier(s) sur %2 envoyé(s).||%3")
-                               .arg(i)
-                               .arg(files.size())
-                               .arg(r.message)};
+            return {false,
+                    QStringLiteral("%1 fichier(s) sur %2 envoyé(s).||%3").arg(i).arg(files.size()).arg(r.message),
+                    r.stopped()};
     }
     return {true, {}};
 }
 
-Bilan Transfert::recevoir()
+Bilan Transfert::recevoir(std::shared_ptr<rt::StopRequest> stop)
 {
     staging_ = std::make_unique<QTemporaryDir>();
     if (!staging_->isValid() || !QDir().mkpath(dossierPrepare()))
         return {false, QStringLiteral("Le dossier temporaire ne peut être créé.")};
     const QStringList folders = {kSauvegardes, nom_, QStringLiteral("Retour_") + nom_};
-    rt::ftp::Session session(server_);
+    rt::ftp::Session session(server_, std::move(stop));
     QStringList names;
     if (rt::ftp::Result r = session.list(folders, &names); !r.ok())
-        return {false, r.message};
+        return {false, r.message, r.stopped()};
     if (names.isEmpty())
         return {false, QStringLiteral("Le dossier de retour %1 est vide.").arg(folders.last())};
     QStringList refuses;
@@ -338,7 +334,7 @@ Bilan Transfert::recevoir()
     for (const QString &n : names)
         if (rt::ftp::Result r = session.download(folders, n, dossierPrepare() + QLatin1Char('/') + fichierAccepte(n));
             !r.ok())
-            return {false, r.message};
+            return {false, r.message, r.stopped()};
     return {true, {}};
 }
 
@@ -445,53 +441,15 @@ namespace {
 
 using namespace kennel::maintenance;
 
-// A small window shown while the network part runs on a worker thread: the
-// program's windows keep painting, and the calling context waits for it as
-// for a called window. It cannot be closed before the work has ended.
-class FenetreTransfert : public QWidget {
-public:
-    explicit FenetreTransfert(std::function<void()> travail)
-        : QWidget(nullptr, Qt::Dialog), travail_(std::move(travail))
-    {
-        setWindowTitle(QStringLiteral("Veuillez patienter!"));
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(QStringLiteral("Transfert FTP en cours…\n\nNe pas l'interrompre!")));
-    }
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        QWidget::showEvent(event);
-        if (thread_)
-            return;
-        thread_ = QThread::create(travail_);
-        connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
-        connect(thread_, &QThread::finished, this, [this] {
-            termine_ = true;
-            close();
-        });
-        thread_->start();
-    }
-    void closeEvent(QCloseEvent *event) override
-    {
-        if (termine_)
-            event->accept();
-        else
-            event->ignore();
-    }
-
-private:
-    std::function<void()> travail_;
-    QThread *thread_ = nullptr;
-    bool termine_ = false;
-};
-
-// Runs the network part on a worker thread while the calling context waits.
-rt::Task<Bilan> enArrierePlan(rt::Context &ctx, std::function<Bilan()> travail)
+// Runs the network part on a worker thread while the calling context waits
+// for its window; "Annuler" or the close box stop it.
+rt::Task<Bilan> enArrierePlan(rt::Context &ctx, std::function<Bilan(std::shared_ptr<rt::StopRequest>)> travail)
 {
     auto resultat = std::make_shared<Bilan>();
-    FenetreTransfert fenetre([resultat, travail = std::move(travail)] { *resultat = travail(); });
-    rt::win::BusyCursor occupe;
+    rt::WorkerWindow fenetre(QStringLiteral("Veuillez patienter!"), QStringLiteral("Transfert FTP en cours…"),
+                             [resultat, travail = std::move(travail)](std::shared_ptr<rt::StopRequest> stop) {
+                                 *resultat = travail(std::move(stop));
+                             });
     co_await ctx.run(fenetre);
     co_return *resultat;
 }
@@ -539,11 +497,15 @@ rt::Task<> Export_Donnees_Maintenance(rt::Context &ctx)
     Bilan b = transfert->preparerExport();
     // Named before the co_await: g++ 12 destroys some temporaries of a
     // co_await expression twice.
-    std::function<Bilan()> envoi = [transfert, dossier] { return transfert->envoyer(dossier); };
+    std::function<Bilan(std::shared_ptr<rt::StopRequest>)> envoi = [transfert, dossier](auto stop) {
+        return transfert->envoyer(dossier, std::move(stop));
+    };
     if (b.ok)
         b = co_await enArrierePlan(ctx, std::move(envoi));
     if (b.ok)
         annoncer(QStringLiteral("Transfert terminé!"), true);
+    else if (b.interrompu)
+        annoncer(QStringLiteral("Le transfert a été interrompu : l'envoi est incomplet.||") + b.message, false);
     else
         annoncer(QStringLiteral("Le transfert n'a pas abouti.||") + b.message, false);
 }
@@ -566,7 +528,9 @@ rt::Task<> Import_Donnees_Maintenance(rt::Context &ctx)
         co_return;
     }
     auto transfert = std::make_shared<Transfert>(serveurSupport(), nom);
-    std::function<Bilan()> reception = [transfert] { return transfert->recevoir(); };
+    std::function<Bilan(std::shared_ptr<rt::StopRequest>)> reception = [transfert](auto stop) {
+        return transfert->recevoir(std::move(stop));
+    };
     Bilan b = co_await enArrierePlan(ctx, std::move(reception));
     if (b.ok)
         b = transfert->remplacer(common::NB_UTILISATIONS);

@@ -51,12 +51,15 @@ const QStringList &champsMotsDePasse();
 
 struct Bilan {
     bool ok = false;
-    QString message; // what failed, in French
+    QString message;         // what failed, in French
+    bool interrompu = false; // the user stopped the transfer
 };
 
 // The two transfers, each in three steps: what is prepared on the program's
 // side, the network part (safe to run on a worker thread: it touches only
 // the staging folder and the server), and what is done once it has ended.
+// A stop request ends the network part at once: a file cut off halfway is
+// not counted as sent, and an import stopped fetching replaces nothing.
 class Transfert {
 public:
     Transfert(rt::ftp::Server server, QString nomResponsable);
@@ -68,13 +71,13 @@ public:
     // passwords of the copied settings record; then sends them into
     // Sauvegardes / NAME IN UPPER CASE / nomDossier.
     Bilan preparerExport();
-    Bilan envoyer(const QString &nomDossier);
+    Bilan envoyer(const QString &nomDossier, std::shared_ptr<rt::StopRequest> stop = {});
 
     // Import: fetches the return folder into a staging folder, refusing
     // any name that is not an accepted data file; then checks every file,
     // keeps the local passwords, makes the safety copies and replaces the
     // working files.
-    Bilan recevoir();
+    Bilan recevoir(std::shared_ptr<rt::StopRequest> stop = {});
     Bilan remplacer(qint64 counter);
 
     // The staged files (names in the staging folder's "Fichiers").

@@ -5,11 +5,17 @@
 
 #include "kennel/frame/pending_links.h"
 #include "tests/kennel/breeding_folder.h"
+#include "runtime/background.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/silent_server.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -79,12 +85,12 @@ struct Maintenance : testsupport::BreedingFolder {
         setSetting("ZMX:FTP_MDP", QStringLiteral("MdpFtpSite3"));
         common::NB_UTILISATIONS = 57;
     }
-    void writeServerFile(const QString &password)
+    void writeServerFile(const QString &password, int port = 0)
     {
         QFile f(folder.file(kFichierServeur));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QStringLiteral("[Serveur]\nHote=127.0.0.1\nPort=%1\nCompte=%2\nMotDePasse=%3\n")
-                    .arg(server->port())
+                    .arg(port ? port : server->port())
                     .arg(kUser, password)
                     .toUtf8());
     }
@@ -336,4 +342,102 @@ TEST_F(Maintenance, AnsweringNonToTheImportChangesNothingAndTheProgramGoesOn)
     ASSERT_TRUE(runProcedure(contexts, "Import_Donnees_Maintenance"));
     EXPECT_EQ(workingFiles(), before);
     EXPECT_TRUE(QDir(folder.file("Securit")).entryList(QDir::Files).isEmpty());
+}
+
+namespace {
+
+// Another context's window: a text field the user types into.
+rt::Task<> autreFenetre(rt::Context &ctx)
+{
+    QLineEdit edit;
+    edit.setObjectName(QStringLiteral("autre"));
+    co_await ctx.run(edit);
+}
+
+QLineEdit *autreFenetreOuverte()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("autre") && w->isVisible())
+            return static_cast<QLineEdit *>(w);
+    return nullptr;
+}
+
+} // namespace
+
+// A server that takes the connection and never greets: the transfer waits
+// on the worker thread, the rest of the program answers, and the window's
+// "Annuler" or close box ends the transfer at once with what really happened.
+TEST_F(Maintenance, AServerThatNeverAnswersCanBeLeftWhileTheProgramGoesOn)
+{
+    testsupport::SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    writeServerFile(kPassword, silent.port());
+    prepareGoodReturn();
+    const auto before = workingFiles();
+
+    const struct {
+        const char *procedure;
+        bool closeBox; // else "Annuler"
+        std::vector<std::pair<int, const char *>> answers;
+        const char *said;
+    } cases[] = {
+        {"Export_Donnees_Maintenance", false, {{rt::msg::Ok, "Le processus FTP"}},
+         "Le transfert a été interrompu : l'envoi est incomplet.||0 fichier(s) sur"},
+        {"Export_Donnees_Maintenance", true, {{rt::msg::Ok, "Le processus FTP"}}, "Le transfert a été interrompu"},
+        {"Import_Donnees_Maintenance", false, {{rt::msg::Yes, "Voulez-vous continuer?"}},
+         "L'import n'a pas été fait : vos fichiers de travail sont inchangés.||Transfert interrompu."},
+        {"Import_Donnees_Maintenance", true, {{rt::msg::Yes, "Voulez-vous continuer?"}},
+         "vos fichiers de travail sont inchangés"},
+    };
+    rt::Contexts contexts;
+    ASSERT_NE(contexts.start(autreFenetre, QStringLiteral("autre")), 0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return autreFenetreOuverte() != nullptr; }, 5000));
+    QLineEdit *autre = autreFenetreOuverte();
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.procedure) + (c.closeBox ? " / close box" : " / Annuler"));
+        testsupport::MessageAnswers answers;
+        for (const auto &[button, text] : c.answers)
+            answers.answer(button, QString::fromUtf8(text));
+        answers.answer(rt::msg::Ok, QString::fromUtf8(c.said));
+        silent.dropWaitingClients();
+        const int n = common::startProcedure(contexts, QString::fromLatin1(c.procedure));
+        ASSERT_NE(n, 0);
+
+        QPointer<rt::WorkerWindow> fenetre;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *x = dynamic_cast<rt::WorkerWindow *>(w); x && x->isVisible())
+                        fenetre = x;
+                return fenetre && silent.hasWaitingClient();
+            },
+            10000));
+        EXPECT_EQ(fenetre->windowTitle(), QStringLiteral("Veuillez patienter!"));
+        EXPECT_EQ(fenetre->cancelButton()->text(), QStringLiteral("Annuler"));
+
+        // The other window answers while the transfer waits.
+        autre->clear();
+        autre->activateWindow();
+        QTest::keyClicks(autre, QStringLiteral("Rex"));
+        EXPECT_EQ(autre->text(), QStringLiteral("Rex"));
+        EXPECT_FALSE(fenetre->workEnded());
+
+        if (c.closeBox)
+            fenetre->close();
+        else
+            QTest::mouseClick(fenetre->cancelButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.find(n) == nullptr; }, 1000))
+            << "the transfer did not end within a second of the stop";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.find(n) == nullptr; }, 60000));
+        EXPECT_TRUE(answers.shown().back().text.contains(QString::fromUtf8(c.said)))
+            << answers.shown().back().text.toStdString();
+    }
+    // The program goes on: the other window still answers, nothing was replaced.
+    QTest::keyClicks(autre, QStringLiteral("!"));
+    EXPECT_EQ(autre->text(), QStringLiteral("Rex!"));
+    EXPECT_EQ(workingFiles(), before);
+    EXPECT_TRUE(QDir(folder.file("Securit")).entryList(QDir::Files).isEmpty());
+    autre->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
 }
