@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -191,6 +192,16 @@ void FicheReproducteur::build()
     top->addLayout(buttons);
     setOkButton(ok);
     setCancelButton(cancel);
+    // The producer id typed in is checked on leaving it and at OK, as the
+    // parent ids are.
+    if (rt::form::Binding *b = bindingOf(findChild<QLineEdit *>(QStringLiteral("PRODUCTEURID"))))
+        b->setCheck([this](bool) {
+            const QString why = producteurRefuse(qint32(record().integer("PRODUCTEURID")));
+            if (why.isEmpty())
+                return true;
+            rt::msg::show(windowTitle(), why, rt::msg::Icon::Exclamation);
+            return false;
+        });
     connect(help, &QPushButton::clicked, this, [this] { context().spawn(callWindow(QStringLiteral("Aide"))); });
 }
 
@@ -505,6 +516,21 @@ QString FicheReproducteur::parentRefuse(qint32 id, const QString &sexe) const
     }
     t.record() = kept;
     return why;
+}
+
+QString FicheReproducteur::producteurRefuse(qint32 id) const
+{
+    if (id == 0)
+        return {};
+    // Its own instance: the producer alias shown on the tab stays as it is.
+    rt::db::Table &t = tableOf(common::TIERS());
+    rt::db::TablesInUse inUse({&t}, [this](rt::db::Table &table) { services().openTable(context(), table); });
+    const rt::db::Record kept = t.record();
+    t.record().clear();
+    t.setInteger("ID", id);
+    const bool found = t.get("KEY_ID") == 0;
+    t.record() = kept;
+    return found ? QString() : u("Aucun tiers ne porte le numéro %1.").arg(id);
 }
 
 // --- The procedure ------------------------------------------------------------------------

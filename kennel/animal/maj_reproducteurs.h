@@ -123,6 +123,9 @@ public:
     // descendants (a cycle the pedigree would follow for ever). Empty when
     // it does; otherwise why not, in French.
     QString parentRefuse(qint32 id, const QString &sexe) const;
+    // A producer id typed by hand must name an existing third party (the
+    // owner link of the save is made to it). Empty when it does.
+    QString producteurRefuse(qint32 id) const;
 
 protected:
     void startEditing(rt::db::Record &record) override;

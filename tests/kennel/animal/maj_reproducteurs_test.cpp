@@ -395,6 +395,46 @@ TEST_F(AnimalForm, ATypedSireIdMustNameAnExistingMaleNotTheAnimalNorADescendant)
     EXPECT_EQ(call->response, rt::response::Completed);
 }
 
+TEST_F(AnimalForm, ATypedProducerIdMustNameAThirdPartyAndNoOwnerLinkGoesToNone)
+{
+    rt::db::Table &tiers = tables[common::TIERS()];
+    ASSERT_EQ(tiers.open(), 0);
+    open_[QStringLiteral("TIERS")] = &tiers;
+    tiers.record().clear();
+    tiers.setInteger("ID", 5);
+    tiers.setText("NOM", QStringLiteral("Martin"));
+    ASSERT_EQ(tiers.add(), 0);
+
+    auto call = open(rt::request::Insert);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    type(f, "NOM", QStringLiteral("Tango"));
+    type(f, "RACE", "Beagle");
+    control<QRadioButton>(f, "PRESENTELEVAGE_E")->click();
+    QLineEdit *producteur = control<QLineEdit>(f, "PRODUCTEURID");
+    type(f, "PRODUCTEURID", QStringLiteral("99"));
+    answers.answer(OK, u("Aucun tiers ne porte le numéro 99."));
+    click(f, "OK");
+    EXPECT_FALSE(call->done);
+    EXPECT_EQ(QApplication::focusWidget(), producteur);
+
+    producteur->clear();
+    type(f, "PRODUCTEURID", QStringLiteral("5"));
+    click(f, "OK");
+    finish(*call);
+    EXPECT_EQ(call->response, rt::response::Completed);
+
+    // The only owner link written names the existing third party.
+    rt::db::Table &liens = tables[common::REPROD_PROP()];
+    ASSERT_EQ(liens.open(), 0);
+    open_[QStringLiteral("REPROD_PROP")] = &liens;
+    std::vector<qint64> tiersLies;
+    liens.set(-1);
+    while (liens.next() == 0)
+        tiersLies.push_back(liens.integer("TIERSID"));
+    EXPECT_EQ(tiersLies, std::vector<qint64>{5});
+}
+
 TEST_F(AnimalForm, CtrlHBringsBackTheLastAcceptedValuesAndNothingBeforeAnySave)
 {
     auto call = open(rt::request::Insert);
