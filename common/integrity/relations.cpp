@@ -178,6 +178,14 @@ RelationSet makeElevage()
     rel(30, "TIERS_ALIAS_PRODUCTEUR", "LIVREES", "ID", "FOURNISSEURID", "KEY_FOURNISSEURID", dR, uC, "LivreES");
     rel(31, "TIERS_ALIAS_PRODUCTEUR", "REPRODUCTEURS", "ID", "PRODUCTEURID", "KEY_PRODUCTEUR", dR, uC,
         "Reproducteurs");
+    // Rows 1 to 31 are the data's own relation table, numbered as it is.
+    // Below them, the links to a breeding animal that its delete must not
+    // leave pointing at nothing: the puppies' sire and dam, the matings'
+    // stud. They are cleared in the delete's transaction, after the rules
+    // above have let it through.
+    rel(32, "REPRODUCTEURS", "CHIOTS", "ID", "ID_PERE", "KEY_ID_PERE", dX, uC, "Chiots");
+    rel(33, "REPRODUCTEURS", "CHIOTS", "ID", "ID_MERE", "KEY_ID_MERE", dX, uC, "Chiots");
+    rel(34, "REPRODUCTEURS", "SAILLIES", "ID", "IDMALEREPRODUCTEUR", "KEY_IDREPRODUCTEUR", dX, uC, "Saillies");
 
     s.declaration = [](const QString &label) { return declarationElevage(label); };
     const auto list = [](std::initializer_list<const char *> l) {

@@ -73,7 +73,9 @@ struct RelationSet {
     const rt::db::TableDecl *base(const QString &label) const;
 };
 
-// The 31 relations of the breeding data and its integrity procedures.
+// The relations of the breeding data and its integrity procedures: the 31
+// rows of the data's own relation table, numbered as there, then the links
+// to a breeding animal that its delete clears (32 to 34).
 const RelationSet &relationsElevage();
 
 // The set the program's RIDELETE / RIUPDATE / RISNAP use; the breeding

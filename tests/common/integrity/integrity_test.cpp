@@ -286,6 +286,34 @@ const std::vector<Scenario> &scenarios()
              return rc;
          },
          {{17, "Reproducteurs"}}, 1, {{REPRODUCTEURS, 2}, {EXPOSITIONS, 5}, {REPROD_PROP, 3}, {SOINS, 2}}},
+        {"an animal's puppies and matings as sire, dam and stud are cleared in its delete, others kept",
+         animal7({{CHIOTS, {{"ID", 1LL}, {"ID_PERE", 7LL}, {"ID_MERE", 8LL}}},
+                  {CHIOTS, {{"ID", 2LL}, {"ID_PERE", 8LL}, {"ID_MERE", 7LL}}},
+                  {SAILLIES, {{"ID", 1LL}, {"IDMALEREPRODUCTEUR", 7LL}}},
+                  {SAILLIES, {{"ID", 2LL}, {"IDMALEREPRODUCTEUR", 8LL}}}}),
+         deleteAnimal7, {}, 0, {{REPRODUCTEURS, 1}, {CHIOTS, 2}, {SAILLIES, 2}},
+         [](Data &d) {
+             const std::pair<DeclFn, const char *> links[] = {
+                 {CHIOTS, "ID_PERE"}, {CHIOTS, "ID_MERE"}, {SAILLIES, "IDMALEREPRODUCTEUR"}};
+             for (const auto &[table, field] : links) {
+                 EXPECT_EQ(d.countWhere(table, field, 7LL), 0) << field; // cleared
+                 EXPECT_EQ(d.countWhere(table, field, 8LL), 1) << field; // another animal's: kept
+             }
+         }},
+        {"a delete refused by a later rule leaves the puppies' and matings' ids as they were",
+         animal7({{CHIOTS, {{"ID", 1LL}, {"ID_PERE", 7LL}}},
+                  {SAILLIES, {{"ID", 1LL}, {"IDMALEREPRODUCTEUR", 7LL}}}}),
+         [](Data &d) {
+             const int id = rt::db::addTrigger("REPRODUCTEURS", std::make_shared<Refuse>(rt::db::Operation::Delete, "ID", 7));
+             const int rc = deleteAnimal7(d);
+             rt::db::removeTrigger(id);
+             return rc;
+         },
+         {{17, "Reproducteurs"}}, 1, {{REPRODUCTEURS, 2}, {CHIOTS, 1}, {SAILLIES, 1}},
+         [](Data &d) {
+             EXPECT_EQ(d.countWhere(CHIOTS, "ID_PERE", 7LL), 1);
+             EXPECT_EQ(d.countWhere(SAILLIES, "IDMALEREPRODUCTEUR", 7LL), 1);
+         }},
         {"an animal with a heat is refused naming Chaleurs",
          animal7({{CHALEURS, {{"ID", 1LL}, {"IDCHIEN", 7LL}}}}), deleteAnimal7, {{13, "Chaleurs"}}, 1,
          {{REPRODUCTEURS, 2}, {EXPOSITIONS, 5}, {CHALEURS, 1}}},

@@ -36,7 +36,7 @@ QStringList sorted(QStringList l)
 TEST(Relations, EveryRelationNamesFieldsAndAKeyThatExist)
 {
     const RelationSet &set = relationsElevage();
-    ASSERT_EQ(set.relations.size(), 31u);
+    ASSERT_EQ(set.relations.size(), 34u);
     int n = 0;
     for (const Relation &r : set.relations) {
         SCOPED_TRACE(r.number);
@@ -94,8 +94,8 @@ TEST(Relations, TransactionsCoverWhatTheRulesReach)
                                           "REPRODUCTEURS", "SAILLIES", "SOINS", "TRAVAILCONCOURS"};
     const std::vector<Row> rows = {
         {"REPRODUCTEURS",
-         {"REPRODUCTEURS", "CHALEURS", "EXPOSITIONS", "MEDOCPRECRIPTION", "PROGESTERONE", "REPROD_PROP", "SOINS",
-          "TRAVAILCONCOURS"},
+         {"REPRODUCTEURS", "CHALEURS", "CHIOTS", "EXPOSITIONS", "MEDOCPRECRIPTION", "PROGESTERONE", "REPROD_PROP",
+          "SAILLIES", "SOINS", "TRAVAILCONCOURS"},
          {"REPRODUCTEURS", "CHALEURS", "CHIOTS", "CHIOTS_POIDS", "EXPOSITIONS", "MEDOCPRECRIPTION", "MISESBAS",
           "PROGESTERONE", "REPROD_PROP", "SAILLIES", "SOINS", "TRAVAILCONCOURS"}},
         {"CHALEURS", {"CHALEURS", "CHIOTS", "MISESBAS", "PROGESTERONE", "SAILLIES", "TEMPERATURE"},
