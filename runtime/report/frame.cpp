@@ -15,8 +15,16 @@ bool skipPreviewSetting(const QString &value)
     return value.trimmed().toLongLong() != 0;
 }
 
+QString incompleteLine()
+{
+    return QStringLiteral("Impression incomplète : la lecture des données s'est arrêtée sur une erreur.");
+}
+
 int globalResponse(const Result &r)
 {
+    // Pages cut short by a read error: not every record was processed.
+    if (r.readError && r.outcome == Outcome::Completed)
+        return 2;
     switch (r.outcome) {
     case Outcome::TargetCancelled:
         return 0;
@@ -131,11 +139,26 @@ void Run::complete()
 {
     if (proc_.atEnd)
         proc_.atEnd(*composer_);
+    if (result_.readError) {
+        // What was read is output, never as if it were the whole: the last
+        // page says so, and so does a message before the preview.
+        Band note;
+        note.height = 8;
+        note.counted = false;
+        note.add(text(2, 2, incompleteLine()).withFont(Font{}.sized(10).boldened()));
+        composer_->print(note);
+    }
     doc_ = composer_->finish();
     result_.outcome = Outcome::Completed;
     result_.pages = doc_.pageCount();
     progress_.closeWindow();
     progressOpen_ = false;
+    if (result_.readError)
+        msg::show(QStringLiteral("Préparation impression"),
+                  QStringLiteral("L'impression est incomplète : seuls les %1 premiers enregistrements ont pu être "
+                                 "lus.||La dernière page le signale.")
+                      .arg(result_.records),
+                  msg::Icon::Exclamation);
 
     const bool inPreview = opt_.choice == TargetChoice::InPreview;
     if (opt_.alwaysPreview || !opt_.skipPreview) {

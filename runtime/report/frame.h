@@ -20,9 +20,11 @@
 namespace rt::report {
 
 // The answer of a read: a record is in the buffers, the records are
-// exhausted, or the read failed (the procedure has told the user; the
-// frame then ends the reading as if the records were exhausted, so the pages
-// built so far are output).
+// exhausted, or the read failed (the procedure has told the user why; the
+// frame then ends the reading and outputs the pages built so far, never as
+// if they were complete: a line at the end of the last page, incompleteLine(),
+// and a message say that the printout is incomplete, and the run does not
+// count as having processed every record).
 enum class Read { Record, End, Error };
 
 struct Procedure {
@@ -84,8 +86,12 @@ struct Result {
 };
 
 // The response the report procedures return: 0 when the choice of target
-// was cancelled, 1 when every record was processed, 2 otherwise.
+// was cancelled, 1 when every record was processed, 2 otherwise (a reading
+// ended on an error included).
 int globalResponse(const Result &r);
+
+// The line that ends the last page of a printout cut short by a read error.
+QString incompleteLine();
 
 class Run : public QObject {
     Q_OBJECT

@@ -211,19 +211,34 @@ TEST_F(ReportFrame, CancelStopsAtTheEndOfTheSliceAndOutputsNothing)
     }
 }
 
-TEST_F(ReportFrame, ReadErrorOutputsThePagesBuiltSoFar)
+TEST_F(ReportFrame, ReadErrorOutputsThePagesBuiltSoFarAndSaysTheyAreIncomplete)
 {
     FakeReport rep;
     rep.failAt = 21;
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("L'impression est incomplète : seuls les 20 premiers"));
     const Result r = run(rep.procedure(), pdfOptions(), ui, progress);
     EXPECT_EQ(r.outcome, Outcome::Completed);
     EXPECT_TRUE(r.readError);
+    EXPECT_EQ(globalResponse(r), 2); // not every record was processed
     EXPECT_EQ(r.pages, 2);
     const QString t = testsupport::pdfText(ui.fileName);
     EXPECT_TRUE(t.contains(rowName(20)));
     EXPECT_FALSE(t.contains(rowName(21)));
     EXPECT_TRUE(t.contains(QStringLiteral("Page 2 / 2")));
-    EXPECT_TRUE(t.contains(QStringLiteral("sur 20 mouvements")));
+    EXPECT_TRUE(t.contains(QStringLiteral("sur 20 mouvements"))); // the note is no detail line
+    // The note closes the last page, and only that one.
+    EXPECT_TRUE(testsupport::pdfText(ui.fileName, 2).contains(incompleteLine()));
+    EXPECT_FALSE(testsupport::pdfText(ui.fileName, 1).contains(incompleteLine()));
+    EXPECT_TRUE(ui.previews == 1);
+}
+
+TEST_F(ReportFrame, AReportReadToItsEndCarriesNoIncompleteNote)
+{
+    FakeReport rep;
+    const Result r = run(rep.procedure(), pdfOptions(), ui, progress);
+    EXPECT_FALSE(r.readError);
+    EXPECT_FALSE(testsupport::pdfText(ui.fileName).contains(QStringLiteral("incomplète")));
 }
 
 TEST_F(ReportFrame, ReadErrorOnTheFirstRecordOutputsNothing)
