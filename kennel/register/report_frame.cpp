@@ -6,6 +6,7 @@
 #include "common/messages/standardwarning.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "common/window_placement.h"
 #include "runtime/report/await.h"
 
 namespace kennel::impression {
@@ -166,6 +167,10 @@ rt::Task<rt::report::Result> executer(rt::Context &ctx, Preparation &preparation
     o.sliceSize = 25;
     o.expectedCount = attendus;
     o.pdfInfo = std::move(pdf);
+    // The progress window keeps its placement under the report's name.
+    o.progressPlacement = {
+        [](const QString &section, QWidget *w) { common::INIRESTOREWINDOW(section, common::kKennelIni, w); },
+        [](const QString &section, QWidget *w) { common::INISAVEWINDOW(section, common::kKennelIni, w); }};
 
     rt::report::Result r;
     if (sortie.ui && sortie.progression)

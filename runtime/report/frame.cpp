@@ -75,6 +75,7 @@ void Run::openProgress()
     common.insert(kPrintDate, formatDate(opt_.printDate));
     composer_ = std::make_unique<Composer>(proc_.layout, std::move(common));
     progress_.onCancel = [this] { cancelRequested_ = true; };
+    progress_.placement = opt_.progressPlacement;
     progress_.openWindow(QStringLiteral("Préparation impression"), QStringLiteral("0% terminé(s)"),
                          opt_.caption, opt_.procedure);
     progressOpen_ = true;

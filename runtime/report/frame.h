@@ -61,6 +61,8 @@ struct Options {
     // PDF document information; subject and producer default to the
     // procedure's name, the creator to `creator`.
     std::optional<PdfInfo> pdfInfo;
+    // Where the progress window's placement is kept, under `procedure`.
+    WindowPlacement progressPlacement;
 };
 
 // "1" (any numeric value other than 0) in the settings' switch means

@@ -43,8 +43,11 @@ ProgressDialog::ProgressDialog(QWidget *parent) : QDialog(parent)
 }
 
 void ProgressDialog::openWindow(const QString &title, const QString &percentText,
-                                const QString &caption, const QString &)
+                                const QString &caption, const QString &section)
 {
+    section_ = section;
+    if (placement.restore && !section_.isEmpty())
+        placement.restore(section_, this);
     setWindowTitle(title);
     bar_->setValue(0);
     percent_->setText(percentText);
@@ -61,6 +64,8 @@ void ProgressDialog::showProgress(int percent, const QString &text)
 
 void ProgressDialog::closeWindow()
 {
+    if (placement.save && !section_.isEmpty() && isVisible())
+        placement.save(section_, this);
     hide();
 }
 

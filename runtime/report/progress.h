@@ -3,6 +3,7 @@
 // speaks to it through this small interface, so the program's own batch
 // progress window can stand in for the minimal one below.
 #include <QDialog>
+#include <QWidget>
 #include <QString>
 #include <functional>
 
@@ -18,6 +19,14 @@ QString percentText(int percent);
 // progress := read × 100 / expected, capped at 100 (0 when nothing is expected).
 int percentOf(long long read, long long expected);
 
+// How the program keeps a window's placement between runs, under a section
+// (the procedure's name); empty functions: the placement is not kept. The
+// runtime knows no INI file: the program hands these over with the run.
+struct WindowPlacement {
+    std::function<void(const QString &section, QWidget *window)> restore;
+    std::function<void(const QString &section, QWidget *window)> save;
+};
+
 class ProgressView {
 public:
     virtual ~ProgressView() = default;
@@ -30,6 +39,9 @@ public:
     virtual void closeWindow() = 0;
     // Set by the frame: called when the user presses "Cancel".
     std::function<void()> onCancel;
+    // Set by the frame from the run's options: a window restores its
+    // placement under the section when it opens and saves it when it closes.
+    WindowPlacement placement;
 };
 
 // A view that shows nothing (runs without a window: tests, benchmarks).
@@ -69,6 +81,7 @@ private:
     QLabel *percent_;
     QLabel *caption_;
     QPushButton *cancel_;
+    QString section_;
 };
 
 } // namespace rt::report

@@ -8,7 +8,9 @@
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "kennel/register/impressions.h"
+#include "common/window_placement.h"
 #include "runtime/date.h"
+#include "runtime/ini.h"
 #include "runtime/paths.h"
 #include "runtime/report/await.h"
 #include "tests/support/message_answers.h"
@@ -172,13 +174,14 @@ protected:
 
     // Runs the report in a context of its own, as the side bar starts it,
     // and waits for its end.
-    Issue executer(Rapport rapport)
+    Issue executer(Rapport rapport, ProgressView *progression = nullptr)
     {
         closeAll();
         Issue issue;
         rt::Contexts contexts;
+        ProgressView *p = progression ? progression : &progress;
         const int n = contexts.start(
-            [&](rt::Context &c) { return lancer(c, rapport, Sortie{&ui, &progress}, &issue); });
+            [&](rt::Context &c) { return lancer(c, rapport, Sortie{&ui, p}, &issue); });
         EXPECT_GE(n, 1);
         EXPECT_TRUE(QTest::qWaitFor([&] { return issue.fini; }, 20000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 2000));
@@ -394,6 +397,33 @@ TEST_F(Rapports, ContactsByNameWithThePageNumberAloneInTheFooter)
     EXPECT_TRUE(t.contains(QStringLiteral("0.1.30.30.30.30")));
     EXPECT_EQ(t.count(QStringLiteral("Page 1")), 2); // header and footer
     EXPECT_FALSE(t.contains(QStringLiteral("Edité par")));
+}
+
+TEST_F(Rapports, TheProgressWindowKeepsItsPlacementUnderTheReportsName)
+{
+    tiers(1, "M.", "Martin", "Paul");
+    const QString section = QStringLiteral("Impression_Tiers");
+    {
+        rt::IniFile ini(common::kKennelIni);
+        for (const auto &[k, v] : {std::pair{"Maximize", "No"}, {"Minimize", "No"}, {"XPos", "123"},
+                                   {"YPos", "77"}, {"Width", "420"}, {"Height", "160"}})
+            ini.setValue(section, QString::fromLatin1(k), QString::fromLatin1(v));
+    }
+    ProgressDialog fenetre;
+    const Issue i = executer(kTiers, &fenetre);
+    EXPECT_EQ(i.reponse, 1);
+    EXPECT_EQ(fenetre.pos(), QPoint(123, 77)); // restored when it opened
+    EXPECT_EQ(fenetre.size(), QSize(420, 160));
+
+    // Moved by the user during another run: saved when it closes.
+    rt::IniFile(common::kKennelIni).removeSection(section);
+    ProgressDialog autre;
+    autre.move(60, 50);
+    executer(kTiers, &autre);
+    const rt::IniFile ini(common::kKennelIni);
+    EXPECT_EQ(ini.value(section, QStringLiteral("Maximize")), QStringLiteral("No"));
+    EXPECT_EQ(ini.value(section, QStringLiteral("XPos")), QString::number(autre.pos().x()));
+    EXPECT_EQ(ini.value(section, QStringLiteral("YPos")), QString::number(autre.pos().y()));
 }
 
 TEST_F(Rapports, NothingToPrintGivesNoOutputAndAnswersTwo)
