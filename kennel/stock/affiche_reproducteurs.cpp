@@ -833,9 +833,10 @@ rt::Task<> ListeReproducteurs::callProcedure(QString name, int request)
     ctx_.GLOBALREQUEST = request;
     ctx_.GLOBALRESPONSE = rt::response::None;
     co_await common::callProcedure(ctx_, name);
-    const bool chosen = ctx_.GLOBALRESPONSE == rt::response::Completed;
     ctx_.GLOBALREQUEST = rt::request::None;
-    if (name == u"Liste_Races" && chosen)
+    // Whatever its outcome, the breed list leaves a breed in its buffer (the
+    // one chosen, or the one highlighted when it was closed): the tab follows it.
+    if (name == u"Liste_Races")
         breed_ = tableOf(ctx_, common::RACES()).text("LIBELLE");
     // The windows that may change the stock: the list shows it as it is now.
     const bool changesStock = name == u"Descendants" || name == u"AscendantsM" || name == u"Liste_Saillies";

@@ -10,6 +10,7 @@
 #include "common/tables/settings.h"
 #include "kennel/animal/maj_reproducteurs.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
 
 #include <QElapsedTimer>
@@ -330,4 +331,61 @@ TEST_F(StockList, ClosedByTheUserItTellsTheSideBarButNotOnACloseDown)
     ASSERT_TRUE(waitUntil([&] { return !window; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(sidePanelEvents, std::vector<int>{1220});
+}
+
+namespace {
+
+// What the stand-in breed list leaves: its response and the breed in the buffer.
+int breedListResponse = 0;
+const char *breedListLeft = "";
+
+rt::Task<> BreedListStandIn(rt::Context &ctx)
+{
+    Table &t = ctx.local<rt::db::TableSet>()[common::RACES()];
+    t.record().clear();
+    t.setText("LIBELLE", QString::fromLatin1(breedListLeft));
+    ctx.GLOBALRESPONSE = breedListResponse;
+    co_return;
+}
+
+} // namespace
+
+// The breed list leaves a breed in its buffer however it was left: the tab
+// shows that breed's animals, chosen or not.
+TEST_F(StockList, TheBreedTabFollowsWhatTheBreedListLeftWhateverItsOutcome)
+{
+    Table &rep = tables[common::REPRODUCTEURS()];
+    for (const auto &[nom, race] : {std::pair{"ARGOS", "Beagle"}, {"BIJOU", "Beagle"}, {"CANNELLE", "Basset"}}) {
+        rep.record().clear();
+        rep.setInteger("ID", ++lastId);
+        rep.setText("NOM", QString::fromLatin1(nom));
+        rep.setText("RACE", QString::fromLatin1(race));
+        rep.setText("PRESENTELEVAGE", QStringLiteral("O"));
+        ASSERT_EQ(rep.add(), 0);
+    }
+    struct Case {
+        int response;
+        const char *left; // the breed in the buffer on return
+        int count;
+    } cases[] = {
+        {rt::response::Completed, "Beagle", 2},
+        {rt::response::Cancelled, "Basset", 1}, // closed on Basset: Basset
+        {rt::response::Completed, "Beagle", 2},
+    };
+    testsupport::ProcedureSubstitute races(QStringLiteral("Liste_Races"), BreedListStandIn);
+    open();
+    chooseTab(ListeReproducteurs::Races);
+    QPushButton *bouton = nullptr;
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Choisir une race ..."))
+            bouton = b;
+    ASSERT_NE(bouton, nullptr);
+    for (const Case &c : cases) {
+        breedListResponse = c.response;
+        breedListLeft = c.left;
+        bouton->click();
+        EXPECT_TRUE(waitUntil([&] { return window->animals().count() == c.count; })) << c.left << " " << c.response;
+        ASSERT_TRUE(window->animals().hasRows());
+        EXPECT_EQ(window->animals().page().front().records[0].text("RACE").trimmed(), QString::fromLatin1(c.left));
+    }
 }
