@@ -1,6 +1,9 @@
 #include "runtime/background.h"
 
+#include "runtime/context.h"
+
 #include <QCloseEvent>
+#include <algorithm>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,8 +27,8 @@ void StopRequest::setWake(std::function<void()> wake)
     wake_ = std::move(wake);
 }
 
-WorkerWindow::WorkerWindow(const QString &title, const QString &text, Work work)
-    : QWidget(nullptr, Qt::Dialog), work_(std::move(work))
+WorkerWindow::WorkerWindow(const Context &context, const QString &title, const QString &text, Work work)
+    : QWidget(nullptr, Qt::Dialog), context_(context), work_(std::move(work))
 {
     setWindowTitle(title);
     auto *layout = new QVBoxLayout(this);
@@ -37,6 +40,8 @@ WorkerWindow::WorkerWindow(const QString &title, const QString &text, Work work)
     connect(cancel_, &QPushButton::clicked, this, [this] { requestStop(); });
     // The program goes on meanwhile: only this window shows that it waits.
     setCursor(Qt::BusyCursor);
+    // Wide enough for its title beside the title bar's buttons.
+    setMinimumWidth(std::max(sizeHint().width(), fontMetrics().horizontalAdvance(title) * 3 / 2 + 150));
 }
 
 WorkerWindow::~WorkerWindow()
@@ -70,9 +75,11 @@ void WorkerWindow::closeEvent(QCloseEvent *event)
         return;
     }
     // The window stays until the work has really returned: what it did is
-    // then known, and nothing runs on once the procedure goes on.
+    // then known, and nothing runs on once the procedure goes on. Windows
+    // closed all at once (the side bar opening another list) leave it be.
     event->ignore();
-    requestStop();
+    if (!context_.closingDown())
+        requestStop();
 }
 
 void WorkerWindow::keyPressEvent(QKeyEvent *event)

@@ -7,7 +7,9 @@
 // so the procedure resumes (from the event loop, no nested loop) after the
 // worker's end and reads the outcome the work left. "Annuler" and the close
 // box ask the work to stop; it is up to the work to give up at once and to
-// say what it really did. No widget is touched from the worker.
+// say what it really did. The window refuses to close until the work has
+// returned, so a close-down of its context stops there. No widget is touched
+// from the worker.
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +23,8 @@ class QPushButton;
 class QThread;
 
 namespace rt {
+
+class Context;
 
 // A stop request shared by the GUI thread and one worker. A worker that
 // blocks in a wait of its own (a network library's poll) sets how to wake
@@ -42,7 +46,10 @@ class WorkerWindow : public QWidget {
 public:
     using Work = std::function<void(std::shared_ptr<StopRequest> stop)>;
 
-    WorkerWindow(const QString &title, const QString &text, Work work);
+    // context: the context whose procedure waits for the window. A
+    // close-down of that context (other windows closing them all) does not
+    // stop the work: only the user does, with "Annuler" or the close box.
+    WorkerWindow(const Context &context, const QString &title, const QString &text, Work work);
     // A window destroyed before its work has returned (its context ended)
     // asks the work to stop and waits for it.
     ~WorkerWindow() override;
@@ -60,6 +67,7 @@ protected:
 private:
     void requestStop();
 
+    const Context &context_;
     Work work_;
     std::shared_ptr<StopRequest> stop_ = std::make_shared<StopRequest>();
     QLabel *label_;

@@ -112,9 +112,11 @@ const std::vector<CommandeProcedure> &FenetrePrincipale::commandesProcedures()
         {"?UTILITAIRESSAUVEGARDE", "LanceSauvegarde", false},
         {"?UTILITAIRESREPRISE", "Reprise_Sauvegardes_Automatiques", true},
         {"?UTILITAIRESPHOTOSENMASSE", "VerifiePhotos", true},
-        // The maintenance transfer runs on the frame's context.
-        {"?UTILITAIRESMAINTENANCEENVOIDONNEES", "Export_Donnees_Maintenance", false},
-        {"?UTILITAIRESMAINTENANCEREPRISEDONNEES", "Import_Donnees_Maintenance", false},
+        // The maintenance transfer runs in a context of its own: the frame
+        // locks its menus meanwhile, and the side bar and the windows it
+        // opens go on while the transfer waits on the network.
+        {"?UTILITAIRESMAINTENANCEENVOIDONNEES", "Export_Donnees_Maintenance", true},
+        {"?UTILITAIRESMAINTENANCEREPRISEDONNEES", "Import_Donnees_Maintenance", true},
         {"?UTILITAIRESRINDEXATION", "REINDEXATION", false},
         {"?APROPOS", "APropos", true},
         // Toolbar

@@ -304,10 +304,10 @@ Bilan Transfert::envoyer(const QString &nomDossier, std::shared_ptr<rt::StopRequ
         const rt::ftp::Result r =
             session.upload(folders, files[i], dossierPrepare() + QLatin1Char('/') + files[i], true);
         // The file under way when it stopped is not counted: only whole files were sent.
+        if (r.stopped())
+            return {false, QStringLiteral("%1 fichier(s) sur %2 envoyé(s) en entier.").arg(i).arg(files.size()), true};
         if (!r.ok())
-            return {false,
-                    QStringLiteral("%1 fichier(s) sur %2 envoyé(s).||%3").arg(i).arg(files.size()).arg(r.message),
-                    r.stopped()};
+            return {false, QStringLiteral("%1 fichier(s) sur %2 envoyé(s).||%3").arg(i).arg(files.size()).arg(r.message)};
     }
     return {true, {}};
 }
@@ -446,7 +446,7 @@ using namespace kennel::maintenance;
 rt::Task<Bilan> enArrierePlan(rt::Context &ctx, std::function<Bilan(std::shared_ptr<rt::StopRequest>)> travail)
 {
     auto resultat = std::make_shared<Bilan>();
-    rt::WorkerWindow fenetre(QStringLiteral("Veuillez patienter!"), QStringLiteral("Transfert FTP en cours…"),
+    rt::WorkerWindow fenetre(ctx, QStringLiteral("Veuillez patienter!"), QStringLiteral("Transfert FTP en cours…"),
                              [resultat, travail = std::move(travail)](std::shared_ptr<rt::StopRequest> stop) {
                                  *resultat = travail(std::move(stop));
                              });

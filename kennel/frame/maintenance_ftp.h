@@ -97,7 +97,7 @@ QString nomResponsable(const QString &stored, QString *message);
 
 } // namespace kennel::maintenance
 
-// Registered procedures of "Utilitaires" > "Maintenance", called on the
-// frame's context.
+// Registered procedures of "Utilitaires" > "Maintenance", each started in a
+// context of its own.
 rt::Task<> Export_Donnees_Maintenance(rt::Context &ctx);
 rt::Task<> Import_Donnees_Maintenance(rt::Context &ctx);

@@ -362,6 +362,22 @@ QLineEdit *autreFenetreOuverte()
     return nullptr;
 }
 
+// The transfer window once the transfer is connected to the silent server
+// and waits for its greeting; null when that does not come to pass.
+rt::WorkerWindow *transfertEnAttente(const testsupport::SilentServer &silent)
+{
+    rt::WorkerWindow *fenetre = nullptr;
+    const bool attend = QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *x = dynamic_cast<rt::WorkerWindow *>(w); x && x->isVisible())
+                    fenetre = x;
+            return fenetre && silent.hasWaitingClient();
+        },
+        10000);
+    return attend ? fenetre : nullptr;
+}
+
 } // namespace
 
 // A server that takes the connection and never greets: the transfer waits
@@ -383,7 +399,7 @@ TEST_F(Maintenance, AServerThatNeverAnswersCanBeLeftWhileTheProgramGoesOn)
     } cases[] = {
         {"Export_Donnees_Maintenance", false, {{rt::msg::Ok, "Le processus FTP"}},
          "Le transfert a été interrompu : l'envoi est incomplet.||0 fichier(s) sur"},
-        {"Export_Donnees_Maintenance", true, {{rt::msg::Ok, "Le processus FTP"}}, "Le transfert a été interrompu"},
+        {"Export_Donnees_Maintenance", true, {{rt::msg::Ok, "Le processus FTP"}}, "envoyé(s) en entier."},
         {"Import_Donnees_Maintenance", false, {{rt::msg::Yes, "Voulez-vous continuer?"}},
          "L'import n'a pas été fait : vos fichiers de travail sont inchangés.||Transfert interrompu."},
         {"Import_Donnees_Maintenance", true, {{rt::msg::Yes, "Voulez-vous continuer?"}},
@@ -404,15 +420,8 @@ TEST_F(Maintenance, AServerThatNeverAnswersCanBeLeftWhileTheProgramGoesOn)
         const int n = common::startProcedure(contexts, QString::fromLatin1(c.procedure));
         ASSERT_NE(n, 0);
 
-        QPointer<rt::WorkerWindow> fenetre;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *x = dynamic_cast<rt::WorkerWindow *>(w); x && x->isVisible())
-                        fenetre = x;
-                return fenetre && silent.hasWaitingClient();
-            },
-            10000));
+        QPointer<rt::WorkerWindow> fenetre = transfertEnAttente(silent);
+        ASSERT_TRUE(fenetre);
         EXPECT_EQ(fenetre->windowTitle(), QStringLiteral("Veuillez patienter!"));
         EXPECT_EQ(fenetre->cancelButton()->text(), QStringLiteral("Annuler"));
 
@@ -438,6 +447,23 @@ TEST_F(Maintenance, AServerThatNeverAnswersCanBeLeftWhileTheProgramGoesOn)
     EXPECT_EQ(autre->text(), QStringLiteral("Rex!"));
     EXPECT_EQ(workingFiles(), before);
     EXPECT_TRUE(QDir(folder.file("Securit")).entryList(QDir::Files).isEmpty());
-    autre->close();
+
+    // Windows closed all at once (the side bar opening another list, the
+    // frame closing) leave the transfer be: only the user stops it.
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("Le processus FTP"));
+    answers.answer(rt::msg::Ok, QStringLiteral("Le transfert a été interrompu"));
+    silent.dropWaitingClients();
+    const int n = common::startProcedure(contexts, QStringLiteral("Export_Donnees_Maintenance"));
+    QPointer<rt::WorkerWindow> fenetre = transfertEnAttente(silent);
+    ASSERT_TRUE(fenetre);
+    contexts.closeDown(rt::Contexts::Limit, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return autreFenetreOuverte() == nullptr; }, 5000));
+    QTest::qWait(100);
+    ASSERT_TRUE(fenetre);
+    EXPECT_TRUE(fenetre->isVisible());
+    EXPECT_FALSE(fenetre->stopRequested());
+    QTest::mouseClick(fenetre->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.find(n) == nullptr; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
 }
