@@ -8,6 +8,7 @@
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "kennel/register/impressions.h"
+#include "kennel/register/report_frame.h"
 #include "common/window_placement.h"
 #include "runtime/date.h"
 #include "runtime/ini.h"
@@ -424,6 +425,45 @@ TEST_F(Rapports, TheProgressWindowKeepsItsPlacementUnderTheReportsName)
     EXPECT_EQ(ini.value(section, QStringLiteral("Maximize")), QStringLiteral("No"));
     EXPECT_EQ(ini.value(section, QStringLiteral("XPos")), QString::number(autre.pos().x()));
     EXPECT_EQ(ini.value(section, QStringLiteral("YPos")), QString::number(autre.pos().y()));
+}
+
+// The ordered read of the lists meets an error after the third contact: the
+// pages hold the three, the last one says the printout is incomplete, and
+// the user is told both why (message 35) and that it is incomplete.
+TEST_F(Rapports, AReadFailingPartWayPrintsWhatWasReadAndSaysItIsIncomplete)
+{
+    for (qint32 id = 1; id <= 5; ++id)
+        tiers(id, "M.", QStringLiteral("Contact%1").arg(id).toUtf8().constData(), "");
+    Table &t = ouverte(common::TIERS());
+    kennel::impression::LectureOrdonnee lecture(t, QStringLiteral("KEY_ID"));
+    int lus = 0;
+    lecture.filtre = [&](const Table &) {
+        if (++lus == 3)
+            t.close(); // the next read fails
+        return 1;
+    };
+    Procedure p;
+    p.layout.orientation = QPageLayout::Portrait;
+    p.layout.body = QRectF(10, 10, 190, 270);
+    Band ligne;
+    ligne.name = QStringLiteral("detail");
+    ligne.height = 8;
+    ligne.add(field(2, 1, QStringLiteral("NOM")));
+    p.layout.details.push_back(ligne);
+    p.read = std::ref(lecture);
+    p.step = [&](Composer &c) { c.print(QStringLiteral("detail"), {{QStringLiteral("NOM"), t.text("NOM").trimmed()}}); };
+
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("Tiers"));
+    answers.answer(rt::msg::Ok, QStringLiteral("L'impression est incomplète : seuls les 3 premiers"));
+    const Result r = run(std::move(p), Options{}, ui, progress);
+    EXPECT_TRUE(r.readError);
+    EXPECT_EQ(globalResponse(r), 2);
+    const QString texte = this->texte();
+    for (const char *nom : {"Contact1", "Contact2", "Contact3"})
+        EXPECT_TRUE(texte.contains(QString::fromLatin1(nom))) << nom;
+    EXPECT_FALSE(texte.contains(QStringLiteral("Contact4")));
+    EXPECT_TRUE(texte.contains(incompleteLine()));
 }
 
 TEST_F(Rapports, NothingToPrintGivesNoOutputAndAnswersTwo)
