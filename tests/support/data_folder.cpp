@@ -4,9 +4,7 @@
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 
-#include <QCoreApplication>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -73,18 +71,6 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
             out.insert(QDir(folder).relativeFilePath(p), f.readAll());
     }
     return out;
-}
-
-bool waitUntil(const std::function<bool()> &condition, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 } // namespace testsupport
