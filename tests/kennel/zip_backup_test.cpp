@@ -12,6 +12,7 @@
 #include "runtime/context.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/qt_print.h"
 
@@ -60,7 +61,7 @@ TEST(ZipBackup, WindowWritesAVerifiedArchiveAndReopensTheTablesAfterwards)
 {
     DataFolder folder;
     MessageAnswers answers;
-    ASSERT_EQ(addTexts(common::RACES(), {{"LIBELLE", "Beauceron"}}), 0);
+    KennelData().codes(common::RACES(), {"Beauceron"});
     QFile photo(folder.file("Photos/rex.jpg"));
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
     photo.write(QByteArray(30000, 'p'));

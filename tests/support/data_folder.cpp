@@ -48,18 +48,6 @@ qint64 count(const rt::db::TableDecl &decl)
     return t.open() == rt::db::kOk ? t.records() : -1;
 }
 
-int addTexts(const rt::db::TableDecl &decl, const QList<QPair<QString, QString>> &fields)
-{
-    rt::db::TableSet set;
-    rt::db::Table &t = set[decl];
-    if (const int rc = t.open())
-        return rc;
-    t.record().clear();
-    for (const auto &[field, value] : fields)
-        t.setText(field, value);
-    return t.add();
-}
-
 QMap<QString, QByteArray> snapshot(const QString &folder)
 {
     QMap<QString, QByteArray> out;

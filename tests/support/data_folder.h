@@ -36,8 +36,6 @@ private:
 // the values of one text field in row order, and the count.
 QStringList texts(const rt::db::TableDecl &decl, const QString &field);
 qint64 count(const rt::db::TableDecl &decl);
-// Adds one record with these text fields (the rest blank); 0 or the error.
-int addTexts(const rt::db::TableDecl &decl, const QList<QPair<QString, QString>> &fields);
 
 // Every file under a folder with its bytes, by relative path.
 QMap<QString, QByteArray> snapshot(const QString &folder);

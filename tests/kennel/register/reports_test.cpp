@@ -11,6 +11,7 @@
 #include "runtime/date.h"
 #include "runtime/paths.h"
 #include "runtime/report/await.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/program_folder.h"
@@ -77,60 +78,44 @@ protected:
         common::SKIP_PREVISUALISATION = valeur;
     }
 
-    Table &ouverte(const rt::db::TableDecl &decl)
-    {
-        Table &t = tables[decl];
-        if (!t.isOpen()) {
-            EXPECT_EQ(t.open(), 0) << decl.label().toStdString();
-        }
-        return t;
-    }
-
+    // The rows of the reports' kennel, written through the builder with the
+    // values every report shows (address, breed, birth day, numbers).
     void tiers(qint32 id, const char *civilite, const char *nom, const char *prenom, const char *tel = "")
     {
-        Table &t = ouverte(common::TIERS());
-        t.record().clear();
-        t.setInteger(QStringLiteral("ID"), id);
-        t.setText(QStringLiteral("CIVILITE"), QString::fromUtf8(civilite));
-        t.setText(QStringLiteral("NOM"), QString::fromUtf8(nom));
-        t.setText(QStringLiteral("PRENOM"), QString::fromUtf8(prenom));
-        t.setText(QStringLiteral("ADRESSE"), QStringLiteral("%1 rue des Lilas").arg(id));
-        t.setText(QStringLiteral("CODEPOSTAL"), QStringLiteral("95000"));
-        t.setText(QStringLiteral("VILLE"), QStringLiteral("Cergy"));
-        t.setText(QStringLiteral("PAYS"), QStringLiteral("France"));
-        t.setText(QStringLiteral("TELEPHONE"), QString::fromLatin1(tel));
-        ASSERT_EQ(t.add(), 0);
+        data.thirdParty({.id = id,
+                         .nom = nom,
+                         .civilite = civilite,
+                         .more = {{"PRENOM", prenom},
+                                  {"ADRESSE", QStringLiteral("%1 rue des Lilas").arg(id)},
+                                  {"CODEPOSTAL", "95000"},
+                                  {"VILLE", "Cergy"},
+                                  {"PAYS", "France"},
+                                  {"TELEPHONE", tel}}});
     }
 
     void reproducteur(qint32 id, const char *nom, const char *affixe, const char *place, const char *presence,
                       qint32 pere = 0, qint32 mere = 0, const char *identification = "")
     {
-        Table &t = ouverte(common::REPRODUCTEURS());
-        t.record().clear();
-        t.setInteger(QStringLiteral("ID"), id);
-        t.setText(QStringLiteral("NOM"), QString::fromUtf8(nom));
-        t.setText(QStringLiteral("AFFIXE"), QString::fromUtf8(affixe));
-        t.setText(QStringLiteral("AFFIXEPLACE"), QString::fromLatin1(place));
-        t.setText(QStringLiteral("PRESENTELEVAGE"), QString::fromLatin1(presence));
-        t.setText(QStringLiteral("RACE"), QStringLiteral("Berger des Pyrénées"));
-        t.setInteger(QStringLiteral("PEREID"), pere);
-        t.setInteger(QStringLiteral("MEREID"), mere);
-        t.setText(QStringLiteral("IDENTIFICATION_NUM"), QString::fromLatin1(identification));
-        t.setInteger(QStringLiteral("DATENAISSANCE"), jour(2019, 4, id));
-        ASSERT_EQ(t.add(), 0) << nom;
+        data.animal({.id = id,
+                     .nom = nom,
+                     .sexe = "",
+                     .presence = presence,
+                     .pere = pere,
+                     .mere = mere,
+                     .affixe = affixe,
+                     .race = "Berger des Pyrénées",
+                     .naissance = jour(2019, 4, id),
+                     .more = {{"AFFIXEPLACE", place}, {"IDENTIFICATION_NUM", identification}}});
     }
 
     void chiot(qint32 id, const char *nom, qint32 pere, qint32 mere, const char *nomMere = "")
     {
-        Table &t = ouverte(common::CHIOTS());
-        t.record().clear();
-        t.setInteger(QStringLiteral("ID"), id);
-        t.setText(QStringLiteral("NOM"), QString::fromUtf8(nom));
-        t.setText(QStringLiteral("IDENTIFICATION_NUM"), QStringLiteral("2502696%1").arg(id, 8, 10, QLatin1Char('0')));
-        t.setInteger(QStringLiteral("ID_PERE"), pere);
-        t.setInteger(QStringLiteral("ID_MERE"), mere);
-        t.setText(QStringLiteral("NOMCOMPLETMERE"), QString::fromUtf8(nomMere));
-        ASSERT_EQ(t.add(), 0) << nom;
+        data.puppy({.id = id,
+                    .nom = nom,
+                    .mere = mere,
+                    .pere = pere,
+                    .more = {{"IDENTIFICATION_NUM", QStringLiteral("2502696%1").arg(id, 8, 10, QLatin1Char('0'))},
+                             {"NOMCOMPLETMERE", nomMere}}});
     }
 
     struct Ligne {
@@ -145,25 +130,22 @@ protected:
     };
     void registre(const Ligne &l)
     {
-        Table &t = ouverte(common::LIVREES());
-        t.record().clear();
-        t.setInteger(QStringLiteral("ID"), l.id);
-        t.setInteger(QStringLiteral("DATEENTREE"), l.entree);
-        t.setText(QStringLiteral("FICHIERORIGINE"), QString::fromLatin1(l.origine));
-        t.setInteger(QStringLiteral("IDCHIEN"), l.idChien);
-        t.setText(QStringLiteral("NOM"), QString::fromUtf8(l.nom));
-        t.setText(QStringLiteral("SEXE"), QStringLiteral("F"));
-        t.setInteger(QStringLiteral("FOURNISSEURID"), l.fournisseur);
-        t.setText(QStringLiteral("QUALITEFOURNISSEUR"), QStringLiteral("Eleveur"));
-        t.setInteger(QStringLiteral("CLIENTID"), l.client);
-        t.setText(QStringLiteral("QUALITECLIENT"), QStringLiteral("Acquéreur"));
-        t.setInteger(QStringLiteral("DATESORTIE"), l.sortie);
-        ASSERT_EQ(t.add(), 0) << l.nom;
+        data.row(common::LIVREES(), {{"ID", l.id},
+                                     {"DATEENTREE", l.entree},
+                                     {"FICHIERORIGINE", l.origine},
+                                     {"IDCHIEN", l.idChien},
+                                     {"NOM", l.nom},
+                                     {"SEXE", "F"},
+                                     {"FOURNISSEURID", l.fournisseur},
+                                     {"QUALITEFOURNISSEUR", "Eleveur"},
+                                     {"CLIENTID", l.client},
+                                     {"QUALITECLIENT", "Acquéreur"},
+                                     {"DATESORTIE", l.sortie}});
     }
 
     void supprimerTiers(qint32 id)
     {
-        Table &t = ouverte(common::TIERS());
+        Table &t = data.table(common::TIERS());
         t.record().clear();
         t.setInteger(QStringLiteral("ID"), id);
         ASSERT_EQ(t.get(QStringLiteral("KEY_ID")), 0);
@@ -210,6 +192,7 @@ protected:
 
     testsupport::TempProgramFolder folder;
     rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
     Unattended ui;
     SilentProgress progress;
 };
@@ -446,7 +429,7 @@ TEST_F(Rapports, ThirdPartiesWrittenOutOnARegisterLine)
 {
     tiers(1, "M.", "Martin", "Paul");
     tiers(2, "Mme", "Bernard", "");
-    Table &t = ouverte(common::TIERS());
+    Table &t = data.table(common::TIERS());
     using kennel::impression::refTiers;
     auto r = refTiers(t, 1, QStringLiteral("Eleveur"));
     EXPECT_EQ(r.ligne1, QStringLiteral("M. Martin P. / Eleveur"));
