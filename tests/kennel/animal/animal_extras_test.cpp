@@ -15,6 +15,7 @@
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/support/file_answers.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
@@ -135,34 +136,40 @@ TEST_F(PhotoFolder, AFailedWriteIsToldAndThePictureIsNotClaimed)
     EXPECT_TRUE(answers.shown().back().text.contains(source));
 
     // The zone keeps the record's name as it was when the form opened.
-    kennel::photo::setDialogue([&](QWidget *, const QString &titre, const QString &filtre, const QString &) {
-        EXPECT_EQ(titre, u("Choisissez une photo."));
-        EXPECT_TRUE(filtre.startsWith(u("Fichiers JPG (*.jpg)")));
-        return source;
-    });
+    testsupport::FileAnswers files;
+    files.next(source, u("Choisissez une photo."));
     kennel::photo::ZonePhoto zone;
     zone.afficher(u("ancienne.jpg"));
     ASSERT_TRUE(zone.choisir());
+    ASSERT_EQ(files.asked().size(), 1u);
+    EXPECT_EQ(files.asked()[0].kind, rt::files::Kind::Open);
+    EXPECT_TRUE(files.asked()[0].filter.startsWith(u("Fichiers JPG (*.jpg)")));
+    EXPECT_EQ(QDir(files.asked()[0].path).dirName(), "Photos"); // starts in the photos folder
     EXPECT_TRUE(zone.paysage());
     QString nom = u("rex.png");
     answers.answer(OK, u(" dans copie photo!"));
     zone.publierALaSauvegarde(nom);
     EXPECT_EQ(nom, "ancienne.jpg");
-    kennel::photo::setDialogue({});
 }
 
 TEST_F(PhotoFolder, AChosenFileWithAnUnsafeNameIsRefusedAndNothingChanges)
 {
+    testsupport::FileAnswers files;
     for (const char *name : {"re\"x.png"}) {
         const QString source = picture(name, {10, 10});
-        kennel::photo::setDialogue([&](QWidget *, const QString &, const QString &, const QString &) { return source; });
+        files.next(source);
         kennel::photo::ZonePhoto zone;
         zone.afficher(u("ancienne.jpg"));
         answers.answer(OK, u("guillemet"));
         EXPECT_FALSE(zone.choisir()) << name;
         EXPECT_TRUE(zone.origine().isEmpty());
     }
-    kennel::photo::setDialogue({});
+    // A cancelled chooser changes nothing and says nothing.
+    files.cancel();
+    kennel::photo::ZonePhoto zone;
+    zone.afficher(u("ancienne.jpg"));
+    EXPECT_FALSE(zone.choisir());
+    EXPECT_TRUE(zone.origine().isEmpty());
 }
 
 // --- Register entry and owner link: the rules ----------------------------------------
