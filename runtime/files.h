@@ -21,6 +21,10 @@ struct Request {
     QString filter; // empty: every file (always empty for a folder)
 };
 
+// The extension a saved name takes when typed without one: the first of the
+// filter's patterns ("ZIP (*.zip)" → "zip"); empty when the filter has none.
+QString defaultSuffix(const QString &filter);
+
 QString chooseOpen(QWidget *parent, const QString &caption, const QString &path, const QString &filter = {});
 QString chooseSave(QWidget *parent, const QString &caption, const QString &path, const QString &filter = {});
 QString chooseFolder(QWidget *parent, const QString &caption, const QString &path);

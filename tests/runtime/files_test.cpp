@@ -59,3 +59,18 @@ TEST(FileChooser, ADialogWithoutAnAnswerOrAnAnswerLeftOverFailsTheTest)
         "lacks");
     EXPECT_FALSE(rt::files::hasHook()); // the queue's end takes its hook away
 }
+
+TEST(FileChooser, ASavedNameTypedWithoutExtensionTakesTheFiltersFirst)
+{
+    const struct {
+        const char *filter, *suffix;
+    } cases[] = {
+        {"ZIP (*.zip)", "zip"},
+        {"Fichiers JPG (*.jpg);;Fichiers GIF (*.gif)", "jpg"},
+        {"Fichiers CSV (*.csv *.txt)", "csv"},
+        {"Tous les fichiers (*)", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rt::files::defaultSuffix(QString::fromUtf8(c.filter)), QString::fromUtf8(c.suffix)) << c.filter;
+}
