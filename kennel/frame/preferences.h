@@ -6,7 +6,6 @@
 
 #include <QWidget>
 
-
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
