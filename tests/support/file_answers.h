@@ -10,9 +10,9 @@
 //   // … click the button that opens the chooser …
 //   EXPECT_EQ(files.asked().back().filter, "ZIP (*.zip)");
 #include "runtime/files.h"
+#include "tests/support/answer_queue.h"
 
 #include <QString>
-#include <deque>
 #include <vector>
 
 namespace testsupport {
@@ -33,11 +33,7 @@ public:
     const std::vector<rt::files::Request> &asked() const { return asked_; }
 
 private:
-    struct Answer {
-        QString path;
-        QString captionPart;
-    };
-    std::deque<Answer> queue_;
+    AnswerQueue<QString> queue_{"file chooser"};
     std::vector<rt::files::Request> asked_;
 };
 
