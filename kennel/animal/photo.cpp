@@ -5,6 +5,7 @@
 #include "kennel/animal/maj_reproducteurs.h"
 #include "kennel/animal/module_state.h"
 #include "runtime/cp1252.h"
+#include "runtime/files.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "runtime/storage/record.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -35,19 +35,6 @@ const QString kFiltre = QStringLiteral("Fichiers JPG (*.jpg);;Fichiers GIF (*.gi
 constexpr int kLargeurPaysage = 1000;
 constexpr int kHauteurPortrait = 750;
 constexpr int kMiniature = 120;
-
-Dialogue &dialogue()
-{
-    static Dialogue d;
-    return d;
-}
-
-QString dialoguePlateforme(QWidget *parent, const QString &titre, const QString &filtre, const QString &dossier)
-{
-    // The dialog gives an absolute path and leaves the program's current
-    // folder alone.
-    return QFileDialog::getOpenFileName(parent, titre, dossier, filtre);
-}
 
 void avertir(const QString &titre, const QString &texte)
 {
@@ -200,8 +187,6 @@ Publication publier(const QString &origine)
     return pub;
 }
 
-void setDialogue(Dialogue d) { dialogue() = std::move(d); }
-
 ZonePhoto::ZonePhoto(QWidget *parent) : QWidget(parent)
 {
     image_ = new QLabel(this);
@@ -252,9 +237,7 @@ void ZonePhoto::afficher(const QString &repPhoto)
 bool ZonePhoto::choisir()
 {
     const QString depart = origine_.isEmpty() ? rt::paths::resolve(kDossierPhotos) : origine_;
-    const Dialogue &d = dialogue();
-    const QString chemin = d ? d(this, kTitreDialogue, kFiltre, depart)
-                             : dialoguePlateforme(this, kTitreDialogue, kFiltre, depart);
+    const QString chemin = rt::files::chooseOpen(this, kTitreDialogue, depart, kFiltre);
     if (chemin.isEmpty())
         return false;
     const QString nom = nomDeFichier(chemin);

@@ -17,7 +17,6 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -59,12 +58,6 @@ struct Publication {
 // "Photos" shows the error, the origin and " dans copie photo!", and the
 // result says it was not written.
 Publication publier(const QString &origine);
-
-// The open-file dialog (title, filter and starting folder as given); tests
-// replace it. Returns the chosen absolute path or empty.
-using Dialogue = std::function<QString(QWidget *parent, const QString &titre, const QString &filtre,
-                                        const QString &dossier)>;
-void setDialogue(Dialogue dialogue); // empty: the platform's dialog again
 
 // The photo zone of the animal form: thumbnail (`IMAGE1`, a click zooms it)
 // and button "Chercher une photo ..." (`DIALOGFILECHERCHEPHOTO`).

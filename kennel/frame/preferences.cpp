@@ -6,6 +6,7 @@
 #include "common/tables/settings.h"
 #include "common/window_placement.h"
 #include "kennel/frame/pending_links.h"
+#include "runtime/files.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
 #include "runtime/storage/tableset.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,19 +28,9 @@ namespace {
 
 const QString kProcedure = QStringLiteral("MAJ_ZMXinit");
 
-FormulairePreferences::ChoixFichier &choixFichier()
-{
-    static FormulairePreferences::ChoixFichier choix = [](QWidget *parent, const QString &actuel) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Votre éditeur de texte"), actuel);
-    };
-    return choix;
-}
-
 QString champLibelle(int n) { return QStringLiteral("ZMX:LIBEL%1").arg(n); }
 
 } // namespace
-
-void FormulairePreferences::setChoixFichier(ChoixFichier choix) { choixFichier() = std::move(choix); }
 
 FormulairePreferences::FormulairePreferences(rt::Context &ctx, common::EnregistrementParametres &parametres,
                                              QWidget *parent)
@@ -95,7 +85,8 @@ FormulairePreferences::FormulairePreferences(rt::Context &ctx, common::Enregistr
     colonne->addLayout(ligne);
     colonne->addStretch(1);
     connect(choisirEditeur_, &QPushButton::clicked, this, [this] {
-        const QString choisi = choixFichier()(this, editeur_->text());
+        // Opened on the current path; a cancel keeps it.
+        const QString choisi = rt::files::chooseOpen(this, QStringLiteral("Votre éditeur de texte"), editeur_->text());
         if (!choisi.isEmpty())
             editeur_->setText(choisi);
     });

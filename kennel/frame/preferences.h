@@ -6,8 +6,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -32,11 +30,6 @@ public:
     QPushButton *boutonEditeur() const { return choisirEditeur_; }
     QPushButton *boutonOk() const { return ok_; }
     QPushButton *boutonAnnuler() const { return annuler_; }
-
-    // How the editor is chosen: a file dialog opened on the current path;
-    // an empty answer keeps the path. Tests replace it.
-    using ChoixFichier = std::function<QString(QWidget *parent, const QString &actuel)>;
-    static void setChoixFichier(ChoixFichier choix);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -12,6 +12,7 @@
 #include "common/window_placement.h"
 
 #include "runtime/context.h"
+#include "runtime/files.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
 #include "runtime/process.h"
@@ -20,7 +21,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -97,8 +97,8 @@ void FenetreSauvegarde::setArchive(const QString &path)
 
 void FenetreSauvegarde::choisirArchive()
 {
-    const QString choisi = QFileDialog::getSaveFileName(this, QStringLiteral("Choisissez ou Créez une archive"),
-                                                        archive_, QStringLiteral("ZIP (*.zip)"));
+    const QString choisi = rt::files::chooseSave(this, QStringLiteral("Choisissez ou Créez une archive"), archive_,
+                                                 QStringLiteral("ZIP (*.zip)"));
     if (!choisi.isEmpty())
         setArchive(choisi);
 }

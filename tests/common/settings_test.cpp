@@ -5,6 +5,7 @@
 
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
@@ -76,12 +77,9 @@ TEST_F(SettingsFolder, TheFirstRecordInNumberOrderIsTheSettingsRecord)
     EXPECT_EQ(p.lire(), rt::db::kNotAvailable);
     EXPECT_EQ(p.ecrire(), rt::db::kNotAvailable);
 
-    for (int n : {9, 3}) {
-        t.record().clear();
-        t.setInteger("NFICHE", n);
-        t.setText("TITRE", QStringLiteral("Fiche %1").arg(n));
-        ASSERT_EQ(t.add(), 0);
-    }
+    testsupport::KennelData(set)
+        .row(PROPRIETAIRES(), {{"NFICHE", 9}, {"TITRE", "Fiche 9"}})
+        .row(PROPRIETAIRES(), {{"NFICHE", 3}, {"TITRE", "Fiche 3"}});
     ASSERT_EQ(p.lire(), 0);
     EXPECT_EQ(t.text("TITRE"), QStringLiteral("Fiche 3"));
 }

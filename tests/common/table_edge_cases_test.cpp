@@ -8,11 +8,11 @@
 
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <variant>
 
 using namespace common;
 using rt::db::Table;
@@ -20,8 +20,7 @@ using rt::db::TableDecl;
 
 namespace {
 
-using Value = std::variant<long long, const char *>;
-using Fields = std::vector<std::pair<const char *, Value>>;
+using testsupport::Fields;
 
 struct EdgeFolder : ::testing::Test {
     void SetUp() override
@@ -38,15 +37,16 @@ struct EdgeFolder : ::testing::Test {
         EXPECT_EQ(t.empty(), 0);
         return t;
     }
+    // The write under test: its result, 0 or the storage's error.
     static int add(Table &t, const Fields &fields)
     {
         t.record().clear();
         t.record().clearMemos();
         for (const auto &[field, value] : fields) {
-            if (std::holds_alternative<long long>(value))
-                t.setInteger(QString::fromLatin1(field), std::get<long long>(value));
+            if (value.typeId() == QMetaType::QString)
+                t.setText(field, value.toString());
             else
-                t.setText(QString::fromLatin1(field), QString::fromUtf8(std::get<const char *>(value)));
+                t.setInteger(field, value.toLongLong());
         }
         return t.add();
     }
@@ -67,6 +67,7 @@ struct EdgeFolder : ::testing::Test {
 
     testsupport::TempProgramFolder folder;
     rt::db::TableSet set;
+    testsupport::KennelData data{set};
 };
 
 } // namespace
@@ -202,41 +203,41 @@ TEST_F(EdgeFolder, BlankLabelsOnceOrManyAsTheCodeTablesKeysAllow)
 TEST_F(EdgeFolder, OptionalKeysLeaveOutBlankRecords)
 {
     Table &rep = fresh(REPRODUCTEURS());
-    ASSERT_EQ(add(rep, {{"ID", 1}, {"NOM", "Orphelin"}}), 0);
-    ASSERT_EQ(add(rep, {{"ID", 2}, {"NOM", "Fils"}, {"AFFIXE", "du Val"}, {"PEREID", 9}, {"MEREID", 8}}), 0);
+    data.row(rep.decl(), {{"ID", 1}, {"NOM", "Orphelin"}});
+    data.row(rep.decl(), {{"ID", 2}, {"NOM", "Fils"}, {"AFFIXE", "du Val"}, {"PEREID", 9}, {"MEREID", 8}});
     EXPECT_EQ(inOrder(rep, "KEY_PEREID", "NOM"), QStringList{"Fils"});
     EXPECT_EQ(inOrder(rep, "KEY_MEREID", "NOM"), QStringList{"Fils"});
     EXPECT_EQ(inOrder(rep, "KEY_AFFIXE", "NOM"), QStringList{"Fils"});
     EXPECT_EQ(inOrder(rep, "KEY_NOM", "NOM"), QStringList({"Fils", "Orphelin"}));
 
     Table &cht = fresh(CHIOTS());
-    ASSERT_EQ(add(cht, {{"ID", 1}, {"NOM", "Libre"}}), 0);
-    ASSERT_EQ(add(cht, {{"ID", 2}, {"NOM", "Vendu"}, {"ID_CLIENT", 4}, {"ID_RESERVATION", 4}, {"ID_PERE", 1}}), 0);
+    data.row(cht.decl(), {{"ID", 1}, {"NOM", "Libre"}});
+    data.row(cht.decl(), {{"ID", 2}, {"NOM", "Vendu"}, {"ID_CLIENT", 4}, {"ID_RESERVATION", 4}, {"ID_PERE", 1}});
     EXPECT_EQ(inOrder(cht, "KEY_ID_CLIENT", "NOM"), QStringList{"Vendu"});
     EXPECT_EQ(inOrder(cht, "KEY_ID_PERE", "NOM"), QStringList{"Vendu"});
     // Every puppy is in the reservation key, those not reserved under 0.
     EXPECT_EQ(inOrder(cht, "KEY_ID_RESERVATION", "NOM"), QStringList({"Libre", "Vendu"}));
 
     Table &soi = fresh(SOINS());
-    ASSERT_EQ(add(soi, {{"ID", 1}, {"IDCHIEN", 5}, {"FICHIERORIGINE", "R"}, {"DATERENOUVELLEMENT", 80000}}), 0);
-    ASSERT_EQ(add(soi, {{"ID", 2}, {"IDCHIEN", 5}, {"FICHIERORIGINE", "C"}}), 0);
-    ASSERT_EQ(add(soi, {{"ID", 3}, {"IDCHIEN", 4}, {"FICHIERORIGINE", "R"}}), 0);
+    data.row(soi.decl(), {{"ID", 1}, {"IDCHIEN", 5}, {"FICHIERORIGINE", "R"}, {"DATERENOUVELLEMENT", 80000}});
+    data.row(soi.decl(), {{"ID", 2}, {"IDCHIEN", 5}, {"FICHIERORIGINE", "C"}});
+    data.row(soi.decl(), {{"ID", 3}, {"IDCHIEN", 4}, {"FICHIERORIGINE", "R"}});
     EXPECT_EQ(inOrder(soi, "KEY_DATERENOUVELLEMENT", "ID"), QStringList{"1"});
     // By dog id, then origin letter: a puppy and an animal of one number apart.
     EXPECT_EQ(inOrder(soi, "KEY_IDCHIEN", "ID"), QStringList({"3", "2", "1"}));
 
     Table &tie = fresh(TIERS());
-    ASSERT_EQ(add(tie, {{"ID", 1}, {"NOM", "Elevage"}, {"PRODUCTEUR", "1"}, {"PROPRIETAIRE", "1"}}), 0);
-    ASSERT_EQ(add(tie, {{"ID", 2}, {"NOM", "Client"}, {"CLIENT", "1"}}), 0);
-    ASSERT_EQ(add(tie, {{"ID", 3}, {"NOM", "Aucun"}}), 0);
+    data.row(tie.decl(), {{"ID", 1}, {"NOM", "Elevage"}, {"PRODUCTEUR", "1"}, {"PROPRIETAIRE", "1"}});
+    data.row(tie.decl(), {{"ID", 2}, {"NOM", "Client"}, {"CLIENT", "1"}});
+    data.row(tie.decl(), {{"ID", 3}, {"NOM", "Aucun"}});
     EXPECT_EQ(inOrder(tie, "KEY_PRODUCTEUR", "NOM"), QStringList{"Elevage"});
     EXPECT_EQ(inOrder(tie, "KEY_PROPRIETAIRE", "NOM"), QStringList{"Elevage"});
     EXPECT_EQ(inOrder(tie, "KEY_CLIENT", "NOM"), QStringList{"Client"});
 
     // A mating without expected whelping date holds 0 and is left out.
     Table &sai = fresh(SAILLIES());
-    ASSERT_EQ(add(sai, {{"ID", 1}, {"DATEPREVISIONMISEBAS", 80063}}), 0);
-    ASSERT_EQ(add(sai, {{"ID", 2}}), 0);
+    data.row(sai.decl(), {{"ID", 1}, {"DATEPREVISIONMISEBAS", 80063}});
+    data.row(sai.decl(), {{"ID", 2}});
     EXPECT_EQ(inOrder(sai, "KEY_DATEPREVISIONMISEBAS", "ID"), QStringList{"1"});
 }
 
@@ -245,23 +246,23 @@ TEST_F(EdgeFolder, OrdersTheListsRelyOn)
     // An animal's results, newest first.
     for (const TableDecl *d : {&EXPOSITIONS(), &TRAVAILCONCOURS()}) {
         Table &t = fresh(*d);
-        ASSERT_EQ(add(t, {{"ID", 1}, {"IDCHIEN", 5}, {"DATE", 80000}}), 0);
-        ASSERT_EQ(add(t, {{"ID", 2}, {"IDCHIEN", 5}, {"DATE", 80200}}), 0);
-        ASSERT_EQ(add(t, {{"ID", 3}, {"IDCHIEN", 4}, {"DATE", 80100}}), 0);
+        data.row(t.decl(), {{"ID", 1}, {"IDCHIEN", 5}, {"DATE", 80000}});
+        data.row(t.decl(), {{"ID", 2}, {"IDCHIEN", 5}, {"DATE", 80200}});
+        data.row(t.decl(), {{"ID", 3}, {"IDCHIEN", 4}, {"DATE", 80100}});
         EXPECT_EQ(inOrder(t, "KEY_IDCHIEN_DATE", "ID"), QStringList({"3", "2", "1"}))
             << d->label().toStdString();
     }
     // The owners of a dog, highest rank first.
     Table &rpt = fresh(REPROD_PROP());
-    ASSERT_EQ(add(rpt, {{"ID", 1}, {"IDCHIEN", 5}, {"TIERSID", 1}, {"RANG", 1}}), 0);
-    ASSERT_EQ(add(rpt, {{"ID", 2}, {"IDCHIEN", 5}, {"TIERSID", 2}, {"RANG", 3}}), 0);
-    ASSERT_EQ(add(rpt, {{"ID", 3}, {"IDCHIEN", 5}, {"TIERSID", 3}, {"RANG", 2}}), 0);
+    data.row(rpt.decl(), {{"ID", 1}, {"IDCHIEN", 5}, {"TIERSID", 1}, {"RANG", 1}});
+    data.row(rpt.decl(), {{"ID", 2}, {"IDCHIEN", 5}, {"TIERSID", 2}, {"RANG", 3}});
+    data.row(rpt.decl(), {{"ID", 3}, {"IDCHIEN", 5}, {"TIERSID", 3}, {"RANG", 2}});
     EXPECT_EQ(inOrder(rpt, "KEY_ORDRE", "TIERSID"), QStringList({"2", "3", "1"}));
     // News dates are text: ordered as text, both of one date kept.
     Table &niw = fresh(NEWS());
-    ASSERT_EQ(add(niw, {{"DATE", "2/01/2020"}, {"LIEU", "A"}}), 0);
-    ASSERT_EQ(add(niw, {{"DATE", "10/01/2020"}, {"LIEU", "B"}}), 0);
-    ASSERT_EQ(add(niw, {{"DATE", "10/01/2020"}, {"LIEU", "C"}}), 0);
+    data.row(niw.decl(), {{"DATE", "2/01/2020"}, {"LIEU", "A"}});
+    data.row(niw.decl(), {{"DATE", "10/01/2020"}, {"LIEU", "B"}});
+    data.row(niw.decl(), {{"DATE", "10/01/2020"}, {"LIEU", "C"}});
     EXPECT_EQ(inOrder(niw, "KEY_DATE", "LIEU"), QStringList({"B", "C", "A"}));
 }
 

@@ -4,6 +4,7 @@
 
 #include "runtime/date.h"
 #include "tests/kennel/breeding_folder.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 
 #include <QDate>
@@ -18,23 +19,6 @@ struct Accueil_ : testsupport::BreedingFolder {};
 
 const qint64 kToday = rt::date::fromQDate(QDate(2024, 6, 5));
 
-void addAnimal(Table &t, qint32 id, const char *presence)
-{
-    t.record().clear();
-    t.setInteger("ID", id);
-    t.setText("NOM", QStringLiteral("Chien%1").arg(id));
-    t.setText("PRESENTELEVAGE", QString::fromLatin1(presence));
-    ASSERT_EQ(t.add(), 0) << t.error().text.toStdString();
-}
-
-void addPuppy(Table &t, qint32 id, qint32 client)
-{
-    t.record().clear();
-    t.setInteger("ID", id);
-    t.setInteger("ID_CLIENT", client);
-    ASSERT_EQ(t.add(), 0) << t.error().text.toStdString();
-}
-
 struct Care {
     const char *origin;
     qint32 dog;
@@ -46,17 +30,15 @@ struct Care {
 TEST_F(Accueil_, TheReminderNamesTheFirstCountingCareFromTodayOn)
 {
     rt::db::TableSet set;
-    Table &soins = set[common::SOINS()];
-    Table &rp3 = set[common::REPROD_ALIAS3()];
-    Table &chiots = set[common::CHIOTS()];
-    Table &rep = set[common::REPRODUCTEURS()];
-    for (Table *t : {&soins, &rp3, &chiots, &rep})
-        ASSERT_EQ(t->open(), 0);
-    addAnimal(rep, 1, "O"); // present
-    addAnimal(rep, 2, "N"); // left the kennel
-    addAnimal(rep, 3, "R"); // retired, still at home
-    addPuppy(chiots, 10, 0);  // not sold
-    addPuppy(chiots, 11, 42); // sold
+    testsupport::KennelData data(set);
+    Table &soins = data.table(common::SOINS());
+    Table &rp3 = data.table(common::REPROD_ALIAS3());
+    Table &chiots = data.table(common::CHIOTS());
+    data.animal({.id = 1, .nom = "Chien1", .presence = "O"}) // present
+        .animal({.id = 2, .nom = "Chien2", .presence = "N"}) // left the kennel
+        .animal({.id = 3, .nom = "Chien3", .presence = "R"}) // retired, still at home
+        .puppy({.id = 10, .client = 0})                      // not sold
+        .puppy({.id = 11, .client = 42});                    // sold
     // Puppy 12 and animal 4 were deleted: their care records stayed.
 
     const struct {
@@ -82,14 +64,8 @@ TEST_F(Accueil_, TheReminderNamesTheFirstCountingCareFromTodayOn)
         SCOPED_TRACE(c.name);
         ASSERT_EQ(soins.empty(), 0);
         qint32 id = 1;
-        for (const Care &care : c.cares) {
-            soins.record().clear();
-            soins.setInteger("ID", id++);
-            soins.setText("FICHIERORIGINE", QString::fromLatin1(care.origin));
-            soins.setInteger("IDCHIEN", care.dog);
-            soins.setInteger("DATERENOUVELLEMENT", kToday + care.inDays);
-            ASSERT_EQ(soins.add(), 0);
-        }
+        for (const Care &care : c.cares)
+            data.care({.id = id++, .chien = care.dog, .origine = care.origin, .renouvellement = qint32(kToday + care.inDays)});
         const RechercheSoins r = rechercherSoinsAFaire(soins, rp3, chiots, kToday);
         EXPECT_EQ(r.erreur, 0) << r.message.toStdString();
         EXPECT_EQ(int(r.resultat), int(c.expected));
@@ -143,23 +119,11 @@ TEST_F(Accueil_, TheWindowCountsTheStartShowsTheKennelAndClosesAtAKey)
 TEST_F(Accueil_, ClosedByItsTimerItOffersTheCalendarForCareDueToday)
 {
     {
-        rt::db::TableSet set;
-        Table &rep = set[common::REPRODUCTEURS()];
-        Table &soins = set[common::SOINS()];
-        ASSERT_EQ(rep.open(), 0);
-        ASSERT_EQ(soins.open(), 0);
-        addAnimal(rep, 1, "O");
-        soins.record().clear();
-        soins.setInteger("ID", 1);
-        soins.setText("FICHIERORIGINE", "R");
-        soins.setInteger("IDCHIEN", 1);
-        soins.setInteger("DATERENOUVELLEMENT", rt::date::today());
-        ASSERT_EQ(soins.add(), 0);
-        // A care of a deleted puppy, due today too, is passed over.
-        soins.setInteger("ID", 2);
-        soins.setText("FICHIERORIGINE", "C");
-        soins.setInteger("IDCHIEN", 99);
-        ASSERT_EQ(soins.add(), 0);
+        testsupport::KennelData data;
+        data.animal({.id = 1, .nom = "Chien1", .presence = "O"})
+            .care({.id = 1, .chien = 1, .origine = "R", .renouvellement = qint32(rt::date::today())})
+            // A care of a deleted puppy, due today too, is passed over.
+            .care({.id = 2, .chien = 99, .origine = "C", .renouvellement = qint32(rt::date::today())});
     }
     testsupport::MessageAnswers answers;
     answers.answer(rt::msg::Yes, QStringLiteral("Il y a des soins à faire aujourd'hui!"));

@@ -12,6 +12,7 @@
 #include "runtime/storage/backup.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/qt_print.h"
 
@@ -39,13 +40,12 @@ QByteArray bytesOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int addAffix(const QString &label) { return addTexts(common::AFFIXES(), {{"LIBELLE", label}}); }
 
 // Thirteen starts numbered 0 to 12, each after adding the affix "Départ n".
 void thirteenStarts()
 {
     for (int n = 0; n <= 12; ++n) {
-        ASSERT_EQ(addAffix(QStringLiteral("Départ %1").arg(n)), 0);
+        KennelData().codes(common::AFFIXES(), {QStringLiteral("Départ %1").arg(n)});
         EXPECT_TRUE(kennel::faireJeuAutomatique(n).isEmpty());
     }
 }
@@ -103,7 +103,7 @@ TEST(AutomaticSets, ThirteenStartsKeepTheLastElevenSets)
     writeBytes(folder.file("Fichiers/news.txt"), "nouvelles");
     QByteArray idSzAtFirstSet;
     for (int n = 0; n <= 12; ++n) {
-        ASSERT_EQ(addAffix(QStringLiteral("Départ %1").arg(n)), 0);
+        KennelData().codes(common::AFFIXES(), {QStringLiteral("Départ %1").arg(n)});
         EXPECT_TRUE(kennel::faireJeuAutomatique(n).isEmpty());
         if (n == 0) {
             // The stud-book and ID-SZ copies are made once, never refreshed.
@@ -128,7 +128,7 @@ TEST(AutomaticSets, ThirteenStartsKeepTheLastElevenSets)
 
     // A start without the welcome window keeps the number: its set replaces
     // the set of that number.
-    ASSERT_EQ(addAffix("Après"), 0);
+    KennelData().codes(common::AFFIXES(), {"Après"});
     EXPECT_TRUE(kennel::faireJeuAutomatique(12).isEmpty());
     EXPECT_EQ(QDir(folder.file("Sauvegardes")).entryList(QDir::Files).size(), expected.size());
     ASSERT_TRUE(rt::db::restoreOver(folder.file("Sauvegardes/12 - Reprod.tps"), folder.file("Fichiers/Reprod.tps")));
@@ -140,7 +140,7 @@ TEST(AutomaticSets, RestoreWindowBringsASetBackAndRefusesOtherNumbers)
     DataFolder folder;
     MessageAnswers answers;
     thirteenStarts();
-    ASSERT_EQ(addAffix("Après"), 0);
+    KennelData().codes(common::AFFIXES(), {"Après"});
     common::NB_UTILISATIONS = 12;
 
     rt::Contexts contexts;
@@ -182,7 +182,7 @@ TEST(AutomaticSets, RestoreRefusedChangesNothing)
     DataFolder folder;
     MessageAnswers answers;
     thirteenStarts();
-    ASSERT_EQ(addAffix("Après"), 0);
+    KennelData().codes(common::AFFIXES(), {"Après"});
     common::NB_UTILISATIONS = 12;
     writeBytes(folder.file("Sauvegardes/6 - Reprod.tps"), QByteArray(8192, 'x'));
     for (const char *f : {"Chiots.tps", "Expos.tps", "FichiersLibres.tps", "LivreES.tps", "News.txt", "Reprod.tps",

@@ -18,6 +18,7 @@
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
 
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
@@ -601,34 +602,15 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     installer();
     testsupport::MessageAnswers answers; // no box is expected
     {
-        rt::db::TableSet set;
-        Table &races = set[common::RACES()];
-        ASSERT_EQ(races.open(), 0);
-        races.setText("LIBELLE", QStringLiteral("Beagle"));
-        ASSERT_EQ(races.add(), 0);
+        testsupport::KennelData data;
+        data.codes(common::RACES(), {"Beagle"});
         // Blank entries in the other code lists, as after the data were erased.
         for (auto *decl : {&common::AFFIXES, &common::COULEURS, &common::POILS, &common::FICHIER_LIBRE_6,
                            &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8, &common::FICHIER_LIBRE_9,
-                           &common::FICHIER_LIBRE_10}) {
-            Table &code = set[(*decl)()];
-            ASSERT_EQ(code.open(), 0);
-            code.record().clear();
-            ASSERT_EQ(code.add(), 0);
-            code.close();
-        }
-        Table &rep = set[common::REPRODUCTEURS()];
-        ASSERT_EQ(rep.open(), 0);
-        for (const auto &[id, nom, sexe] : {std::tuple{7, "Rex", "M"}, std::tuple{9, "Bella", "F"}}) {
-            rep.record().clear();
-            rep.setInteger("ID", id);
-            rep.setText("NOM", QString::fromLatin1(nom));
-            rep.setText("SEXE", QString::fromLatin1(sexe));
-            rep.setText("RACE", QStringLiteral("Beagle"));
-            rep.setText("PRESENTELEVAGE", QStringLiteral("E"));
-            ASSERT_EQ(rep.add(), 0);
-        }
-        rep.close();
-        races.close();
+                           &common::FICHIER_LIBRE_10})
+            data.codes((*decl)(), {""});
+        data.animal({.id = 7, .nom = "Rex", .sexe = "M", .presence = "E", .race = "Beagle"})
+            .animal({.id = 9, .nom = "Bella", .sexe = "F", .presence = "E", .race = "Beagle"});
     }
     FenetrePrincipale *frame = ouvrirCadre();
     ASSERT_NE(frame, nullptr);

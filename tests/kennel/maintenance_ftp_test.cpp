@@ -6,6 +6,7 @@
 #include "kennel/frame/pending_links.h"
 #include "tests/kennel/breeding_folder.h"
 #include "runtime/background.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/silent_server.h"
 
@@ -113,15 +114,7 @@ struct Maintenance : testsupport::BreedingFolder {
     void prepareGoodReturn()
     {
         const QByteArray original = contentOf(data("Reprod.tps"));
-        {
-            rt::db::TableSet set;
-            Table &rep = set[common::REPRODUCTEURS()];
-            ASSERT_EQ(rep.open(), 0);
-            rep.record().clear();
-            rep.setInteger("ID", 7);
-            rep.setText("NOM", QStringLiteral("Retour"));
-            ASSERT_EQ(rep.add(), 0);
-        }
+        testsupport::KennelData().animal({.id = 7, .nom = "Retour"});
         changeSettings([](Table &t) {
             t.setText("ZMX:FTP_MDP", QString());
             t.setText("ZMX:BASE_MDP_LOCAL", QString());

@@ -5,6 +5,7 @@
 
 #include "kennel/frame/pending_links.h"
 #include "tests/kennel/breeding_folder.h"
+#include "tests/support/file_answers.h"
 #include "tests/support/message_answers.h"
 
 #include <QCheckBox>
@@ -23,7 +24,6 @@ struct Preferences : testsupport::BreedingFolder {
         EXPECT_TRUE(QTest::qWaitFor([&] { return (f = topLevel<FormulairePreferences>()) != nullptr; }, 5000));
         return f;
     }
-    void TearDown() override { FormulairePreferences::setChoixFichier({}); }
 };
 
 } // namespace
@@ -45,12 +45,20 @@ TEST_F(Preferences, OkWritesTheFormsFieldsAndRefreshesThePreviewSwitch)
 
     f->libelle(7)->setText(QStringLiteral("Tatouage"));
     f->sansPrevisualisation()->setChecked(true);
-    FormulairePreferences::setChoixFichier([](QWidget *, const QString &current) {
-        EXPECT_TRUE(current.isEmpty());
-        return QStringLiteral("/usr/bin/mousepad");
-    });
-    QTest::mouseClick(f->boutonEditeur(), Qt::LeftButton);
-    EXPECT_EQ(f->editeurTexte()->text(), QStringLiteral("/usr/bin/mousepad"));
+    {
+        // The chooser opens on the current path (none yet); a cancel keeps it.
+        testsupport::FileAnswers files;
+        files.next(QStringLiteral("/usr/bin/mousepad"), QStringLiteral("Votre éditeur de texte"));
+        QTest::mouseClick(f->boutonEditeur(), Qt::LeftButton);
+        EXPECT_EQ(f->editeurTexte()->text(), QStringLiteral("/usr/bin/mousepad"));
+        files.cancel();
+        QTest::mouseClick(f->boutonEditeur(), Qt::LeftButton);
+        EXPECT_EQ(f->editeurTexte()->text(), QStringLiteral("/usr/bin/mousepad"));
+        ASSERT_EQ(files.asked().size(), 2u);
+        EXPECT_EQ(files.asked()[0].kind, rt::files::Kind::Open);
+        EXPECT_TRUE(files.asked()[0].path.isEmpty());
+        EXPECT_EQ(files.asked()[1].path, QStringLiteral("/usr/bin/mousepad"));
+    }
     QTest::mouseClick(f->boutonOk(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
 

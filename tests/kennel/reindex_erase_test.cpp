@@ -14,6 +14,7 @@
 #include "runtime/storage/tableset.h"
 #include "runtime/storage/triggers.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/qt_print.h"
 
@@ -57,17 +58,17 @@ void setIdentity()
 void fillData()
 {
     using namespace common;
+    KennelData data;
     for (const auto *d : {&AFFIXES(), &RACES(), &COULEURS(), &POILS(), &SOIGNANTS(), &TYPESOINS(),
                           &EXPOS_TITRES(), &TRAVAILTITRES(), &FICHIER_LIBRE_8()})
-        for (const char *v : {"Un", "Deux"})
-            ASSERT_EQ(addTexts(*d, {{"LIBELLE", v}}), 0) << d->label().toStdString();
-    ASSERT_EQ(addTexts(NEWS(), {{"LIEU", "Dijon"}}), 0);
-    ASSERT_EQ(addTexts(REPRODUCTEURS(), {{"NOM", "Rex"}}), 0);
-    ASSERT_EQ(addTexts(TEMPERATURE(), {}), 0);
-    ASSERT_EQ(addTexts(MEDOCPRECRIPTION(), {}), 0);
-    ASSERT_EQ(addTexts(COMMUNES(), {{"CODE_INSEE", "21231"}, {"VILLE", "Dijon"}}), 0);
+        data.codes(*d, {"Un", "Deux"});
+    data.row(NEWS(), {{"LIEU", "Dijon"}})
+        .row(REPRODUCTEURS(), {{"NOM", "Rex"}})
+        .row(TEMPERATURE(), {})
+        .row(MEDOCPRECRIPTION(), {})
+        .row(COMMUNES(), {{"CODE_INSEE", "21231"}, {"VILLE", "Dijon"}});
     for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(addTexts(TIERS(), {{"NOM", QString("Tiers %1").arg(i)}}), 0);
+        data.row(TIERS(), {{"NOM", QString("Tiers %1").arg(i)}});
 }
 
 } // namespace
@@ -194,7 +195,7 @@ TEST(Reindex, RepairsAContainerWhoseIndexesWereDroppedAndStopsAtAMissingTable)
 {
     DataFolder folder;
     MessageAnswers answers;
-    ASSERT_EQ(addTexts(common::RACES(), {{"LIBELLE", "Beauceron"}}), 0);
+    KennelData().codes(common::RACES(), {"Beauceron"});
     auto dropIndexes = [&](const char *container) {
         sqlite3 *db = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.file(container)).constData(), &db), SQLITE_OK);

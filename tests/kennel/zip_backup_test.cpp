@@ -12,6 +12,8 @@
 #include "runtime/context.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/file_answers.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/qt_print.h"
 
@@ -60,7 +62,7 @@ TEST(ZipBackup, WindowWritesAVerifiedArchiveAndReopensTheTablesAfterwards)
 {
     DataFolder folder;
     MessageAnswers answers;
-    ASSERT_EQ(addTexts(common::RACES(), {{"LIBELLE", "Beauceron"}}), 0);
+    KennelData().codes(common::RACES(), {"Beauceron"});
     QFile photo(folder.file("Photos/rex.jpg"));
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
     photo.write(QByteArray(30000, 'p'));
@@ -77,8 +79,19 @@ TEST(ZipBackup, WindowWritesAVerifiedArchiveAndReopensTheTablesAfterwards)
     auto *ok = w->findChild<QPushButton *>("OKBUTTON");
     EXPECT_FALSE(ok->isEnabled());
 
-    // A path that cannot be written: said, and the window stays.
-    w->setArchive(folder.file("Nulle/part/sauvegarde.zip"));
+    // The archive is chosen in a save dialog proposing the path so far; a
+    // cancel keeps it. A path that cannot be written: said, and the window
+    // stays.
+    auto *choisir = w->findChild<QPushButton *>("LOOKUPFILESAUVEGARDE");
+    ASSERT_NE(choisir, nullptr);
+    FileAnswers files;
+    files.next(folder.file("Nulle/part/sauvegarde.zip"), "Choisissez ou Créez une archive").cancel();
+    QTest::mouseClick(choisir, Qt::LeftButton);
+    QTest::mouseClick(choisir, Qt::LeftButton);
+    ASSERT_EQ(files.asked().size(), 2u);
+    EXPECT_EQ(files.asked()[0].kind, rt::files::Kind::Save);
+    EXPECT_EQ(files.asked()[0].filter, "ZIP (*.zip)");
+    EXPECT_EQ(files.asked()[1].path, folder.file("Nulle/part/sauvegarde.zip"));
     EXPECT_TRUE(ok->isEnabled());
     answers.answer(rt::msg::Ok, "La sauvegarde a échoué");
     QTest::mouseClick(ok, Qt::LeftButton);
@@ -86,7 +99,8 @@ TEST(ZipBackup, WindowWritesAVerifiedArchiveAndReopensTheTablesAfterwards)
     EXPECT_FALSE(w->sauvegardee());
 
     const QString archive = folder.file("Documents/sauvegarde.zip");
-    w->setArchive(archive);
+    files.next(archive);
+    QTest::mouseClick(choisir, Qt::LeftButton);
     answers.answer(rt::msg::Ok, "Sauvegarde terminée");
     QTest::mouseClick(ok, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return isOpen(contexts, "RACES"); }));

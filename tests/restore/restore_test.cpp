@@ -12,6 +12,7 @@
 #include "runtime/storage/tableset.h"
 #include "runtime/zip.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/qt_print.h"
 
@@ -37,7 +38,6 @@ QByteArray bytesOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int addAffix(const QString &label) { return addTexts(common::AFFIXES(), {{"LIBELLE", label}}); }
 
 std::optional<quint8> marker()
 {
@@ -56,8 +56,8 @@ void restoreWith(restore::FenetreRestauration &w, const QString &archive)
 // The data of a backup: two affixes, a photo, a document.
 QString makeBackup(DataFolder &folder)
 {
-    EXPECT_EQ(addAffix("Avant 1"), 0);
-    EXPECT_EQ(addAffix("Avant 2"), 0);
+    KennelData().codes(common::AFFIXES(), {"Avant 1"});
+    KennelData().codes(common::AFFIXES(), {"Avant 2"});
     writeBytes(folder.file("Photos/rex.jpg"), QByteArray(20000, 'r'));
     writeBytes(folder.file("Documents/pedigree.txt"), "Rex, fils de Ulysse");
     const QString archive = folder.file("sauvegarde.zip");
@@ -69,7 +69,7 @@ QString makeBackup(DataFolder &folder)
 // Changes made after the backup.
 void changeAfterBackup(DataFolder &folder)
 {
-    ASSERT_EQ(addAffix("Après"), 0);
+    KennelData().codes(common::AFFIXES(), {"Après"});
     QFile::remove(folder.file("Photos/rex.jpg"));
     writeBytes(folder.file("Documents/pedigree.txt"), "changé");
 }

@@ -1,5 +1,6 @@
 #include "runtime/context.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/wait.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -31,17 +32,7 @@ struct Alive {
     Probe &probe;
 };
 
-bool waitUntil(const std::function<bool()> &condition, int ms = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testsupport::waitUntil;
 
 // Lets the event loop run its queued work for a moment.
 void settle()

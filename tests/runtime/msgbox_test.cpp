@@ -1,6 +1,7 @@
 #include "runtime/msgbox.h"
 #include "tests/support/message_answers.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 TEST(MessageBox, TextsBreakOnBarsAndLoseTrailingBlanks)
@@ -27,4 +28,30 @@ TEST(MessageBox, StopIsObservableInTests)
 {
     testsupport::MessageAnswers answers;
     EXPECT_THROW(rt::msg::stop(" Open / Initialize Main"), testsupport::ProgramStopped);
+}
+
+TEST(MessageBox, ABoxWithoutAnAnswerOrAnAnswerLeftOverFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            testsupport::MessageAnswers answers;
+            EXPECT_EQ(rt::msg::show("Erreur", "Réessayer?", rt::msg::Icon::Hand, rt::msg::Retry | rt::msg::Cancel,
+                                    rt::msg::Cancel),
+                      rt::msg::Cancel); // the default button
+        },
+        "unexpected message box");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            testsupport::MessageAnswers answers;
+            answers.answer(rt::msg::Ok);
+        },
+        "left unused");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            testsupport::MessageAnswers answers;
+            answers.answer(rt::msg::Ok, "ajouter");
+            rt::msg::show("Erreur", "Réessayer?");
+        },
+        "lacks");
+    EXPECT_FALSE(rt::msg::hasHook());
 }

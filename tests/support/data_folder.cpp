@@ -4,9 +4,7 @@
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 
-#include <QCoreApplication>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -50,18 +48,6 @@ qint64 count(const rt::db::TableDecl &decl)
     return t.open() == rt::db::kOk ? t.records() : -1;
 }
 
-int addTexts(const rt::db::TableDecl &decl, const QList<QPair<QString, QString>> &fields)
-{
-    rt::db::TableSet set;
-    rt::db::Table &t = set[decl];
-    if (const int rc = t.open())
-        return rc;
-    t.record().clear();
-    for (const auto &[field, value] : fields)
-        t.setText(field, value);
-    return t.add();
-}
-
 QMap<QString, QByteArray> snapshot(const QString &folder)
 {
     QMap<QString, QByteArray> out;
@@ -73,18 +59,6 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
             out.insert(QDir(folder).relativeFilePath(p), f.readAll());
     }
     return out;
-}
-
-bool waitUntil(const std::function<bool()> &condition, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 } // namespace testsupport

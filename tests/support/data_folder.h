@@ -4,11 +4,11 @@
 // plays "the invoicing program is running" disturbs no other test), and
 // small helpers on its records.
 #include "tests/support/program_folder.h"
+#include "tests/support/wait.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace rt::db {
 class TableDecl;
@@ -36,13 +36,8 @@ private:
 // the values of one text field in row order, and the count.
 QStringList texts(const rt::db::TableDecl &decl, const QString &field);
 qint64 count(const rt::db::TableDecl &decl);
-// Adds one record with these text fields (the rest blank); 0 or the error.
-int addTexts(const rt::db::TableDecl &decl, const QList<QPair<QString, QString>> &fields);
 
 // Every file under a folder with its bytes, by relative path.
 QMap<QString, QByteArray> snapshot(const QString &folder);
-
-// Runs the event loop until condition holds (false after ms).
-bool waitUntil(const std::function<bool()> &condition, int ms = 5000);
 
 } // namespace testsupport

@@ -8,19 +8,9 @@ MessageAnswers::MessageAnswers()
 {
     rt::msg::setHook([this](const rt::msg::Box &box) {
         shown_.push_back(box);
-        if (queue_.empty()) {
-            ADD_FAILURE() << "unexpected message box: " << box.caption.toStdString() << " / "
-                          << box.text.toStdString();
-            return box.defaultButton ? box.defaultButton : int(rt::msg::Ok);
-        }
-        Answer a = queue_.front();
-        queue_.pop_front();
-        if (!a.textPart.isEmpty()) {
-            EXPECT_TRUE(box.text.contains(a.textPart))
-                << "box text \"" << box.text.toStdString() << "\" lacks \""
-                << a.textPart.toStdString() << "\"";
-        }
-        return a.button;
+        if (const std::optional<int> button = queue_.take(box.text, box.caption + QStringLiteral(" / ") + box.text))
+            return *button;
+        return box.defaultButton ? box.defaultButton : int(rt::msg::Ok); // unexpected: the test fails
     });
     rt::msg::setStopHook([](const QString &text) { throw ProgramStopped(text); });
 }
@@ -29,12 +19,11 @@ MessageAnswers::~MessageAnswers()
 {
     rt::msg::setHook({});
     rt::msg::setStopHook({});
-    EXPECT_TRUE(queue_.empty()) << queue_.size() << " message answer(s) left unused";
 }
 
 MessageAnswers &MessageAnswers::answer(int button, const QString &textPart)
 {
-    queue_.push_back({button, textPart});
+    queue_.push(button, textPart);
     return *this;
 }
 

@@ -3,9 +3,9 @@
 // in the order the boxes will open; a box that opens with no answer queued,
 // or an answer left over when the object ends, fails the test.
 #include "runtime/msgbox.h"
+#include "tests/support/answer_queue.h"
 
 #include <QString>
-#include <deque>
 #include <stdexcept>
 #include <vector>
 
@@ -34,11 +34,7 @@ public:
     void clear() { queue_.clear(); }
 
 private:
-    struct Answer {
-        int button;
-        QString textPart;
-    };
-    std::deque<Answer> queue_;
+    AnswerQueue<int> queue_{"message box"};
     std::vector<rt::msg::Box> shown_;
 };
 

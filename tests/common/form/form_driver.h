@@ -3,27 +3,15 @@
 // list or picker calls it (request in GLOBALREQUEST, buffer prepared by the
 // caller), wait for its window, read the response it hands back.
 #include "runtime/context.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 namespace formtest {
-
-inline bool waitUntil(const std::function<bool()> &condition, int ms = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 inline void settle()
 {
@@ -61,7 +49,7 @@ inline std::shared_ptr<Call> start(rt::Contexts &contexts, FormProcedure form, i
     call->context = contexts.start(
         [form, request, prepare, call](rt::Context &c) { return caller(c, form, request, prepare, call); },
         QStringLiteral("formtest"));
-    waitUntil([&] {
+    testsupport::waitUntil([&] {
         rt::Context *ctx = contexts.find(call->context);
         return call->done || (ctx && ctx->window() && ctx->window()->isVisible());
     });

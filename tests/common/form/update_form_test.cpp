@@ -9,6 +9,7 @@
 #include "runtime/form/vcr.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -102,21 +103,13 @@ public:
     {
         ASSERT_EQ(common::creerDonneesElevage(), 0);
         rt::form::clearHistoryRecords();
-        tiers = &tables[common::TIERS()];
-        ASSERT_EQ(tiers->open(), 0);
+        tiers = &data.table(common::TIERS());
         contexts = std::make_unique<rt::Contexts>();
     }
     void TearDown() override
     {
         contexts.reset();
         tiers->close();
-    }
-    void addTiers(int id, const QString &nom)
-    {
-        tiers->record().clear();
-        tiers->setInteger("ID", id);
-        tiers->setText("NOM", nom);
-        ASSERT_EQ(tiers->add(), 0);
     }
     bool readTiers(rt::db::Table &t, int id)
     {
@@ -150,19 +143,20 @@ public:
         co_await form.exec();
     }
     FicheTiers *form(const formtest::Call &call) { return formtest::window<FicheTiers>(*contexts, call); }
-    void finish(const formtest::Call &call) { ASSERT_TRUE(formtest::waitUntil([&] { return call.done; })); }
+    void finish(const formtest::Call &call) { ASSERT_TRUE(testsupport::waitUntil([&] { return call.done; })); }
 
     testsupport::TempProgramFolder folder;
     testsupport::MessageAnswers answers;
     ScriptedServices services;
     rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
     rt::db::Table *tiers = nullptr;
     std::unique_ptr<rt::Contexts> contexts;
 };
 
 TEST_F(UpdateFormTest, AChangeAnotherConnectionMadeMeanwhileShowsMessage38AndTheRecordReadAgain)
 {
-    addTiers(1, "DUPONT");
+    data.thirdParty({.id = 1, .nom = "DUPONT"});
     auto call = openTiers(rt::request::Change, reading(1));
     FicheTiers *f = form(*call);
     ASSERT_NE(f, nullptr);
@@ -199,7 +193,7 @@ TEST_F(UpdateFormTest, AChangeAnotherConnectionMadeMeanwhileShowsMessage38AndThe
 
 TEST_F(UpdateFormTest, AChangeThatAltersNothingWritesNothingAndCompletes)
 {
-    addTiers(1, "DUPONT");
+    data.thirdParty({.id = 1, .nom = "DUPONT"});
     auto call = openTiers(rt::request::Change, reading(1));
     ASSERT_NE(form(*call), nullptr);
     control<QPushButton>(form(*call), "ok")->click();
@@ -220,7 +214,7 @@ TEST_F(UpdateFormTest, AFailedUpdateAsksMessage16)
         {NO, true, rt::response::Cancelled},
         {CANCEL, false, rt::response::Cancelled},
     };
-    addTiers(1, "DUPONT");
+    data.thirdParty({.id = 1, .nom = "DUPONT"});
     for (const Case &c : cases) {
         services.updates = {1, 0};
         auto call = openTiers(rt::request::Change, reading(1));
@@ -243,7 +237,7 @@ TEST_F(UpdateFormTest, AFailedUpdateAsksMessage16)
 
 TEST_F(UpdateFormTest, ADeleteShowsNoWindowAndIsConfirmedFirst)
 {
-    addTiers(1, "DUPONT");
+    data.thirdParty({.id = 1, .nom = "DUPONT"});
     answers.answer(CANCEL, "Cliquez OK pour confirmer");
     auto call = openTiers(rt::request::Delete, reading(1));
     finish(*call);
@@ -259,11 +253,8 @@ TEST_F(UpdateFormTest, ADeleteShowsNoWindowAndIsConfirmedFirst)
 
 TEST_F(UpdateFormTest, ATableWithoutIdAddsOnOkAndNamesTheClashingKey)
 {
-    rt::db::Table &affixes = tables[common::AFFIXES()];
-    ASSERT_EQ(affixes.open(), 0);
-    affixes.record().clear();
-    affixes.setText("LIBELLE", "du Val");
-    ASSERT_EQ(affixes.add(), 0);
+    data.codes(common::AFFIXES(), {"du Val"});
+    rt::db::Table &affixes = data.table(common::AFFIXES());
     rt::form::Options o;
     o.procedure = "MAJ_Affixes_Essai";
     o.table = &common::AFFIXES();
@@ -289,7 +280,7 @@ TEST_F(UpdateFormTest, ATableWithoutIdAddsOnOkAndNamesTheClashingKey)
 
 TEST_F(UpdateFormTest, TheSaveChangesQuestionSavesOrKeepsTheForm)
 {
-    addTiers(1, "DUPONT");
+    data.thirdParty({.id = 1, .nom = "DUPONT"});
     rt::form::Options o = tiersOptions();
     o.cancelQuestion = rt::form::CancelQuestion::SaveChanges;
     o.askOnChange = true;
@@ -329,8 +320,8 @@ TEST_F(UpdateFormTest, CodesAreTypedInCapitalsAndDatesTakeTheFrenchTopRow)
 
 TEST_F(UpdateFormTest, TheListCallsTheFormAgainForTheRecordItAskedFor)
 {
-    addTiers(1, "DUPONT");
-    addTiers(2, "MARTIN");
+    data.thirdParty({.id = 1, .nom = "DUPONT"});
+    data.thirdParty({.id = 2, .nom = "MARTIN"});
     std::vector<QString> shown;
     auto result = std::make_shared<int>(-1);
     auto list = [this, &shown, result](rt::Context &ctx) -> rt::Task<> {
@@ -363,7 +354,7 @@ TEST_F(UpdateFormTest, TheListCallsTheFormAgainForTheRecordItAskedFor)
         }(ctx, this, &shown, result);
     };
     contexts->start(list, "liste");
-    ASSERT_TRUE(formtest::waitUntil([&] { return *result != -1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return *result != -1; }));
     EXPECT_EQ(shown, (std::vector<QString>{"DUPONT", "MARTIN"}));
     EXPECT_EQ(*result, rt::response::Cancelled);
 }

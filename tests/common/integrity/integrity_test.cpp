@@ -9,6 +9,7 @@
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/storage/triggers.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -34,7 +35,7 @@ namespace {
 constexpr int OK = rt::msg::Ok;
 
 using Value = std::variant<long long, const char *>;
-using Fields = std::vector<std::pair<const char *, Value>>;
+using testsupport::Fields;
 using DeclFn = const TableDecl &(*)();
 
 struct Rec {
@@ -42,14 +43,15 @@ struct Rec {
     Fields fields;
 };
 
+// A record buffer with these fields, as a form or another station types it.
 void fill(Table &t, const Fields &fields)
 {
     t.record().clear();
     for (const auto &[field, value] : fields) {
-        if (std::holds_alternative<long long>(value))
-            t.setInteger(QString::fromLatin1(field), std::get<long long>(value));
+        if (value.typeId() == QMetaType::QString)
+            t.setText(field, value.toString());
         else
-            t.setText(QString::fromLatin1(field), QString::fromUtf8(std::get<const char *>(value)));
+            t.setInteger(field, value.toLongLong());
     }
 }
 
@@ -83,6 +85,7 @@ struct Refuse : rt::db::Trigger {
 struct Data {
     testsupport::TempProgramFolder folder;
     TableSet seeder{std::make_shared<rt::db::Connection>()};
+    testsupport::KennelData data{seeder};
     TableSet set{std::make_shared<rt::db::Connection>()}; // the window's context
     Snapshot sav;
 
@@ -113,14 +116,8 @@ struct Data {
     }
     void seed(const std::vector<Rec> &recs)
     {
-        for (const Rec &r : recs) {
-            Table &t = seeder[r.table()];
-            if (!t.isOpen()) {
-                EXPECT_EQ(t.open(), 0);
-            }
-            fill(t, r.fields);
-            EXPECT_EQ(t.add(), 0) << r.table().label().toStdString();
-        }
+        for (const Rec &r : recs)
+            data.row(r.table(), r.fields);
     }
     qint64 count(DeclFn d)
     {

@@ -8,6 +8,7 @@
 
 #include "runtime/paths.h"
 #include "runtime/storage/triggers.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -137,15 +138,10 @@ TEST(Relations, AnotherSetRunsOnTheSameEngineAndAClearRuleChecksItsWrite)
     auto &med = tables[MEDICAMENTS()];
     auto &soins = tables[SOINS()];
     const OpenTables open(tables, {&MEDICAMENTS(), &SOINS()}, 1);
-    for (int id : {1, 2}) {
-        soins.record().clear();
-        soins.setInteger("ID", id);
-        soins.setText("MEDICAMENT", "Clamoxyl");
-        ASSERT_EQ(soins.add(), 0);
-    }
-    med.record().clear();
-    med.setText("NOM", "Clamoxyl");
-    ASSERT_EQ(med.add(), 0);
+    testsupport::KennelData(tables)
+        .row(SOINS(), {{"ID", 1}, {"MEDICAMENT", "Clamoxyl"}})
+        .row(SOINS(), {{"ID", 2}, {"MEDICAMENT", "Clamoxyl"}})
+        .row(MEDICAMENTS(), {{"NOM", "Clamoxyl"}});
 
     struct RefuseSecond : rt::db::Trigger {
         bool before(rt::db::Table &t, rt::db::Operation op, QString &refusal) override

@@ -15,6 +15,8 @@
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/support/file_answers.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
@@ -134,34 +136,40 @@ TEST_F(PhotoFolder, AFailedWriteIsToldAndThePictureIsNotClaimed)
     EXPECT_TRUE(answers.shown().back().text.contains(source));
 
     // The zone keeps the record's name as it was when the form opened.
-    kennel::photo::setDialogue([&](QWidget *, const QString &titre, const QString &filtre, const QString &) {
-        EXPECT_EQ(titre, u("Choisissez une photo."));
-        EXPECT_TRUE(filtre.startsWith(u("Fichiers JPG (*.jpg)")));
-        return source;
-    });
+    testsupport::FileAnswers files;
+    files.next(source, u("Choisissez une photo."));
     kennel::photo::ZonePhoto zone;
     zone.afficher(u("ancienne.jpg"));
     ASSERT_TRUE(zone.choisir());
+    ASSERT_EQ(files.asked().size(), 1u);
+    EXPECT_EQ(files.asked()[0].kind, rt::files::Kind::Open);
+    EXPECT_TRUE(files.asked()[0].filter.startsWith(u("Fichiers JPG (*.jpg)")));
+    EXPECT_EQ(QDir(files.asked()[0].path).dirName(), "Photos"); // starts in the photos folder
     EXPECT_TRUE(zone.paysage());
     QString nom = u("rex.png");
     answers.answer(OK, u(" dans copie photo!"));
     zone.publierALaSauvegarde(nom);
     EXPECT_EQ(nom, "ancienne.jpg");
-    kennel::photo::setDialogue({});
 }
 
 TEST_F(PhotoFolder, AChosenFileWithAnUnsafeNameIsRefusedAndNothingChanges)
 {
+    testsupport::FileAnswers files;
     for (const char *name : {"re\"x.png"}) {
         const QString source = picture(name, {10, 10});
-        kennel::photo::setDialogue([&](QWidget *, const QString &, const QString &, const QString &) { return source; });
+        files.next(source);
         kennel::photo::ZonePhoto zone;
         zone.afficher(u("ancienne.jpg"));
         answers.answer(OK, u("guillemet"));
         EXPECT_FALSE(zone.choisir()) << name;
         EXPECT_TRUE(zone.origine().isEmpty());
     }
-    kennel::photo::setDialogue({});
+    // A cancelled chooser changes nothing and says nothing.
+    files.cancel();
+    kennel::photo::ZonePhoto zone;
+    zone.afficher(u("ancienne.jpg"));
+    EXPECT_FALSE(zone.choisir());
+    EXPECT_TRUE(zone.origine().isEmpty());
 }
 
 // --- Register entry and owner link: the rules ----------------------------------------
@@ -303,57 +311,23 @@ protected:
         rt::form::clearHistoryRecords();
         kennel::clearAnimalFormState();
         animals = &use(common::REPRODUCTEURS());
-        seed(common::RACES(), {"Beagle", "Berger allemand"});
-        seed(common::AFFIXES(), {"", "du Val"});
-        seed(common::COULEURS(), {"", "Noir"});
-        seed(common::POILS(), {"", "Court"});
+        data.codes(common::RACES(), {"Beagle", "Berger allemand"})
+            .codes(common::AFFIXES(), {"", "du Val"})
+            .codes(common::COULEURS(), {"", "Noir"})
+            .codes(common::POILS(), {"", "Court"});
         for (auto *d : {&common::FICHIER_LIBRE_6, &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8,
                         &common::FICHIER_LIBRE_9, &common::FICHIER_LIBRE_10})
-            seed((*d)(), {""});
-        rt::db::Table &tiers = use(common::TIERS());
-        for (int id : {3, 4}) {
-            tiers.record().clear();
-            tiers.setInteger("ID", id);
-            tiers.setText("NOM", QStringLiteral("Tiers %1").arg(id));
-            ASSERT_EQ(tiers.add(), 0);
-        }
+            data.codes((*d)(), {""});
+        data.thirdParty({.id = 3, .nom = "Tiers 3"}).thirdParty({.id = 4, .nom = "Tiers 4"});
         contexts = std::make_unique<rt::Contexts>();
     }
     void TearDown() override
     {
         contexts.reset();
-        for (auto &[label, t] : open_)
+        for (rt::db::Table *t : tables.openTables())
             t->close();
     }
-    rt::db::Table &use(const rt::db::TableDecl &decl)
-    {
-        rt::db::Table &t = tables[decl];
-        if (!t.isOpen()) {
-            EXPECT_EQ(t.open(), 0) << decl.label().toStdString();
-            open_[decl.label()] = &t;
-        }
-        return t;
-    }
-    void seed(const rt::db::TableDecl &decl, std::initializer_list<const char *> labels)
-    {
-        rt::db::Table &t = use(decl);
-        for (const char *l : labels) {
-            t.record().clear();
-            t.setText("LIBELLE", u(l));
-            ASSERT_EQ(t.add(), 0) << l;
-        }
-    }
-    void addAnimal(int id, const QString &nom, const QString &sexe, const QString &presence, int producer = 0)
-    {
-        animals->record().clear();
-        animals->setInteger("ID", id);
-        animals->setText("NOM", nom);
-        animals->setText("SEXE", sexe);
-        animals->setText("RACE", QStringLiteral("Beagle"));
-        animals->setText("PRESENTELEVAGE", presence);
-        animals->setInteger("PRODUCTEURID", producer);
-        ASSERT_EQ(animals->add(), 0);
-    }
+    rt::db::Table &use(const rt::db::TableDecl &decl) { return data.table(decl); }
     bool readAnimal(int id)
     {
         animals->record().clear();
@@ -376,7 +350,7 @@ protected:
             });
     }
     FicheReproducteur *form(const formtest::Call &call) { return formtest::window<FicheReproducteur>(*contexts, call); }
-    void finish(const formtest::Call &call) { ASSERT_TRUE(formtest::waitUntil([&] { return call.done; })); }
+    void finish(const formtest::Call &call) { ASSERT_TRUE(testsupport::waitUntil([&] { return call.done; })); }
     void type(QWidget *f, const char *name, const QString &text)
     {
         QWidget *w = f->findChild<QWidget *>(QString::fromLatin1(name));
@@ -398,8 +372,8 @@ protected:
     testsupport::TempProgramFolder folder;
     testsupport::MessageAnswers answers;
     rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
     rt::db::Table *animals = nullptr;
-    std::map<QString, rt::db::Table *> open_;
     std::unique_ptr<rt::Contexts> contexts;
 };
 
@@ -407,9 +381,7 @@ TEST_F(AnimalFormPieces, ANewPresentAnimalGetsOneEntryAndOneLinkOnlyWhenItsSaveS
 {
     // Another animal holds the identification the user types first: the
     // first save fails on the key.
-    addAnimal(1, "Autre", "M", "E");
-    animals->setText("IDENTIFICATION_NUM", "250DOUBLE");
-    ASSERT_EQ(animals->put(), 0);
+    data.animal({.id = 1, .nom = "Autre", .sexe = "M", .race = "Beagle", .more = {{"IDENTIFICATION_NUM", "250DOUBLE"}}});
 
     int completions = 0;
     testsupport::ProcedureSubstitute complement(QStringLiteral("ComplementLivreES"), [&](rt::Context &ctx) -> rt::Task<> {
@@ -466,13 +438,9 @@ TEST_F(AnimalFormPieces, ANewPresentAnimalGetsOneEntryAndOneLinkOnlyWhenItsSaveS
 
 TEST_F(AnimalFormPieces, AChangedProducerMovesItsLinkAndAnOutsideAnimalHasNoEntry)
 {
-    addAnimal(5, "Rex", "M", "E", 3);
+    data.animal({.id = 5, .nom = "Rex", .sexe = "M", .race = "Beagle", .producteur = 3})
+        .row(common::REPROD_PROP(), {{"ID", 1}, {"IDCHIEN", 5}, {"TIERSID", 3}});
     rt::db::Table &links = use(common::REPROD_PROP());
-    links.record().clear();
-    links.setInteger("ID", 1);
-    links.setInteger("IDCHIEN", 5);
-    links.setInteger("TIERSID", 3);
-    ASSERT_EQ(links.add(), 0);
 
     auto call = open(rt::request::Change, 5);
     FicheReproducteur *f = form(*call);
@@ -491,7 +459,7 @@ TEST_F(AnimalFormPieces, AChangedProducerMovesItsLinkAndAnOutsideAnimalHasNoEntr
 
 TEST_F(AnimalFormPieces, ThreeTypedAncestorsBecomeOutsideAnimalsLinkedAsSireDamAndGrandSire)
 {
-    addAnimal(1, "Perle", "F", "E");
+    data.animal({.id = 1, .nom = "Perle", .sexe = "F", .race = "Beagle"});
     ASSERT_TRUE(QDir(folder.path()).mkpath("Photos"));
     QFile gif(folder.file("Photos/Rex du Val.gif"));
     ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
@@ -542,26 +510,15 @@ TEST_F(AnimalFormPieces, ThreeTypedAncestorsBecomeOutsideAnimalsLinkedAsSireDamA
 
 TEST_F(AnimalFormPieces, ACancelledInsertTakesItsRowsWithItAndARuleRefusalKeepsThemAll)
 {
-    const auto addRow = [&](const rt::db::TableDecl &decl, std::initializer_list<std::pair<const char *, QVariant>> values) {
-        rt::db::Table &t = use(decl);
-        t.record().clear();
-        for (const auto &[field, v] : values) {
-            if (v.typeId() == QMetaType::QString)
-                t.setText(QString::fromLatin1(field), v.toString());
-            else
-                t.setInteger(QString::fromLatin1(field), v.toLongLong());
-        }
-        ASSERT_EQ(t.add(), 0) << decl.label().toStdString();
-    };
     const qint32 id = 9;
-    addRow(common::CHALEURS(), {{"ID", 1}, {"IDCHIEN", id}, {"DATEPROOESTRUS", 80000}});
-    addRow(common::PROGESTERONE(), {{"ID", 1}, {"IDCHIENNE", id}, {"IDCHALEUR", 1}});
-    addRow(common::ALIMENTATION(), {{"ID", 1}, {"IDCHIEN", id}, {"FICHIERORIGINE", u("R")}});
-    addRow(common::SOINS(), {{"ID", 1}, {"IDCHIEN", id}, {"FICHIERORIGINE", u("R")}});
-    addRow(common::SOINS(), {{"ID", 2}, {"IDCHIEN", id}, {"FICHIERORIGINE", u("C")}}); // a puppy's
-    addRow(common::EXPOSITIONS(), {{"ID", 1}, {"IDCHIEN", id}});
-    addRow(common::REPROD_PROP(), {{"ID", 1}, {"IDCHIEN", id}, {"TIERSID", 3}});
-    addRow(common::MEDOCPRECRIPTION(), {{"IDSOIN", 1}, {"NOM", u("Amoxicilline")}});
+    data.row(common::CHALEURS(), {{"ID", 1}, {"IDCHIEN", id}, {"DATEPROOESTRUS", 80000}})
+        .row(common::PROGESTERONE(), {{"ID", 1}, {"IDCHIENNE", id}, {"IDCHALEUR", 1}})
+        .row(common::ALIMENTATION(), {{"ID", 1}, {"IDCHIEN", id}, {"FICHIERORIGINE", "R"}})
+        .care({.id = 1, .chien = id, .origine = "R"})
+        .care({.id = 2, .chien = id, .origine = "C"}) // a puppy's
+        .row(common::EXPOSITIONS(), {{"ID", 1}, {"IDCHIEN", id}})
+        .row(common::REPROD_PROP(), {{"ID", 1}, {"IDCHIEN", id}, {"TIERSID", 3}})
+        .row(common::MEDOCPRECRIPTION(), {{"IDSOIN", 1}, {"NOM", "Amoxicilline"}});
 
     // The care record has a prescription: its rule refuses, nothing goes.
     answers.answer(OK);
@@ -589,13 +546,10 @@ TEST_F(AnimalFormPieces, ACancelledInsertTakesItsRowsWithItAndARuleRefusalKeepsT
 
 TEST_F(AnimalFormPieces, ADeletedSireIsClearedFromEachDescendantWithOneMessageEach)
 {
-    addAnimal(1, "Rex", "M", "E");
+    data.animal({.id = 1, .nom = "Rex", .sexe = "M", .race = "Beagle"});
     const rt::db::Record rex = animals->record();
-    for (int id : {2, 3, 4}) {
-        addAnimal(id, QStringLiteral("Petit %1").arg(id), "F", "E");
-        animals->setInteger("PEREID", 1);
-        ASSERT_EQ(animals->put(), 0);
-    }
+    for (int id : {2, 3, 4})
+        data.animal({.id = id, .nom = QStringLiteral("Petit %1").arg(id), .sexe = "F", .pere = 1, .race = "Beagle"});
     answers.answer(OK, u("La suppression de la fiche de Rex"));
     for (int i = 0; i < 3; ++i)
         answers.answer(OK, u("Modification de la fiche de  Petit"));
@@ -626,17 +580,14 @@ rt::Task<> callTransfer(rt::Context &ctx, std::shared_ptr<bool> done,
 
 TEST_F(AnimalFormPieces, TheTransferFindsTheRowWithoutRegardToCaseWarnsAndFillsOnlyTheEmptyValues)
 {
-    rt::db::Table &btm = use(common::BASEWINSISCAT());
-    btm.record().clear();
-    btm.setInteger("ID", 1);
-    btm.setText("NOM", "REX");
-    btm.setText("AFFIXE", "VOM HAUS");
-    btm.setText("SEXE", "M");
-    btm.setText("COULEUR", "Noir et feu");
-    btm.setText("POIL", "Court");
-    btm.setText("LIVRE", "SZ");
-    btm.setText("IDENT_PO", "2301234");
-    ASSERT_EQ(btm.add(), 0);
+    data.row(common::BASEWINSISCAT(), {{"ID", 1},
+                                       {"NOM", "REX"},
+                                       {"AFFIXE", "VOM HAUS"},
+                                       {"SEXE", "M"},
+                                       {"COULEUR", "Noir et feu"},
+                                       {"POIL", "Court"},
+                                       {"LIVRE", "SZ"},
+                                       {"IDENT_PO", "2301234"}});
 
     auto done = std::make_shared<bool>(false);
     auto buffer = std::make_shared<std::optional<rt::db::Record>>();
@@ -644,7 +595,7 @@ TEST_F(AnimalFormPieces, TheTransferFindsTheRowWithoutRegardToCaseWarnsAndFillsO
                                        QStringLiteral("transfert"));
     ASSERT_NE(number, 0);
     kennel::winsis::FenetreTransfert *w = nullptr;
-    ASSERT_TRUE(formtest::waitUntil([&] {
+    ASSERT_TRUE(testsupport::waitUntil([&] {
         w = formtest::window<kennel::winsis::FenetreTransfert>(*contexts, {number});
         return w && w->isVisible();
     }));
@@ -659,7 +610,7 @@ TEST_F(AnimalFormPieces, TheTransferFindsTheRowWithoutRegardToCaseWarnsAndFillsO
     EXPECT_EQ(w->caseElevage("POIL")->palette().color(QPalette::Base), QColor(Qt::darkGreen));
     answers.answer(OK, u("Pensez à valider l'enregistrement"));
     click(w, "CLOSE");
-    ASSERT_TRUE(formtest::waitUntil([&] { return *done; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return *done; }));
     ASSERT_TRUE(buffer->has_value());
     EXPECT_EQ((*buffer)->text("POIL").trimmed(), "Court");
     EXPECT_EQ((*buffer)->text("COULEUR").trimmed(), "Sable");

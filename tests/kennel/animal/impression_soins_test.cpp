@@ -48,17 +48,13 @@ protected:
         ListesFixture::SetUp();
         setSetting(QStringLiteral("TITRE"), QStringLiteral("Elevage du Val d'Oise"));
         ui.fileName = folder.file(QStringLiteral("soins.pdf"));
-        Table &rep = ouverte(common::REPRODUCTEURS());
-        rep.record().clear();
-        rep.setInteger("ID", 7);
-        rep.setText("NOM", QStringLiteral("Rex"));
-        rep.setText("AFFIXE", QStringLiteral("du Val"));
-        rep.setText("AFFIXEPLACE", QStringLiteral("A"));
-        rep.setText("SEXE", QStringLiteral("M"));
-        rep.setText("RACE", QStringLiteral("Berger blanc suisse à poil ras"));
-        rep.setText("IDENTIFICATION_NUM", QStringLiteral("250269812345678ABCDEFGH"));
-        rep.setInteger("DATENAISSANCE", jour(2020, 4, 12));
-        ASSERT_EQ(rep.add(), 0) << rep.error().text.toStdString() << rep.error().driverText.toStdString();
+        data.animal({.id = 7,
+                     .nom = "Rex",
+                     .sexe = "M",
+                     .affixe = "du Val",
+                     .race = "Berger blanc suisse à poil ras",
+                     .naissance = jour(2020, 4, 12),
+                     .more = {{"AFFIXEPLACE", "A"}, {"IDENTIFICATION_NUM", "250269812345678ABCDEFGH"}}});
     }
     void TearDown() override
     {
@@ -89,11 +85,11 @@ protected:
 
 TEST_F(RegistreSoins, PrintsTheAnimalsOwnCareInDateOrderWithTheCountInTheFooter)
 {
-    soin(1, 7, "R", jour(2024, 3, 10), "Otite externe", "", "Gouttes matin et soir");
-    soin(2, 7, "C", jour(2024, 2, 1), "Soin du chiot homonyme");
-    soin(3, 8, "R", jour(2024, 2, 2), "Soin d'un autre chien");
-    soin(4, 7, "R", jour(2024, 1, 5), "Rappel vaccin");
-    soin(5, 7, "R", jour(2024, 2, 20), "Vermifuge");
+    data.care({.id = 1, .chien = 7, .date = jour(2024, 3, 10), .pathologie = "Otite externe", .commentaires = "Gouttes matin et soir"});
+    data.care({.id = 2, .chien = 7, .origine = "C", .date = jour(2024, 2, 1), .pathologie = "Soin du chiot homonyme"});
+    data.care({.id = 3, .chien = 8, .date = jour(2024, 2, 2), .pathologie = "Soin d'un autre chien"});
+    data.care({.id = 4, .chien = 7, .date = jour(2024, 1, 5), .pathologie = "Rappel vaccin"});
+    data.care({.id = 5, .chien = 7, .date = jour(2024, 2, 20), .pathologie = "Vermifuge"});
     const Issue issue = imprimer(7);
     EXPECT_EQ(issue.reponse, 1);
     EXPECT_TRUE(issue.result.output);
@@ -125,7 +121,7 @@ TEST_F(RegistreSoins, PrintsTheAnimalsOwnCareInDateOrderWithTheCountInTheFooter)
 
 TEST_F(RegistreSoins, AnAnimalWithoutCarePrintsNothingAndSaysNothing)
 {
-    soin(1, 7, "C", jour(2024, 2, 1), "Soin du chiot homonyme");
+    data.care({.id = 1, .chien = 7, .origine = "C", .date = jour(2024, 2, 1), .pathologie = "Soin du chiot homonyme"});
     const Issue issue = imprimer(7);
     EXPECT_EQ(issue.reponse, rt::response::Cancelled);
     EXPECT_EQ(ui.choosers, 0);
@@ -136,7 +132,7 @@ TEST_F(RegistreSoins, AnAnimalWithoutCarePrintsNothingAndSaysNothing)
 
 TEST_F(RegistreSoins, TheAnimalIsTakenAsTheFormShowsItAndItsBufferIsLeftAsItWas)
 {
-    soin(1, 7, "R", jour(2024, 1, 5), "Rappel vaccin");
+    data.care({.id = 1, .chien = 7, .date = jour(2024, 1, 5), .pathologie = "Rappel vaccin"});
     // The form shows animal 7 with a name typed but not saved yet.
     auto formulaire = [](rt::Context &c) {
         Table &rep = c.local<rt::db::TableSet>()[common::REPRODUCTEURS()];
@@ -150,12 +146,8 @@ TEST_F(RegistreSoins, TheAnimalIsTakenAsTheFormShowsItAndItsBufferIsLeftAsItWas)
     EXPECT_TRUE(testsupport::pdfText(ui.fileName).contains("Rexounet du Val"));
 
     // Printing another animal from there reads it, and gives the buffer back.
-    soin(2, 8, "R", jour(2024, 1, 6), "Otite");
-    Table &rep = ouverte(common::REPRODUCTEURS());
-    rep.record().clear();
-    rep.setInteger("ID", 8);
-    rep.setText("NOM", QStringLiteral("Uma"));
-    ASSERT_EQ(rep.add(), 0);
+    data.care({.id = 2, .chien = 8, .date = jour(2024, 1, 6), .pathologie = "Otite"});
+    data.animal({.id = 8, .nom = "Uma"});
     QString nomApres;
     imprimer(8, formulaire, [&](rt::Context &c) {
         nomApres = c.local<rt::db::TableSet>()[common::REPRODUCTEURS()].text("NOM").trimmed();

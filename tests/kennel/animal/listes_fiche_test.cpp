@@ -23,17 +23,9 @@ protected:
     void SetUp() override
     {
         ListesFixture::SetUp();
-        Table &rep = ouverte(common::REPRODUCTEURS());
-        for (qint32 id : {7, 8}) {
-            rep.record().clear();
-            rep.setInteger("ID", id);
-            rep.setText("NOM", id == 7 ? QStringLiteral("Rex") : QStringLiteral("Uma"));
-            rep.setText("SEXE", QStringLiteral("F"));
-            rep.setText("RACE", QStringLiteral("Beagle"));
-            rep.setText("PRESENTELEVAGE", QStringLiteral("E"));
-            ASSERT_EQ(rep.add(), 0);
-        }
-        rep.close();
+        data.animal({.id = 7, .nom = "Rex", .sexe = "F", .presence = "E", .race = "Beagle"})
+            .animal({.id = 8, .nom = "Uma", .sexe = "F", .presence = "E", .race = "Beagle"});
+        data.table(common::REPRODUCTEURS()).close();
     }
 
     FicheReproducteur *ouvrirFiche(int request, qint32 id)
@@ -57,7 +49,7 @@ protected:
     void fermer(FicheReproducteur *f)
     {
         QTest::mouseClick(f->cancelButton(), Qt::LeftButton);
-        ASSERT_TRUE(formtest::waitUntil([&] { return call->done; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     }
 
     std::shared_ptr<formtest::Call> call;
@@ -66,9 +58,9 @@ protected:
 
 TEST_F(ListesDansLaFiche, TheListsShowTheAnimalOnScreenAndTheOwnerListUsesTheFormsButtons)
 {
-    soin(1, 7, "R", jour(2024, 1, 1), "Otite");
-    soin(2, 8, "R", jour(2024, 1, 2), "Autre");
-    soin(3, 7, "R", jour(2024, 1, 3), "Vaccin");
+    data.care({.id = 1, .chien = 7, .date = jour(2024, 1, 1), .pathologie = "Otite"});
+    data.care({.id = 2, .chien = 8, .date = jour(2024, 1, 2), .pathologie = "Autre"});
+    data.care({.id = 3, .chien = 7, .date = jour(2024, 1, 3), .pathologie = "Vaccin"});
     FicheReproducteur *f = ouvrirFiche(rt::request::Change, 7);
     ASSERT_TRUE(f);
     auto *soins = f->zone(FicheReproducteur::Zone::Soins)->findChild<ListeSoins *>();
@@ -102,7 +94,7 @@ TEST_F(ListesDansLaFiche, TheListsShowTheAnimalOnScreenAndTheOwnerListUsesTheFor
 
 TEST_F(ListesDansLaFiche, ANewAnimalHasEmptyListsAndACareAddedThereCarriesItsNewId)
 {
-    soin(1, 7, "R", jour(2024, 1, 1), "Otite");
+    data.care({.id = 1, .chien = 7, .date = jour(2024, 1, 1), .pathologie = "Otite"});
     FicheReproducteur *f = ouvrirFiche(rt::request::Insert, 0);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->record().integer("ID"), 9);

@@ -31,74 +31,6 @@ const int OK = rt::msg::Ok, NO = rt::msg::No;
 
 class Listes : public ListesFixture {
 protected:
-    void travail(qint32 id, qint32 chien, const char *lieu, const char *classement, const char *best)
-    {
-        Table &t = ouverte(common::TRAVAILCONCOURS());
-        t.record().clear();
-        t.setInteger("ID", id);
-        t.setInteger("IDCHIEN", chien);
-        t.setInteger("DATE", jour(2023, 5, id));
-        t.setText("LIEU", u(lieu));
-        t.setText("TYPE", QStringLiteral("Pistage"));
-        t.setText("CLASSEMENT", QString::fromLatin1(classement));
-        t.setText("BESTTITRE", QString::fromLatin1(best));
-        ASSERT_EQ(t.add(), 0);
-    }
-    void expo(qint32 id, qint32 chien, const char *lieu, const char *classe)
-    {
-        Table &t = ouverte(common::EXPOSITIONS());
-        t.record().clear();
-        t.setInteger("ID", id);
-        t.setInteger("IDCHIEN", chien);
-        t.setInteger("DATE", jour(2022, 9, 1));
-        t.setText("LIEU", u(lieu));
-        t.setText("CLASSE", u(classe));
-        t.setText("CLASSEMENT", QStringLiteral("1"));
-        t.setText("QUALIFICATIF", QStringLiteral("Excellent"));
-        ASSERT_EQ(t.add(), 0);
-    }
-    void classe(const char *libelle, const char *abv)
-    {
-        Table &t = ouverte(common::EXPOS_CLASSES());
-        t.record().clear();
-        t.setText("LIBELLE", u(libelle));
-        t.setText("ABV", u(abv));
-        ASSERT_EQ(t.add(), 0);
-    }
-    void tiers(qint32 id, const char *nom)
-    {
-        Table &t = ouverte(common::TIERS());
-        t.record().clear();
-        t.setInteger("ID", id);
-        t.setText("CIVILITE", QStringLiteral("M."));
-        t.setText("NOM", u(nom));
-        ASSERT_EQ(t.add(), 0);
-    }
-    void lien(qint32 id, qint32 chien, qint32 tiersId, const char *actuel)
-    {
-        Table &t = ouverte(common::REPROD_PROP());
-        t.record().clear();
-        t.setInteger("ID", id);
-        t.setInteger("IDCHIEN", chien);
-        t.setInteger("TIERSID", tiersId);
-        t.setText("ACTUEL", QString::fromLatin1(actuel));
-        ASSERT_EQ(t.add(), 0);
-    }
-    void alimentation(qint32 id, qint32 chien, const char *origine, std::int32_t date, const char *type)
-    {
-        Table &t = ouverte(common::ALIMENTATION());
-        t.record().clear();
-        t.record().clearMemos();
-        t.setInteger("ID", id);
-        t.setInteger("IDCHIEN", chien);
-        t.setText("FICHIERORIGINE", QString::fromLatin1(origine));
-        t.setInteger("DATEMISEENSERVICE", date);
-        t.setText("TYPEALIMENTATION", u(type));
-        t.setInteger("RATIONPRECONISEE", 350);
-        t.record().setMemo("OBSERVATIONS", QStringLiteral("Deux repas"));
-        ASSERT_EQ(t.add(), 0);
-    }
-
     // One care list for animal `chien`.
     void ouvrirSoins(qint32 chien)
     {
@@ -112,10 +44,9 @@ protected:
     // Inserts n care rows of animal 7 with the pathologies "P01".."Pnn".
     void plusieursSoins(int n)
     {
-        for (int i = 1; i <= n; ++i) {
-            const QByteArray p = QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8();
-            soin(i, 7, "R", jour(2024, 1, 1) + i, p.constData());
-        }
+        for (int i = 1; i <= n; ++i)
+            data.care({.id = i, .chien = 7, .date = jour(2024, 1, 1) + i,
+                       .pathologie = QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'))});
     }
     void cliquer(QPushButton *b)
     {
@@ -141,24 +72,44 @@ TEST_F(Listes, EachListShowsOnlyTheAnimalsOwnRowsInItsKeyOrder)
 {
     // Care: the animal's rows of origin R, in key order (entry order
     // within the animal), never a puppy's under the same number.
-    soin(1, 7, "R", jour(2024, 3, 1), "Otite", "", "Gouttes deux fois par jour");
-    soin(2, 8, "R", jour(2024, 3, 2), "Autre chien");
-    soin(3, 7, "C", jour(2024, 3, 3), "Chiot du même numéro");
-    soin(4, 7, "R", jour(2024, 1, 15), "Vaccin");
-    alimentation(1, 7, "R", 0, "Croquettes");
-    alimentation(2, 7, "C", jour(2024, 2, 1), "Lait maternisé");
-    alimentation(3, 8, "R", jour(2024, 2, 1), "Autre");
-    travail(1, 7, "Lyon", "0", "1");
-    travail(2, 8, "Paris", "1", "");
-    travail(3, 7, "Nice", "2", "");
-    classe("Ouverte", "O");
-    expo(1, 7, "Metz", "Ouverte");
-    expo(2, 9, "Autre", "Ouverte");
-    tiers(1, "Martin");
-    tiers(2, "Durand");
-    lien(1, 7, 1, "1");
-    lien(2, 8, 1, "1");
-    lien(3, 7, 2, "0");
+    data.care({.id = 1, .chien = 7, .date = jour(2024, 3, 1), .pathologie = "Otite",
+               .commentaires = "Gouttes deux fois par jour", .more = {{"TYPEVACCINS", "CHPPiL"}}})
+        .care({.id = 2, .chien = 8, .date = jour(2024, 3, 2), .pathologie = "Autre chien"})
+        .care({.id = 3, .chien = 7, .origine = "C", .date = jour(2024, 3, 3), .pathologie = "Chiot du même numéro"})
+        .care({.id = 4, .chien = 7, .date = jour(2024, 1, 15), .pathologie = "Vaccin", .more = {{"DUREETRAITEMENT", 5}}});
+    // Feeding: the start date, the kind, a ration and a memo.
+    for (const auto &[id, chien, origine, date, type] :
+         {std::tuple{1, 7, "R", 0, "Croquettes"}, {2, 7, "C", jour(2024, 2, 1), "Lait maternisé"},
+          {3, 8, "R", jour(2024, 2, 1), "Autre"}})
+        data.row(common::ALIMENTATION(), {{"ID", id},
+                                          {"IDCHIEN", chien},
+                                          {"FICHIERORIGINE", origine},
+                                          {"DATEMISEENSERVICE", date},
+                                          {"TYPEALIMENTATION", QString::fromUtf8(type)},
+                                          {"RATIONPRECONISEE", 350},
+                                          {"OBSERVATIONS", "Deux repas"}});
+    // Work trials: the place, the ranking, the best title.
+    for (const auto &[id, chien, lieu, classement, best] :
+         {std::tuple{1, 7, "Lyon", "0", "1"}, {2, 8, "Paris", "1", ""}, {3, 7, "Nice", "2", ""}})
+        data.row(common::TRAVAILCONCOURS(), {{"ID", id},
+                                             {"IDCHIEN", chien},
+                                             {"DATE", jour(2023, 5, id)},
+                                             {"LIEU", lieu},
+                                             {"TYPE", "Pistage"},
+                                             {"CLASSEMENT", classement},
+                                             {"BESTTITRE", best}});
+    data.row(common::EXPOS_CLASSES(), {{"LIBELLE", "Ouverte"}, {"ABV", "O"}});
+    for (const auto &[id, chien, lieu] : {std::tuple{1, 7, "Metz"}, {2, 9, "Autre"}})
+        data.row(common::EXPOSITIONS(), {{"ID", id},
+                                         {"IDCHIEN", chien},
+                                         {"DATE", jour(2022, 9, 1)},
+                                         {"LIEU", lieu},
+                                         {"CLASSE", "Ouverte"},
+                                         {"CLASSEMENT", "1"},
+                                         {"QUALIFICATIF", "Excellent"}});
+    data.thirdParty({.id = 1, .nom = "Martin", .civilite = "M."}).thirdParty({.id = 2, .nom = "Durand", .civilite = "M."});
+    for (const auto &[id, chien, tiersId, actuel] : {std::tuple{1, 7, 1, "1"}, {2, 8, 1, "1"}, {3, 7, 2, "0"}})
+        data.row(common::REPROD_PROP(), {{"ID", id}, {"IDCHIEN", chien}, {"TIERSID", tiersId}, {"ACTUEL", actuel}});
 
     QPointer<ListeAlimentation> alim;
     QPointer<ListeTravail> trav;
@@ -231,7 +182,7 @@ TEST_F(Listes, EachListShowsOnlyTheAnimalsOwnRowsInItsKeyOrder)
 TEST_F(Listes, AnInsertThroughTheFormAddsTheAnimalsRowAndRelocatesOnIt)
 {
     plusieursSoins(30);
-    soin(31, 7, "C", jour(2024, 1, 1), "Chiot");
+    data.care({.id = 31, .chien = 7, .origine = "C", .date = jour(2024, 1, 1), .pathologie = "Chiot"});
     ouvrirSoins(7);
     const int page = soins->browser().pageSize();
     ASSERT_GE(page, 3);
@@ -293,7 +244,7 @@ TEST_F(Listes, TheFormCanAskForTheNextRecordAndIsCalledAgainOnIt)
     auto *f = formulaire<FicheSoinEssai>();
     ASSERT_TRUE(f);
     QTest::mouseClick(formtest::control<QPushButton>(f, "suivant"), Qt::LeftButton);
-    ASSERT_TRUE(formtest::waitUntil([&] { return appels.size() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return appels.size() == 2; }));
     f = formulaire<FicheSoinEssai>();
     ASSERT_TRUE(f);
     EXPECT_EQ(formtest::control<QLineEdit>(f, "pathologie")->text(), "P02");
@@ -307,17 +258,12 @@ TEST_F(Listes, TheFormCanAskForTheNextRecordAndIsCalledAgainOnIt)
 
 TEST_F(Listes, DeletingFollowsTheIntegrityRulesAndSelectsTheNextRow)
 {
-    soin(1, 7, "R", jour(2024, 1, 1), "A");
-    soin(2, 7, "R", jour(2024, 1, 2), "B");
-    soin(3, 7, "R", jour(2024, 1, 3), "C");
+    data.care({.id = 1, .chien = 7, .date = jour(2024, 1, 1), .pathologie = "A"});
+    data.care({.id = 2, .chien = 7, .date = jour(2024, 1, 2), .pathologie = "B"});
+    data.care({.id = 3, .chien = 7, .date = jour(2024, 1, 3), .pathologie = "C"});
     // B has a prescribed medicine: its deletion is refused.
-    Table &mps = ouverte(common::MEDOCPRECRIPTION());
-    mps.record().clear();
-    mps.setText("NOM", QStringLiteral("Amoxicilline"));
-    mps.setInteger("IDSOIN", 2);
-    mps.setInteger("IDCHIEN", 7);
-    mps.setText("FICHIERORIGINE", QStringLiteral("R"));
-    ASSERT_EQ(mps.add(), 0);
+    data.row(common::MEDOCPRECRIPTION(), {{"NOM", "Amoxicilline"}, {"IDSOIN", 2}, {"IDCHIEN", 7}, {"FICHIERORIGINE", "R"}});
+    Table &mps = data.table(common::MEDOCPRECRIPTION());
     ouvrirSoins(7);
 
     QTest::keyClick(soins->list()->view(), Qt::Key_Down);
@@ -361,9 +307,9 @@ TEST_F(Listes, DeletingFollowsTheIntegrityRulesAndSelectsTheNextRow)
 
 TEST_F(Listes, HeaderDoubleClicksCycleTheOrderAndKeepTheSelectedRow)
 {
-    soin(1, 7, "R", jour(2024, 3, 1), "C3");
-    soin(2, 7, "R", jour(2024, 1, 1), "A1");
-    soin(3, 7, "R", jour(2024, 2, 1), "B2");
+    data.care({.id = 1, .chien = 7, .date = jour(2024, 3, 1), .pathologie = "C3"});
+    data.care({.id = 2, .chien = 7, .date = jour(2024, 1, 1), .pathologie = "A1"});
+    data.care({.id = 3, .chien = 7, .date = jour(2024, 2, 1), .pathologie = "B2"});
     ouvrirSoins(7);
     ASSERT_EQ(surligne(*soins, 1), "C3");
 
@@ -404,7 +350,8 @@ TEST_F(Listes, StepLocatorsFollowTheLocatorFieldOfEachList)
 {
     plusieursSoins(5);
     for (int i = 1; i <= 5; ++i)
-        travail(i, 7, "Lieu", "1", "");
+        data.row(common::TRAVAILCONCOURS(),
+                 {{"ID", i}, {"IDCHIEN", 7}, {"DATE", jour(2023, 5, i)}, {"LIEU", "Lieu"}, {"TYPE", "Pistage"}, {"CLASSEMENT", "1"}});
     QPointer<ListeTravail> trav;
     ouvrir([&](rt::Context &ctx, QWidget &w) {
         soins = new ListeSoins(ctx, &w);
@@ -450,10 +397,10 @@ TEST_F(Listes, APrescriptionOpensInTheZoomWindowOrTheDesktopsPdfViewer)
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.write("%PDF-1.4\n%%EOF\n");
     pdf.close();
-    soin(1, 7, "R", jour(2024, 1, 1), "Sans", "");
-    soin(2, 7, "R", jour(2024, 1, 2), "Pdf", "Bilan.PDF");
-    soin(3, 7, "R", jour(2024, 1, 3), "Image", "scan.jpg");
-    soin(4, 7, "R", jour(2024, 1, 4), "Chemin", "..\\secret.pdf");
+    data.care({.id = 1, .chien = 7, .date = jour(2024, 1, 1), .pathologie = "Sans"});
+    data.care({.id = 2, .chien = 7, .date = jour(2024, 1, 2), .pathologie = "Pdf", .ordonnance = "Bilan.PDF"});
+    data.care({.id = 3, .chien = 7, .date = jour(2024, 1, 3), .pathologie = "Image", .ordonnance = "scan.jpg"});
+    data.care({.id = 4, .chien = 7, .date = jour(2024, 1, 4), .pathologie = "Chemin", .ordonnance = "..\\secret.pdf"});
     ouvrirSoins(7);
 
     std::vector<QUrl> ouverts;

@@ -1,6 +1,6 @@
 #pragma once
 // What the tests of the animal's lists share: a breeding folder with rows
-// written through the tests' own table instances, a host window in a
+// written through the tests' own table instances (`data`), a host window in a
 // context of its own that holds the lists as the animal form does, and a
 // small care form standing in for `MAJ_Soins2`.
 #include "common/form/form_services.h"
@@ -12,6 +12,7 @@
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/kennel/breeding_folder.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 
@@ -128,41 +129,12 @@ protected:
         common::FICHIERORIGINE.clear();
     }
 
-    Table &ouverte(const rt::db::TableDecl &decl)
-    {
-        Table &t = tables[decl];
-        if (!t.isOpen()) {
-            EXPECT_EQ(t.open(), 0) << decl.label().toStdString();
-        }
-        return t;
-    }
-
-    void soin(qint32 id, qint32 chien, const char *origine, std::int32_t date, const char *pathologie,
-              const char *ordonnance = "", const char *commentaires = "")
-    {
-        Table &t = ouverte(common::SOINS());
-        t.record().clear();
-        t.record().clearMemos();
-        t.setInteger("ID", id);
-        t.setInteger("IDCHIEN", chien);
-        t.setText("FICHIERORIGINE", QString::fromLatin1(origine));
-        t.setInteger("DATESOIN", date);
-        t.setText("PATHOLOGIE", u(pathologie));
-        t.setText("TYPESOIN", QStringLiteral("Visite"));
-        t.setText("SOIGNANT", QStringLiteral("Dr Morel"));
-        t.setText("TYPEVACCINS", QStringLiteral("CHPPiL"));
-        t.setInteger("DUREETRAITEMENT", id % 2 ? 0 : 5);
-        t.setText("ORDONNANCE", u(ordonnance));
-        t.record().setMemo("COMMENTAIRES", u(commentaires));
-        ASSERT_EQ(t.add(), 0) << pathologie;
-    }
-
     // Starts the host in a context of its own and waits for its window.
     void ouvrir(Construction construire)
     {
         contexts->start([this, construire](rt::Context &c) { return hote(c, &h, construire); },
                         QStringLiteral("hote"));
-        ASSERT_TRUE(formtest::waitUntil([&] { return h.fenetre && h.fenetre->isVisible(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return h.fenetre && h.fenetre->isVisible(); }));
         formtest::settle();
     }
 
@@ -186,7 +158,7 @@ protected:
     F *formulaire()
     {
         F *f = nullptr;
-        formtest::waitUntil([&] {
+        testsupport::waitUntil([&] {
             f = h.ctx ? dynamic_cast<F *>(h.ctx->window()) : nullptr;
             return f && f->isVisible();
         });
@@ -195,10 +167,11 @@ protected:
     // Waits until the list has acted (its form closed and it read again).
     static bool fini(rt::list::EmbeddedList &l)
     {
-        return formtest::waitUntil([&] { return !l.acting(); }) && (formtest::settle(), true);
+        return testsupport::waitUntil([&] { return !l.acting(); }) && (formtest::settle(), true);
     }
 
     rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
     std::unique_ptr<rt::Contexts> contexts;
     Hote h;
     testsupport::MessageAnswers answers;

@@ -12,6 +12,7 @@
 #include "runtime/date.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
@@ -42,36 +43,23 @@ protected:
         ASSERT_EQ(common::creerDonneesElevage(), 0);
         rt::form::clearHistoryRecords();
         kennel::clearAnimalFormState();
-        animals = &tables[common::REPRODUCTEURS()];
-        ASSERT_EQ(animals->open(), 0);
-        seed(common::RACES(), {"Beagle", "Berger allemand"});
-        seed(common::AFFIXES(), {"", "du Val"});
-        seed(common::COULEURS(), {"", "Noir"});
-        seed(common::POILS(), {"", "Court"});
+        animals = &data.table(common::REPRODUCTEURS());
+        data.codes(common::RACES(), {"Beagle", "Berger allemand"})
+            .codes(common::AFFIXES(), {"", "du Val"})
+            .codes(common::COULEURS(), {"", "Noir"})
+            .codes(common::POILS(), {"", "Court"});
         for (auto *d : {&common::FICHIER_LIBRE_6, &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8,
                         &common::FICHIER_LIBRE_9, &common::FICHIER_LIBRE_10})
-            seed((*d)(), {""});
+            data.codes((*d)(), {""});
         contexts = std::make_unique<rt::Contexts>();
     }
     void TearDown() override
     {
         contexts.reset();
-        for (auto &[label, t] : open_)
+        for (rt::db::Table *t : tables.openTables())
             t->close();
-        animals->close();
     }
 
-    void seed(const rt::db::TableDecl &decl, std::initializer_list<const char *> labels)
-    {
-        rt::db::Table &t = tables[decl];
-        ASSERT_EQ(t.open(), 0);
-        open_[decl.label()] = &t;
-        for (const char *l : labels) {
-            t.record().clear();
-            t.setText("LIBELLE", u(l));
-            ASSERT_EQ(t.add(), 0) << l;
-        }
-    }
     QStringList labels(const rt::db::TableDecl &decl)
     {
         rt::db::Table &t = tables[decl];
@@ -80,18 +68,6 @@ protected:
         while (t.next() == 0)
             out << t.text("LIBELLE").trimmed();
         return out;
-    }
-    void addAnimal(int id, const QString &nom, const QString &sexe, const QString &presence = QStringLiteral("E"),
-                   int pere = 0)
-    {
-        animals->record().clear();
-        animals->setInteger("ID", id);
-        animals->setText("NOM", nom);
-        animals->setText("SEXE", sexe);
-        animals->setText("RACE", QStringLiteral("Beagle"));
-        animals->setText("PRESENTELEVAGE", presence);
-        animals->setInteger("PEREID", pere);
-        ASSERT_EQ(animals->add(), 0);
     }
     bool readAnimal(int id)
     {
@@ -121,7 +97,7 @@ protected:
     {
         return formtest::window<FicheReproducteur>(*contexts, call);
     }
-    void finish(const formtest::Call &call) { ASSERT_TRUE(formtest::waitUntil([&] { return call.done; })); }
+    void finish(const formtest::Call &call) { ASSERT_TRUE(testsupport::waitUntil([&] { return call.done; })); }
     void type(FicheReproducteur *f, const char *name, const QString &text)
     {
         QWidget *w = f->findChild<QWidget *>(QString::fromLatin1(name));
@@ -142,8 +118,8 @@ protected:
     testsupport::TempProgramFolder folder;
     testsupport::MessageAnswers answers;
     rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
     rt::db::Table *animals = nullptr;
-    std::map<QString, rt::db::Table *> open_;
     std::unique_ptr<rt::Contexts> contexts;
 };
 
@@ -151,9 +127,9 @@ protected:
 void chooseInPicker(rt::Contexts &contexts, const formtest::Call &call)
 {
     rt::Context *ctx = contexts.find(call.context);
-    ASSERT_TRUE(formtest::waitUntil([ctx] { return dynamic_cast<rt::list::Picker *>(ctx->window()) != nullptr; }));
+    ASSERT_TRUE(testsupport::waitUntil([ctx] { return dynamic_cast<rt::list::Picker *>(ctx->window()) != nullptr; }));
     auto *p = dynamic_cast<rt::list::Picker *>(ctx->window());
-    ASSERT_TRUE(formtest::waitUntil([p] { return p->browser().hasRows(); }));
+    ASSERT_TRUE(testsupport::waitUntil([p] { return p->browser().hasRows(); }));
     EXPECT_EQ(p->browser().page().size(), 1u); // the only other animal of that sex: never the form's own
     p->selectButton()->click();
     formtest::settle();
@@ -161,8 +137,8 @@ void chooseInPicker(rt::Contexts &contexts, const formtest::Call &call)
 
 TEST_F(AnimalForm, ANewFemaleNumberedLastPlusOneWithSireAndDamPickedIsSavedWithTheCycleDefaults)
 {
-    addAnimal(7, "Rex", "M");
-    addAnimal(9, "Bella", "F");
+    data.animal({.id = 7, .nom = "Rex", .sexe = "M", .race = "Beagle"})
+        .animal({.id = 9, .nom = "Bella", .sexe = "F", .race = "Beagle"});
 
     auto call = open(rt::request::Insert);
     FicheReproducteur *f = form(*call);
@@ -206,11 +182,7 @@ TEST_F(AnimalForm, ANewFemaleNumberedLastPlusOneWithSireAndDamPickedIsSavedWithT
 
 TEST_F(AnimalForm, ClashesOnTheUniqueKeysAreNamedAndTheFormStaysOpen)
 {
-    animals->record().clear();
-    animals->setInteger("ID", 1);
-    animals->setText("NOM", "Rex");
-    animals->setText("LOF_NUM", "LOF123");
-    ASSERT_EQ(animals->add(), 0);
+    data.animal({.id = 1, .nom = "Rex", .more = {{"LOF_NUM", "LOF123"}}});
 
     auto call = open(rt::request::Insert);
     FicheReproducteur *f = form(*call);
@@ -300,7 +272,7 @@ TEST_F(AnimalForm, ANewBreedIsAddedOnTheSpotAndAnUnknownColourKeepsTheFocus)
 
 TEST_F(AnimalForm, CancelAsksOnlyAfterTypingAndDeletesTheAddedRecord)
 {
-    addAnimal(3, "Rex", "M");
+    data.animal({.id = 3, .nom = "Rex", .sexe = "M", .race = "Beagle"});
     // Untouched: no question.
     auto call = open(rt::request::Insert);
     ASSERT_NE(form(*call), nullptr);
@@ -326,7 +298,7 @@ TEST_F(AnimalForm, CancelAsksOnlyAfterTypingAndDeletesTheAddedRecord)
 
 TEST_F(AnimalForm, AChangeMadeMeanwhileByAnotherConnectionGivesMessage38AndCtrlHRecallsTheTypedValue)
 {
-    addAnimal(4, "Rex", "M");
+    data.animal({.id = 4, .nom = "Rex", .sexe = "M", .race = "Beagle"});
     auto call = open(rt::request::Change, 4);
     FicheReproducteur *f = form(*call);
     ASSERT_NE(f, nullptr);
@@ -363,9 +335,9 @@ TEST_F(AnimalForm, AChangeMadeMeanwhileByAnotherConnectionGivesMessage38AndCtrlH
 
 TEST_F(AnimalForm, ATypedSireIdMustNameAnExistingMaleNotTheAnimalNorADescendant)
 {
-    addAnimal(1, "Bella", "F");
-    addAnimal(2, "Rex", "M");
-    addAnimal(3, "Fils", "M", QStringLiteral("E"), 2); // a son of Rex
+    data.animal({.id = 1, .nom = "Bella", .sexe = "F", .race = "Beagle"})
+        .animal({.id = 2, .nom = "Rex", .sexe = "M", .race = "Beagle"})
+        .animal({.id = 3, .nom = "Fils", .sexe = "M", .pere = 2, .race = "Beagle"}); // a son of Rex
     auto call = open(rt::request::Change, 2);
     FicheReproducteur *f = form(*call);
     ASSERT_NE(f, nullptr);
@@ -468,7 +440,7 @@ TEST_F(AnimalForm, CtrlHBringsBackTheLastAcceptedValuesAndNothingBeforeAnySave)
 
 TEST_F(AnimalForm, ADeleteAsksWithoutAWindowAndCancelKeepsTheAnimal)
 {
-    addAnimal(5, "Rex", "M");
+    data.animal({.id = 5, .nom = "Rex", .sexe = "M", .race = "Beagle"});
     answers.answer(CANCEL, "confirmer votre intention").answer(OK, "confirmer votre intention");
     answers.answer(OK, u("La suppression de la fiche de Rex")); // its descendants' warning
     auto call = open(rt::request::Delete, 5);
@@ -556,11 +528,8 @@ TEST_F(AnimalForm, ThePiecesWritesGoInTheSaveTransactionAndAFailureUndoesAllAndK
 {
     kennel::registerAnimalFormExtension(QStringLiteral("OwnerLinkPiece"),
                                         [] { return std::make_unique<OwnerLinkPiece>(); });
-    rt::db::Table &links = tables[common::REPROD_PROP()];
-    ASSERT_EQ(links.open(), 0);
-    open_[links.decl().label()] = &links;
-
-    addAnimal(1, "Rex", "M");
+    rt::db::Table &links = data.table(common::REPROD_PROP());
+    data.animal({.id = 1, .nom = "Rex", .sexe = "M", .race = "Beagle"});
     OwnerLinkPiece::fail = true;
     auto call = open(rt::request::Change, 1);
     FicheReproducteur *f = form(*call);

@@ -14,6 +14,7 @@
 #include "runtime/ini.h"
 #include "runtime/paths.h"
 #include "runtime/report/await.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/program_folder.h"
@@ -80,60 +81,46 @@ protected:
         common::SKIP_PREVISUALISATION = valeur;
     }
 
-    Table &ouverte(const rt::db::TableDecl &decl)
+    // The rows of the reports' kennel, with the values every report shows
+    // (address, breed, birth day, numbers), for the builder to write.
+    static testsupport::ThirdParty tiers(qint32 id, const char *civilite, const char *nom, const char *prenom,
+                                         const char *tel = "")
     {
-        Table &t = tables[decl];
-        if (!t.isOpen()) {
-            EXPECT_EQ(t.open(), 0) << decl.label().toStdString();
-        }
-        return t;
+        return {.id = id,
+                .nom = nom,
+                .civilite = civilite,
+                .more = {{"PRENOM", prenom},
+                         {"ADRESSE", QStringLiteral("%1 rue des Lilas").arg(id)},
+                         {"CODEPOSTAL", "95000"},
+                         {"VILLE", "Cergy"},
+                         {"PAYS", "France"},
+                         {"TELEPHONE", tel}}};
     }
 
-    void tiers(qint32 id, const char *civilite, const char *nom, const char *prenom, const char *tel = "")
+    static testsupport::Animal reproducteur(qint32 id, const char *nom, const char *affixe, const char *place,
+                                            const char *presence, qint32 pere = 0, qint32 mere = 0,
+                                            const char *identification = "")
     {
-        Table &t = ouverte(common::TIERS());
-        t.record().clear();
-        t.setInteger(QStringLiteral("ID"), id);
-        t.setText(QStringLiteral("CIVILITE"), QString::fromUtf8(civilite));
-        t.setText(QStringLiteral("NOM"), QString::fromUtf8(nom));
-        t.setText(QStringLiteral("PRENOM"), QString::fromUtf8(prenom));
-        t.setText(QStringLiteral("ADRESSE"), QStringLiteral("%1 rue des Lilas").arg(id));
-        t.setText(QStringLiteral("CODEPOSTAL"), QStringLiteral("95000"));
-        t.setText(QStringLiteral("VILLE"), QStringLiteral("Cergy"));
-        t.setText(QStringLiteral("PAYS"), QStringLiteral("France"));
-        t.setText(QStringLiteral("TELEPHONE"), QString::fromLatin1(tel));
-        ASSERT_EQ(t.add(), 0);
+        return {.id = id,
+                .nom = nom,
+                .sexe = "",
+                .presence = presence,
+                .pere = pere,
+                .mere = mere,
+                .affixe = affixe,
+                .race = "Berger des Pyrénées",
+                .naissance = jour(2019, 4, id),
+                .more = {{"AFFIXEPLACE", place}, {"IDENTIFICATION_NUM", identification}}};
     }
 
-    void reproducteur(qint32 id, const char *nom, const char *affixe, const char *place, const char *presence,
-                      qint32 pere = 0, qint32 mere = 0, const char *identification = "")
+    static testsupport::Puppy chiot(qint32 id, const char *nom, qint32 pere, qint32 mere, const char *nomMere = "")
     {
-        Table &t = ouverte(common::REPRODUCTEURS());
-        t.record().clear();
-        t.setInteger(QStringLiteral("ID"), id);
-        t.setText(QStringLiteral("NOM"), QString::fromUtf8(nom));
-        t.setText(QStringLiteral("AFFIXE"), QString::fromUtf8(affixe));
-        t.setText(QStringLiteral("AFFIXEPLACE"), QString::fromLatin1(place));
-        t.setText(QStringLiteral("PRESENTELEVAGE"), QString::fromLatin1(presence));
-        t.setText(QStringLiteral("RACE"), QStringLiteral("Berger des Pyrénées"));
-        t.setInteger(QStringLiteral("PEREID"), pere);
-        t.setInteger(QStringLiteral("MEREID"), mere);
-        t.setText(QStringLiteral("IDENTIFICATION_NUM"), QString::fromLatin1(identification));
-        t.setInteger(QStringLiteral("DATENAISSANCE"), jour(2019, 4, id));
-        ASSERT_EQ(t.add(), 0) << nom;
-    }
-
-    void chiot(qint32 id, const char *nom, qint32 pere, qint32 mere, const char *nomMere = "")
-    {
-        Table &t = ouverte(common::CHIOTS());
-        t.record().clear();
-        t.setInteger(QStringLiteral("ID"), id);
-        t.setText(QStringLiteral("NOM"), QString::fromUtf8(nom));
-        t.setText(QStringLiteral("IDENTIFICATION_NUM"), QStringLiteral("2502696%1").arg(id, 8, 10, QLatin1Char('0')));
-        t.setInteger(QStringLiteral("ID_PERE"), pere);
-        t.setInteger(QStringLiteral("ID_MERE"), mere);
-        t.setText(QStringLiteral("NOMCOMPLETMERE"), QString::fromUtf8(nomMere));
-        ASSERT_EQ(t.add(), 0) << nom;
+        return {.id = id,
+                .nom = nom,
+                .mere = mere,
+                .pere = pere,
+                .more = {{"IDENTIFICATION_NUM", QStringLiteral("2502696%1").arg(id, 8, 10, QLatin1Char('0'))},
+                         {"NOMCOMPLETMERE", nomMere}}};
     }
 
     struct Ligne {
@@ -146,27 +133,25 @@ protected:
         qint32 client = 0;
         std::int32_t sortie = 0;
     };
-    void registre(const Ligne &l)
+    // A line of the register (LIVREES).
+    static testsupport::Fields registre(const Ligne &l)
     {
-        Table &t = ouverte(common::LIVREES());
-        t.record().clear();
-        t.setInteger(QStringLiteral("ID"), l.id);
-        t.setInteger(QStringLiteral("DATEENTREE"), l.entree);
-        t.setText(QStringLiteral("FICHIERORIGINE"), QString::fromLatin1(l.origine));
-        t.setInteger(QStringLiteral("IDCHIEN"), l.idChien);
-        t.setText(QStringLiteral("NOM"), QString::fromUtf8(l.nom));
-        t.setText(QStringLiteral("SEXE"), QStringLiteral("F"));
-        t.setInteger(QStringLiteral("FOURNISSEURID"), l.fournisseur);
-        t.setText(QStringLiteral("QUALITEFOURNISSEUR"), QStringLiteral("Eleveur"));
-        t.setInteger(QStringLiteral("CLIENTID"), l.client);
-        t.setText(QStringLiteral("QUALITECLIENT"), QStringLiteral("Acquéreur"));
-        t.setInteger(QStringLiteral("DATESORTIE"), l.sortie);
-        ASSERT_EQ(t.add(), 0) << l.nom;
+        return {{"ID", l.id},
+                {"DATEENTREE", l.entree},
+                {"FICHIERORIGINE", l.origine},
+                {"IDCHIEN", l.idChien},
+                {"NOM", l.nom},
+                {"SEXE", "F"},
+                {"FOURNISSEURID", l.fournisseur},
+                {"QUALITEFOURNISSEUR", "Eleveur"},
+                {"CLIENTID", l.client},
+                {"QUALITECLIENT", "Acquéreur"},
+                {"DATESORTIE", l.sortie}};
     }
 
     void supprimerTiers(qint32 id)
     {
-        Table &t = ouverte(common::TIERS());
+        Table &t = data.table(common::TIERS());
         t.record().clear();
         t.setInteger(QStringLiteral("ID"), id);
         ASSERT_EQ(t.get(QStringLiteral("KEY_ID")), 0);
@@ -214,6 +199,7 @@ protected:
 
     testsupport::TempProgramFolder folder;
     rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
     Unattended ui;
     SilentProgress progress;
 };
@@ -231,16 +217,16 @@ TEST(RapportsEnregistres, TheFourReportsAreStartedByName)
 
 TEST_F(Rapports, RegisterInEntryDateOrderWithThirdPartiesAndMothers)
 {
-    tiers(1, "M.", "Martin", "Paul");
-    tiers(2, "Mme", "Bernard", "");
-    tiers(4, "M.", "Zorro", "Diego");
-    reproducteur(2, "Bella", "des Prés", "A", "R", 0, 0, "250269600000002");
-    chiot(1, "Alpha", 0, 2, "Bella des Prés");
-    chiot(2, "Beta", 0, 9, "Ghost du Bois"); // her mother's record is gone
-    registre({1, jour(2024, 3, 2), "R", 2, "Bella", 1});
-    registre({2, jour(2024, 3, 1), "C", 500001, "Alpha", 0, 4, jour(2024, 6, 1)});
-    registre({3, jour(2024, 3, 2), "C", 500002, "Beta", 2});
-    registre({4, jour(2024, 3, 2), "C", 500077, "Gamma"}); // no such puppy
+    data.thirdParty(tiers(1, "M.", "Martin", "Paul"));
+    data.thirdParty(tiers(2, "Mme", "Bernard", ""));
+    data.thirdParty(tiers(4, "M.", "Zorro", "Diego"));
+    data.animal(reproducteur(2, "Bella", "des Prés", "A", "R", 0, 0, "250269600000002"));
+    data.puppy(chiot(1, "Alpha", 0, 2, "Bella des Prés"));
+    data.puppy(chiot(2, "Beta", 0, 9, "Ghost du Bois")); // her mother's record is gone
+    data.row(common::LIVREES(), registre({1, jour(2024, 3, 2), "R", 2, "Bella", 1}));
+    data.row(common::LIVREES(), registre({2, jour(2024, 3, 1), "C", 500001, "Alpha", 0, 4, jour(2024, 6, 1)}));
+    data.row(common::LIVREES(), registre({3, jour(2024, 3, 2), "C", 500002, "Beta", 2}));
+    data.row(common::LIVREES(), registre({4, jour(2024, 3, 2), "C", 500077, "Gamma"})); // no such puppy
     supprimerTiers(4); // Alpha's buyer was deleted since
 
     const Issue i = executer(kRegistre);
@@ -295,7 +281,7 @@ TEST_F(Rapports, RegisterCountsTheMovementsFromTheFirstPage)
 {
     // Nine lines a page; the same entry date throughout, added in reverse.
     for (int id = 12; id >= 1; --id)
-        registre({id, jour(2024, 1, 15), "R", id, qPrintable(QStringLiteral("Chien%1").arg(id, 2, 10, QLatin1Char('0')))});
+        data.row(common::LIVREES(), registre({id, jour(2024, 1, 15), "R", id, qPrintable(QStringLiteral("Chien%1").arg(id, 2, 10, QLatin1Char('0')))}));
     const Issue i = executer(kRegistre);
     EXPECT_EQ(i.reponse, 1);
     EXPECT_EQ(i.result.pages, 2);
@@ -314,17 +300,17 @@ TEST_F(Rapports, RegisterCountsTheMovementsFromTheFirstPage)
 
 TEST_F(Rapports, BreedingAnimalsPresentThenRetiredWithTheirParents)
 {
-    reproducteur(10, "Rita", "", "A", "R");
-    reproducteur(1, "Rex", "du Val", "B", "O");
-    reproducteur(2, "Bella", "des Prés", "A", "R");
-    reproducteur(3, "Max", "", "A", "O", 1, 2);
-    reproducteur(4, "Oscar", "", "A", "N");
-    reproducteur(5, "Luna", "", "A", "E");
-    reproducteur(8, "Zeus", "", "A", "X");
-    reproducteur(9, "Ivy", "", "A", "I");
+    data.animal(reproducteur(10, "Rita", "", "A", "R"));
+    data.animal(reproducteur(1, "Rex", "du Val", "B", "O"));
+    data.animal(reproducteur(2, "Bella", "des Prés", "A", "R"));
+    data.animal(reproducteur(3, "Max", "", "A", "O", 1, 2));
+    data.animal(reproducteur(4, "Oscar", "", "A", "N"));
+    data.animal(reproducteur(5, "Luna", "", "A", "E"));
+    data.animal(reproducteur(8, "Zeus", "", "A", "X"));
+    data.animal(reproducteur(9, "Ivy", "", "A", "I"));
     // Her sire's record is gone: the next animal in id order (Zeus) must not
     // stand in for him.
-    reproducteur(6, "Nala", "", "A", "O", 7, 0);
+    data.animal(reproducteur(6, "Nala", "", "A", "O", 7, 0));
 
     const Issue i = executer(kReproducteurs);
     EXPECT_EQ(i.reponse, 1);
@@ -343,7 +329,7 @@ TEST_F(Rapports, BreedingAnimalsPresentThenRetiredWithTheirParents)
 TEST_F(Rapports, BreedingAnimalsOverSeveralPagesKeepTheirOrder)
 {
     for (int id = 40; id >= 1; --id)
-        reproducteur(id, qPrintable(QStringLiteral("Chien%1").arg(id)), "", "A", id % 4 ? "O" : "R");
+        data.animal(reproducteur(id, qPrintable(QStringLiteral("Chien%1").arg(id)), "", "A", id % 4 ? "O" : "R"));
     const Issue i = executer(kReproducteurs);
     EXPECT_EQ(i.result.pages, 3); // sixteen lines a page
     std::vector<int> attendus, lus;
@@ -363,12 +349,12 @@ TEST_F(Rapports, BreedingAnimalsOverSeveralPagesKeepTheirOrder)
 
 TEST_F(Rapports, PuppiesByIdWithTheirParents)
 {
-    reproducteur(1, "Rex", "du Val", "B", "O");
-    reproducteur(2, "Bella", "des Prés", "A", "R");
-    reproducteur(8, "Zeus", "", "A", "O");
-    chiot(3, "Gamma", 0, 0);
-    chiot(1, "Alpha", 1, 2);
-    chiot(2, "Beta", 0, 7); // her dam's record is gone
+    data.animal(reproducteur(1, "Rex", "du Val", "B", "O"));
+    data.animal(reproducteur(2, "Bella", "des Prés", "A", "R"));
+    data.animal(reproducteur(8, "Zeus", "", "A", "O"));
+    data.puppy(chiot(3, "Gamma", 0, 0));
+    data.puppy(chiot(1, "Alpha", 1, 2));
+    data.puppy(chiot(2, "Beta", 0, 7)); // her dam's record is gone
 
     const Issue i = executer(kChiots);
     EXPECT_EQ(i.reponse, 1);
@@ -385,9 +371,9 @@ TEST_F(Rapports, PuppiesByIdWithTheirParents)
 
 TEST_F(Rapports, ContactsByNameWithThePageNumberAloneInTheFooter)
 {
-    tiers(1, "M.", "Martin", "Paul", "0130303030");
-    tiers(2, "Mme", "Bernard", "");
-    tiers(3, "M.", "Albert", "Jean");
+    data.thirdParty(tiers(1, "M.", "Martin", "Paul", "0130303030"));
+    data.thirdParty(tiers(2, "Mme", "Bernard", ""));
+    data.thirdParty(tiers(3, "M.", "Albert", "Jean"));
 
     const Issue i = executer(kTiers);
     EXPECT_EQ(i.reponse, 1);
@@ -468,7 +454,7 @@ TEST_F(Rapports, AReadFailingPartWayPrintsWhatWasReadAndSaysItIsIncomplete)
 
 TEST_F(Rapports, NothingToPrintGivesNoOutputAndAnswersTwo)
 {
-    reproducteur(4, "Oscar", "", "A", "N"); // not a breeding animal of the kennel
+    data.animal(reproducteur(4, "Oscar", "", "A", "N")); // not a breeding animal of the kennel
     for (Rapport r : {kRegistre, kReproducteurs, kChiots, kTiers}) {
         ui = Unattended{};
         ui.fileName = folder.file(QStringLiteral("vide.pdf"));
@@ -483,7 +469,7 @@ TEST_F(Rapports, NothingToPrintGivesNoOutputAndAnswersTwo)
 
 TEST_F(Rapports, AnswersOfTheChooserAndThePreview)
 {
-    tiers(1, "M.", "Martin", "Paul");
+    data.thirdParty(tiers(1, "M.", "Martin", "Paul"));
     struct Cas {
         const char *nom;
         std::optional<Target> cible;
@@ -514,9 +500,9 @@ TEST_F(Rapports, AnswersOfTheChooserAndThePreview)
 
 TEST_F(Rapports, ThirdPartiesWrittenOutOnARegisterLine)
 {
-    tiers(1, "M.", "Martin", "Paul");
-    tiers(2, "Mme", "Bernard", "");
-    Table &t = ouverte(common::TIERS());
+    data.thirdParty(tiers(1, "M.", "Martin", "Paul"));
+    data.thirdParty(tiers(2, "Mme", "Bernard", ""));
+    Table &t = data.table(common::TIERS());
     using kennel::impression::refTiers;
     auto r = refTiers(t, 1, QStringLiteral("Eleveur"));
     EXPECT_EQ(r.ligne1, QStringLiteral("M. Martin P. / Eleveur"));

@@ -7,6 +7,7 @@
 #include "common/tables/declarations.h"
 #include "tests/kennel/breeding_folder.h"
 #include "kennel/animal/maj_reproducteurs.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 
 #include <QPushButton>
@@ -34,24 +35,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 3000));
     }
 
-    int add(const char *nom)
-    {
-        Table &rep = tables[common::REPRODUCTEURS()];
-        rep.record().clear();
-        rep.setInteger("ID", ++lastId);
-        rep.setText("NOM", QString::fromUtf8(nom));
-        rep.setText("PRESENTELEVAGE", QStringLiteral("O"));
-        EXPECT_EQ(rep.add(), 0);
-        return lastId;
-    }
-    void addChild(const rt::db::TableDecl &d, int id, int animal)
-    {
-        Table &t = tables[d];
-        t.record().clear();
-        t.setInteger("ID", id);
-        t.setInteger("IDCHIEN", animal);
-        EXPECT_EQ(t.add(), 0) << d.label().toStdString();
-    }
     qint64 rows(const rt::db::TableDecl &d) { return tables[d].records(); }
 
     void open()
@@ -79,23 +62,24 @@ protected:
     }
 
     rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
     rt::Contexts contexts;
     rt::Context *ctx = nullptr;
     QPointer<ListeReproducteurs> window;
-    int lastId = 0;
 };
 
 } // namespace
 
 TEST_F(StockListActions, DeleteIsRefusedWhileInTheRegisterOtherwiseGoesThroughIntegrity)
 {
-    const int atlas = add("Atlas");
-    const int bella = add("Bella");
-    add("Cesar");
-    addChild(common::LIVREES(), 1, atlas); // entered through the register
-    addChild(common::EXPOSITIONS(), 1, bella);
-    addChild(common::EXPOSITIONS(), 2, bella);
-    addChild(common::REPROD_PROP(), 1, bella);
+    const int atlas = 1, bella = 2;
+    data.animal({.id = atlas, .nom = "Atlas", .presence = "O"})
+        .animal({.id = bella, .nom = "Bella", .presence = "O"})
+        .animal({.id = 3, .nom = "Cesar", .presence = "O"})
+        .row(common::LIVREES(), {{"ID", 1}, {"IDCHIEN", atlas}}) // entered through the register
+        .row(common::EXPOSITIONS(), {{"ID", 1}, {"IDCHIEN", bella}})
+        .row(common::EXPOSITIONS(), {{"ID", 2}, {"IDCHIEN", bella}})
+        .row(common::REPROD_PROP(), {{"ID", 1}, {"IDCHIEN", bella}});
     open();
     window->tabs()->setCurrentIndex(ListeReproducteurs::Tous);
     QCoreApplication::processEvents();
@@ -135,7 +119,7 @@ TEST_F(StockListActions, DeleteIsRefusedWhileInTheRegisterOtherwiseGoesThroughIn
 
 TEST_F(StockListActions, TheSideBarEventsPressTheListsButtons)
 {
-    add("Atlas");
+    data.animal({.id = 1, .nom = "Atlas", .presence = "O"});
     open();
     int inserts = 0, changes = 0, deletes = 0;
     QObject::connect(window->insertButton(), &QPushButton::clicked, [&] { ++inserts; });

@@ -9,11 +9,12 @@
 #include "runtime/storage/tableset.h"
 #include "common/tables/settings.h"
 #include "kennel/animal/maj_reproducteurs.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/wait.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,17 +32,7 @@ namespace {
 
 std::vector<int> sidePanelEvents;
 
-bool waitUntil(const std::function<bool()> &condition, int ms = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testsupport::waitUntil;
 
 rt::Task<> SidePanelStandIn(rt::Context &ctx)
 {
@@ -52,11 +43,6 @@ rt::Task<> SidePanelStandIn(rt::Context &ctx)
     });
     co_await ctx.run(w);
 }
-
-struct Animal {
-    const char *nom, *presence, *sexe;
-    int pere;
-};
 
 class StockList : public ::testing::Test {
 protected:
@@ -74,32 +60,23 @@ protected:
         common::THREAD_SIDEPANEL = 0;
     }
 
-    int add(const Animal &a)
-    {
-        Table &rep = tables[common::REPRODUCTEURS()];
-        rep.record().clear();
-        rep.setInteger("ID", ++lastId);
-        rep.setText("NOM", QString::fromUtf8(a.nom));
-        rep.setText("AFFIXE", QStringLiteral("du Val"));
-        rep.setText("PRESENTELEVAGE", QString::fromUtf8(a.presence));
-        rep.setText("SEXE", QString::fromUtf8(a.sexe));
-        rep.setInteger("PEREID", a.pere);
-        rep.setInteger("DATENAISSANCE", 80000 + lastId);
-        EXPECT_EQ(rep.add(), 0);
-        return lastId;
-    }
-
-    // 60 animals present or retired, some absent or outside.
+    // 60 animals present or retired, some absent or outside, all "du Val",
+    // born a day apart.
     void addHerd()
     {
-        for (int i = 0; i < 60; ++i) {
-            const QByteArray nom = QStringLiteral("%1%2").arg(QChar(u'A' + i % 26)).arg(i, 2, 10, QChar(u'0')).toUtf8();
-            add({nom.constData(), i % 10 == 0 ? "R" : "O", i % 2 ? "M" : "F", 0});
+        for (int id = 1; id <= 60; ++id) {
+            const int i = id - 1;
+            data.animal({.id = id,
+                         .nom = QStringLiteral("%1%2").arg(QChar(u'A' + i % 26)).arg(i, 2, 10, QChar(u'0')),
+                         .sexe = i % 2 ? "M" : "F",
+                         .presence = i % 10 == 0 ? "R" : "O",
+                         .affixe = "du Val",
+                         .naissance = 80000 + id});
         }
-        add({"DUCHESSE", "O", "F", 0});
-        add({"DUNE", "O", "F", 0});
-        add({"ZOE", "N", "F", 0});
-        add({"XENA", "E", "F", 0});
+        data.animal({.id = 61, .nom = "DUCHESSE", .presence = "O", .affixe = "du Val", .naissance = 80061})
+            .animal({.id = 62, .nom = "DUNE", .presence = "O", .affixe = "du Val", .naissance = 80062})
+            .animal({.id = 63, .nom = "ZOE", .presence = "N", .affixe = "du Val", .naissance = 80063})
+            .animal({.id = 64, .nom = "XENA", .presence = "E", .affixe = "du Val", .naissance = 80064});
     }
 
     void open()
@@ -127,9 +104,9 @@ protected:
 
     testsupport::TempProgramFolder folder;
     rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
     rt::Contexts contexts;
     QPointer<ListeReproducteurs> window;
-    int lastId = 0;
 };
 
 } // namespace
@@ -247,10 +224,11 @@ TEST_F(StockList, SexTabStepsOnTheInitialAndItsButtonsSwitchTheList)
 
 TEST_F(StockList, SireTabWithoutASireShowsNothingRatherThanAnotherAnimalsOffspring)
 {
-    const int sire = add({"ATLAS", "O", "M", 0});
-    add({"BIJOU", "O", "F", sire});
-    add({"CAPRICE", "O", "F", sire});
-    add({"ORPHELIN", "O", "M", 0});
+    const int sire = 1;
+    data.animal({.id = sire, .nom = "ATLAS", .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80001})
+        .animal({.id = 2, .nom = "BIJOU", .sexe = "F", .presence = "O", .pere = sire, .affixe = "du Val", .naissance = 80002})
+        .animal({.id = 3, .nom = "CAPRICE", .sexe = "F", .presence = "O", .pere = sire, .affixe = "du Val", .naissance = 80003})
+        .animal({.id = 4, .nom = "ORPHELIN", .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80004});
     open();
     // Highlighted: ORPHELIN, without sire.
     ASSERT_EQ(highlighted(), "ORPHELIN");
@@ -274,7 +252,7 @@ TEST_F(StockList, SireTabWithoutASireShowsNothingRatherThanAnotherAnimalsOffspri
 TEST_F(StockList, AnEmptyTabDisablesItsSearchFieldAndTheSideBarEventsSaySo)
 {
     ASSERT_EQ(common::creerDonneesElevage(), 0); // the animal form opens its tables
-    add({"REX", "O", "M", 0});
+    data.animal({.id = 1, .nom = "REX", .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80001});
     open();
     chooseTab(ListeReproducteurs::Identification); // nobody has a number
     EXPECT_FALSE(window->animals().hasRows());
@@ -318,7 +296,7 @@ TEST_F(StockList, AnEmptyTabDisablesItsSearchFieldAndTheSideBarEventsSaySo)
 
 TEST_F(StockList, ClosedByTheUserItTellsTheSideBarButNotOnACloseDown)
 {
-    add({"REX", "O", "M", 0});
+    data.animal({.id = 1, .nom = "REX", .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80001});
     sidePanelEvents.clear();
     common::THREAD_SIDEPANEL = contexts.start([](rt::Context &c) { return SidePanelStandIn(c); });
     QCoreApplication::processEvents();

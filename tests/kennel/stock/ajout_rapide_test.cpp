@@ -7,6 +7,7 @@
 #include "common/tables/settings.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -38,35 +39,22 @@ protected:
     {
         ASSERT_EQ(common::creerDonneesElevage(), 0);
         rt::form::clearHistoryRecords();
-        animals = &tables[common::REPRODUCTEURS()];
-        ASSERT_EQ(animals->open(), 0);
+        animals = &data.table(common::REPRODUCTEURS());
         // The code tables with a blank row, as after the data were erased,
         // and a few labels.
-        seed(common::AFFIXES(), {"", "du Val"});
-        seed(common::RACES(), {"", "Berger", "Beagle"});
-        seed(common::COULEURS(), {"", "Noir"});
-        seed(common::POILS(), {"", "Court"});
+        data.codes(common::AFFIXES(), {"", "du Val"})
+            .codes(common::RACES(), {"", "Berger", "Beagle"})
+            .codes(common::COULEURS(), {"", "Noir"})
+            .codes(common::POILS(), {"", "Court"});
         contexts = std::make_unique<rt::Contexts>();
     }
     void TearDown() override
     {
         contexts.reset();
-        for (auto &[label, t] : open_)
+        for (rt::db::Table *t : tables.openTables())
             t->close();
-        animals->close();
     }
 
-    void seed(const rt::db::TableDecl &decl, std::initializer_list<const char *> labels)
-    {
-        rt::db::Table &t = tables[decl];
-        ASSERT_EQ(t.open(), 0);
-        open_[decl.label()] = &t;
-        for (const char *l : labels) {
-            t.record().clear();
-            t.setText("LIBELLE", u(l));
-            ASSERT_EQ(t.add(), 0) << l;
-        }
-    }
     QStringList labels(const rt::db::TableDecl &decl)
     {
         rt::db::Table &t = tables[decl];
@@ -75,14 +63,6 @@ protected:
         while (t.next() == 0)
             out << t.text("LIBELLE");
         return out;
-    }
-    void addAnimal(int id, const QString &nom, const QString &affixe = {})
-    {
-        animals->record().clear();
-        animals->setInteger("ID", id);
-        animals->setText("NOM", nom);
-        animals->setText("AFFIXE", affixe);
-        ASSERT_EQ(animals->add(), 0);
     }
     qint64 count() { return animals->records(); }
     bool readAnimal(int id)
@@ -102,13 +82,13 @@ protected:
     {
         return formtest::window<FicheAjoutRapide>(*contexts, call);
     }
-    void finish(const formtest::Call &call) { ASSERT_TRUE(formtest::waitUntil([&] { return call.done; })); }
+    void finish(const formtest::Call &call) { ASSERT_TRUE(testsupport::waitUntil([&] { return call.done; })); }
 
     testsupport::TempProgramFolder folder;
     testsupport::MessageAnswers answers;
     rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
     rt::db::Table *animals = nullptr;
-    std::map<QString, rt::db::Table *> open_;
     std::unique_ptr<rt::Contexts> contexts;
 };
 
@@ -131,7 +111,7 @@ TEST_F(QuickAdd, OpeningAddsIdOneOnAnEmptyTableThenTheHighestPlusOne)
     EXPECT_EQ(call->response, rt::response::Cancelled);
     EXPECT_EQ(count(), 0);
 
-    addAnimal(41, "Rex");
+    data.animal({.id = 41, .nom = "Rex"});
     auto male = open("Ajout_Rapide_Male");
     ASSERT_NE(form(*male), nullptr);
     EXPECT_EQ(form(*male)->windowTitle(), "Ajouter un enregistrement");
@@ -148,7 +128,7 @@ TEST_F(QuickAdd, AnAddThatClashesEveryTimeAsksMessage25AndCancelOpensNoWindow)
 {
     // A record with a blank name, affix and birth date: every new blank
     // record clashes on the name key.
-    addAnimal(5, QString());
+    data.animal({.id = 5});
     answers.answer(RETRY, u("La numérotation automatique a échouée")).answer(CANCEL);
     auto call = open("Ajout_Rapide_Femelle");
     finish(*call);
@@ -181,7 +161,7 @@ TEST_F(QuickAdd, AbandoningAChangedRecordAsksFirstNoKeepsTheFormYesDeletes)
 
 TEST_F(QuickAdd, TheNameAffixAndBlankBirthDateOfAnotherAnimalBringMessage24)
 {
-    addAnimal(1, "Bella", "du Val");
+    data.animal({.id = 1, .nom = "Bella", .affixe = "du Val"});
     auto call = open("Ajout_Rapide_Femelle");
     FicheAjoutRapide *f = form(*call);
     ASSERT_NE(f, nullptr);
@@ -243,11 +223,11 @@ TEST_F(QuickAdd, ABreedAddedWhileLeavingTheFieldIsOfferedAtOnce)
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     race->setFocus();
-    ASSERT_TRUE(formtest::waitUntil([&] { return race->hasFocus(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return race->hasFocus(); }));
     QTest::keyClicks(race->lineEdit(), "Caniche");
     answers.answer(YES, "Voulez-vous l'ajouter ?");
     control<QComboBox>(f, "couleur")->setFocus(Qt::TabFocusReason); // leaving the breed
-    ASSERT_TRUE(formtest::waitUntil([&] { return !answers.shown().empty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !answers.shown().empty(); }));
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_EQ(answers.shown().back().caption, u("Race non trouvée !"));
     EXPECT_NE(race->findText("Caniche"), -1);

@@ -6,6 +6,7 @@
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "runtime/storage/tableset.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
@@ -260,40 +261,20 @@ TEST(BilanHdEd, AFailedReadIsReportedAndCountedUnknown)
 
 // --- The breeding-animal table as the source ---------------------------------
 
-namespace {
-
-void ajouterReproducteur(rt::db::Table &rep, qint32 id, const QString &nom, qint32 pere, qint32 mere,
-                         const QString &hd, const QString &ed, const QString &affixe = {},
-                         const QString &place = {})
-{
-    rep.record().clear();
-    rep.setInteger("ID", id);
-    rep.setText("NOM", nom);
-    rep.setText("AFFIXE", affixe);
-    rep.setText("AFFIXEPLACE", place);
-    rep.setInteger("PEREID", pere);
-    rep.setInteger("MEREID", mere);
-    rep.setText("HANCHESRESULT", hd);
-    rep.setText("COUDESRESULT", ed);
-    ASSERT_EQ(rep.add(), 0) << nom.toStdString();
-}
-
-} // namespace
-
 TEST(BilanHdEdTable, ReadsAncestorsByIdWithoutMovingTheCallersBuffer)
 {
     testsupport::TempProgramFolder folder;
     ASSERT_EQ(common::creerDonneesElevage(), 0);
     rt::db::TableSet tables;
-    rt::db::Table &rep = tables[common::REPRODUCTEURS()];
-    ASSERT_EQ(rep.open(), 0);
+    testsupport::KennelData data(tables);
+    rt::db::Table &rep = data.table(common::REPRODUCTEURS());
     // Ids above 16 bits stay whole.
-    ajouterReproducteur(rep, 300000, "Urus", 0, 0, kHdA, kEdA, "du Val", "B");
-    ajouterReproducteur(rep, 2, "Bella", 0, 0, kHdB + "   ", kEdC);
-    ajouterReproducteur(rep, 3, "Cador", 0, 0, kHdD, QString());
-    ajouterReproducteur(rep, 4, "Dina", 300000, 2, QString(), QString());
-    ajouterReproducteur(rep, 5, "Eros", 3, 0, kHdE, kEdA);
-    ajouterReproducteur(rep, 6, "Fax", 5, 4, QString(), QString(), "des Monts", "A");
+    data.animal({.id = 300000, .nom = "Urus", .affixe = "du Val", .hanches = kHdA, .coudes = kEdA, .more = {{"AFFIXEPLACE", "B"}}})
+        .animal({.id = 2, .nom = "Bella", .hanches = kHdB + "   ", .coudes = kEdC})
+        .animal({.id = 3, .nom = "Cador", .hanches = kHdD})
+        .animal({.id = 4, .nom = "Dina", .pere = 300000, .mere = 2})
+        .animal({.id = 5, .nom = "Eros", .pere = 3, .hanches = kHdE, .coudes = kEdA})
+        .animal({.id = 6, .nom = "Fax", .pere = 5, .mere = 4, .affixe = "des Monts", .more = {{"AFFIXEPLACE", "A"}}});
     // Cador is deleted; Eros keeps him as sire.
     rep.record().clear();
     rep.setInteger("ID", 3);

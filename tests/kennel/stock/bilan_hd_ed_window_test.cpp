@@ -13,11 +13,12 @@
 #include "common/tables/settings.h"
 #include "runtime/context.h"
 #include "runtime/storage/tableset.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -30,17 +31,7 @@ using namespace kennel;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &condition, int ms = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testsupport::waitUntil;
 
 QWidget *fenetreOuverte()
 {
@@ -68,34 +59,17 @@ QStringList bloc(QWidget *f, const QString &b)
     return out;
 }
 
-void ajouter(rt::db::Table &rep, qint32 id, const QString &nom, qint32 pere, qint32 mere, const QString &hd,
-             const QString &ed, const QString &affixe = {}, const QString &place = {})
-{
-    rep.record().clear();
-    rep.setInteger("ID", id);
-    rep.setText("NOM", nom);
-    rep.setText("AFFIXE", affixe);
-    rep.setText("AFFIXEPLACE", place);
-    rep.setInteger("PEREID", pere);
-    rep.setInteger("MEREID", mere);
-    rep.setText("HANCHESRESULT", hd);
-    rep.setText("COUDESRESULT", ed);
-    ASSERT_EQ(rep.add(), 0);
-}
-
 // Fax (6): sire Eros (5, hips E, elbows A), dam Dina (4, no results); Eros's
 // sire Cador (3, hips D), Dina's parents Urus (1, A/A) and Bella (2, B/C).
 void elevage()
 {
-    rt::db::TableSet tables;
-    rt::db::Table &rep = tables[common::REPRODUCTEURS()];
-    ASSERT_EQ(rep.open(), 0);
-    ajouter(rep, 1, "Urus", 0, 0, "A1- (a) Normal", "0 - Normal");
-    ajouter(rep, 2, "Bella", 0, 0, "B1 - (a) Fast Normal", "1 - Noch Zugelassen");
-    ajouter(rep, 3, "Cador", 0, 0, "D - Mittlere", "");
-    ajouter(rep, 4, "Dina", 1, 2, "", "");
-    ajouter(rep, 5, "Eros", 3, 0, "E - Schwere", "0 - Normal");
-    ajouter(rep, 6, "Fax", 5, 4, "", "", "des Monts", "A");
+    testsupport::KennelData()
+        .animal({.id = 1, .nom = "Urus", .hanches = "A1- (a) Normal", .coudes = "0 - Normal"})
+        .animal({.id = 2, .nom = "Bella", .hanches = "B1 - (a) Fast Normal", .coudes = "1 - Noch Zugelassen"})
+        .animal({.id = 3, .nom = "Cador", .hanches = "D - Mittlere"})
+        .animal({.id = 4, .nom = "Dina", .pere = 1, .mere = 2})
+        .animal({.id = 5, .nom = "Eros", .pere = 3, .hanches = "E - Schwere", .coudes = "0 - Normal"})
+        .animal({.id = 6, .nom = "Fax", .pere = 5, .mere = 4, .affixe = "des Monts", .more = {{"AFFIXEPLACE", "A"}}});
 }
 
 // The stock list as far as the summary sees it: the highlighted animal in

@@ -10,6 +10,7 @@
 #include "runtime/list/picker.h"
 #include "runtime/storage/tableset.h"
 #include "tests/kennel/breeding_folder.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 
 #include <QComboBox>
@@ -59,21 +60,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 3000));
     }
 
-    int add(const char *nom, const char *sexe, const char *presence = "O", const char *race = "")
-    {
-        Table &rep = tables[common::REPRODUCTEURS()];
-        rep.record().clear();
-        rep.setInteger("ID", ++lastId);
-        rep.setText("NOM", QString::fromUtf8(nom));
-        rep.setText("AFFIXE", QStringLiteral("du Val"));
-        rep.setText("SEXE", QString::fromUtf8(sexe));
-        rep.setText("PRESENTELEVAGE", QString::fromUtf8(presence));
-        rep.setText("RACE", QString::fromUtf8(race));
-        rep.setInteger("DATENAISSANCE", 80000 + lastId);
-        EXPECT_EQ(rep.add(), 0);
-        return lastId;
-    }
-
     // Runs `picker` in a context of its own; the picker's window once open.
     Picker *start(std::function<rt::Task<int>(rt::Context &)> picker, const rt::db::TableDecl &alias)
     {
@@ -107,9 +93,9 @@ protected:
     }
 
     rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
     rt::Contexts contexts;
     std::shared_ptr<Call> call_;
-    int lastId = 0;
 };
 
 rt::Task<int> pere(rt::Context &ctx) { co_return co_await kennel::Select_Pere(ctx); }
@@ -118,10 +104,11 @@ rt::Task<int> pere(rt::Context &ctx) { co_return co_await kennel::Select_Pere(ct
 
 TEST_F(Pickers, SelectingReturnsTheHighlightedSireInItsAliasAndClosingCancels)
 {
-    add("Atlas", "M");
-    add("Bella", "F");
-    const int brutus = add("Brutus", "M");
-    add("Cesar", "M");
+    data.animal({.id = 1, .nom = "Atlas", .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80001});
+    data.animal({.id = 2, .nom = "Bella", .sexe = "F", .presence = "O", .affixe = "du Val", .naissance = 80002});
+    const int brutus = 3;
+    data.animal({.id = brutus, .nom = "Brutus", .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80003});
+    data.animal({.id = 4, .nom = "Cesar", .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80004});
     Picker *p = start(pere, common::REPROD_ALIAS_PERE());
     ASSERT_TRUE(p);
     EXPECT_EQ(p->windowTitle(), "Liste des reproducteurs mâles");
@@ -149,7 +136,7 @@ TEST_F(Pickers, SelectingReturnsTheHighlightedSireInItsAliasAndClosingCancels)
 
 TEST_F(Pickers, SelectingOnAnEmptyListIsNoChoice)
 {
-    add("Bella", "F");
+    data.animal({.id = 1, .nom = "Bella", .sexe = "F", .presence = "O", .affixe = "du Val", .naissance = 80001});
     Picker *p = start(pere, common::REPROD_ALIAS_PERE());
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->browser().hasRows());
@@ -163,7 +150,7 @@ TEST_F(Pickers, SelectingOnAnEmptyListIsNoChoice)
 
 TEST_F(Pickers, NotSelectingHidesTheChoiceAndAlwaysCancels)
 {
-    add("Atlas", "M");
+    data.animal({.id = 1, .nom = "Atlas", .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80001});
     Picker *p = start([](rt::Context &ctx) { return kennel::Select_Pere(ctx, {}, {rt::request::View, false}); },
                       common::REPROD_ALIAS_PERE());
     ASSERT_TRUE(p);
@@ -187,13 +174,13 @@ TEST_F(Pickers, NotSelectingHidesTheChoiceAndAlwaysCancels)
 // female, whatever A or B admits.
 TEST_F(Pickers, ACallersOrConditionIsCombinedWithTheLetterTab)
 {
-    add("Bruno", "M", "O", "Beagle");
-    add("Baron", "M", "O", "Briard");
-    add("Bambi", "M", "O", "Boxer");
-    add("Bella", "F", "O", "Beagle");
-    add("Arko", "M", "O", "Beagle");
-    add("Éclair", "M", "O", "Beagle");
-    add("9 Lives", "M", "O", "Beagle");
+    data.animal({.id = 1, .nom = "Bruno", .sexe = "M", .presence = "O", .affixe = "du Val", .race = "Beagle", .naissance = 80001});
+    data.animal({.id = 2, .nom = "Baron", .sexe = "M", .presence = "O", .affixe = "du Val", .race = "Briard", .naissance = 80002});
+    data.animal({.id = 3, .nom = "Bambi", .sexe = "M", .presence = "O", .affixe = "du Val", .race = "Boxer", .naissance = 80003});
+    data.animal({.id = 4, .nom = "Bella", .sexe = "F", .presence = "O", .affixe = "du Val", .race = "Beagle", .naissance = 80004});
+    data.animal({.id = 5, .nom = "Arko", .sexe = "M", .presence = "O", .affixe = "du Val", .race = "Beagle", .naissance = 80005});
+    data.animal({.id = 6, .nom = "Éclair", .sexe = "M", .presence = "O", .affixe = "du Val", .race = "Beagle", .naissance = 80006});
+    data.animal({.id = 7, .nom = "9 Lives", .sexe = "M", .presence = "O", .affixe = "du Val", .race = "Beagle", .naissance = 80007});
     const auto &d = common::REPROD_ALIAS_PERE();
     Picker *p = start(
         [&d](rt::Context &ctx) {
@@ -216,8 +203,11 @@ TEST_F(Pickers, ACallersOrConditionIsCombinedWithTheLetterTab)
 
 TEST_F(Pickers, ATabChangePlacesTheListOnThePreviouslyHighlightedName)
 {
-    for (const char *n : {"Bacchus", "Balou", "Max", "Milo", "Sam", "Sultan"})
-        add(n, "M");
+    qint32 id = 0;
+    for (const char *n : {"Bacchus", "Balou", "Max", "Milo", "Sam", "Sultan"}) {
+        ++id;
+        data.animal({.id = id, .nom = n, .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80000 + id});
+    }
     Picker *p = start(pere, common::REPROD_ALIAS_PERE());
     ASSERT_TRUE(p);
     chooseTab(p, u'M');
@@ -235,17 +225,14 @@ TEST_F(Pickers, ATabChangePlacesTheListOnThePreviouslyHighlightedName)
 
 TEST_F(Pickers, TheQuickAddFromTheDamPickerAddsAFemaleAndHighlightsIt)
 {
-    for (const char *n : {"Azur", "Bella", "Cannelle", "Dune"})
-        add(n, "F");
-    // The code tables hold their blank row, as after the data were created.
-    for (const rt::db::TableDecl *d : {&common::AFFIXES(), &common::RACES(), &common::COULEURS(), &common::POILS()}) {
-        Table &t = tables[*d];
-        ASSERT_EQ(t.open(), 0);
-        t.record().clear();
-        if (t.add() != 0) {
-            ASSERT_EQ(t.errorCode(), rt::db::kDuplicateKey);
-        }
+    qint32 id = 0;
+    for (const char *n : {"Azur", "Bella", "Cannelle", "Dune"}) {
+        ++id;
+        data.animal({.id = id, .nom = n, .sexe = "F", .presence = "O", .affixe = "du Val", .naissance = 80000 + id});
     }
+    // The code tables hold their blank row, as after the data were created.
+    for (const rt::db::TableDecl *d : {&common::AFFIXES(), &common::RACES(), &common::COULEURS(), &common::POILS()})
+        data.codes(*d, {""});
     Picker *p = start([](rt::Context &ctx) { return kennel::Select_Mere(ctx); }, common::REPROD_ALIAS_MERE());
     ASSERT_TRUE(p);
     EXPECT_EQ(p->insertButton()->toolTip(), "Ajouter uen femelle");
@@ -278,9 +265,10 @@ TEST_F(Pickers, TheQuickAddFromTheDamPickerAddsAFemaleAndHighlightsIt)
 
 TEST_F(Pickers, TheAnimalPickerWritesItsChoiceIntoTheCallersCareRecordOnly)
 {
-    add("Atlas", "M", "O");
-    add("Bella", "F", "N"); // gone: not listed under the care condition
-    const int cesar = add("Cesar", "M", "R");
+    data.animal({.id = 1, .nom = "Atlas", .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80001});
+    data.animal({.id = 2, .nom = "Bella", .sexe = "F", .presence = "N", .affixe = "du Val", .naissance = 80002}); // gone: not listed under the care condition
+    const int cesar = 3;
+    data.animal({.id = cesar, .nom = "Cesar", .sexe = "M", .presence = "R", .affixe = "du Val", .naissance = 80003});
     const auto &d = common::REPRODUCTEURS();
     const Cond presents = Cond::equal(field(d, "PRESENTELEVAGE"), "O") || Cond::equal(field(d, "PRESENTELEVAGE"), "R");
 
@@ -328,15 +316,10 @@ TEST_F(Pickers, TheAnimalPickerWritesItsChoiceIntoTheCallersCareRecordOnly)
 
 TEST_F(Pickers, TheParentChooserNeedsBothParentsAndACancelledChoiceClearsOne)
 {
-    add("Atlas", "M");
-    const int bella = add("Bella", "F");
-    {
-        Table &rep = tables[common::REPRODUCTEURS()];
-        rep.setInteger("ID", bella);
-        ASSERT_EQ(rep.get("KEY_ID"), 0);
-        rep.setText("AFFIXEPLACE", "B"); // the affix first
-        ASSERT_EQ(rep.put(), 0);
-    }
+    data.animal({.id = 1, .nom = "Atlas", .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80001});
+    const int bella = 2;
+    data.animal({.id = bella, .nom = "Bella", .sexe = "F", .presence = "O", .affixe = "du Val", .naissance = 80002,
+                 .more = {{"AFFIXEPLACE", "B"}}}); // the affix first
     const int n = common::startProcedure(contexts, "Pedigree_Simulation_Choix_Parents");
     ASSERT_GT(n, 0);
     QWidget *w = nullptr;
