@@ -369,13 +369,7 @@ TEST_F(AnimalForm, ATypedSireIdMustNameAnExistingMaleNotTheAnimalNorADescendant)
 
 TEST_F(AnimalForm, ATypedProducerIdMustNameAThirdPartyAndNoOwnerLinkGoesToNone)
 {
-    rt::db::Table &tiers = tables[common::TIERS()];
-    ASSERT_EQ(tiers.open(), 0);
-    open_[QStringLiteral("TIERS")] = &tiers;
-    tiers.record().clear();
-    tiers.setInteger("ID", 5);
-    tiers.setText("NOM", QStringLiteral("Martin"));
-    ASSERT_EQ(tiers.add(), 0);
+    data.thirdParty({.id = 5, .nom = QStringLiteral("Martin")});
 
     auto call = open(rt::request::Insert);
     FicheReproducteur *f = form(*call);
@@ -397,9 +391,7 @@ TEST_F(AnimalForm, ATypedProducerIdMustNameAThirdPartyAndNoOwnerLinkGoesToNone)
     EXPECT_EQ(call->response, rt::response::Completed);
 
     // The only owner link written names the existing third party.
-    rt::db::Table &liens = tables[common::REPROD_PROP()];
-    ASSERT_EQ(liens.open(), 0);
-    open_[QStringLiteral("REPROD_PROP")] = &liens;
+    rt::db::Table &liens = data.table(common::REPROD_PROP());
     std::vector<qint64> tiersLies;
     liens.set(-1);
     while (liens.next() == 0)

@@ -388,7 +388,7 @@ TEST_F(Rapports, ContactsByNameWithThePageNumberAloneInTheFooter)
 
 TEST_F(Rapports, TheProgressWindowKeepsItsPlacementUnderTheReportsName)
 {
-    tiers(1, "M.", "Martin", "Paul");
+    data.thirdParty(tiers(1, "M.", "Martin", "Paul"));
     const QString section = QStringLiteral("Impression_Tiers");
     {
         rt::IniFile ini(common::kKennelIni);
@@ -419,8 +419,8 @@ TEST_F(Rapports, TheProgressWindowKeepsItsPlacementUnderTheReportsName)
 TEST_F(Rapports, AReadFailingPartWayPrintsWhatWasReadAndSaysItIsIncomplete)
 {
     for (qint32 id = 1; id <= 5; ++id)
-        tiers(id, "M.", QStringLiteral("Contact%1").arg(id).toUtf8().constData(), "");
-    Table &t = ouverte(common::TIERS());
+        data.thirdParty(tiers(id, "M.", QStringLiteral("Contact%1").arg(id).toUtf8().constData(), ""));
+    Table &t = data.table(common::TIERS());
     kennel::impression::LectureOrdonnee lecture(t, QStringLiteral("KEY_ID"));
     int lus = 0;
     lecture.filtre = [&](const Table &) {

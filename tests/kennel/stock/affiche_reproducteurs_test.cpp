@@ -332,15 +332,9 @@ rt::Task<> BreedListStandIn(rt::Context &ctx)
 // shows that breed's animals, chosen or not.
 TEST_F(StockList, TheBreedTabFollowsWhatTheBreedListLeftWhateverItsOutcome)
 {
-    Table &rep = tables[common::REPRODUCTEURS()];
-    for (const auto &[nom, race] : {std::pair{"ARGOS", "Beagle"}, {"BIJOU", "Beagle"}, {"CANNELLE", "Basset"}}) {
-        rep.record().clear();
-        rep.setInteger("ID", ++lastId);
-        rep.setText("NOM", QString::fromLatin1(nom));
-        rep.setText("RACE", QString::fromLatin1(race));
-        rep.setText("PRESENTELEVAGE", QStringLiteral("O"));
-        ASSERT_EQ(rep.add(), 0);
-    }
+    data.animal({.id = 101, .nom = "ARGOS", .presence = "O", .race = "Beagle"})
+        .animal({.id = 102, .nom = "BIJOU", .presence = "O", .race = "Beagle"})
+        .animal({.id = 103, .nom = "CANNELLE", .presence = "O", .race = "Basset"});
     struct Case {
         int response;
         const char *left; // the breed in the buffer on return
