@@ -271,7 +271,7 @@ TEST_F(AnimalForm, TheChecksByPresenceCodeComeInOrderWithTheirFocus)
     EXPECT_EQ(animals->records(), 0);
 }
 
-TEST_F(AnimalForm, ANewBreedIsAddedOnTheSpotAndAnUnknownColourKeepsTheFocus)
+TEST_F(AnimalForm, ANewBreedIsAddedOnTheSpotAndAnUnknownColourIsRefusedWithAMessage)
 {
     auto call = open(rt::request::Insert);
     FicheReproducteur *f = form(*call);
@@ -281,10 +281,11 @@ TEST_F(AnimalForm, ANewBreedIsAddedOnTheSpotAndAnUnknownColourKeepsTheFocus)
     control<QRadioButton>(f, "PRESENTELEVAGE_E")->click();
     type(f, "COULEUR", "Bleu");
     answers.answer(YES, "Voulez-vous l'ajouter ?");
+    answers.answer(OK, u("Couleur : « Bleu » n'est pas dans la liste."));
     click(f, "OK");
-    EXPECT_EQ(answers.shown().back().caption, u("Race non trouvée !"));
+    EXPECT_EQ(answers.shown().front().caption, u("Race non trouvée !"));
     EXPECT_TRUE(labels(common::RACES()).contains("Braque"));
-    // The colour has no question: the pass stops there.
+    // The colour has no question: the pass stops there, and says why.
     EXPECT_FALSE(call->done);
     auto *couleur = control<QComboBox>(f, "COULEUR");
     EXPECT_TRUE(QApplication::focusWidget() == couleur || QApplication::focusWidget() == couleur->lineEdit());
