@@ -209,10 +209,13 @@ void Binding::focusBack(bool beep) const
                 stack->setCurrentWidget(page);
         }
     }
-    if (beep)
-        rt::win::rejectInput(w.front());
-    else
-        w.front()->setFocus(Qt::OtherFocusReason);
+    QWidget *control = w.front();
+    form_.placeFocus([control, beep] {
+        if (beep)
+            rt::win::rejectInput(control);
+        else
+            control->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 bool Binding::accept(bool)

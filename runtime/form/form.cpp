@@ -215,9 +215,17 @@ void UpdateForm::focusFirst()
     for (Binding *b : tabOrder())
         for (QWidget *w : b->widgets())
             if (w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
-                w->setFocus(Qt::OtherFocusReason);
+                placeFocus([w] { w->setFocus(Qt::OtherFocusReason); });
                 return;
             }
+}
+
+void UpdateForm::placeFocus(const std::function<void()> &move)
+{
+    const bool was = placingFocus_;
+    placingFocus_ = true;
+    move();
+    placingFocus_ = was;
 }
 
 bool UpdateForm::recordChanged() const
@@ -415,7 +423,10 @@ rt::Task<> UpdateForm::okTask()
     }
     if (originalRequest_ == rt::request::Insert || originalRequest_ == rt::request::Change) {
         const unsigned long told = rt::msg::shownCount();
-        if (!validate()) {
+        const bool valid = validate();
+        const bool passed = valid && acceptAll();
+        ++passes_; // what the checks' focus moves left behind is judged already
+        if (!valid) {
             // A check that stops OK without a word still says where.
             if (rt::msg::shownCount() == told) {
                 if (Binding *b = bindingOf(QApplication::focusWidget()))
@@ -426,7 +437,7 @@ rt::Task<> UpdateForm::okTask()
             }
             co_return;
         }
-        if (!acceptAll())
+        if (!passed)
             co_return;
         saving_ = true;
         const bool go = co_await beforeWrite();
@@ -716,7 +727,7 @@ void UpdateForm::leaving(QWidget *control, Qt::FocusReason reason)
     // shortcut, or the focus moved away because its tab was left; not when
     // the window merely loses the focus (another window, a popup, the menu
     // bar), nor on the way to Annuler.
-    if (accepting_ || loading_ || !windowOpen_)
+    if (accepting_ || loading_ || placingFocus_ || !windowOpen_)
         return;
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
         return;

@@ -56,6 +56,7 @@
 
 #include <QMap>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -142,6 +143,9 @@ public:
     void redisplay();
     // Focus to the first control that takes it.
     void focusFirst();
+    // Runs `move`, a move of the focus the form makes itself (back to a
+    // refused control, to the first one): the control left is not judged.
+    void placeFocus(const std::function<void()> &move);
     void setOkButton(QPushButton *button);
     void setCancelButton(QPushButton *button);
     QPushButton *okButton() const { return ok_; }
@@ -241,7 +245,8 @@ private:
     bool added_ = false;         // the record added at opening is ours to delete
     qint64 addedRow_ = 0;
     bool accepting_ = false;
-    unsigned passes_ = 0; // OK presses
+    unsigned passes_ = 0; // OK presses, counted at their start and end
+    bool placingFocus_ = false;
     bool saving_ = false; // OK under way (it may wait for a window)
     bool loading_ = false;
     bool windowOpen_ = false;
