@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using namespace rt::db;
 using rt::Decimal;
 using rt::DecimalError;
@@ -29,6 +31,12 @@ const TableDecl &amounts()
 }
 
 QString q(const char *s) { return QString::fromUtf8(s); }
+
+// No double on the way in or out of a DECIMAL field.
+static_assert(std::is_same_v<decltype(std::declval<const Record &>().decimal(0)), rt::Decimal>);
+static_assert(!std::is_invocable_v<decltype(static_cast<DecimalError (Record::*)(int, const Decimal &, int)>(
+                                       &Record::setDecimal)),
+                                   Record &, int, double, int>);
 
 } // namespace
 
