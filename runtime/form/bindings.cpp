@@ -8,6 +8,7 @@
 #include "runtime/storage/table.h"
 #include "runtime/window.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -90,60 +91,88 @@ private:
 };
 
 // The layout among `root` and its nested layouts that holds `w` itself.
-QLayout *layoutHolding(QLayout *root, const QWidget *w)
+// The layouts from `root` down to the one that holds `w` itself.
+bool pathTo(QLayout *root, const QWidget *w, std::vector<QLayout *> &path)
 {
     if (!root)
-        return nullptr;
+        return false;
+    path.push_back(root);
     for (int i = 0; i < root->count(); ++i) {
         QLayoutItem *item = root->itemAt(i);
-        if (item->widget() == w)
-            return root;
-        if (QLayout *inner = layoutHolding(item->layout(), w))
-            return inner;
+        if (item->widget() == w || pathTo(item->layout(), w, path))
+            return true;
     }
-    return nullptr;
+    path.pop_back();
+    return false;
 }
 
-QString labelText(const QLabel *label)
+// The caption a label or a button shows: "&Nom :" → "Nom", "Né(e) le ..." → "Né(e) le".
+QString captionText(const QWidget *w)
 {
-    QString t = label->text();
+    QString t;
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        t = l->text();
+    else if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        t = b->text();
+    else
+        return {};
     t.replace(QLatin1String("&&"), QStringLiteral("\x01"));
     t.remove(u'&');
     t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
     t = t.trimmed();
-    while (t.endsWith(u':') || t.endsWith(u' ') || t.endsWith(QChar(0xA0)))
+    while (t.endsWith(u':') || t.endsWith(u'.') || t.endsWith(u' ') || t.endsWith(QChar(0xA0)))
         t.chop(1);
     return t;
 }
 
-// The label that names a control: its buddy, else the label before it in
-// its layout (the cell to its left in a grid, the row's label in a form).
-const QLabel *labelOf(const QWidget *form, const QWidget *control)
+// The caption before `item` in `layout`: the row's label of a form, the
+// cell to its left in a grid, the item before it in a box.
+QString captionBefore(QLayout *layout, QLayoutItem *item)
+{
+    const int at = layout->indexOf(item);
+    if (at < 0)
+        return {};
+    if (auto *f = qobject_cast<QFormLayout *>(layout)) {
+        int row = 0;
+        QFormLayout::ItemRole role{};
+        f->getItemPosition(at, &row, &role);
+        if (role == QFormLayout::FieldRole)
+            if (QLayoutItem *label = f->itemAt(row, QFormLayout::LabelRole))
+                return captionText(label->widget());
+        return {};
+    }
+    if (auto *g = qobject_cast<QGridLayout *>(layout)) {
+        int row = 0, col = 0, rs = 0, cs = 0;
+        g->getItemPosition(at, &row, &col, &rs, &cs);
+        for (int c = col - 1; c >= 0; --c)
+            if (QLayoutItem *left = g->itemAtPosition(row, c))
+                return captionText(left->widget());
+        return {};
+    }
+    return at > 0 ? captionText(layout->itemAt(at - 1)->widget()) : QString();
+}
+
+// The caption that names a control: its buddy label, else what comes
+// before it in its layout, or before the nested layout that holds it.
+QString captionOf(const QWidget *form, QWidget *control)
 {
     for (const QLabel *l : form->findChildren<QLabel *>())
         if (l->buddy() == control)
-            return l;
-    const QWidget *parent = control->parentWidget();
-    QLayout *layout = parent ? layoutHolding(parent->layout(), control) : nullptr;
-    if (auto *f = qobject_cast<QFormLayout *>(layout))
-        return qobject_cast<const QLabel *>(f->labelForField(const_cast<QWidget *>(control)));
-    if (auto *g = qobject_cast<QGridLayout *>(layout)) {
-        int row = 0, col = 0, rs = 0, cs = 0;
-        g->getItemPosition(g->indexOf(control), &row, &col, &rs, &cs);
-        for (int c = col - 1; c >= 0; --c)
-            if (QLayoutItem *item = g->itemAtPosition(row, c)) {
-                if (auto *l = qobject_cast<QLabel *>(item->widget()))
-                    return l;
-                break;
-            }
-        return nullptr;
+            return captionText(l);
+    QWidget *parent = control->parentWidget();
+    std::vector<QLayout *> path;
+    if (!parent || !pathTo(parent->layout(), control, path))
+        return {};
+    QLayoutItem *item = nullptr;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        QLayout *layout = *it;
+        const QString found =
+            captionBefore(layout, item ? item : layout->itemAt(layout->indexOf(control)));
+        if (!found.isEmpty())
+            return found;
+        item = layout; // a QLayout is the item its parent layout holds
     }
-    if (layout) {
-        const int at = layout->indexOf(control);
-        if (at > 0)
-            return qobject_cast<const QLabel *>(layout->itemAt(at - 1)->widget());
-    }
-    return nullptr;
+    return {};
 }
 
 // "POIDS" → "Poids", "DATE_NAISSANCE" → "Date naissance".
@@ -250,8 +279,8 @@ QString Binding::caption() const
         return caption_;
     const auto w = widgets();
     if (!w.empty())
-        if (const QLabel *l = labelOf(&form_, w.front()); l && !labelText(l).isEmpty())
-            return labelText(l);
+        if (const QString found = captionOf(&form_, w.front()); !found.isEmpty())
+            return found;
     if (field_ >= 0)
         return nameAsCaption(form_.options().table->fields()[size_t(field_)].name);
     return {};

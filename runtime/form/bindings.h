@@ -89,8 +89,8 @@ public:
     bool refuse(const QString &why);
 
     // The field as messages name it: set by named(), else the control's
-    // label (its buddy, or the label before it in its layout row), else the
-    // field's own name ("Poids").
+    // caption (its buddy, or the label or button before it in its layout
+    // row, through nested layouts), else the field's own name ("Poids").
     QString caption() const;
     Binding &named(const QString &caption)
     {

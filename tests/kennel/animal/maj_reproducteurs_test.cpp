@@ -573,6 +573,11 @@ TEST_F(AnimalForm, TypedMeasuresAreKeptAcrossTabsOrRefusedAndAChangedAnimalAsksB
     clickTab(FicheReproducteur::Controles);
     EXPECT_EQ(poids->text(), "40,50");
 
+    // Messages name a field by what stands before it on the form.
+    EXPECT_EQ(f->bindingOf(poids)->caption(), u("Poids"));
+    EXPECT_EQ(f->bindingOf(control<QLineEdit>(f, "PEREID"))->caption(), u("Père")); // its button
+    EXPECT_EQ(f->bindingOf(control<QLineEdit>(f, "DATENAISSANCE"))->caption(), u("Né(e) le"));
+
     // A height too large for its field: refused on leaving, its tab shown again.
     type(f, "TAILLE", "123456");
     answers.answer(OK, u("Taille : valeur trop grande : 99999,99 au maximum."));
