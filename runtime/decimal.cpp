@@ -90,6 +90,12 @@ QString decimalErrorText(DecimalError e, const DecimalField &field)
         return QStringLiteral("Nombre invalide.");
     case DecimalError::DivisionByZero:
         return QStringLiteral("Division par zéro.");
+    case DecimalError::Places:
+        if (field.places == 0)
+            return QStringLiteral("Pas de décimales.");
+        if (field.places == 1)
+            return QStringLiteral("Une décimale au plus.");
+        return QStringLiteral("%1 décimales au plus.").arg(field.places);
     }
     return {};
 }
@@ -162,6 +168,31 @@ DecimalResult Decimal::parse(QStringView text, int places)
     if (negative)
         units = -units;
     return scale(units, std::max(fraction, 0), places, Rounding::HalfAwayFromZero);
+}
+
+DecimalResult Decimal::parseFor(QStringView text, const DecimalField &field)
+{
+    const DecimalResult r = parse(text, field.places);
+    if (!r)
+        return r;
+    // The digits after the mark that count: trailing zeros change nothing.
+    qsizetype mark = -1;
+    for (qsizetype k = 0; k < text.size() && mark < 0; ++k)
+        if (text[k] == u',' || text[k] == u'.')
+            mark = k;
+    if (mark >= 0) {
+        int significant = 0, seen = 0;
+        for (qsizetype k = mark + 1; k < text.size() && text[k] >= u'0' && text[k] <= u'9'; ++k) {
+            ++seen;
+            if (text[k] != u'0')
+                significant = seen;
+        }
+        if (significant > field.places)
+            return error(DecimalError::Places);
+    }
+    if (!r->fitsExactly(field))
+        return error(DecimalError::Overflow);
+    return r;
 }
 
 QString Decimal::toString(QChar decimalMark) const

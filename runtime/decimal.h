@@ -27,6 +27,7 @@ enum class DecimalError : std::uint8_t {
     Overflow,       // more digits than the field or the type holds
     Syntax,         // the text is not a number
     DivisionByZero,
+    Places,         // more places than the field keeps (typed or stored as is)
 };
 
 // The declared shape of a DECIMAL field.
@@ -80,6 +81,11 @@ public:
     // "12,"). An empty or blank text is zero. More places than asked are
     // rounded half away from zero. Anything else is a Syntax error.
     static DecimalResult parse(QStringView text, int places);
+    // Text typed for a field: as parse(), but nothing is rounded. More
+    // significant places than the field keeps are refused (Places: "12,345"
+    // in a 2-place field; "12,50" is fine), a value beyond its digits too
+    // (Overflow). The value comes with the field's places.
+    static DecimalResult parseFor(QStringView text, const DecimalField &field);
 
     std::int64_t units() const { return m_units; }
     int places() const { return m_places; }

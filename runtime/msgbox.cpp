@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -63,8 +64,15 @@ QString displayText(const QString &text)
 void setHook(Hook hook) { hookRef() = std::move(hook); }
 bool hasHook() { return bool(hookRef()); }
 
+namespace {
+std::atomic<unsigned long> shown{0};
+}
+
+unsigned long shownCount() { return shown.load(); }
+
 int show(const Box &box, QWidget *parent)
 {
+    ++shown;
     // A box waits for the user: a transaction still open would keep the
     // other programs out of its files all that time.
     if (rt::db::transactionOpenOnThisThread())

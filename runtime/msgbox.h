@@ -42,6 +42,10 @@ int show(const Box &box, QWidget *parent = nullptr);
 int show(const QString &caption, const QString &text, Icon icon = Icon::Exclamation,
          int buttons = Ok, int defaultButton = 0);
 
+// How many boxes show() has put up (answered by the hook included): a
+// caller tells by it whether a check it ran told the user anything.
+unsigned long shownCount();
+
 // Test hook: when set, show() calls it instead of opening a window.
 using Hook = std::function<int(const Box &)>;
 void setHook(Hook hook);

@@ -2,6 +2,7 @@
 
 #include "common/messages/standardwarning.h"
 #include "common/opening/checkopen.h"
+#include "common/tables/declarations.h"
 #include "runtime/cp1252.h"
 
 #include <algorithm>
@@ -27,6 +28,16 @@ void RISAVEERROR(TableSet &tables)
 }
 
 namespace {
+
+// A write refused: a clash names the key the table found first (message
+// 24, as a form does), any other error names the table (15).
+void tellWriteError(const Table &t, int rc, const QString &name)
+{
+    if (rc == rt::db::kDuplicateKey && t.duplicateKey() >= 0)
+        STANDARDWARNING(24, libelleCle(t.decl(), t.duplicateKey()));
+    else
+        STANDARDWARNING(15, name);
+}
 
 bool isText(const TableDecl &d, int field) { return d.fields()[size_t(field)].type.isText(); }
 
@@ -92,6 +103,13 @@ private:
     {
         RISAVEERROR(tables_);
         STANDARDWARNING(number, text1, text2);
+        return 1;
+    }
+    // Undo, then tell what refused the write.
+    int failedWrite(Table &t, int rc, const QString &name)
+    {
+        RISAVEERROR(tables_);
+        tellWriteError(t, rc, name);
         return 1;
     }
     bool positionChildren(Table &child, const Relation &r, const Link &value);
@@ -160,8 +178,8 @@ int Engine::deleteRule(const Relation &r, Table &parent)
             setLink(child, r.childField, linkFrom(child, r.childField, {}));
             // The write is checked like every other: a clear that did not
             // happen must not let the delete through.
-            if (child.put() != 0)
-                return fail(15, r.messageName);
+            if (const int rc = child.put(); rc != 0)
+                return failedWrite(child, rc, r.messageName);
             break;
         }
     }
@@ -190,8 +208,8 @@ int Engine::changeRule(const Relation &r, const Link &oldValue, Table &parent)
             return 1;
         }
         setLink(child, r.childField, newValue);
-        if (child.put() != 0)
-            return fail(15, r.messageName);
+        if (const int rc = child.put(); rc != 0)
+            return failedWrite(child, rc, r.messageName);
     }
 }
 
@@ -249,7 +267,7 @@ int Engine::update(const Snapshot &sav, const QString &label, int fromForm, cons
     if (tables_.begin(instances(joined)) != 0)
         return fail(34, QStringLiteral("Update"), name);
     const Position hold = t.position();
-    if (t.put() != 0) {
+    if (const int rc = t.put(); rc != 0) {
         RISAVEERROR(tables_);
         if (savedError().code == rt::db::kChanged) {
             if (fromForm == 1)
@@ -260,7 +278,7 @@ int Engine::update(const Snapshot &sav, const QString &label, int fromForm, cons
             t.reget(hold);
             return 2;
         }
-        STANDARDWARNING(15, name);
+        tellWriteError(t, rc, name);
         return 1;
     }
     const auto rules = set_.updateRules(label);

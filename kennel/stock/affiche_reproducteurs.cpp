@@ -54,7 +54,7 @@ QString dateText(qint64 day) { return day ? rt::picture::formatDate(std::int32_t
 
 QString decimalText(const rt::db::Record &r, const QString &f)
 {
-    return r.integer(f) ? QString::number(r.decimal(f), 'f', 2) : QString();
+    return r.integer(f) ? r.decimal(f).toString() : QString();
 }
 
 struct TabInfo {
@@ -929,8 +929,9 @@ void ListeReproducteurs::showEvent(QShowEvent *e)
 void ListeReproducteurs::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    // Back from another window: changes made meanwhile show.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && opened_ && !firstRead_)
+    // Back from another window: changes made meanwhile show. Not while a
+    // form it called is open: the form edits this list's record buffer.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && opened_ && !firstRead_ && ctx_.window() == this)
         refresh(true);
 }
 

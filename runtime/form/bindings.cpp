@@ -8,8 +8,11 @@
 #include "runtime/storage/table.h"
 #include "runtime/window.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +20,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTreeView>
 
 #include <algorithm>
@@ -85,6 +90,107 @@ private:
     Typing typing_;
 };
 
+// The layout among `root` and its nested layouts that holds `w` itself.
+// The layouts from `root` down to the one that holds `w` itself.
+bool pathTo(QLayout *root, const QWidget *w, std::vector<QLayout *> &path)
+{
+    if (!root)
+        return false;
+    path.push_back(root);
+    for (int i = 0; i < root->count(); ++i) {
+        QLayoutItem *item = root->itemAt(i);
+        if (item->widget() == w || pathTo(item->layout(), w, path))
+            return true;
+    }
+    path.pop_back();
+    return false;
+}
+
+// The caption a label or a button shows: "&Nom :" → "Nom", "Né(e) le ..." → "Né(e) le".
+QString captionText(const QWidget *w)
+{
+    QString t;
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        t = l->text();
+    else if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        t = b->text();
+    else
+        return {};
+    t.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    t.remove(u'&');
+    t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    t = t.trimmed();
+    while (t.endsWith(u':') || t.endsWith(u'.') || t.endsWith(u' ') || t.endsWith(QChar(0xA0)))
+        t.chop(1);
+    return t;
+}
+
+// The caption before `item` in `layout`: the row's label of a form, the
+// cell to its left in a grid, the item before it in a box.
+QString captionBefore(QLayout *layout, QLayoutItem *item)
+{
+    const int at = layout->indexOf(item);
+    if (at < 0)
+        return {};
+    if (auto *f = qobject_cast<QFormLayout *>(layout)) {
+        int row = 0;
+        QFormLayout::ItemRole role{};
+        f->getItemPosition(at, &row, &role);
+        if (role == QFormLayout::FieldRole)
+            if (QLayoutItem *label = f->itemAt(row, QFormLayout::LabelRole))
+                return captionText(label->widget());
+        return {};
+    }
+    if (auto *g = qobject_cast<QGridLayout *>(layout)) {
+        int row = 0, col = 0, rs = 0, cs = 0;
+        g->getItemPosition(at, &row, &col, &rs, &cs);
+        for (int c = col - 1; c >= 0; --c)
+            if (QLayoutItem *left = g->itemAtPosition(row, c))
+                return captionText(left->widget());
+        return {};
+    }
+    return at > 0 ? captionText(layout->itemAt(at - 1)->widget()) : QString();
+}
+
+// The caption that names a control: its buddy label, else what comes
+// before it in its layout, or before the nested layout that holds it.
+QString captionOf(const QWidget *form, QWidget *control)
+{
+    for (const QLabel *l : form->findChildren<QLabel *>())
+        if (l->buddy() == control)
+            return captionText(l);
+    QWidget *parent = control->parentWidget();
+    std::vector<QLayout *> path;
+    if (!parent || !pathTo(parent->layout(), control, path))
+        return {};
+    QLayoutItem *item = nullptr;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        QLayout *layout = *it;
+        const QString found =
+            captionBefore(layout, item ? item : layout->itemAt(layout->indexOf(control)));
+        if (!found.isEmpty())
+            return found;
+        item = layout; // a QLayout is the item its parent layout holds
+    }
+    return {};
+}
+
+// "POIDS" → "Poids", "DATE_NAISSANCE" → "Date naissance".
+QString nameAsCaption(QString name)
+{
+    name = name.toLower().replace(u'_', u' ');
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
+}
+
+QString lowerFirst(QString s)
+{
+    if (s.size() > 1 && s[0].isUpper() && !s[1].isUpper())
+        s[0] = s[0].toLower();
+    return s;
+}
+
 } // namespace
 
 void applyTyping(QWidget *control, Typing typing)
@@ -122,17 +228,73 @@ void Binding::focusBack(bool beep) const
     const auto w = widgets();
     if (w.empty())
         return;
-    if (beep)
-        rt::win::rejectInput(w.front());
-    else
-        w.front()->setFocus(Qt::OtherFocusReason);
+    // A control on a page not shown (another tab) is shown first.
+    for (QWidget *page = w.front(); page && page != &form_; page = page->parentWidget()) {
+        QWidget *up = page->parentWidget();
+        if (auto *stack = qobject_cast<QStackedWidget *>(up)) {
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()); tabs && tabs->indexOf(page) >= 0)
+                tabs->setCurrentWidget(page);
+            else
+                stack->setCurrentWidget(page);
+        }
+    }
+    QWidget *control = w.front();
+    form_.placeFocus([control, beep] {
+        if (beep)
+            rt::win::rejectInput(control);
+        else
+            control->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool Binding::accept(bool)
+{
+    if (const QString why = take(form_.record()); !why.isEmpty())
+        return refuse(why);
+    dirty_ = false;
+    return true;
+}
+
+bool Binding::refuse(const QString &why)
+{
+    // The record goes back to what it held before the typing: a value
+    // refused leaves nothing of itself there (not "1" of "1,5").
+    if (!dirty_)
+        before_.clear();
+    if (field_ >= 0 && !before_.empty()) {
+        const db::FieldDecl &f = form_.record().decl().fields()[size_t(field_)];
+        for (int e = 0; e < f.dim; ++e)
+            form_.record().slot(f.firstSlot + e) = before_[size_t(e)];
+    }
+    dirty_ = true;
+    rt::msg::show(form_.windowTitle(), QStringLiteral("%1 : %2").arg(caption(), lowerFirst(why)),
+                  rt::msg::Icon::Exclamation);
+    focusBack();
+    return false;
+}
+
+QString Binding::caption() const
+{
+    if (!caption_.isEmpty())
+        return caption_;
+    const auto w = widgets();
+    if (!w.empty())
+        if (const QString found = captionOf(&form_, w.front()); !found.isEmpty())
+            return found;
+    if (field_ >= 0)
+        return nameAsCaption(form_.options().table->fields()[size_t(field_)].name);
+    return {};
 }
 
 bool Binding::runAccept(bool inPass)
 {
     if (!accept(inPass))
         return false;
+    const unsigned long told = rt::msg::shownCount();
     if (check_ && !check_(inPass)) {
+        // A check that refuses without a word still says which field.
+        if (rt::msg::shownCount() == told)
+            return refuse(QStringLiteral("valeur refusée."));
         focusBack();
         return false;
     }
@@ -143,6 +305,12 @@ void Binding::changed()
 {
     if (form_.loading())
         return;
+    if (!dirty_ && field_ >= 0) {
+        const db::FieldDecl &f = form_.record().decl().fields()[size_t(field_)];
+        before_.clear();
+        for (int e = 0; e < f.dim; ++e)
+            before_.push_back(form_.record().slot(f.firstSlot + e));
+    }
     dirty_ = true;
     store(form_.record());
 }
@@ -177,20 +345,27 @@ void TextBinding::load(const db::Record &record)
         edit_->setText(db::trimRight(record.text(field_)));
 }
 
-void TextBinding::store(db::Record &record)
+QString TextBinding::take(db::Record &record)
 {
-    if (edit_ && !edit_->isReadOnly())
-        record.setText(field_, edit_->text());
+    if (!edit_ || edit_->isReadOnly())
+        return {};
+    const QString text = edit_->text();
+    if (const qsizetype at = rt::cp1252::firstUnfit(text); at >= 0)
+        return QStringLiteral("le caractère « %1 » ne peut pas être enregistré.").arg(text.mid(at, 1));
+    record.setText(field_, text);
+    return {};
 }
 
 bool TextBinding::accept(bool inPass)
 {
-    dirty_ = false;
+    if (!Binding::accept(inPass))
+        return false;
     if (!inPass || !required_ || !edit_ || !db::trimRight(edit_->text()).isEmpty())
         return true;
-    if (!requiredMessage_.isEmpty())
-        rt::msg::show(form_.windowTitle(), requiredMessage_, rt::msg::Icon::Exclamation);
-    focusBack(requiredMessage_.isEmpty());
+    if (requiredMessage_.isEmpty())
+        return refuse(QStringLiteral("obligatoire."));
+    rt::msg::show(form_.windowTitle(), requiredMessage_, rt::msg::Icon::Exclamation);
+    focusBack();
     return false;
 }
 
@@ -213,10 +388,7 @@ NumberBinding::NumberBinding(UpdateForm &form, QLineEdit *edit, const QString &f
 {
     applyTyping(edit, Typing::Digits);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [this] {
-        if (!form_.loading())
-            dirty_ = true;
-    });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { changed(); });
 }
 
 void NumberBinding::load(const db::Record &record)
@@ -224,60 +396,41 @@ void NumberBinding::load(const db::Record &record)
     if (!edit_)
         return;
     const db::FieldType &type = record.decl().fields()[size_t(field_)].type;
-    const std::int64_t v = record.integer(field_);
     QString shown;
-    if (v != 0) {
-        shown = QString::number(v);
-        if (type.places > 0) {
-            const bool negative = v < 0;
-            QString digits = QString::number(negative ? -v : v).rightJustified(type.places + 1, u'0');
-            digits.insert(digits.size() - type.places, u',');
-            shown = (negative ? QStringLiteral("-") : QString()) + digits;
-        }
-    }
+    if (const std::int64_t v = record.integer(field_); v != 0)
+        shown = type.kind == db::Kind::Decimal ? record.decimal(field_).toString() : QString::number(v);
     if (edit_->text() != shown)
         edit_->setText(shown);
 }
 
-bool NumberBinding::read(db::Record &record, bool complain)
+QString NumberBinding::take(db::Record &record)
 {
-    if (!edit_)
-        return true;
+    if (!edit_ || edit_->isReadOnly())
+        return {};
     const db::FieldType &type = record.decl().fields()[size_t(field_)].type;
-    QString text = edit_->text().trimmed();
-    text.replace(u',', u'.');
-    std::int64_t value = 0;
-    bool ok = true;
-    if (!text.isEmpty()) {
-        if (type.places > 0) {
-            const double d = text.toDouble(&ok);
-            double scaled = d;
-            for (int i = 0; i < type.places; ++i)
-                scaled *= 10;
-            value = std::llround(scaled);
-            // No more decimals than the field keeps.
-            const int dot = int(text.indexOf(u'.'));
-            if (dot >= 0 && text.size() - dot - 1 > type.places)
-                ok = false;
-        } else {
-            value = text.toLongLong(&ok);
-        }
+    if (type.kind == db::Kind::Decimal) {
+        const DecimalField shape = type.decimalField();
+        const DecimalResult v = Decimal::parseFor(edit_->text(), shape);
+        if (!v)
+            return decimalErrorText(v.error, shape);
+        if (const DecimalError e = record.setDecimal(field_, *v); e != DecimalError::None)
+            return decimalErrorText(e, shape);
+        return {};
     }
-    if (!ok || value < type.minValue() || value > type.maxValue()) {
-        if (complain)
-            focusBack(true);
-        return false;
-    }
-    record.setInteger(field_, value);
-    return true;
+    const DecimalResult v = Decimal::parseFor(edit_->text(), DecimalField::ofDigits(Decimal::kMaxDigits, 0));
+    if (!v)
+        return decimalErrorText(v.error);
+    if (v->units() > type.maxValue())
+        return QStringLiteral("valeur trop grande : %1 au maximum.").arg(type.maxValue());
+    if (v->units() < type.minValue())
+        return QStringLiteral("valeur trop petite : %1 au minimum.").arg(type.minValue());
+    record.setInteger(field_, v->units());
+    return {};
 }
 
-void NumberBinding::store(db::Record &record) { read(record, false); }
-
-bool NumberBinding::accept(bool)
+bool NumberBinding::accept(bool inPass)
 {
-    dirty_ = false;
-    if (!read(form_.record(), true))
+    if (!Binding::accept(inPass))
         return false;
     form_.redisplay();
     return true;
@@ -303,10 +456,11 @@ void MemoBinding::load(const db::Record &record)
         edit_->setPlainText(record.memo(memo_));
 }
 
-void MemoBinding::store(db::Record &record)
+QString MemoBinding::take(db::Record &record)
 {
     if (edit_)
         record.setMemo(memo_, edit_->toPlainText());
+    return {};
 }
 
 std::vector<QWidget *> MemoBinding::widgets() const
@@ -329,10 +483,13 @@ void CheckBinding::load(const db::Record &record)
         box_->setChecked(db::trimRight(record.text(field_)) == on_);
 }
 
-void CheckBinding::store(db::Record &record)
+QString CheckBinding::take(db::Record &record)
 {
-    if (box_)
+    // A stored value that is neither of the two stays until the box is
+    // toggled: showing it unchecked is no change.
+    if (box_ && box_->isChecked() != (db::trimRight(record.text(field_)) == on_))
         record.setText(field_, box_->isChecked() ? on_ : off_);
+    return {};
 }
 
 std::vector<QWidget *> CheckBinding::widgets() const
@@ -370,13 +527,14 @@ void ChoiceBinding::load(const db::Record &record)
     }
 }
 
-void ChoiceBinding::store(db::Record &record)
+QString ChoiceBinding::take(db::Record &record)
 {
     for (auto &[button, v] : choices_)
         if (button && button->isChecked()) {
             record.setText(field_, v);
-            return;
+            break;
         }
+    return {};
 }
 
 std::vector<QWidget *> ChoiceBinding::widgets() const
@@ -400,10 +558,7 @@ DateBinding::DateBinding(UpdateForm &form, QLineEdit *edit, const QString &field
     edit->setMaxLength(10);
     edit->setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
     applyTyping(edit, Typing::Digits);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [this] {
-        if (!form_.loading())
-            dirty_ = true;
-    });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { changed(); });
     if (calendar) {
         calendar->setToolTip(calendar->toolTip().isEmpty() ? QStringLiteral("Choisir une date")
                                                            : calendar->toolTip());
@@ -417,26 +572,20 @@ void DateBinding::load(const db::Record &record)
         edit_->setText(rt::picture::formatDate(std::int32_t(record.integer(field_)), kDatePicture));
 }
 
-bool DateBinding::read(db::Record &record, bool complain)
+QString DateBinding::take(db::Record &record)
 {
-    if (!edit_)
-        return true;
+    if (!edit_ || edit_->isReadOnly())
+        return {};
     const auto read = rt::picture::deformatDate(edit_->text().trimmed(), rt::picture::Picture::parse(kDatePicture));
-    if (!read.error.isEmpty()) {
-        if (complain)
-            focusBack(true);
-        return false;
-    }
+    if (!read.error.isEmpty())
+        return read.error;
     record.setInteger(field_, read.value);
-    return true;
+    return {};
 }
 
-void DateBinding::store(db::Record &record) { read(record, false); }
-
-bool DateBinding::accept(bool)
+bool DateBinding::accept(bool inPass)
 {
-    dirty_ = false;
-    if (!read(form_.record(), true))
+    if (!Binding::accept(inPass))
         return false;
     form_.redisplay();
     return true;
@@ -449,7 +598,11 @@ std::vector<QWidget *> DateBinding::widgets() const
 
 void DateBinding::pick()
 {
-    store(form_.record());
+    if (const QString why = take(form_.record()); !why.isEmpty()) {
+        refuse(why);
+        return;
+    }
+    dirty_ = false;
     std::int32_t date = std::int32_t(form_.record().integer(field_));
     const int y = form_.geometry().y() + (calendar_ ? calendar_->mapTo(&form_, QPoint(0, 0)).y() : 0);
     form_.services().pickDate(date, y, &form_);
@@ -499,10 +652,11 @@ void CodeBinding::load(const db::Record &record)
     }
 }
 
-void CodeBinding::store(db::Record &record)
+QString CodeBinding::take(db::Record &record)
 {
     if (combo_)
         record.setText(field_, combo_->currentText().left(maxChars(form_, field_)));
+    return {};
 }
 
 std::vector<QWidget *> CodeBinding::widgets() const
@@ -557,21 +711,21 @@ int CodeBinding::find(const QString &value) const
 
 bool CodeBinding::accept(bool inPass)
 {
-    dirty_ = false;
     const QString value = db::trimRight(form_.record().text(field_));
     if (const int at = find(value); at >= 0) {
+        dirty_ = false;
         form_.record().setText(field_, entries_[at]);
         const QSignalBlocker block(combo_);
         showValue(entries_[at]);
         return true;
     }
-    if (!code_.offerAdd) {
-        focusBack();
-        return false;
-    }
+    if (!code_.offerAdd)
+        return refuse(value.isEmpty() ? QStringLiteral("une valeur de la liste est demandée.")
+                                      : QStringLiteral("« %1 » n'est pas dans la liste.").arg(value));
     const int answer = rt::msg::show(code_.caption, code_.question, rt::msg::Icon::Question,
                                      rt::msg::Yes | rt::msg::No, rt::msg::Yes);
     if (answer != rt::msg::Yes) {
+        dirty_ = true; // the user said no: the typing stays, to be mended
         focusBack();
         return false;
     }

@@ -1,13 +1,20 @@
 #pragma once
 // The controls of an update form, each bound to a field of the form's
 // record: it shows the field (load), writes what the user typed back into
-// it (store, as soon as the control changes) and runs its own check when the
-// user leaves it or when OK accepts every control in turn (accept). A
-// binding that refuses sends the focus back to its control and returns
-// false, which stops an OK under way.
+// it (store, as soon as the control changes, when the field takes it) and
+// runs its own check when the user leaves it or when OK accepts every
+// control in turn (accept).
+//
+// One rule for every kind: what the user typed is kept or refused, never
+// dropped. A control typed into and not yet accepted is dirty: a redisplay
+// leaves its text alone, and leaving it (by Tab, a click, a change of tab)
+// accepts it. A value its field cannot take (a number too large, too many
+// decimals, an impossible date, a character the files cannot hold, a code
+// not in its list) is refused with a message naming the field and the focus
+// goes back to the control (its tab shown); an OK under way stops there.
 //
 // Made by the form (UpdateForm::bindText, bindCode, …); the form owns them.
-#include "runtime/storage/declaration.h"
+#include "runtime/storage/record.h"
 
 #include <QPointer>
 #include <QString>
@@ -52,11 +59,15 @@ public:
 
     // Record → control.
     virtual void load(const db::Record &record) = 0;
-    // Control → record (nothing for a display).
-    virtual void store(db::Record &record) { (void)record; }
+    // Control → record when the field takes what the control holds;
+    // otherwise the record keeps its value and the reason comes back, in
+    // French, without the field's name ("2 décimales au plus."). Empty: kept.
+    virtual QString take(db::Record &record) { (void)record; return {}; }
+    void store(db::Record &record) { (void)take(record); }
     // The control's accepted event. inPass: OK's accept-all pass. False when
-    // the focus was sent back (the pass stops).
-    virtual bool accept(bool inPass) { (void)inPass; return true; }
+    // the value was refused and the focus sent back (the pass stops). By
+    // default: take() the control's value, or refuse() with its reason.
+    virtual bool accept(bool inPass);
     // The widgets that take the focus (first: the one focused first).
     virtual std::vector<QWidget *> widgets() const = 0;
 
@@ -71,9 +82,21 @@ public:
     // control accepts it.
     bool dirty() const { return dirty_; }
     void setDirty(bool on) { dirty_ = on; }
-    // Focus back to the control, with a beep when asked.
+    // Focus back to the control (its tab shown first), with a beep when asked.
     void focusBack(bool beep = false) const;
+    // Refuses the control's value: the message "<field> : <why>" under the
+    // form's title, then the focus back; the typing stays (dirty). False.
+    bool refuse(const QString &why);
 
+    // The field as messages name it: set by named(), else the control's
+    // caption (its buddy, or the label or button before it in its layout
+    // row, through nested layouts), else the field's own name ("Poids").
+    QString caption() const;
+    Binding &named(const QString &caption)
+    {
+        caption_ = caption;
+        return *this;
+    }
     // The form's own check after the control's accept (a lookup, a parent
     // id checked): false sends the focus back (the check told the user) and
     // stops an OK under way. runAccept() is the accepted event with it.
@@ -89,6 +112,8 @@ protected:
     bool recallable_ = true;
     bool dirty_ = false;
     std::function<bool(bool)> check_;
+    QString caption_;
+    std::vector<db::Record::Value> before_; // the field when the typing began
 };
 
 // A display of a number (the id): read-only, blank when 0.
@@ -108,7 +133,7 @@ class TextBinding : public Binding {
 public:
     TextBinding(UpdateForm &form, QLineEdit *edit, const QString &field, Typing typing);
     void load(const db::Record &record) override;
-    void store(db::Record &record) override;
+    QString take(db::Record &record) override;
     bool accept(bool inPass) override;
     std::vector<QWidget *> widgets() const override;
 
@@ -123,20 +148,20 @@ private:
 };
 
 // A number typed in (an id, a weight): LONG, SHORT… or DECIMAL fields;
-// blank shows and stores 0. A value that is not a number or does not fit
-// the field is refused with a beep.
+// blank shows and stores 0. A comma or a point marks the decimals. A DECIMAL
+// is read exactly (rt::Decimal, never a double): more decimals than the
+// field keeps are refused, not rounded; so is a value beyond its digits or,
+// for the other kinds, beyond the type's range.
 class NumberBinding : public Binding {
 public:
     NumberBinding(UpdateForm &form, QLineEdit *edit, const QString &field);
     void load(const db::Record &record) override;
-    void store(db::Record &record) override;
+    QString take(db::Record &record) override;
     bool accept(bool inPass) override;
     std::vector<QWidget *> widgets() const override;
     QLineEdit *edit() const { return edit_; }
 
 private:
-    bool read(db::Record &record, bool complain);
-
     QPointer<QLineEdit> edit_;
 };
 
@@ -145,7 +170,7 @@ class MemoBinding : public Binding {
 public:
     MemoBinding(UpdateForm &form, QPlainTextEdit *edit, const QString &memo);
     void load(const db::Record &record) override;
-    void store(db::Record &record) override;
+    QString take(db::Record &record) override;
     std::vector<QWidget *> widgets() const override;
 
 private:
@@ -159,7 +184,7 @@ public:
     CheckBinding(UpdateForm &form, QCheckBox *box, const QString &field, QString checkedValue,
                  QString uncheckedValue);
     void load(const db::Record &record) override;
-    void store(db::Record &record) override;
+    QString take(db::Record &record) override;
     std::vector<QWidget *> widgets() const override;
 
 private:
@@ -173,7 +198,7 @@ public:
     ChoiceBinding(UpdateForm &form, std::vector<std::pair<QRadioButton *, QString>> choices,
                   const QString &field);
     void load(const db::Record &record) override;
-    void store(db::Record &record) override;
+    QString take(db::Record &record) override;
     std::vector<QWidget *> widgets() const override;
 
 private:
@@ -186,14 +211,12 @@ class DateBinding : public Binding {
 public:
     DateBinding(UpdateForm &form, QLineEdit *edit, const QString &field, QPushButton *calendar);
     void load(const db::Record &record) override;
-    void store(db::Record &record) override;
+    QString take(db::Record &record) override;
     bool accept(bool inPass) override;
     std::vector<QWidget *> widgets() const override;
     void pick();
 
 private:
-    bool read(db::Record &record, bool complain);
-
     QPointer<QLineEdit> edit_;
     QPointer<QPushButton> calendar_;
 };
@@ -201,6 +224,7 @@ private:
 // A code field: a drop list with typing, filled sorted from the labels of a
 // code table. Leaving it with a value not in the list asks whether to add
 // it: Yes adds the row, refills and accepts again; No sends the focus back.
+// A list that offers no adding refuses the value with a message.
 // The value is looked up without regard to case, as the code table's
 // unique key compares: the list's own spelling is then taken.
 struct CodeTable {
@@ -209,7 +233,7 @@ struct CodeTable {
     QString caption;                                   // "Race non trouvée !"
     QString question = QStringLiteral("Voulez-vous l'ajouter?");
     QString heading;                                   // column heading of the list, or none
-    bool offerAdd = true;   // false: a value not in the list only sends the focus back
+    bool offerAdd = true;   // false: a value not in the list is refused with a message
     bool listedOnce = false; // a label met twice in the table is listed once
 };
 
@@ -221,7 +245,7 @@ class CodeBinding : public Binding {
 public:
     CodeBinding(UpdateForm &form, QComboBox *combo, const QString &field, CodeTable code);
     void load(const db::Record &record) override;
-    void store(db::Record &record) override;
+    QString take(db::Record &record) override;
     bool accept(bool inPass) override;
     std::vector<QWidget *> widgets() const override;
 

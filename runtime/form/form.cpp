@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -194,8 +195,11 @@ void UpdateForm::redisplay()
     if (accepting_)
         return; // held until the accept-all pass ends
     loading_ = true;
+    // A control typed into and not yet accepted keeps what the user typed:
+    // leaving it takes or refuses it.
     for (const auto &b : bindings_)
-        b->load(record());
+        if (!b->dirty())
+            b->load(record());
     loading_ = false;
     refreshWindow();
 }
@@ -211,14 +215,33 @@ void UpdateForm::focusFirst()
     for (Binding *b : tabOrder())
         for (QWidget *w : b->widgets())
             if (w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
-                w->setFocus(Qt::OtherFocusReason);
+                placeFocus([w] { w->setFocus(Qt::OtherFocusReason); });
                 return;
             }
+}
+
+void UpdateForm::placeFocus(const std::function<void()> &move)
+{
+    const bool was = placingFocus_;
+    placingFocus_ = true;
+    move();
+    placingFocus_ = was;
 }
 
 bool UpdateForm::recordChanged() const
 {
     return copy_ && !record().sameAs(*copy_);
+}
+
+bool UpdateForm::typingPending() const
+{
+    return std::any_of(bindings_.begin(), bindings_.end(), [](const auto &b) { return b->dirty(); });
+}
+
+void UpdateForm::forgetTyping()
+{
+    for (const auto &b : bindings_)
+        b->setDirty(false);
 }
 
 // --- The life of the form -------------------------------------------------------
@@ -274,6 +297,9 @@ rt::Task<> UpdateForm::exec()
         finish();
         co_return;
     }
+    // What the code lists made of the record as they were filled (a code
+    // table still empty shows its field blank) is not a change of the user's.
+    copy_ = record();
     redisplay();
     services_.restorePlacement(options_.procedure, options_.iniFile, this);
     windowOpen_ = true;
@@ -362,12 +388,8 @@ int UpdateForm::plainUpdate()
         table_.reget(at);
         return 2;
     }
-    if (rc == db::kDuplicateKey) {
-        const int key = table_.duplicateKey();
-        services_.message(kDuplicateKey, key >= 0 ? services_.keyLabel(*options_.table, key) : QString());
-    } else {
+    if (rc != db::kDuplicateKey || !tellDuplicateKey())
         services_.message(15, options_.table->messageName());
-    }
     return 1;
 }
 
@@ -392,6 +414,7 @@ rt::Task<> UpdateForm::okTask()
 {
     if (accepting_ || saving_)
         co_return;
+    ++passes_; // a control left on the way to OK is judged by OK
     storeAll();
     if (request_ == rt::request::View) {
         if (options_.viewOkKeepsHistory)
@@ -399,7 +422,22 @@ rt::Task<> UpdateForm::okTask()
         co_return;
     }
     if (originalRequest_ == rt::request::Insert || originalRequest_ == rt::request::Change) {
-        if (!validate() || !acceptAll())
+        const unsigned long told = rt::msg::shownCount();
+        const bool valid = validate();
+        const bool passed = valid && acceptAll();
+        ++passes_; // what the checks' focus moves left behind is judged already
+        if (!valid) {
+            // A check that stops OK without a word still says where.
+            if (rt::msg::shownCount() == told) {
+                if (Binding *b = bindingOf(QApplication::focusWidget()))
+                    b->refuse(QStringLiteral("valeur refusée."));
+                else
+                    rt::msg::show(windowTitle(), QStringLiteral("Enregistrement refusé : une valeur n'est pas valide."),
+                                  rt::msg::Icon::Exclamation);
+            }
+            co_return;
+        }
+        if (!passed)
             co_return;
         saving_ = true;
         const bool go = co_await beforeWrite();
@@ -490,19 +528,21 @@ bool UpdateForm::writeInsert()
         written();
         return true;
     }
-    if (rc == db::kDuplicateKey) {
-        int key = table_.duplicateKey();
-        if (key < 0)
-            key = table_.firstDuplicateKey();
-        if (key >= 0)
-            services_.message(kDuplicateKey, services_.keyLabel(*options_.table, key));
-        else
-            services_.message(kInsertError, failed);
-    } else {
+    if (rc != db::kDuplicateKey || !tellDuplicateKey())
         services_.message(kInsertError, failed);
-    }
     focusFirst();
     return false;
+}
+
+bool UpdateForm::tellDuplicateKey()
+{
+    int key = table_.duplicateKey();
+    if (key < 0)
+        key = table_.firstDuplicateKey();
+    if (key < 0)
+        return false;
+    services_.message(kDuplicateKey, services_.keyLabel(*options_.table, key));
+    return true;
 }
 
 void UpdateForm::writeChange()
@@ -535,6 +575,7 @@ void UpdateForm::writeChange()
             // Changed meanwhile by another station: its record is shown; the
             // user may recall the typed values with the history key.
             copy_ = record();
+            forgetTyping();
             redisplay();
             focusFirst();
             return;
@@ -590,7 +631,7 @@ bool UpdateForm::closingWindow()
         storeAll();
         const bool asks = originalRequest_ == rt::request::Insert
             || (options_.askOnChange && originalRequest_ == rt::request::Change);
-        if (asks && recordChanged()) {
+        if (asks && (recordChanged() || typingPending())) {
             switch (options_.cancelQuestion) {
             case CancelQuestion::Abandon:
                 if (services_.message(kAbandon) != rt::msg::Yes) {
@@ -658,6 +699,7 @@ void UpdateForm::recallHistory(QWidget *focused)
         return;
     storeAll();
     b->recall(historyRecord(options_.procedure, *options_.table), record());
+    b->setDirty(false); // the recalled value replaces the typing
     redisplay();
 }
 
@@ -681,20 +723,22 @@ bool UpdateForm::eventFilter(QObject *watched, QEvent *event)
 
 void UpdateForm::leaving(QWidget *control, Qt::FocusReason reason)
 {
-    // Leaving a control the user typed into accepts it, as the original's
-    // accepted event did; not when the window merely loses the focus, nor
-    // on the way to Annuler.
-    if (accepting_ || loading_ || !windowOpen_)
+    // Leaving a control the user typed into accepts it: by Tab, a click, a
+    // shortcut, or the focus moved away because its tab was left; not when
+    // the window merely loses the focus (another window, a popup, the menu
+    // bar), nor on the way to Annuler.
+    if (accepting_ || loading_ || placingFocus_ || !windowOpen_)
         return;
-    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason
-        && reason != Qt::ShortcutFocusReason)
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
         return;
     Binding *b = bindingOf(control);
     QWidget *next = QApplication::focusWidget();
     if (!b || !b->dirty() || (next && next == cancel_) || (next && bindingOf(next) == b))
         return;
-    QTimer::singleShot(0, this, [this, b] {
-        if (!accepting_ && b->dirty())
+    // Deferred until the focus has settled; an OK pressed meanwhile
+    // judges the control itself.
+    QTimer::singleShot(0, this, [this, b, passes = passes_] {
+        if (!accepting_ && passes == passes_ && windowOpen_ && isVisible() && b->dirty())
             b->runAccept(false);
     });
 }

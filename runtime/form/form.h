@@ -29,7 +29,8 @@
 //   it again. A table without an id adds the record on OK.
 // - delete: no window; message 32, the integrity delete under the busy
 //   cursor, message 18 (Yes retries) when it fails.
-// - OK: validate(), the accept-all pass over the controls in tab order (a
+// - OK: validate() (a refusal that showed nothing gets a message naming the
+//   focused field), the accept-all pass over the controls in tab order (a
 //   control that sends the focus back stops it), beforeWrite() (which may
 //   open windows), then the record goes to
 //   the form's program-wide history record and is written: insert by a put
@@ -39,7 +40,8 @@
 //   2: the record read again is shown). The form's own writes of
 //   writeWith() go in the same transaction: when one fails nothing is
 //   written and the form stays open. With a view request OK does nothing.
-// - Annuler, the close box, a close-down: when the record changed, the
+// - Annuler, the close box, a close-down: when the record changed (or a
+//   control holds typing not yet accepted) after an insert or a change, the
 //   cancel question (message 23 "Voulez-vous vraiment annuler ?", or 33, or
 //   none); then the record added at opening is deleted.
 // - the history key (Ctrl+' or Ctrl+H) copies the focused control's field
@@ -54,6 +56,7 @@
 
 #include <QMap>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -85,7 +88,7 @@ struct Options {
     QMap<int, QString> captions;  // window caption by request
     QMap<int, int> refused;       // request → catalogue message (19, 20, 21)
     CancelQuestion cancelQuestion = CancelQuestion::Abandon;
-    bool askOnChange = false;     // the cancel question also for a change request
+    bool askOnChange = true;      // the cancel question for a change request too, not only an insert
     HistoryKey historyKey = HistoryKey::CtrlApostrophe;
     bool disableOkOnView = false;
     bool viewOkKeepsHistory = false; // with a view request OK copies the record into the history
@@ -120,6 +123,8 @@ public:
     int response() const { return response_; }
     // The record or a memo differs from the copy taken when editing began.
     bool recordChanged() const;
+    // A control holds typing not yet accepted (perhaps a value refused).
+    bool typingPending() const;
     // True while OK's accept-all pass runs.
     bool accepting() const { return accepting_; }
     // True while the controls are being loaded from the record.
@@ -138,6 +143,9 @@ public:
     void redisplay();
     // Focus to the first control that takes it.
     void focusFirst();
+    // Runs `move`, a move of the focus the form makes itself (back to a
+    // refused control, to the first one): the control left is not judged.
+    void placeFocus(const std::function<void()> &move);
     void setOkButton(QPushButton *button);
     void setCancelButton(QPushButton *button);
     QPushButton *okButton() const { return ok_; }
@@ -218,6 +226,8 @@ private:
     void storeAll();
     void finish(); // the response handed back
     bool isHistoryKey(const QKeyEvent *key) const;
+    bool tellDuplicateKey(); // message 24 naming the first clashing key; false: none found
+    void forgetTyping();
     void leaving(QWidget *control, Qt::FocusReason reason);
 
     rt::Context &ctx_;
@@ -235,6 +245,8 @@ private:
     bool added_ = false;         // the record added at opening is ours to delete
     qint64 addedRow_ = 0;
     bool accepting_ = false;
+    unsigned passes_ = 0; // OK presses, counted at their start and end
+    bool placingFocus_ = false;
     bool saving_ = false; // OK under way (it may wait for a window)
     bool loading_ = false;
     bool windowOpen_ = false;

@@ -290,8 +290,9 @@ void Picker::showEvent(QShowEvent *e)
 void Picker::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    // Back from another window: changes made meanwhile show.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && browsedTab_ >= 0)
+    // Back from another window: changes made meanwhile show. Not while a
+    // form it called is open: the form edits this list's record buffer.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && browsedTab_ >= 0 && ctx_.window() == this)
         refresh(true);
 }
 

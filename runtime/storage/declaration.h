@@ -21,6 +21,8 @@
 // Field and key names are given without the prefix ("NOM", "KEY_NOM"); the
 // prefixed spelling ("REP:NOM") is accepted wherever a name is looked up. A
 // key component written "-NOM" is descending.
+#include "runtime/decimal.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,8 @@ struct FieldType {
     std::int64_t minValue() const;
     std::int64_t maxValue() const;
     QString signature() const; // "LONG", "STRING(40)", "DECIMAL(4,2)"
+    // The shape of a DECIMAL field: DECIMAL(4,2) holds 7 digits, 2 places.
+    DecimalField decimalField() const { return DecimalField::ofBytes(size, places); }
 };
 
 namespace ft {

@@ -70,24 +70,34 @@ void Record::setText(const QString &name, const QString &value, int elem)
     setText(fieldOf(name), value, elem);
 }
 
-static double scale(int places)
+const FieldType &Record::decimalType(int field) const
 {
-    double m = 1;
-    for (int i = 0; i < places; ++i)
-        m *= 10;
-    return m;
+    const FieldDecl &f = decl_->fields().at(size_t(field));
+    if (f.type.kind != Kind::Decimal)
+        throw std::logic_error(("not a DECIMAL field: " + f.name + " in " + decl_->label()).toStdString());
+    return f.type;
 }
 
-double Record::decimal(const QString &name, int elem) const
+Decimal Record::decimal(int field, int elem) const
 {
-    const int f = fieldOf(name);
-    return double(integer(f, elem)) / scale(decl_->fields()[size_t(f)].type.places);
+    return Decimal::fromUnits(integer(field, elem), decimalType(field).places);
 }
+Decimal Record::decimal(const QString &name, int elem) const { return decimal(fieldOf(name), elem); }
 
-void Record::setDecimal(const QString &name, double value, int elem)
+DecimalError Record::setDecimal(int field, const Decimal &value, int elem)
 {
-    const int f = fieldOf(name);
-    setInteger(f, std::llround(value * scale(decl_->fields()[size_t(f)].type.places)), elem);
+    const DecimalField shape = decimalType(field).decimalField();
+    const DecimalResult stored = value.fit(shape, Rounding::TowardZero);
+    if (!stored)
+        return stored.error;
+    if (*stored != value)
+        return DecimalError::Places;
+    setInteger(field, stored->units(), elem);
+    return DecimalError::None;
+}
+DecimalError Record::setDecimal(const QString &name, const Decimal &value, int elem)
+{
+    return setDecimal(fieldOf(name), value, elem);
 }
 
 QString Record::memo(const QString &name) const

@@ -2,7 +2,7 @@
 // The record buffer of a table instance: one value per field element (an
 // array field has one per element) and one text per memo. Numbers of every
 // type are held as 64-bit integers (DATE: day number, TIME: hundredths + 1,
-// DECIMAL: the value scaled by 10^places), texts as QString. Values are
+// DECIMAL: the value scaled by 10^places, read and written as rt::Decimal), texts as QString. Values are
 // stored as given and checked when the record is written, so a value that
 // does not fit its field is refused with a clear error instead of wrapping.
 #include "runtime/storage/declaration.h"
@@ -37,9 +37,14 @@ public:
     QString text(const QString &name, int elem = 0) const;
     void setText(int field, const QString &value, int elem = 0);
     void setText(const QString &name, const QString &value, int elem = 0);
-    // A DECIMAL as a double (display, arithmetic) and back, rounded.
-    double decimal(const QString &name, int elem = 0) const;
-    void setDecimal(const QString &name, double value, int elem = 0);
+    // A DECIMAL field as the exact value it holds, with the field's places.
+    Decimal decimal(int field, int elem = 0) const;
+    Decimal decimal(const QString &name, int elem = 0) const;
+    // Stores a value that goes into the field as it is: more places than
+    // it keeps (DecimalError::Places) or more digits (Overflow) leave the
+    // field unchanged. A computation rounds first, naming how (Decimal::fit).
+    [[nodiscard]] DecimalError setDecimal(int field, const Decimal &value, int elem = 0);
+    [[nodiscard]] DecimalError setDecimal(const QString &name, const Decimal &value, int elem = 0);
 
     QString memo(int index) const { return memos_[size_t(index)]; }
     QString memo(const QString &name) const;
@@ -66,6 +71,7 @@ public:
 private:
     int slotOf(int field, int elem, bool wantText) const;
     int fieldOf(const QString &name) const;
+    const FieldType &decimalType(int field) const; // throws for another kind
 
     const TableDecl *decl_;
     std::vector<Value> values_;

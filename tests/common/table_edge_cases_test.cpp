@@ -272,13 +272,18 @@ TEST_F(EdgeFolder, WidthsLimitTheValues)
     Table &tie = fresh(TIERS());
     tie.record().clear();
     tie.setInteger("ID", 1);
-    tie.record().setDecimal("LATITUDE", 48.856614);
-    tie.record().setDecimal("LONGITUDE", -179.999999);
+    const auto dec = [](const char *text) { return *rt::Decimal::parse(QString::fromLatin1(text), 6); };
+    ASSERT_EQ(tie.record().setDecimal("LATITUDE", dec("48,856614")), rt::DecimalError::None);
+    ASSERT_EQ(tie.record().setDecimal("LONGITUDE", dec("-179,999999")), rt::DecimalError::None);
     ASSERT_EQ(tie.add(), 0);
     ASSERT_EQ(tie.reget(tie.position()), 0);
-    EXPECT_DOUBLE_EQ(tie.record().decimal("LATITUDE"), 48.856614);
-    EXPECT_DOUBLE_EQ(tie.record().decimal("LONGITUDE"), -179.999999);
-    tie.record().setDecimal("LONGITUDE", 1000.0);
+    EXPECT_EQ(tie.record().decimal("LATITUDE").toString(), QStringLiteral("48,856614"));
+    EXPECT_EQ(tie.record().decimal("LONGITUDE").toString(), QStringLiteral("-179,999999"));
+    // Too large for DECIMAL(5,6): refused by the record, and by the write
+    // when the units were set directly.
+    EXPECT_EQ(tie.record().setDecimal("LONGITUDE", dec("1000")), rt::DecimalError::Overflow);
+    EXPECT_EQ(tie.record().decimal("LONGITUDE").toString(), QStringLiteral("-179,999999"));
+    tie.setInteger("LONGITUDE", 1'000'000'000);
     EXPECT_EQ(tie.put(), rt::db::kDriver);
     EXPECT_EQ(tie.error().driverCode, rt::db::kValueOutOfRange);
 

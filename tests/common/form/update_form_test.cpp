@@ -226,7 +226,7 @@ TEST_F(UpdateFormTest, AFailedUpdateAsksMessage16)
         formtest::settle();
         EXPECT_EQ(call->done, c.closes) << c.answer;
         if (!c.closes) {
-            answers.answer(YES, "Voulez-vous vraiment annuler ?").clear(); // no question: change requests do not ask
+            answers.answer(YES, "Voulez-vous vraiment annuler ?"); // a changed record asks, as an insert does
             f->close();
         }
         finish(*call);
@@ -283,7 +283,6 @@ TEST_F(UpdateFormTest, TheSaveChangesQuestionSavesOrKeepsTheForm)
     data.thirdParty({.id = 1, .nom = "DUPONT"});
     rt::form::Options o = tiersOptions();
     o.cancelQuestion = rt::form::CancelQuestion::SaveChanges;
-    o.askOnChange = true;
     auto call = openTiers(rt::request::Change, reading(1), o);
     FicheTiers *f = form(*call);
     ASSERT_NE(f, nullptr);

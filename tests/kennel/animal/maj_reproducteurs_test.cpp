@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -243,7 +244,7 @@ TEST_F(AnimalForm, TheChecksByPresenceCodeComeInOrderWithTheirFocus)
     EXPECT_EQ(animals->records(), 0);
 }
 
-TEST_F(AnimalForm, ANewBreedIsAddedOnTheSpotAndAnUnknownColourKeepsTheFocus)
+TEST_F(AnimalForm, ANewBreedIsAddedOnTheSpotAndAnUnknownColourIsRefusedWithAMessage)
 {
     auto call = open(rt::request::Insert);
     FicheReproducteur *f = form(*call);
@@ -253,10 +254,11 @@ TEST_F(AnimalForm, ANewBreedIsAddedOnTheSpotAndAnUnknownColourKeepsTheFocus)
     control<QRadioButton>(f, "PRESENTELEVAGE_E")->click();
     type(f, "COULEUR", "Bleu");
     answers.answer(YES, "Voulez-vous l'ajouter ?");
+    answers.answer(OK, u("Couleur : « Bleu » n'est pas dans la liste."));
     click(f, "OK");
-    EXPECT_EQ(answers.shown().back().caption, u("Race non trouvée !"));
+    EXPECT_EQ(answers.shown().front().caption, u("Race non trouvée !"));
     EXPECT_TRUE(labels(common::RACES()).contains("Braque"));
-    // The colour has no question: the pass stops there.
+    // The colour has no question: the pass stops there, and says why.
     EXPECT_FALSE(call->done);
     auto *couleur = control<QComboBox>(f, "COULEUR");
     EXPECT_TRUE(QApplication::focusWidget() == couleur || QApplication::focusWidget() == couleur->lineEdit());
@@ -544,6 +546,107 @@ TEST_F(AnimalForm, ThePiecesWritesGoInTheSaveTransactionAndAFailureUndoesAllAndK
     ASSERT_TRUE(readAnimal(1));
     EXPECT_EQ(animals->text("VARIETE").trimmed(), "Harrier");
     kennel::unregisterAnimalFormExtension(QStringLiteral("OwnerLinkPiece"));
+}
+
+// What is typed over an existing animal is kept on the way to another tab
+// or refused with a word, and leaving the changed animal asks first.
+TEST_F(AnimalForm, TypedMeasuresAreKeptAcrossTabsOrRefusedAndAChangedAnimalAsksBeforeCancelling)
+{
+    addAnimal(1, "Rex", "M");
+    animals->setInteger("POIDS", 3000);
+    ASSERT_EQ(animals->put(), 0);
+    auto call = open(rt::request::Change, 1);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    f->activateWindow();
+    formtest::settle();
+    QTabBar *bar = f->sheet()->tabBar();
+    auto clickTab = [&](int onglet) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(onglet - 1).center());
+        formtest::settle();
+    };
+    clickTab(FicheReproducteur::Controles);
+    auto *poids = control<QLineEdit>(f, "POIDS");
+    EXPECT_EQ(poids->text(), "30,00");
+    poids->clear();
+    type(f, "POIDS", "40.5");
+    clickTab(FicheReproducteur::General);
+    clickTab(FicheReproducteur::Controles);
+    EXPECT_EQ(poids->text(), "40,50");
+
+    // Messages name a field by what stands before it on the form.
+    EXPECT_EQ(f->bindingOf(poids)->caption(), u("Poids"));
+    EXPECT_EQ(f->bindingOf(control<QLineEdit>(f, "PEREID"))->caption(), u("Père")); // its button
+    EXPECT_EQ(f->bindingOf(control<QLineEdit>(f, "DATENAISSANCE"))->caption(), u("Né(e) le"));
+
+    // A height too large for its field: refused on leaving, its tab shown again.
+    type(f, "TAILLE", "123456");
+    answers.answer(OK, u("Taille : valeur trop grande : 99999,99 au maximum."));
+    clickTab(FicheReproducteur::General);
+    EXPECT_EQ(f->currentTab(), FicheReproducteur::Controles);
+    EXPECT_EQ(control<QLineEdit>(f, "TAILLE")->text(), "123456");
+    // And on OK, never dropped at the save.
+    answers.answer(OK, u("Taille : valeur trop grande"));
+    click(f, "OK");
+    EXPECT_FALSE(call->done);
+    ASSERT_TRUE(readAnimal(1));
+    EXPECT_EQ(animals->integer("POIDS"), 3000);
+
+    // Cancelling the changed animal asks message 23; No keeps the form.
+    answers.answer(rt::msg::No, "Voulez-vous vraiment annuler ?");
+    f->cancelButton()->click();
+    formtest::settle();
+    EXPECT_FALSE(call->done);
+    control<QLineEdit>(f, "TAILLE")->setText("55,5");
+    click(f, "OK");
+    finish(*call);
+    EXPECT_EQ(call->response, rt::response::Completed);
+    ASSERT_TRUE(readAnimal(1));
+    EXPECT_EQ(animals->integer("POIDS"), 4050);
+    EXPECT_EQ(animals->integer("TAILLE"), 5550);
+}
+
+// A chip number already given to another animal names its key, whether the
+// clash is met by the write of a new animal or by the integrity update of a
+// changed one.
+TEST_F(AnimalForm, AChipNumberClashNamesTheKeyOnInsertAndOnChange)
+{
+    const QString key = common::libelleCle(common::REPRODUCTEURS(), QStringLiteral("KEY_IDENTIFICATIONNUM"));
+    ASSERT_EQ(key, "REP:Key_IdentificationNum");
+    addAnimal(1, "Rex", "M");
+    animals->setText("IDENTIFICATION_NUM", "250269600000001");
+    ASSERT_EQ(animals->put(), 0);
+    addAnimal(2, "Max", "M");
+
+    auto call = open(rt::request::Change, 2);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    type(f, "IDENTIFICATION_NUM", "250269600000001");
+    answers.answer(OK, key).answer(CANCEL, u("ré-essayer"));
+    click(f, "OK");
+    EXPECT_EQ(answers.shown().front().caption, u("Erreur clé dupliquée"));
+    EXPECT_FALSE(call->done);
+    answers.answer(YES, "Voulez-vous vraiment annuler ?");
+    f->cancelButton()->click();
+    formtest::settle();
+    finish(*call);
+
+    call = open(rt::request::Insert);
+    f = form(*call);
+    ASSERT_NE(f, nullptr);
+    type(f, "NOM", "Perle");
+    type(f, "RACE", "Beagle");
+    control<QRadioButton>(f, "PRESENTELEVAGE_E")->click();
+    type(f, "IDENTIFICATION_NUM", "250269600000001");
+    answers.answer(OK, key);
+    click(f, "OK");
+    EXPECT_EQ(answers.shown().back().caption, u("Erreur clé dupliquée"));
+    EXPECT_FALSE(call->done);
+    answers.answer(YES, "Voulez-vous vraiment annuler ?");
+    f->cancelButton()->click();
+    formtest::settle();
+    finish(*call);
+    EXPECT_EQ(animals->records(), 2);
 }
 
 } // namespace
