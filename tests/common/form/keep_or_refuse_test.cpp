@@ -145,7 +145,7 @@ protected:
         if (asks)
             answers.answer(YES, "Voulez-vous vraiment annuler ?");
         control<QPushButton>(f, "annuler")->click();
-        ASSERT_TRUE(formtest::waitUntil([&] { return call->done; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     }
     QWidget *input(QWidget *w)
     {

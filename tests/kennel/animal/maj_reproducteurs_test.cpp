@@ -552,9 +552,7 @@ TEST_F(AnimalForm, ThePiecesWritesGoInTheSaveTransactionAndAFailureUndoesAllAndK
 // or refused with a word, and leaving the changed animal asks first.
 TEST_F(AnimalForm, TypedMeasuresAreKeptAcrossTabsOrRefusedAndAChangedAnimalAsksBeforeCancelling)
 {
-    addAnimal(1, "Rex", "M");
-    animals->setInteger("POIDS", 3000);
-    ASSERT_EQ(animals->put(), 0);
+    data.animal({.id = 1, .nom = "Rex", .sexe = "M", .race = "Beagle", .more = {{"POIDS", 3000}}});
     auto call = open(rt::request::Change, 1);
     FicheReproducteur *f = form(*call);
     ASSERT_NE(f, nullptr);
@@ -613,10 +611,9 @@ TEST_F(AnimalForm, AChipNumberClashNamesTheKeyOnInsertAndOnChange)
 {
     const QString key = common::libelleCle(common::REPRODUCTEURS(), QStringLiteral("KEY_IDENTIFICATIONNUM"));
     ASSERT_EQ(key, "REP:Key_IdentificationNum");
-    addAnimal(1, "Rex", "M");
-    animals->setText("IDENTIFICATION_NUM", "250269600000001");
-    ASSERT_EQ(animals->put(), 0);
-    addAnimal(2, "Max", "M");
+    data.animal({.id = 1, .nom = "Rex", .sexe = "M", .race = "Beagle",
+                 .more = {{"IDENTIFICATION_NUM", "250269600000001"}}})
+        .animal({.id = 2, .nom = "Max", .sexe = "M", .race = "Beagle"});
 
     auto call = open(rt::request::Change, 2);
     FicheReproducteur *f = form(*call);
