@@ -17,7 +17,9 @@
 #include "runtime/list/picker.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
+#include "runtime/window.h"
 
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
@@ -214,6 +216,7 @@ TEST_F(KennelFrame, FirstStartAsksTheIdentityOnceCreatesTheDataThenGoesStraightT
     lancerMain();
     ASSERT_TRUE(attendre([this] { return fenetre<kennel::FicheIdentite>() != nullptr; }));
     auto *fiche = fenetre<kennel::FicheIdentite>();
+    testsupport::expectNothingClipped(fiche);
     auto *enregistrer = [&] {
         for (auto *b : fiche->findChildren<QPushButton *>())
             if (b->text() == QStringLiteral("Enregistrer"))
@@ -330,6 +333,12 @@ TEST_F(KennelFrame, StartUpCopiesTheSettingsAndStampsTheVersion)
     EXPECT_EQ(common::NB_UTILISATIONS, 41u);
     EXPECT_EQ(common::SKIP_PREVISUALISATION, QStringLiteral("1"));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("ZEMB-Elevage 6.53  (Niveau utilisateur : Expert)"));
+    // Never smaller than 60 by 130 dialog units; nothing cut in it nor in
+    // its side bar.
+    const QSize floor = rt::win::dialogUnits(frame, 60, 130);
+    EXPECT_GE(frame->minimumWidth(), floor.width());
+    EXPECT_GE(frame->minimumHeight(), floor.height());
+    testsupport::expectNothingClipped(frame);
     // Not the developer level: the owner links are greyed and "Chemin" hidden.
     EXPECT_FALSE(frame->commande("?FICHIERSLIAISON")->isEnabled());
     EXPECT_FALSE(frame->commande("?UTILITAIRESCHEMIN")->isVisible());
@@ -583,6 +592,7 @@ TEST_F(KennelFrame, TheAboutWindowShowsTheKennelAndItsOwnCredits)
     })) << "two about windows on two contexts";
     QWidget *about = windows[0];
     EXPECT_EQ(about->windowTitle(), QStringLiteral("A PROPOS"));
+    testsupport::expectNothingClipped(about);
     EXPECT_EQ(about->findChild<QLabel *>("version")->text(), QStringLiteral("VERSION 6.53"));
     EXPECT_TRUE(about->findChild<QLabel *>("elevage")->text().contains(QStringLiteral("71000 Mâcon")));
     const QString credits = kennel::creditsAPropos().join('\n');
@@ -636,6 +646,7 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     const int repro = bar->id("REPRODUCTEURS");
     QTest::mouseClick(bar, Qt::LeftButton, {}, centre(bar->barLayout().header(repro)->mouseRect));
     ASSERT_TRUE(attendre([] { return fenetre<kennel::ListeReproducteurs>() != nullptr; }));
+    testsupport::expectNothingClipped(fenetre<kennel::ListeReproducteurs>());
     fenetre<kennel::ListeReproducteurs>()->tabs()->setCurrentIndex(kennel::ListeReproducteurs::Tous);
     QCoreApplication::processEvents();
     QTest::mouseClick(bar, Qt::LeftButton, {},
@@ -643,6 +654,7 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     ASSERT_TRUE(attendre([] { return fenetre<kennel::FicheReproducteur>() != nullptr; }));
     kennel::FicheReproducteur *form = fenetre<kennel::FicheReproducteur>();
     EXPECT_EQ(form->control<QLabel>(QStringLiteral("ID"))->text().trimmed(), QStringLiteral("10"));
+    testsupport::expectNothingClipped(form);
 
     QTest::keyClicks(form->control<QLineEdit>(QStringLiteral("NOM")), "Perle");
     QTest::keyClicks(form->control<QComboBox>(QStringLiteral("RACE"))->lineEdit(), "Beagle");
@@ -654,6 +666,7 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
         ASSERT_TRUE(attendre([] { return fenetre<rt::list::Picker>() != nullptr; }));
         rt::list::Picker *picker = fenetre<rt::list::Picker>();
         ASSERT_TRUE(attendre([picker] { return picker->browser().hasRows(); })) << button;
+        testsupport::expectNothingClipped(picker);
         EXPECT_EQ(picker->browser().page().size(), 1u) << button;
         picker->selectButton()->click();
         ASSERT_TRUE(attendre([] { return fenetre<rt::list::Picker>() == nullptr; }));

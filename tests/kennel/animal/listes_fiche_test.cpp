@@ -2,6 +2,7 @@
 // the animal shown, the owner list acting through the form's buttons, the
 // shows and trials closed to a new animal, a care added to a new animal.
 #include "tests/kennel/animal/listes_test_support.h"
+#include "tests/support/layout_check.h"
 
 #include "common/procedures.h"
 #include "kennel/animal/maj_reproducteurs.h"
@@ -71,6 +72,7 @@ TEST_F(ListesDansLaFiche, TheListsShowTheAnimalOnScreenAndTheOwnerListUsesTheFor
     soin(3, 7, "R", jour(2024, 1, 3), "Vaccin");
     FicheReproducteur *f = ouvrirFiche(rt::request::Change, 7);
     ASSERT_TRUE(f);
+    testsupport::expectNothingClipped(f); // every tab, with rows in the lists
     auto *soins = f->zone(FicheReproducteur::Zone::Soins)->findChild<ListeSoins *>();
     auto *props = f->zone(FicheReproducteur::Zone::Proprietaires)->findChild<ListeProprietaires *>();
     auto *trav = f->zone(FicheReproducteur::Zone::Travail)->findChild<ListeTravail *>();

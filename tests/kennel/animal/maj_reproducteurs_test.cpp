@@ -453,6 +453,7 @@ TEST_F(AnimalForm, TheHelpWindowsShowTheirTextsAndLeaveTheTypedValues)
     QWidget *help = ctx->window();
     ASSERT_NE(help, f);
     EXPECT_EQ(help->windowTitle(), u("Options pour le critère de présence."));
+    testsupport::expectNothingClipped(help);
     help->findChild<QPushButton *>(QStringLiteral("OKBUTTON"))->click();
     formtest::settle();
     EXPECT_EQ(ctx->window(), f);

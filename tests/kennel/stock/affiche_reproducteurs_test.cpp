@@ -9,6 +9,7 @@
 #include "runtime/storage/tableset.h"
 #include "common/tables/settings.h"
 #include "kennel/animal/maj_reproducteurs.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -138,6 +139,7 @@ TEST_F(StockList, OpensOnTheLastPageOfThePresentAnimalsWithTheirCount)
     addHerd();
     open();
     EXPECT_EQ(window->windowTitle(), "Liste des reproducteurs");
+    testsupport::expectNothingClipped(window);
     EXPECT_EQ(window->tabs()->count(), 12);
     EXPECT_EQ(window->tabs()->currentIndex(), ListeReproducteurs::Presents);
     EXPECT_EQ(window->animals().count(), 62); // present and retired, not N or E

@@ -7,6 +7,7 @@
 #include "common/tables/settings.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -118,6 +119,7 @@ TEST_F(QuickAdd, OpeningAddsIdOneOnAnEmptyTableThenTheHighestPlusOne)
     FicheAjoutRapide *f = form(*call);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Ajouter un enregistrement");
+    testsupport::expectNothingClipped(f);
     EXPECT_EQ(control<QLabel>(f, "id")->text().trimmed(), "1");
     ASSERT_TRUE(readAnimal(1)); // visible to every list at once
     EXPECT_EQ(animals->text("SEXE"), "F");
