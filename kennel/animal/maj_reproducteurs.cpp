@@ -113,6 +113,7 @@ FicheReproducteur::FicheReproducteur(rt::Context &ctx, rt::form::Services &servi
     build();
     for (auto &e : extensions_)
         e->build(*this);
+    tailleParDefaut();
 }
 
 FicheReproducteur::~FicheReproducteur() = default;
@@ -187,9 +188,13 @@ void FicheReproducteur::build()
     setCancelButton(cancel);
     placerBoutons();
     connect(help, &QPushButton::clicked, this, [this] { context().spawn(callWindow(QStringLiteral("Aide"))); });
+}
 
-    // The window opens at the size its content asks, within the screen;
-    // the pedigree tab's buttons one above the other are counted in.
+void FicheReproducteur::tailleParDefaut()
+{
+    // The window opens at the size its content (the pieces' included) asks,
+    // within the screen; the pedigree tab's buttons one above the other are
+    // counted in, so that changing tab never resizes the window.
     placerBoutons(animal::PlaceBoutons::Empiles);
     QSize size = sizeHint();
     placerBoutons();

@@ -144,6 +144,7 @@ protected:
 
 private:
     void build();
+    void tailleParDefaut();
     void placerBoutons();
     void placerBoutons(animal::PlaceBoutons place);
     void tabSelected(int index);

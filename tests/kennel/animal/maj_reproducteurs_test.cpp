@@ -496,6 +496,11 @@ TEST_F(AnimalForm, NothingIsCutAtTheDefaultSizeOnAnyTab)
     FicheReproducteur *f = form(*call);
     ASSERT_NE(f, nullptr);
     testsupport::expectNothingClipped(f);
+    // OK and Cancel stacked on the pedigree tab: the window keeps its size.
+    const QSize size = f->size();
+    f->selectTab(FicheReproducteur::Pedigree);
+    formtest::settle();
+    EXPECT_EQ(f->size(), size);
     click(f, "CANCEL");
     finish(*call);
 }
