@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -111,12 +112,35 @@ bool scrolls(const QWidget *parent)
     return area && area->viewport() == parent;
 }
 
-void check(QWidget *scope, std::set<QString> &faults)
+// The titles of a list's columns: each shown whole in its column.
+void checkColumns(const QHeaderView *header, std::set<QString> &faults)
+{
+    const QAbstractItemModel *model = header->model();
+    if (!model || header->orientation() != Qt::Horizontal)
+        return;
+    const QFontMetrics fm = header->fontMetrics();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
+            continue;
+        const QString title = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int need = fm.horizontalAdvance(title) + margin;
+        if (!title.isEmpty() && header->sectionSize(section) < need)
+            faults.insert(QStringLiteral("column '%1' of %2 %3 < %4 wide")
+                              .arg(title, describe(header, QString()))
+                              .arg(header->sectionSize(section))
+                              .arg(need));
+    }
+}
+
+void check(QWidget *scope, Columns columns, std::set<QString> &faults)
 {
     const QList<QWidget *> widgets = scope->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
         if (w->isWindow() || !w->isVisible())
             continue;
+        if (auto *header = qobject_cast<QHeaderView *>(w); header && columns == Columns::Checked)
+            checkColumns(header, faults);
         QString text;
         const QSize need = needed(w, &text);
         if (w->width() < need.width())
@@ -139,10 +163,10 @@ void check(QWidget *scope, std::set<QString> &faults)
 }
 
 // The scope as shown, then each other page of its tab widgets.
-void visit(QWidget *scope, std::set<QString> &faults)
+void visit(QWidget *scope, Columns columns, std::set<QString> &faults)
 {
     settle();
-    check(scope, faults);
+    check(scope, columns, faults);
     const QList<QTabWidget *> sheets = scope->findChildren<QTabWidget *>();
     for (QTabWidget *sheet : sheets) {
         if (!sheet->isVisible())
@@ -152,7 +176,7 @@ void visit(QWidget *scope, std::set<QString> &faults)
             if (i == current || !sheet->isTabVisible(i))
                 continue;
             sheet->setCurrentIndex(i);
-            visit(sheet->widget(i), faults);
+            visit(sheet->widget(i), columns, faults);
         }
         sheet->setCurrentIndex(current);
         settle();
@@ -161,18 +185,18 @@ void visit(QWidget *scope, std::set<QString> &faults)
 
 } // namespace
 
-QStringList clippedWidgets(QWidget *window)
+QStringList clippedWidgets(QWidget *window, Columns columns)
 {
     std::set<QString> faults;
     if (!window || !window->isVisible())
         return {QStringLiteral("the window is not shown")};
-    visit(window, faults);
+    visit(window, columns, faults);
     return QStringList(faults.begin(), faults.end());
 }
 
-void expectNothingClipped(QWidget *window)
+void expectNothingClipped(QWidget *window, Columns columns)
 {
-    const QStringList faults = clippedWidgets(window);
+    const QStringList faults = clippedWidgets(window, columns);
     if (!faults.isEmpty())
         ADD_FAILURE() << "Cut at the default size of "
                       << (window ? window->objectName().toStdString() : std::string("(none)")) << ":\n  "
