@@ -2,10 +2,34 @@
 
 #include "runtime/paths.h"
 
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
 
 namespace rt::app {
+
+bool loadTranslations()
+{
+    static bool loaded = false;
+    if (loaded)
+        return true;
+    const QStringList folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+    const QLocale french(QLocale::French, QLocale::France);
+    for (const QString &folder : folders) {
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(french, QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&
+            QCoreApplication::installTranslator(translator)) {
+            loaded = true;
+            break;
+        }
+        delete translator;
+    }
+    return loaded;
+}
 
 namespace {
 int runLoop(int argc, char **argv, const QString &applicationName,
@@ -15,6 +39,8 @@ int runLoop(int argc, char **argv, const QString &applicationName,
     QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
     QApplication::setApplicationName(applicationName);
     QApplication::setOrganizationName(applicationName);
+    if (!loadTranslations())
+        std::fprintf(stderr, "Traductions françaises de Qt introuvables : textes de Qt en anglais\n");
     QString error;
     if (!paths::ensureDataFolders(&error)) {
         std::fprintf(stderr, "Impossible de créer le dossier %s\n", qPrintable(error));

@@ -7,6 +7,13 @@
 
 namespace rt::app {
 
+// Qt's own texts (the buttons of its message boxes, the file, print and
+// colour dialogs) in French: Qt's French catalogues, from Qt's translation
+// folder or a "translations" folder beside the program. False when none was
+// found (the texts stay in English). Every program calls it at start, before
+// its first window.
+bool loadTranslations();
+
 // Runs a program: makes the QApplication, creates the data folders, calls
 // start() to show the first window, then runs the event loop. When the
 // environment variable ZK_AUTOCLOSE is set the loop ends as soon as it has

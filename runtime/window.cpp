@@ -21,6 +21,12 @@ QColor fromPlatformColour(quint32 bgr)
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+QSize dialogUnits(const QWidget *widget, int x, int y)
+{
+    const QFontMetrics fm = widget->fontMetrics();
+    return {(x * fm.averageCharWidth() + 2) / 4, (y * fm.height() + 4) / 8};
+}
+
 bool isResizable(const QWidget *window)
 {
     return window->minimumSize() != window->maximumSize();

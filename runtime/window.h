@@ -5,6 +5,7 @@
 // title fits the column, a busy cursor during long reads, and a rejected
 // input beeps and takes the focus back.
 #include <QColor>
+#include <QSize>
 #include <QtGlobal>
 
 #include <functional>
@@ -39,6 +40,11 @@ void applyCommonBehaviour(QWidget *window, const Behaviour &behaviour = {});
 // Makes a double click on the edge of a section of header fit the column of
 // its view to its contents (table and tree views).
 void fitColumnOnEdgeDoubleClick(QHeaderView *header);
+
+// A size given in dialog units (a quarter of the average character width
+// across, an eighth of the character height down) in pixels of the
+// widget's font.
+QSize dialogUnits(const QWidget *widget, int x, int y);
 
 // A window can be resized by the user unless its size is fixed.
 bool isResizable(const QWidget *window);

@@ -23,7 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -114,6 +114,7 @@ FicheReproducteur::FicheReproducteur(rt::Context &ctx, rt::form::Services &servi
     build();
     for (auto &e : extensions_)
         e->build(*this);
+    tailleParDefaut();
 }
 
 FicheReproducteur::~FicheReproducteur() = default;
@@ -131,7 +132,6 @@ QWidget *FicheReproducteur::creerZone(Zone z, QWidget *parent, const QString &na
 void FicheReproducteur::build()
 {
     setWindowIcon(rt::icons::icon(QStringLiteral("PG.ICO")));
-    resize(1005, 696); // 670 by 464 dialog units
 
     auto *top = new QVBoxLayout(this);
     // Header.
@@ -177,19 +177,14 @@ void FicheReproducteur::build()
     top->addWidget(sheet_, 1);
     connect(sheet_, &QTabWidget::currentChanged, this, [this](int index) { tabSelected(index); });
 
-    auto *buttons = new QHBoxLayout;
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OK"));
     auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
     cancel->setObjectName(QStringLiteral("CANCEL"));
     auto *help = new QPushButton(QStringLiteral("Aide"), this);
     help->setObjectName(QStringLiteral("HELP"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    buttons->addStretch();
-    top->addLayout(buttons);
+    boutons_ = new QHBoxLayout;
+    top->addLayout(boutons_);
     setOkButton(ok);
     setCancelButton(cancel);
     // The producer id typed in is checked on leaving it and at OK, as the
@@ -202,7 +197,22 @@ void FicheReproducteur::build()
             rt::msg::show(windowTitle(), why, rt::msg::Icon::Exclamation);
             return false;
         });
+    placerBoutons();
     connect(help, &QPushButton::clicked, this, [this] { context().spawn(callWindow(QStringLiteral("Aide"))); });
+}
+
+void FicheReproducteur::tailleParDefaut()
+{
+    // The window opens at the size its content (the pieces' included) asks,
+    // within the screen; the pedigree tab's buttons one above the other are
+    // counted in, so that changing tab never resizes the window.
+    placerBoutons(animal::PlaceBoutons::Empiles);
+    QSize size = sizeHint();
+    placerBoutons();
+    size = size.expandedTo(sizeHint());
+    if (QScreen *s = screen())
+        size = size.boundedTo(s->availableGeometry().size());
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 QWidget *FicheReproducteur::page(Onglet onglet) const { return sheet_->widget(int(onglet) - 1); }
@@ -232,6 +242,7 @@ void FicheReproducteur::startEditing(rt::db::Record &record)
         NOMCOMPLETREPRODUCTEUR.clear();
     }
     producteurOuverture_ = request() == rt::request::Change ? qint32(record.integer("PRODUCTEURID")) : 0;
+    presenceOuverture_ = record.text("PRESENTELEVAGE").trimmed();
 }
 
 void FicheReproducteur::prime(rt::db::Record &record)
@@ -262,9 +273,7 @@ void FicheReproducteur::opening()
                           rt::msg::Icon::Exclamation);
         }
     }
-    // A male has no reproduction tab.
-    if (record().text("SEXE").trimmed() == common::SEXE_MALE)
-        sheet_->setTabVisible(Reproduction - 1, false);
+    montrerReproduction();
     selectTab(General);
     for (auto &e : extensions_)
         e->opened(*this);
@@ -380,6 +389,7 @@ void FicheReproducteur::refreshWindow()
             DATEPROCHAINESCHALEURS =
                 animal::prochainesChaleurs(qint32(heat.record().integer("DATEPROOESTRUS")), MOYENNEECARTCHALEURS);
     }
+    montrerReproduction();
     rafraichirOngletGeneral(*this);
     switch (currentTab()) {
     case Controles:
@@ -401,6 +411,13 @@ void FicheReproducteur::refreshWindow()
     for (auto &e : extensions_)
         e->refresh(*this);
     refreshing_ = false;
+}
+
+void FicheReproducteur::montrerReproduction()
+{
+    // A male has no reproduction tab, also when a new animal is switched
+    // to male (and back) before it is saved.
+    sheet_->setTabVisible(Reproduction - 1, record().text("SEXE").trimmed() != common::SEXE_MALE);
 }
 
 void FicheReproducteur::applyReproduction()
@@ -443,27 +460,39 @@ void FicheReproducteur::tabSelected(int index)
         syncWindow();
     }
     refreshNow();
-    layoutTab();
+    placerBoutons();
 }
 
-void FicheReproducteur::layoutTab()
-{
-    // The sheet takes the tab's share of the window; the window keeps its
-    // size. Dialog units are taken as 1.5 pixels.
-    const double unit = 1.5;
-    const int W = int(width() / unit), H = int(height() / unit);
-    QWidget *help = zone(Zone::Pedigree);
-    const animal::Disposition d =
-        animal::disposition(currentTab(), W, H, int(okButton()->width() / unit), int(cancelButton()->width() / unit),
-                            help ? int(help->x() / unit) : 0, help ? int(help->width() / unit) : 0);
-    sheet_->setMinimumSize(0, 0);
-    sheet_->setMaximumSize(int(d.largeur * unit), QWIDGETSIZE_MAX);
-}
+void FicheReproducteur::placerBoutons() { placerBoutons(animal::placeBoutons(currentTab())); }
 
-void FicheReproducteur::resizeEvent(QResizeEvent *event)
+void FicheReproducteur::placerBoutons(animal::PlaceBoutons place)
 {
-    UpdateForm::resizeEvent(event);
-    layoutTab();
+    // OK and Cancel around the centre on tabs 1 to 4, to the right on the
+    // reproduction tab, one above the other on the pedigree tab; the help
+    // button at the right end.
+    QWidget *help = findChild<QPushButton *>(QStringLiteral("HELP"));
+    while (QLayoutItem *item = boutons_->takeAt(0)) {
+        if (QLayout *inner = item->layout())
+            while (QLayoutItem *i = inner->takeAt(0))
+                delete i;
+        delete item; // widgets stay: only their places go
+    }
+    const int ecart = fontMetrics().averageCharWidth() * 10; // about 40 dialog units
+    if (place == animal::PlaceBoutons::Empiles) {
+        auto *pile = new QVBoxLayout;
+        pile->addWidget(okButton());
+        pile->addWidget(cancelButton());
+        boutons_->addStretch(1);
+        boutons_->addLayout(pile);
+        boutons_->addStretch(1);
+    } else {
+        boutons_->addStretch(place == animal::PlaceBoutons::ADroite ? 3 : 1);
+        boutons_->addWidget(okButton());
+        boutons_->addSpacing(ecart);
+        boutons_->addWidget(cancelButton());
+        boutons_->addStretch(1);
+    }
+    boutons_->addWidget(help, 0, Qt::AlignBottom);
 }
 
 bool FicheReproducteur::event(QEvent *event)

@@ -22,6 +22,7 @@
 #include "runtime/context.h"
 #include "runtime/task.h"
 #endif
+#include "kennel/animal/refresh_rules.h"
 #include "runtime/form/form.h"
 
 #include <QMap>
@@ -31,6 +32,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -98,6 +100,9 @@ public:
     const QStringList &libellesChampsLibres() const { return libelles_; }
     // The producer id the record had when a change opened (0 otherwise).
     qint32 producteurOuverture() const { return producteurOuverture_; }
+    // The presence code the record had when the form opened: what the
+    // presence choices offered depend on, whatever is chosen meanwhile.
+    const QString &presenceOuverture() const { return presenceOuverture_; }
     // The extensions made for this opening.
     const std::vector<std::unique_ptr<AnimalFormExtension>> &extensions() const { return extensions_; }
 
@@ -139,21 +144,25 @@ protected:
     rt::form::WriteWith writeWith() override;
     void written() override;
     bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void build();
-    void layoutTab();
+    void tailleParDefaut();
+    void placerBoutons();
+    void placerBoutons(animal::PlaceBoutons place);
     void tabSelected(int index);
     void applyReproduction();
+    void montrerReproduction();
     void applyPresence();
     void femaleFigures();
 
     QTabWidget *sheet_ = nullptr;
+    QHBoxLayout *boutons_ = nullptr; // OK, Cancel and help, placed by tab
     QMap<int, QWidget *> zones_;
     std::vector<std::unique_ptr<AnimalFormExtension>> extensions_;
     ControlesReproduction reproduction_;
     qint32 producteurOuverture_ = 0;
+    QString presenceOuverture_;
     QStringList libelles_;
     bool refreshing_ = false;
 };

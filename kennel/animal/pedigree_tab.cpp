@@ -397,8 +397,9 @@ OngletPedigree::OngletPedigree(QWidget *parent) : QWidget(parent)
                           "( le signe \"|\" s'obtient en appuyant sur ALT GR + 6 du pavé alphanumérique )",
                           "Les fiches seront automatiquement ajoutées à la base de données en validant par OK",
                           "Il ne vous restera qu'à les modifier / compléter en utilisant le menu \"Reproducteurs\"."}) {
+        // One line each: the sheet is as wide as its longest line, and its
+        // height does not depend on the window's width.
         auto *l = new QLabel(QString::fromUtf8(t), aide);
-        l->setWordWrap(true);
         texte->addWidget(l);
     }
     auto *layout = new QVBoxLayout(this);

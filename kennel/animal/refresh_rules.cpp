@@ -3,7 +3,6 @@
 #include "common/tables/conventions.h"
 #include "runtime/context.h"
 
-#include <cmath>
 
 namespace kennel::animal {
 
@@ -130,37 +129,16 @@ Vignette vignetteOrdonnance(const QString &ordonnance)
     return {true, QStringLiteral("Ordonnances\\") + name};
 }
 
-Disposition disposition(int onglet, int W, int H, int largeurOk, int largeurAnnuler, int xAide, int largeurAide)
+PlaceBoutons placeBoutons(int onglet)
 {
-    struct Part {
-        int w, h;
-    };
-    static const Part parts[] = {{305, 340}, {600, 420}, {630, 400}, {630, 420}, {350, 290}, {480, 420}};
-    const Part p = parts[std::clamp(onglet, 1, 6) - 1];
-    auto round = [](double v) { return int(std::lround(v)); };
-    Disposition d;
-    d.largeur = round(double(W) * p.w / 670.0);
-    d.hauteur = round(double(H) * p.h / 460.0);
-    const double half = W / 2.0;
     switch (onglet) {
     case 5:
-        d.okX = round(half - largeurOk + 240);
-        d.annulerX = round(half + 280);
-        d.okY = d.annulerY = H - 20;
-        break;
+        return PlaceBoutons::ADroite;
     case 6:
-        d.okX = round(xAide + largeurAide / 2.0 - largeurOk / 2.0);
-        d.okY = H - 135;
-        d.annulerX = round(xAide + largeurAide / 2.0 - largeurAnnuler / 2.0);
-        d.annulerY = H - 100;
-        break;
+        return PlaceBoutons::Empiles;
     default:
-        d.okX = round(half - largeurOk - 20);
-        d.annulerX = round(half + 20);
-        d.okY = d.annulerY = H - 20;
-        break;
+        return PlaceBoutons::Centres;
     }
-    return d;
 }
 
 } // namespace kennel::animal

@@ -3,8 +3,8 @@
 // inputs: the checks of OK, the cycle figures a female's save writes, the
 // expected next heat, the enabled buttons of the reproduction tab, the
 // presence choices offered, the stud-book button, the prescription
-// thumbnail and the layout of each tab. The form applies them; tests read
-// them as tables.
+// thumbnail and the place of OK and Cancel on each tab. The form applies
+// them; tests read them as tables.
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -92,14 +92,10 @@ Vignette vignetteOrdonnance(const QString &ordonnance);
 
 // --- Layout ------------------------------------------------------------------------------
 
-struct Disposition {
-    int largeur = 0, hauteur = 0; // of the sheet
-    int okX = 0, okY = 0, annulerX = 0, annulerY = 0;
-};
-// The sheet and the OK and Cancel buttons for tab 1..6 in a window of W by
-// H units; x and width of the pedigree help sheet for tab 6. Values rounded
-// to the nearest unit.
-Disposition disposition(int onglet, int W, int H, int largeurOk, int largeurAnnuler, int xAide = 0,
-                        int largeurAide = 0);
+// Where OK and Cancel stand under the sheet for tab 1..6: around the centre
+// (tabs 1 to 4), to the right (the reproduction tab, whose lists fill the
+// left), one above the other under the pedigree's help (tab 6).
+enum class PlaceBoutons { Centres, ADroite, Empiles };
+PlaceBoutons placeBoutons(int onglet);
 
 } // namespace kennel::animal

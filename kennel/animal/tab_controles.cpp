@@ -4,9 +4,11 @@
 #include "kennel/animal/code_fields.h"
 #include "kennel/animal/maj_reproducteurs.h"
 #include "kennel/animal/tabs.h"
+#include "runtime/form/field_width.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,32 +25,40 @@ QString u(const char *s) { return QString::fromUtf8(s); }
 void construireOngletControles(FicheReproducteur &form, QWidget *page)
 {
     using rt::form::Typing;
+    // From content: the measurements on one row, the examinations one a
+    // row (date, calendar, result), the free fields in two columns (1 to 5,
+    // then the lists 6 to 10), the comments taking what is left.
     auto *grid = new QGridLayout(page);
     int row = 0;
-    auto label = [&](const QString &text, int col = 0) { grid->addWidget(new QLabel(text, page), row, col); };
-    auto edit = [&](const char *field, Typing typing, int col) {
+    auto label = [&](const QString &text) { return new QLabel(text, page); };
+    auto edit = [&](const char *field, Typing typing, int cap) {
         auto *e = new QLineEdit(page);
         e->setObjectName(QString::fromLatin1(field));
         form.bindText(e, QString::fromLatin1(field), typing);
-        grid->addWidget(e, row, col);
+        rt::form::fitWidthToLength(e, 0, cap);
         return e;
     };
     auto number = [&](const char *field) {
         auto *e = new QLineEdit(page);
         e->setObjectName(QString::fromLatin1(field));
         form.bindNumber(e, QString::fromLatin1(field));
-        grid->addWidget(e, row, 1);
+        return e;
     };
 
-    label(u("Poids :"));
-    number("POIDS");
-    ++row;
-    label(u("Taille :"));
-    number("TAILLE");
-    ++row;
-    label(u("Tour de poitrine :"));
-    edit("TOURPOITRINE", Typing::AsTyped, 1);
-    ++row;
+    {
+        auto *mesures = new QHBoxLayout;
+        QWidget *poids = number("POIDS");
+        QWidget *taille = number("TAILLE");
+        QWidget *poitrine = edit("TOURPOITRINE", Typing::AsTyped, 10);
+        grid->addWidget(label(u("Poids :")), row, 0);
+        mesures->addWidget(poids);
+        mesures->addWidget(label(u("Taille :")));
+        mesures->addWidget(taille);
+        mesures->addWidget(label(u("Tour de poitrine :")));
+        mesures->addWidget(poitrine);
+        mesures->addStretch();
+        grid->addLayout(mesures, row++, 1, 1, 4);
+    }
 
     // Examinations: date with its calendar, result.
     const std::tuple<const char *, const char *, const char *, const char *> exams[] = {
@@ -58,16 +68,17 @@ void construireOngletControles(FicheReproducteur &form, QWidget *page)
         {"ADN :", "ADNDATE", "DATEADNBUTTON", "ADNRESULTPERE"},
     };
     for (const auto &[caption, dateField, buttonName, result] : exams) {
-        label(u(caption));
+        grid->addWidget(label(u(caption)), row, 0);
         auto *d = new QLineEdit(page);
         d->setObjectName(QString::fromLatin1(dateField));
         auto *b = new QPushButton(QStringLiteral("..."), page);
         b->setObjectName(QString::fromLatin1(buttonName));
         form.bindDate(d, QString::fromLatin1(dateField), b);
-        grid->addWidget(d, row, 1);
-        grid->addWidget(b, row, 2);
-        edit(result, Typing::Capitals, 3);
-        ++row;
+        auto *h = new QHBoxLayout;
+        h->addWidget(d);
+        h->addWidget(b);
+        h->addWidget(edit(result, Typing::Capitals, 20), 1);
+        grid->addLayout(h, row++, 1, 1, 3);
     }
     auto *adn = new QPushButton(QStringLiteral("?"), page);
     adn->setObjectName(QStringLiteral("BUTTONEXPLICATIONCRITERESADN"));
@@ -77,32 +88,40 @@ void construireOngletControles(FicheReproducteur &form, QWidget *page)
                      [&form] { form.context().spawn(form.callWindow(QStringLiteral("CriteresADN"))); });
 
     // Free fields: captions from the settings, 6 to 10 over their lists.
+    const int premier = row;
     for (int i = 1; i <= 10; ++i) {
         const QString field = QStringLiteral("CHAMPLIBRE%1").arg(i);
+        const int r = premier + (i - 1) % 5;
+        const int column = i <= 5 ? 0 : 2;
         auto *prompt = new QLabel(page);
         prompt->setObjectName(field + QStringLiteral(":PROMPT"));
-        grid->addWidget(prompt, row, 0);
+        grid->addWidget(prompt, r, column);
         if (i <= 5) {
             auto *e = new QLineEdit(page);
             e->setObjectName(field);
             form.bindText(e, field);
-            grid->addWidget(e, row, 1, 1, 3);
+            rt::form::fitWidthToLength(e, 0, 20);
+            grid->addWidget(e, r, column + 1);
         } else {
             auto *combo = new QComboBox(page);
             combo->setObjectName(field);
             for (const ChampCode &c : champsCode())
                 if (QString::fromLatin1(c.champ) == field)
                     form.bindCode(combo, field, codeTable(c));
-            grid->addWidget(combo, row, 1, 1, 3);
+            rt::form::fitWidthToLength(combo, 0, 20);
+            grid->addWidget(combo, r, column + 1, 1, 2);
         }
-        ++row;
     }
-    label(u("Commentaires :"));
+    row = premier + 5;
+    grid->addWidget(label(u("Commentaires :")), row, 0, Qt::AlignTop);
     auto *comments = new QPlainTextEdit(page);
     comments->setObjectName(QStringLiteral("COMMENTAIRES"));
     comments->setTabChangesFocus(true);
     form.bindMemo(comments, QStringLiteral("COMMENTAIRES"));
     grid->addWidget(comments, row, 1, 1, 4);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 }
 
 void rafraichirOngletControles(FicheReproducteur &form)

@@ -11,6 +11,7 @@
 #include "kennel/animal/refresh_rules.h"
 #include "kennel/animal/tabs.h"
 #include "kennel/stock/select_reproducteurs.h"
+#include "runtime/form/field_width.h"
 #include "runtime/msgbox.h"
 #include "runtime/storage/tableset.h"
 
@@ -172,21 +173,47 @@ private:
 void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
 {
     using rt::form::Typing;
+    // Two columns from content: on the left the identity, presence and the
+    // animal's other numbers; on the right the photo and the three groups
+    // of lists with the numbers that go with them.
     auto *outer = new QHBoxLayout(page);
+    auto *left = new QVBoxLayout;
+    outer->addLayout(left);
+    // The identity grid: a caption (or a button) and its controls, two
+    // pairs a row where the values are short.
     auto *grid = new QGridLayout;
-    outer->addLayout(grid, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    left->addLayout(grid);
     int row = 0;
-    auto line = [&](const QString &label, std::initializer_list<QWidget *> widgets) {
-        grid->addWidget(new QLabel(label, page), row, 0);
+    auto cell = [&](QGridLayout *g, int r, int column, QWidget *lead, std::initializer_list<QWidget *> widgets,
+                    int span) {
+        g->addWidget(lead, r, column);
+        if (widgets.size() == 1) {
+            g->addWidget(*widgets.begin(), r, column + 1, 1, span);
+            return;
+        }
         auto *h = new QHBoxLayout;
         for (QWidget *w : widgets)
             h->addWidget(w);
-        grid->addLayout(h, row, 1);
-        ++row;
+        g->addLayout(h, r, column + 1, 1, span);
     };
-    auto text = [&](const char *field, Typing typing = Typing::AsTyped) {
+    // A whole row, or two pairs side by side.
+    auto line = [&](QWidget *lead, std::initializer_list<QWidget *> widgets) {
+        cell(grid, row++, 0, lead, widgets, 3);
+    };
+    auto pair = [&](QWidget *lead, std::initializer_list<QWidget *> widgets, QWidget *lead2,
+                    std::initializer_list<QWidget *> widgets2) {
+        cell(grid, row, 0, lead, widgets, 1);
+        cell(grid, row++, 2, lead2, widgets2, 1);
+    };
+    auto label = [&](const QString &text) { return new QLabel(text, page); };
+    // Values paired on a row show fewer characters before they scroll.
+    const int court = 20;
+    auto text = [&](const char *field, Typing typing = Typing::AsTyped, int cap = rt::form::kLargeurMaxCaracteres) {
         auto *e = named(new QLineEdit(page), field);
         form.bindText(e, QString::fromLatin1(field), typing);
+        rt::form::fitWidthToLength(e, 0, cap);
         return e;
     };
     auto date = [&](const char *field, const char *buttonName, const QString &buttonText) {
@@ -200,22 +227,44 @@ void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
         form.bindNumber(e, QString::fromLatin1(field));
         return e;
     };
+    auto code = [&](const char *field, int cap = rt::form::kLargeurMaxCaracteres) {
+        auto *combo = codeField(form, page, field);
+        rt::form::fitWidthToLength(combo, 0, cap);
+        return combo;
+    };
 
     // Identity.
-    auto *nom = text("NOM");
-    line(u("Nom :"), {nom});
-    auto *affixe = codeField(form, page, "AFFIXE");
+    line(label(u("Nom :")), {text("NOM")});
+    auto *affixe = code("AFFIXE");
     auto *place = named(new QCheckBox(u("Affixe devant le nom"), page), "AFFIXEPLACE");
     form.bindCheck(place, QStringLiteral("AFFIXEPLACE"), common::AFFIXE_AVANT, common::AFFIXE_APRES);
-    line(u("Affixe :"), {affixe, place});
-    auto *male = named(new QRadioButton(QStringLiteral("M"), page), "SEXE_M");
-    auto *femelle = named(new QRadioButton(QStringLiteral("F"), page), "SEXE_F");
-    form.bindChoice({{male, common::SEXE_MALE}, {femelle, common::SEXE_FEMELLE}}, QStringLiteral("SEXE"));
-    line(u("Sexe :"), {male, femelle});
-    line(u("Race :"), {codeField(form, page, "RACE")});
-    line(u("Variété :"), {text("VARIETE")});
-    line(u("Couleur :"), {codeField(form, page, "COULEUR")});
-    line(u("Poils :"), {codeField(form, page, "POIL")});
+    line(label(u("Affixe :")), {affixe, place});
+    auto *sexe = new QWidget(page);
+    {
+        auto *h = new QHBoxLayout(sexe);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *male = named(new QRadioButton(QStringLiteral("M"), sexe), "SEXE_M");
+        auto *femelle = named(new QRadioButton(QStringLiteral("F"), sexe), "SEXE_F");
+        form.bindChoice({{male, common::SEXE_MALE}, {femelle, common::SEXE_FEMELLE}}, QStringLiteral("SEXE"));
+        // The reproduction tab follows the sex as soon as it is chosen.
+        for (QRadioButton *r : {male, femelle})
+            QObject::connect(r, &QRadioButton::toggled, &form, [&form](bool on) {
+                if (on && !form.loading())
+                    form.refreshNow();
+            });
+        h->addWidget(male);
+        h->addWidget(femelle);
+        h->addStretch();
+    }
+    // Controls are made in the order the focus goes through them.
+    QWidget *race = code("RACE", court);
+    QWidget *variete = text("VARIETE", Typing::AsTyped, court);
+    QWidget *couleur = code("COULEUR", court);
+    QWidget *poil = code("POIL", court);
+    auto naissance = date("DATENAISSANCE", "DATENAISSANCEBUTTON", u("Né(e) le ..."));
+    pair(label(u("Sexe :")), {sexe}, label(u("Race :")), {race});
+    pair(label(u("Variété :")), {variete}, label(u("Couleur :")), {couleur});
+    pair(label(u("Poils :")), {poil}, naissance.second, {naissance.first});
 
     // Producer.
     auto *producteur = button(page, "CALLLOOKUPPRODUCTEUR", u("Producteur"), u("Choisir le producteur."));
@@ -224,25 +273,24 @@ void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
     auto *civilite = named(new QLabel(page), "TIP:CIVILITE");
     auto *tipNom = named(new QLabel(page), "TIP:NOM");
     auto *prenom = named(new QLabel(page), "TIP:PRENOM");
-    grid->addWidget(producteur, row, 0);
     {
         auto *h = new QHBoxLayout;
         h->addWidget(producteurId);
         h->addWidget(civilite);
         h->addWidget(tipNom);
         h->addWidget(prenom, 1);
-        grid->addLayout(h, row++, 1);
+        grid->addWidget(producteur, row, 0);
+        grid->addLayout(h, row++, 1, 1, 3);
     }
     QObject::connect(producteur, &QPushButton::clicked, &form,
                      [&form] { form.context().spawn(choisirProducteur(form)); });
 
-    auto naissance = date("DATENAISSANCE", "DATENAISSANCEBUTTON", u("Né(e) le ..."));
-    grid->addWidget(naissance.second, row, 0);
-    grid->addWidget(naissance.first, row++, 1);
-    line(u("Tatouage / Puce :"), {text("IDENTIFICATION_NUM", Typing::Capitals)});
-    line(u("N° LOF / dossier :"), {text("LOF_NUM", Typing::Capitals)});
-    line(u("N° dossier ADN :"), {text("IDENTIFICATION_ADN", Typing::Capitals)});
-    line(u("N° pays d'origine :"), {text("IDENT_PO", Typing::Capitals)});
+    QWidget *identification = text("IDENTIFICATION_NUM", Typing::Capitals, court);
+    QWidget *lof = text("LOF_NUM", Typing::Capitals, court);
+    QWidget *adn = text("IDENTIFICATION_ADN", Typing::Capitals, court);
+    QWidget *paysOrigine = text("IDENT_PO", Typing::Capitals, court);
+    pair(label(u("Tatouage / Puce :")), {identification}, label(u("N° LOF / dossier :")), {lof});
+    pair(label(u("N° dossier ADN :")), {adn}, label(u("N° pays d'origine :")), {paysOrigine});
 
     // Sire and dam: the picker, the id typed in (checked), the full name.
     for (const bool pere : {true, false}) {
@@ -259,11 +307,11 @@ void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
             return false;
         });
         auto *name = named(new QLabel(page), pere ? "NOMCOMPLETPERE" : "NOMCOMPLETMERE");
-        grid->addWidget(b, row, 0);
         auto *h = new QHBoxLayout;
         h->addWidget(id);
         h->addWidget(name, 1);
-        grid->addLayout(h, row++, 1);
+        grid->addWidget(b, row, 0);
+        grid->addLayout(h, row++, 1, 1, 3);
         QObject::connect(b, &QPushButton::clicked, &form,
                          [&form, pere] { form.context().spawn(choisirParent(form, pere)); });
     }
@@ -280,70 +328,114 @@ void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
         choices.emplace_back(r, c.code);
     }
     form.bindChoice(std::move(choices), QStringLiteral("PRESENTELEVAGE"));
-    auto *criteres = button(page, "BUTTONEXPLICATIONCRITERESES", QStringLiteral("?"),
+    presenceLayout->addStretch();
+    auto *criteres = button(presence, "BUTTONEXPLICATIONCRITERESES", QStringLiteral("?"),
                             u("Explication des critères de présence"));
     presenceLayout->addWidget(criteres);
-    grid->addWidget(presence, row++, 0, 1, 2);
+    left->addWidget(presence);
     QObject::connect(criteres, &QPushButton::clicked, &form,
                      [&form] { form.context().spawn(form.callWindow(QStringLiteral("CriteresES"))); });
 
-    line(u("Cotation :"), {text("COTATION", Typing::Capitals)});
+    // The animal's other numbers, its death and the stud-book transfer.
+    auto *autres = new QGridLayout;
+    autres->setColumnStretch(1, 1);
+    autres->setColumnStretch(3, 1);
+    left->addLayout(autres);
+    QWidget *cotation = text("COTATION", Typing::Capitals, court);
+    auto deces = date("DATEDECES", "DATEDECESBUTTON", u("Décédé(e) le"));
+    QWidget *lienDatabase = text("LIENDATABASE");
     auto *lien = button(page, "BUTTONDATABASELINK", u("Lien"), u("Ouvrir la page de l'animal"));
-    line(u("Lien base de données :"), {text("LIENDATABASE"), lien});
+    cell(autres, 0, 0, label(u("Cotation :")), {cotation}, 1);
+    cell(autres, 0, 2, deces.second, {deces.first}, 1);
+    cell(autres, 1, 0, label(u("Lien base de données :")), {lienDatabase, lien}, 3);
     QObject::connect(lien, &QPushButton::clicked, &form, [&form] {
         form.syncWindow();
         common::URLHANDLER(&form, form.record().text("LIENDATABASE").trimmed());
     });
-    auto *winsis = button(page, "BUTTONIMPORTWINSIS_CAT", u("Import WinSIS CAT"));
-    grid->addWidget(winsis, row++, 1);
+    auto *winsis = button(page, "BUTTONIMPORTWINSIS_CAT", u("Import données WinSiS-CAT"));
+    autres->addWidget(winsis, 2, 0, 1, 4, Qt::AlignLeft);
     QObject::connect(winsis, &QPushButton::clicked, &form,
                      [&form] { form.context().spawn(transfertLivreOrigines(form)); });
+    left->addStretch();
 
-    auto deces = date("DATEDECES", "DATEDECESBUTTON", u("Décédé(e) le"));
-    deces.first->setObjectName(QStringLiteral("DATEDECES"));
-    line(u("Date de décès :"), {deces.first, deces.second});
-    auto *demandeCarnet = button(page, "BUTTONDEMANDECARNETTRAVAIL", u("Demande"), u("Demande de carnet de travail"));
-    line(u("Carnet de travail :"), {text("CARNETTRAVAIL", Typing::Capitals), demandeCarnet});
-    line(u("Licence de travail :"), {text("LICENCETRAVAIL", Typing::Capitals)});
-    auto *confirmation = named(new QLineEdit(page), "DATECONFIRMATION");
-    form.bindDate(confirmation, QStringLiteral("DATECONFIRMATION"));
-    auto *demandeConfirmation =
-        button(page, "BUTTONDEMANDECONFIRMATION", u("Demande"), u("Demande de confirmation"));
-    line(u("Date de confirmation :"), {confirmation, demandeConfirmation});
-    QObject::connect(demandeCarnet, &QPushButton::clicked, &form,
-                     [&form] { form.context().spawn(form.callWindow(QStringLiteral("Impression_demande_CT"))); });
-    QObject::connect(demandeConfirmation, &QPushButton::clicked, &form, [&form] {
-        form.context().spawn(form.callWindow(QStringLiteral("Impression_Demande_Confirmation")));
-    });
-
-    // Right: the photo, then the trial, show and owner lists.
+    // Right: the photo, then the groups of the trial, show and owner lists.
     auto *right = new QVBoxLayout;
-    outer->addLayout(right, 2);
-    right->addWidget(form.creerZone(FicheReproducteur::Zone::Photo, page, QStringLiteral("ZONE_PHOTO")));
-    right->addWidget(form.creerZone(FicheReproducteur::Zone::Travail, page, QStringLiteral("ZONE_TRAVAIL")), 1);
-    right->addWidget(form.creerZone(FicheReproducteur::Zone::Expositions, page, QStringLiteral("ZONE_EXPOSITIONS")), 1);
-    right->addWidget(form.creerZone(FicheReproducteur::Zone::Proprietaires, page, QStringLiteral("ZONE_PROPRIETAIRES")), 1);
-    auto *owners = new QHBoxLayout;
-    const std::tuple<const char *, const char *, int> ownerButtons[] = {
-        {"INSERTPROPRIETAIRE", "Ajouter", rt::request::Insert},
-        {"CHANGEPROPRIETAIRES", "Modifier", rt::request::Change},
-        {"DELETEPROPRIETAIRES", "Supprimer", rt::request::Delete},
+    outer->addLayout(right, 1);
+    right->addWidget(form.creerZone(FicheReproducteur::Zone::Photo, page, QStringLiteral("ZONE_PHOTO")), 0,
+                     Qt::AlignLeft);
+    // A group: its list, and beside it the numbers that go with it. The
+    // lists take the height the identity leaves (their own wish is not
+    // counted).
+    auto groupe = [&](const char *name, const QString &title, FicheReproducteur::Zone z, const char *zoneName) {
+        auto *g = named(new QGroupBox(title, page), name);
+        auto *h = new QHBoxLayout(g);
+        QWidget *zone = form.creerZone(z, g, QString::fromLatin1(zoneName));
+        zone->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        h->addWidget(zone, 1);
+        right->addWidget(g, 1);
+        return h;
     };
-    for (const auto &[name, caption, request] : ownerButtons) {
-        auto *b = button(page, name, u(caption));
-        owners->addWidget(b);
-        // The owner list's piece replaces these calls by its own (it knows
-        // the selected link); without it the owner form is called as is.
-        QObject::connect(b, &QPushButton::clicked, &form, [&form, req = request] {
-            if (req == rt::request::Insert) {
-                rt::db::Table &link = form.tableOf(common::REPROD_PROP_ALIAS());
-                link.record().clear();
-                link.setInteger("IDCHIEN", form.record().integer("ID"));
-            }
-            form.context().spawn(form.callWindow(QStringLiteral("MAJ_Reprod_Tiers_2"), req));
+    auto *travail = groupe("GROUPTRAVAIL", u("Travail"), FicheReproducteur::Zone::Travail, "ZONE_TRAVAIL");
+    {
+        auto *champs = new QGridLayout;
+        QWidget *carnet = text("CARNETTRAVAIL", Typing::Capitals, court);
+        auto *demandeCarnet = button(page, "BUTTONDEMANDECARNETTRAVAIL", u("Faire la demande ..."),
+                                     u("Demande de carnet de travail"));
+        QWidget *licence = text("LICENCETRAVAIL", Typing::Capitals, court);
+        champs->addWidget(label(u("Carnet de travail :")), 0, 0);
+        champs->addWidget(carnet, 1, 0);
+        champs->addWidget(demandeCarnet, 2, 0);
+        champs->addWidget(label(u("Licence de travail :")), 3, 0);
+        champs->addWidget(licence, 4, 0);
+        champs->setRowStretch(5, 1);
+        travail->addLayout(champs);
+        QObject::connect(demandeCarnet, &QPushButton::clicked, &form,
+                         [&form] { form.context().spawn(form.callWindow(QStringLiteral("Impression_demande_CT"))); });
+    }
+    auto *expositions =
+        groupe("GROUPEXPOSITIONS", u("Expositions"), FicheReproducteur::Zone::Expositions, "ZONE_EXPOSITIONS");
+    {
+        auto *champs = new QGridLayout;
+        auto *confirmation = named(new QLineEdit(page), "DATECONFIRMATION");
+        form.bindDate(confirmation, QStringLiteral("DATECONFIRMATION"));
+        auto *demandeConfirmation = button(page, "BUTTONDEMANDECONFIRMATION", u("Faire la demande ..."),
+                                           u("Demande de confirmation"));
+        champs->addWidget(label(u("Date de confirmation :")), 0, 0);
+        champs->addWidget(confirmation, 1, 0);
+        champs->addWidget(demandeConfirmation, 2, 0);
+        champs->setRowStretch(3, 1);
+        expositions->addLayout(champs);
+        QObject::connect(demandeConfirmation, &QPushButton::clicked, &form, [&form] {
+            form.context().spawn(form.callWindow(QStringLiteral("Impression_Demande_Confirmation")));
         });
     }
-    right->addLayout(owners);
+    auto *proprietaires =
+        groupe("GROUPPROPRIETAIRES", u("Propriétaires"), FicheReproducteur::Zone::Proprietaires, "ZONE_PROPRIETAIRES");
+    {
+        auto *owners = new QVBoxLayout;
+        const std::tuple<const char *, const char *, int> ownerButtons[] = {
+            {"INSERTPROPRIETAIRE", "Ajouter", rt::request::Insert},
+            {"CHANGEPROPRIETAIRES", "Modifier", rt::request::Change},
+            {"DELETEPROPRIETAIRES", "Supprimer", rt::request::Delete},
+        };
+        for (const auto &[name, caption, request] : ownerButtons) {
+            auto *b = button(page, name, u(caption));
+            owners->addWidget(b);
+            // The owner list's piece replaces these calls by its own (it
+            // knows the selected link); without it the owner form is called
+            // as is.
+            QObject::connect(b, &QPushButton::clicked, &form, [&form, req = request] {
+                if (req == rt::request::Insert) {
+                    rt::db::Table &link = form.tableOf(common::REPROD_PROP_ALIAS());
+                    link.record().clear();
+                    link.setInteger("IDCHIEN", form.record().integer("ID"));
+                }
+                form.context().spawn(form.callWindow(QStringLiteral("MAJ_Reprod_Tiers_2"), req));
+            });
+        }
+        owners->addStretch();
+        proprietaires->addLayout(owners);
+    }
 }
 
 void rafraichirOngletGeneral(FicheReproducteur &form)
@@ -371,7 +463,10 @@ void rafraichirOngletGeneral(FicheReproducteur &form)
         enable("INSERTEXPOSITION", false);
         enable("INSERTTRAVAIL", false);
     }
-    if (const auto permitted = animal::presencesPermises(form.originalRequest(), r.text("PRESENTELEVAGE")))
+    // An animal present or retired when the form opened stays one of the
+    // two; any other loses only "no longer present" (the register records a
+    // death). Choosing a code here changes neither rule.
+    if (const auto permitted = animal::presencesPermises(form.originalRequest(), form.presenceOuverture()))
         for (const common::CodePresence &c : common::codesPresence())
             enable(("PRESENTELEVAGE_" + c.code).toLatin1().constData(), permitted->count(c.code) > 0);
     common::NOMCOMPLETPERE = nomComplet(form, common::REPROD_ALIAS_PERE(), "PEREID");

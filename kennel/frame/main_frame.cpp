@@ -28,6 +28,7 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -178,6 +179,7 @@ FenetrePrincipale::FenetrePrincipale(rt::Context &ctx, common::EnregistrementPar
     // in where no window manager maximises it.
     if (QScreen *s = screen())
         resize(s->availableGeometry().size());
+    appliquerTailleMinimale();
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -430,7 +432,21 @@ bool FenetrePrincipale::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         REFRESHWINDOW();
-    return QMainWindow::event(event);
+    const bool done = QMainWindow::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        appliquerTailleMinimale();
+    return done;
+}
+
+void FenetrePrincipale::appliquerTailleMinimale()
+{
+    // Never smaller than 60 by 130 dialog units, nor than its content (the
+    // side bar, menus and status bar) needs.
+    QSize minimum = rt::win::dialogUnits(this, 60, 130);
+    if (layout())
+        minimum = minimum.expandedTo(layout()->totalMinimumSize());
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
 }
 
 void FenetrePrincipale::showEvent(QShowEvent *event)

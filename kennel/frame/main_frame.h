@@ -73,6 +73,7 @@ protected:
 
 private:
     void construireMenus();
+    void appliquerTailleMinimale();
     void construireBarreOutils();
     QAction *ajouter(QMenu *menu, const QString &text, const QString &nom,
                      const QString &help = {});

@@ -684,8 +684,8 @@ bool CodeBinding::fill()
     const QSignalBlocker block(combo_);
     combo_->clear();
     combo_->addItems(entries_);
-    if (entries_.isEmpty())
-        form_.record().setText(field_, QString());
+    // An empty table leaves the record's value as it is (shown as typed):
+    // filling a list never changes the record.
     showValue(db::trimRight(form_.record().text(field_)));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "common/popup_calendar.h"
 #include "runtime/date.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
 #include <QApplication>
@@ -40,6 +41,10 @@ struct Picker {
 
 TEST(PopupCalendar, MonthsStartOnTheirWeekdayWithTheirNumberOfDays)
 {
+    {
+        Picker shown(rt::date::today());
+        testsupport::expectNothingClipped(&shown.window);
+    }
     struct Case {
         int year, month;
         int firstCell, days;

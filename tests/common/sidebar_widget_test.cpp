@@ -1,6 +1,7 @@
 #include "common/sidebar/outlookbar.h"
 #include "common/sidebar/sidebar_icons.h"
 #include "tests/common/sidebar_test_util.h"
+#include "tests/support/layout_check.h"
 
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -45,6 +46,7 @@ void showBar(QWidget &w, int width, int height)
     w.resize(width, height);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    testsupport::expectNothingClipped(&w);
 }
 
 struct ThreeGroups {

@@ -1,6 +1,7 @@
 #include "common/url_handler.h"
 #include "common/zoom_window.h"
 #include "runtime/desktop.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -45,6 +46,7 @@ TEST(Zoom, ShowsThePictureAndAClickClosesIt)
         QWidget *w = QApplication::activeModalWidget();
         ASSERT_NE(w, nullptr);
         title = w->windowTitle();
+        testsupport::expectNothingClipped(w);
         size = w->size();
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 3, w->height() / 2));
     });

@@ -5,6 +5,7 @@
 #include "runtime/date.h"
 #include "tests/kennel/breeding_folder.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
 #include <QDate>
@@ -107,6 +108,7 @@ TEST_F(Accueil_, TheWindowCountsTheStartShowsTheKennelAndClosesAtAKey)
     EXPECT_EQ(w->texte("NB_UTILISATIONS"), QStringLiteral("42"));
     EXPECT_EQ(w->texte("TITRE"), QStringLiteral("Élevage du Val d'Ouche"));
     EXPECT_EQ(w->texte("NUM_ELEVEUR"), QStringLiteral("SCC 12345"));
+    testsupport::expectNothingClipped(w);
     EXPECT_EQ(w->minuterie()->interval(), 3000);
     EXPECT_TRUE(w->minuterie()->isActive());
     EXPECT_EQ(settingNumber("ZMX:NB_UTILISATIONS"), 42);

@@ -13,6 +13,7 @@
 #include "runtime/storage/tableset.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/qt_print.h"
 
@@ -148,6 +149,7 @@ TEST(AutomaticSets, RestoreWindowBringsASetBackAndRefusesOtherNumbers)
     auto *w = openRestoreWindow(contexts);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->numero(), 11);
+    testsupport::expectNothingClipped(w);
     // The arrows stay within the ten sets before this run's.
     click(w, "plus");
     EXPECT_EQ(w->numero(), 11);

@@ -17,8 +17,10 @@
 #include "runtime/list/picker.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
+#include "runtime/window.h"
 
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
@@ -215,6 +217,7 @@ TEST_F(KennelFrame, FirstStartAsksTheIdentityOnceCreatesTheDataThenGoesStraightT
     lancerMain();
     ASSERT_TRUE(attendre([this] { return fenetre<kennel::FicheIdentite>() != nullptr; }));
     auto *fiche = fenetre<kennel::FicheIdentite>();
+    testsupport::expectNothingClipped(fiche);
     auto *enregistrer = [&] {
         for (auto *b : fiche->findChildren<QPushButton *>())
             if (b->text() == QStringLiteral("Enregistrer"))
@@ -331,6 +334,12 @@ TEST_F(KennelFrame, StartUpCopiesTheSettingsAndStampsTheVersion)
     EXPECT_EQ(common::NB_UTILISATIONS, 41u);
     EXPECT_EQ(common::SKIP_PREVISUALISATION, QStringLiteral("1"));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("ZEMB-Elevage 6.53  (Niveau utilisateur : Expert)"));
+    // Never smaller than 60 by 130 dialog units; nothing cut in it nor in
+    // its side bar.
+    const QSize floor = rt::win::dialogUnits(frame, 60, 130);
+    EXPECT_GE(frame->minimumWidth(), floor.width());
+    EXPECT_GE(frame->minimumHeight(), floor.height());
+    testsupport::expectNothingClipped(frame);
     // Not the developer level: the owner links are greyed and "Chemin" hidden.
     EXPECT_FALSE(frame->commande("?FICHIERSLIAISON")->isEnabled());
     EXPECT_FALSE(frame->commande("?UTILITAIRESCHEMIN")->isVisible());
@@ -584,6 +593,7 @@ TEST_F(KennelFrame, TheAboutWindowShowsTheKennelAndItsOwnCredits)
     })) << "two about windows on two contexts";
     QWidget *about = windows[0];
     EXPECT_EQ(about->windowTitle(), QStringLiteral("A PROPOS"));
+    testsupport::expectNothingClipped(about);
     EXPECT_EQ(about->findChild<QLabel *>("version")->text(), QStringLiteral("VERSION 6.53"));
     EXPECT_TRUE(about->findChild<QLabel *>("elevage")->text().contains(QStringLiteral("71000 Mâcon")));
     const QString credits = kennel::creditsAPropos().join('\n');
@@ -618,6 +628,10 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     const int repro = bar->id("REPRODUCTEURS");
     QTest::mouseClick(bar, Qt::LeftButton, {}, centre(bar->barLayout().header(repro)->mouseRect));
     ASSERT_TRUE(attendre([] { return fenetre<kennel::ListeReproducteurs>() != nullptr; }));
+    // Expected to be fixed with the stock list's column widths (the list
+    // engine sizes them): "Présent" is cut today; the columns are left out
+    // of the check until then.
+    testsupport::expectNothingClipped(fenetre<kennel::ListeReproducteurs>(), testsupport::Columns::NotChecked);
     fenetre<kennel::ListeReproducteurs>()->tabs()->setCurrentIndex(kennel::ListeReproducteurs::Tous);
     QCoreApplication::processEvents();
     QTest::mouseClick(bar, Qt::LeftButton, {},
@@ -625,6 +639,8 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     ASSERT_TRUE(attendre([] { return fenetre<kennel::FicheReproducteur>() != nullptr; }));
     kennel::FicheReproducteur *form = fenetre<kennel::FicheReproducteur>();
     EXPECT_EQ(form->control<QLabel>(QStringLiteral("ID"))->text().trimmed(), QStringLiteral("10"));
+    // The embedded lists' columns: see the animal form's own test.
+    testsupport::expectNothingClipped(form, testsupport::Columns::NotChecked);
 
     QTest::keyClicks(form->control<QLineEdit>(QStringLiteral("NOM")), "Perle");
     QTest::keyClicks(form->control<QComboBox>(QStringLiteral("RACE"))->lineEdit(), "Beagle");
@@ -636,6 +652,7 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
         ASSERT_TRUE(attendre([] { return fenetre<rt::list::Picker>() != nullptr; }));
         rt::list::Picker *picker = fenetre<rt::list::Picker>();
         ASSERT_TRUE(attendre([picker] { return picker->browser().hasRows(); })) << button;
+        testsupport::expectNothingClipped(picker);
         EXPECT_EQ(picker->browser().page().size(), 1u) << button;
         picker->selectButton()->click();
         ASSERT_TRUE(attendre([] { return fenetre<rt::list::Picker>() == nullptr; }));

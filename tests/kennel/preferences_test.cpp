@@ -6,6 +6,7 @@
 #include "kennel/frame/pending_links.h"
 #include "tests/kennel/breeding_folder.h"
 #include "tests/support/file_answers.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
 #include <QCheckBox>
@@ -37,6 +38,7 @@ TEST_F(Preferences, OkWritesTheFormsFieldsAndRefreshesThePreviewSwitch)
     FormulairePreferences *f = open(contexts);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->libelle(1)->text(), QStringLiteral("Puce"));
+    testsupport::expectNothingClipped(f);
     EXPECT_TRUE(f->libelle(1)->hasFocus() || QApplication::focusWidget() == f->libelle(1));
     EXPECT_EQ(f->libelle(1)->maxLength(), 20);
 

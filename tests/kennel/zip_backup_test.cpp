@@ -14,6 +14,7 @@
 #include "tests/support/data_folder.h"
 #include "tests/support/file_answers.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/qt_print.h"
 
@@ -72,6 +73,8 @@ TEST(ZipBackup, WindowWritesAVerifiedArchiveAndReopensTheTablesAfterwards)
     ASSERT_EQ(contexts.start(frameCallingBackup), 1);
     kennel::FenetreSauvegarde *w = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (w = qobject_cast<kennel::FenetreSauvegarde *>(contexts.find(1)->window())); }));
+    ASSERT_TRUE(waitUntil([&] { return w->isVisible(); }));
+    testsupport::expectNothingClipped(w);
     // The ten tables of the caller are closed while the window is open.
     EXPECT_FALSE(isOpen(contexts, "PROPRIETAIRES"));
     EXPECT_FALSE(isOpen(contexts, "RACES"));

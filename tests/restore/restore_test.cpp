@@ -13,6 +13,7 @@
 #include "runtime/zip.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/qt_print.h"
 
@@ -50,6 +51,7 @@ void restoreWith(restore::FenetreRestauration &w, const QString &archive)
 {
     w.show();
     w.setArchive(archive);
+    testsupport::expectNothingClipped(&w);
     QTest::mouseClick(w.findChild<QPushButton *>("restaurer"), Qt::LeftButton);
 }
 

@@ -1,7 +1,10 @@
 #include "runtime/progress.h"
 
+#include "tests/support/layout_check.h"
+
 #include <QPushButton>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -18,8 +21,14 @@ TEST(ProgressWindow, RunsASlicedJobToCompletionWithTheTextsShown)
     QTimer counter; // counts the event-loop turns between slices
     QObject::connect(&counter, &QTimer::timeout, [&] { ++ticksSeen; });
     counter.start(0);
-    QObject::connect(&w, &rt::ProgressWindow::percentChanged,
-                     [&](int) { lines << w.percentText(); });
+    bool looked = false;
+    QObject::connect(&w, &rt::ProgressWindow::percentChanged, [&](int) {
+        lines << w.percentText();
+        if (!looked && w.isVisible()) {
+            looked = true;
+            testsupport::expectNothingClipped(&w);
+        }
+    });
     QString lastLine;
     QObject::connect(&w, &rt::ProgressWindow::closing, [&] { lastLine = w.percentText(); });
 

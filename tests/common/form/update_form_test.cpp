@@ -10,10 +10,13 @@
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -66,6 +69,15 @@ public:
         bindDate(creation, "DATECREATION");
         setOkButton(ok);
         setCancelButton(annuler);
+        // Laid out as a real form is, so the window test sees it whole.
+        auto *layout = new QFormLayout(this);
+        layout->addRow("Nom :", nom);
+        layout->addRow(QString::fromUtf8("Prénom :"), prenom);
+        layout->addRow(QString::fromUtf8("Créé le :"), creation);
+        auto *buttons = new QHBoxLayout;
+        buttons->addWidget(ok);
+        buttons->addWidget(annuler);
+        layout->addRow(buttons);
     }
 
 protected:
@@ -161,6 +173,7 @@ TEST_F(UpdateFormTest, AChangeAnotherConnectionMadeMeanwhileShowsMessage38AndThe
     FicheTiers *f = form(*call);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Modifier un tiers");
+    testsupport::expectNothingClipped(f);
     EXPECT_EQ(rt::request::None, contexts->find(call->context)->GLOBALREQUEST); // cleared on entry
 
     {

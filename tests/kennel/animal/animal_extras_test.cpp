@@ -17,6 +17,7 @@
 #include "tests/common/form/form_driver.h"
 #include "tests/support/file_answers.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
@@ -600,6 +601,7 @@ TEST_F(AnimalFormPieces, TheTransferFindsTheRowWithoutRegardToCaseWarnsAndFillsO
         return w && w->isVisible();
     }));
     EXPECT_EQ(w->windowTitle(), "Import WinSiS-CAT");
+    testsupport::expectNothingClipped(w);
     EXPECT_EQ(w->ligneMessage()->text(), u("ATTENTION: Il ne semble pas que ce soit le même animal!"));
     EXPECT_EQ(w->caseElevage("NOM")->palette().color(QPalette::Base), QColor(Qt::red));
     EXPECT_NE(w->caseElevage("SEXE")->palette().color(QPalette::Base), QColor(Qt::red));

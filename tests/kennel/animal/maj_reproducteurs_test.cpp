@@ -13,6 +13,7 @@
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
@@ -458,6 +459,7 @@ TEST_F(AnimalForm, TheHelpWindowsShowTheirTextsAndLeaveTheTypedValues)
     QWidget *help = ctx->window();
     ASSERT_NE(help, f);
     EXPECT_EQ(help->windowTitle(), u("Options pour le critère de présence."));
+    testsupport::expectNothingClipped(help);
     help->findChild<QPushButton *>(QStringLiteral("OKBUTTON"))->click();
     formtest::settle();
     EXPECT_EQ(ctx->window(), f);
@@ -490,6 +492,24 @@ TEST_F(AnimalForm, RefreshShowsTheStudBookButtonForTheGermanShepherdAndTheFreeFi
     f->selectTab(FicheReproducteur::Controles);
     EXPECT_EQ(control<QLabel>(f, "CHAMPLIBRE7:PROMPT")->text(), "Titres");
     answers.answer(YES, "Voulez-vous vraiment annuler ?");
+    click(f, "CANCEL");
+    finish(*call);
+}
+
+TEST_F(AnimalForm, NothingIsCutAtTheDefaultSizeOnAnyTab)
+{
+    auto call = open(rt::request::Insert);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    // Expected to be fixed with the embedded lists' column widths (the list
+    // engine sizes them): "Classement", "Mis en place le" and "Place" are cut
+    // today; the columns are left out of the check until then.
+    testsupport::expectNothingClipped(f, testsupport::Columns::NotChecked);
+    // OK and Cancel stacked on the pedigree tab: the window keeps its size.
+    const QSize size = f->size();
+    f->selectTab(FicheReproducteur::Pedigree);
+    formtest::settle();
+    EXPECT_EQ(f->size(), size);
     click(f, "CANCEL");
     finish(*call);
 }
@@ -647,3 +667,106 @@ TEST_F(AnimalForm, AChipNumberClashNamesTheKeyOnInsertAndOnChange)
 }
 
 } // namespace
+
+
+// --- Faults mended: presence choices, the reproduction tab, code fields -------------
+
+TEST_F(AnimalForm, EditingAnAnimalGreysOnlyNUnlessItWasPresentOrRetiredAtOpening)
+{
+    const auto enabled = [](FicheReproducteur *f) {
+        QString out;
+        for (const char *c : {"O", "N", "E", "X", "I", "R"})
+            if (control<QRadioButton>(f, (std::string("PRESENTELEVAGE_") + c).c_str())->isEnabled())
+                out += QLatin1String(c);
+        return out;
+    };
+    struct Case {
+        const char *atOpening, *chosen, *offered;
+    } cases[] = {
+        {"E", nullptr, "OEXIR"}, // only N greyed
+        {"E", "O", "OEXIR"},     // choosing O locks nothing
+        {"X", "I", "OEXIR"},
+        {"O", nullptr, "OR"},    // present: present or retired only
+        {"R", "O", "OR"},
+    };
+    int id = 1;
+    for (const Case &c : cases) {
+        data.animal({.id = id, .nom = QStringLiteral("Rex%1").arg(id), .sexe = "M", .presence = u(c.atOpening),
+                     .race = "Beagle"});
+        auto call = open(rt::request::Change, id++);
+        FicheReproducteur *f = form(*call);
+        ASSERT_NE(f, nullptr);
+        if (c.chosen) {
+            control<QRadioButton>(f, (std::string("PRESENTELEVAGE_") + c.chosen).c_str())->click();
+            formtest::settle();
+            EXPECT_EQ(f->record().text("PRESENTELEVAGE").trimmed(), u(c.chosen));
+        }
+        EXPECT_EQ(enabled(f), u(c.offered)) << c.atOpening << " " << (c.chosen ? c.chosen : "");
+        if (c.chosen) // a changed animal asks before it is left
+            answers.answer(YES, "Voulez-vous vraiment annuler ?");
+        click(f, "CANCEL");
+        finish(*call);
+    }
+}
+
+TEST_F(AnimalForm, TheReproductionTabFollowsTheSexChosenForANewAnimal)
+{
+    auto call = open(rt::request::Insert);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    const int tab = FicheReproducteur::Reproduction - 1;
+    EXPECT_TRUE(f->sheet()->isTabVisible(tab)); // a female by default
+    control<QRadioButton>(f, "SEXE_M")->click();
+    formtest::settle();
+    EXPECT_FALSE(f->sheet()->isTabVisible(tab));
+    control<QRadioButton>(f, "SEXE_F")->click();
+    formtest::settle();
+    EXPECT_TRUE(f->sheet()->isTabVisible(tab));
+    control<QRadioButton>(f, "SEXE_M")->click();
+    formtest::settle();
+    // The lists' columns: see NothingIsCutAtTheDefaultSizeOnAnyTab.
+    testsupport::expectNothingClipped(f, testsupport::Columns::NotChecked); // the tabs a male has
+    answers.answer(YES, "Voulez-vous vraiment annuler ?");
+    click(f, "CANCEL");
+    finish(*call);
+}
+
+TEST_F(AnimalForm, ACodeFieldWhoseTableIsEmptyKeepsItsValueAndASaveWritesIt)
+{
+    // The coat list holds nothing: the animal's coat is neither blanked at
+    // opening nor counted as a change.
+    {
+        rt::db::Table &coats = tables[common::POILS()];
+        coats.set(-1);
+        while (coats.next() == 0)
+            ASSERT_EQ(coats.deleteRecord(), 0);
+        ASSERT_EQ(coats.records(), 0);
+    }
+    data.animal({.id = 4, .nom = "Rex", .sexe = "M", .race = "Beagle", .more = {{"POIL", "Court"}}});
+
+    auto call = open(rt::request::Change, 4);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->record().text("POIL").trimmed(), "Court");
+    EXPECT_EQ(control<QComboBox>(f, "POIL")->currentText(), "Court");
+    EXPECT_FALSE(f->recordChanged());
+    click(f, "CANCEL"); // nothing changed: no question
+    finish(*call);
+    ASSERT_TRUE(readAnimal(4));
+    EXPECT_EQ(animals->text("POIL").trimmed(), "Court");
+
+    // Saved with another change, the coat is offered for the list as any
+    // value not in it, and stays.
+    call = open(rt::request::Change, 4);
+    f = form(*call);
+    ASSERT_NE(f, nullptr);
+    type(f, "VARIETE", "Standard");
+    answers.answer(YES, "Voulez-vous l'ajouter ?");
+    click(f, "OK");
+    finish(*call);
+    EXPECT_EQ(call->response, rt::response::Completed);
+    ASSERT_TRUE(readAnimal(4));
+    EXPECT_EQ(animals->text("POIL").trimmed(), "Court");
+    EXPECT_EQ(animals->text("VARIETE").trimmed(), "Standard");
+    EXPECT_EQ(labels(common::POILS()), QStringList{"Court"});
+}

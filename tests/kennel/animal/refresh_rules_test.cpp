@@ -80,24 +80,12 @@ TEST(AnimalFormRules, StudBookButtonPresenceChoicesAndThumbnail)
     EXPECT_EQ(vignetteOrdonnance("scan.jpg").image, "Ordonnances\\scan.jpg");
 }
 
-TEST(AnimalFormRules, TheLayoutOfEachTab)
+TEST(AnimalFormRules, OkAndCancelStandAroundTheCentreRightOnReproductionAndStackedOnPedigree)
 {
-    // Tab 2 at any size: 600/670 by 420/460, the buttons 20 units above the
-    // bottom and 40 apart around the centre.
-    const Disposition d = disposition(2, 1340, 920, 50, 50);
-    EXPECT_EQ(d.largeur, 1200);
-    EXPECT_EQ(d.hauteur, 840);
-    EXPECT_EQ(d.okX, 670 - 50 - 20);
-    EXPECT_EQ(d.annulerX, 690);
-    EXPECT_EQ(d.okY, 900);
-    const Disposition r = disposition(5, 670, 460, 40, 40);
-    EXPECT_EQ(r.okX, 335 - 40 + 240);
-    EXPECT_EQ(r.annulerX, 615);
-    const Disposition p = disposition(6, 670, 460, 40, 30, 100, 200);
-    EXPECT_EQ(p.okX, 180);
-    EXPECT_EQ(p.okY, 325);
-    EXPECT_EQ(p.annulerX, 185);
-    EXPECT_EQ(p.annulerY, 360);
+    const PlaceBoutons expected[] = {PlaceBoutons::Centres, PlaceBoutons::Centres, PlaceBoutons::Centres,
+                                     PlaceBoutons::Centres, PlaceBoutons::ADroite, PlaceBoutons::Empiles};
+    for (int onglet = 1; onglet <= 6; ++onglet)
+        EXPECT_EQ(placeBoutons(onglet), expected[onglet - 1]) << onglet;
 }
 
 TEST(AnimalFormRules, DropListsAreSortedAndListTheAffixAndBreedOnce)

@@ -10,6 +10,7 @@
 #include "common/tables/settings.h"
 #include "kennel/animal/maj_reproducteurs.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
@@ -116,6 +117,10 @@ TEST_F(StockList, OpensOnTheLastPageOfThePresentAnimalsWithTheirCount)
     addHerd();
     open();
     EXPECT_EQ(window->windowTitle(), "Liste des reproducteurs");
+    // Expected to be fixed with the stock list's column widths (the list
+    // engine sizes them): "Présent" is cut today; the columns are left out
+    // of the check until then.
+    testsupport::expectNothingClipped(window, testsupport::Columns::NotChecked);
     EXPECT_EQ(window->tabs()->count(), 12);
     EXPECT_EQ(window->tabs()->currentIndex(), ListeReproducteurs::Presents);
     EXPECT_EQ(window->animals().count(), 62); // present and retired, not N or E

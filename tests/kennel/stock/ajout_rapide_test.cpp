@@ -8,6 +8,7 @@
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -98,6 +99,7 @@ TEST_F(QuickAdd, OpeningAddsIdOneOnAnEmptyTableThenTheHighestPlusOne)
     FicheAjoutRapide *f = form(*call);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Ajouter un enregistrement");
+    testsupport::expectNothingClipped(f);
     EXPECT_EQ(control<QLabel>(f, "id")->text().trimmed(), "1");
     ASSERT_TRUE(readAnimal(1)); // visible to every list at once
     EXPECT_EQ(animals->text("SEXE"), "F");

@@ -14,6 +14,7 @@
 #include "runtime/context.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/wait.h"
@@ -145,6 +146,7 @@ TEST_F(BilanHdEdWindow, OpensFromTheStockListsButtonForTheHighlightedAnimalAndFo
     ASSERT_TRUE(waitUntil([] { return fenetreOuverte() != nullptr; }));
     QWidget *f = fenetreOuverte();
     EXPECT_EQ(f->windowTitle(), kTitreBilanHdEd);
+    testsupport::expectNothingClipped(f);
     EXPECT_EQ(texte(f, "NOMCOMPLET"), QStringLiteral("Fax des Monts"));
 
     // One generation: Eros and Dina.

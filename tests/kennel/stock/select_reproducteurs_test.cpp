@@ -11,6 +11,7 @@
 #include "runtime/storage/tableset.h"
 #include "tests/kennel/breeding_folder.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
 #include <QComboBox>
@@ -112,6 +113,7 @@ TEST_F(Pickers, SelectingReturnsTheHighlightedSireInItsAliasAndClosingCancels)
     Picker *p = start(pere, common::REPROD_ALIAS_PERE());
     ASSERT_TRUE(p);
     EXPECT_EQ(p->windowTitle(), "Liste des reproducteurs mâles");
+    testsupport::expectNothingClipped(p);
     EXPECT_EQ(p->tabs()->count(), 27);
     EXPECT_EQ(names(p), QStringList({"Atlas", "Brutus", "Cesar"})); // males only
     EXPECT_TRUE(p->selectButton()->isVisible());
@@ -246,6 +248,7 @@ TEST_F(Pickers, TheQuickAddFromTheDamPickerAddsAFemaleAndHighlightsIt)
         return f != nullptr;
     }));
     EXPECT_EQ(f->kind(), kennel::AjoutRapide::Femelle);
+    testsupport::expectNothingClipped(f);
     f->findChild<QLineEdit *>("nom")->setText("Bijou");
     f->findChild<QPushButton *>("ok")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f->isVisible(); }));

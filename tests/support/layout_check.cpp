@@ -1,0 +1,206 @@
+#include "tests/support/layout_check.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace testsupport {
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+QString describe(const QWidget *w, const QString &text)
+{
+    QString where = w->objectName();
+    for (const QWidget *p = w->parentWidget(); where.isEmpty() && p; p = p->parentWidget())
+        if (!p->objectName().isEmpty())
+            where = QStringLiteral("in ") + p->objectName();
+    return QStringLiteral("%1 '%2' (%3)").arg(QString::fromLatin1(w->metaObject()->className()), text, where);
+}
+
+// The room the text of a control needs; an empty size when the control
+// shows no text this check reads.
+QSize needed(const QWidget *w, QString *text)
+{
+    if (auto *l = qobject_cast<const QLabel *>(w)) {
+        *text = l->text();
+        if (text->isEmpty())
+            return {};
+        if (l->wordWrap())
+            return {0, l->heightForWidth(l->width())};
+        return l->minimumSizeHint();
+    }
+    if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
+        *text = static_cast<const QAbstractButton *>(w)->text();
+        return w->minimumSizeHint();
+    }
+    if (auto *b = qobject_cast<const QPushButton *>(w)) {
+        // The text and icon and the button's margins as the style counts
+        // them; the style's minimum width for a button is a look, not a need.
+        *text = b->text();
+        if (text->isEmpty())
+            return {};
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.features = QStyleOptionButton::None;
+        if (b->isFlat())
+            option.features |= QStyleOptionButton::Flat;
+        if (b->autoDefault() || b->isDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        if (b->menu())
+            option.features |= QStyleOptionButton::HasMenu;
+        const QSize margins = b->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), b);
+        const QFontMetrics fm = b->fontMetrics();
+        QSize content = fm.size(Qt::TextShowMnemonic, *text);
+        if (!b->icon().isNull())
+            content.rwidth() += b->iconSize().width() + 4;
+        return {content.width() + margins.width(), content.height()};
+    }
+    if (auto *b = qobject_cast<const QToolButton *>(w)) {
+        *text = b->text();
+        if (text->isEmpty() || b->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return {};
+        return b->minimumSizeHint();
+    }
+    if (auto *g = qobject_cast<const QGroupBox *>(w)) {
+        *text = g->title();
+        if (text->isEmpty())
+            return {};
+        QStyleOptionGroupBox option;
+        option.initFrom(g);
+        option.text = *text;
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QFontMetrics fm = g->fontMetrics();
+        int width = fm.size(Qt::TextShowMnemonic, *text + QLatin1Char(' ')).width();
+        if (g->isCheckable()) {
+            option.subControls |= QStyle::SC_GroupBoxCheckBox;
+            width += g->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, g) +
+                     g->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, g);
+        }
+        const QSize s = g->style()->sizeFromContents(QStyle::CT_GroupBox, &option, QSize(width, fm.height()), g);
+        return {s.width(), 0};
+    }
+    return {};
+}
+
+// Children of a scroll area's viewport may be larger than it: they scroll.
+bool scrolls(const QWidget *parent)
+{
+    auto *area = parent ? qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()) : nullptr;
+    return area && area->viewport() == parent;
+}
+
+// The titles of a list's columns: each shown whole in its column.
+void checkColumns(const QHeaderView *header, std::set<QString> &faults)
+{
+    const QAbstractItemModel *model = header->model();
+    if (!model || header->orientation() != Qt::Horizontal)
+        return;
+    const QFontMetrics fm = header->fontMetrics();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
+            continue;
+        const QString title = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int need = fm.horizontalAdvance(title) + margin;
+        if (!title.isEmpty() && header->sectionSize(section) < need)
+            faults.insert(QStringLiteral("column '%1' of %2 %3 < %4 wide")
+                              .arg(title, describe(header, QString()))
+                              .arg(header->sectionSize(section))
+                              .arg(need));
+    }
+}
+
+void check(QWidget *scope, Columns columns, std::set<QString> &faults)
+{
+    const QList<QWidget *> widgets = scope->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (w->isWindow() || !w->isVisible())
+            continue;
+        if (auto *header = qobject_cast<QHeaderView *>(w); header && columns == Columns::Checked)
+            checkColumns(header, faults);
+        QString text;
+        const QSize need = needed(w, &text);
+        if (w->width() < need.width())
+            faults.insert(QStringLiteral("%1 %2 < %3 wide").arg(describe(w, text)).arg(w->width()).arg(need.width()));
+        if (w->height() < need.height())
+            faults.insert(QStringLiteral("%1 %2 < %3 high").arg(describe(w, text)).arg(w->height()).arg(need.height()));
+        QWidget *parent = w->parentWidget();
+        if (parent && !w->geometry().isEmpty() && !scrolls(parent) && !parent->rect().contains(w->geometry())) {
+            const QRect g = w->geometry();
+            faults.insert(QStringLiteral("%1 at %2,%3 %4x%5 outside its parent %6x%7")
+                              .arg(describe(w, text))
+                              .arg(g.x())
+                              .arg(g.y())
+                              .arg(g.width())
+                              .arg(g.height())
+                              .arg(parent->width())
+                              .arg(parent->height()));
+        }
+    }
+}
+
+// The scope as shown, then each other page of its tab widgets.
+void visit(QWidget *scope, Columns columns, std::set<QString> &faults)
+{
+    settle();
+    check(scope, columns, faults);
+    const QList<QTabWidget *> sheets = scope->findChildren<QTabWidget *>();
+    for (QTabWidget *sheet : sheets) {
+        if (!sheet->isVisible())
+            continue;
+        const int current = sheet->currentIndex();
+        for (int i = 0; i < sheet->count(); ++i) {
+            if (i == current || !sheet->isTabVisible(i))
+                continue;
+            sheet->setCurrentIndex(i);
+            visit(sheet->widget(i), columns, faults);
+        }
+        sheet->setCurrentIndex(current);
+        settle();
+    }
+}
+
+} // namespace
+
+QStringList clippedWidgets(QWidget *window, Columns columns)
+{
+    std::set<QString> faults;
+    if (!window || !window->isVisible())
+        return {QStringLiteral("the window is not shown")};
+    visit(window, columns, faults);
+    return QStringList(faults.begin(), faults.end());
+}
+
+void expectNothingClipped(QWidget *window, Columns columns)
+{
+    const QStringList faults = clippedWidgets(window, columns);
+    if (!faults.isEmpty())
+        ADD_FAILURE() << "Cut at the default size of "
+                      << (window ? window->objectName().toStdString() : std::string("(none)")) << ":\n  "
+                      << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+} // namespace testsupport

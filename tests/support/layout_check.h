@@ -1,0 +1,24 @@
+#pragma once
+// One check for every window test: once a window is shown at its default
+// size, nothing the user has to read is cut. A visible label, button, check
+// box, radio button or group-box title narrower (or lower) than its text
+// needs, or a child lying outside its parent, is a fault; so is a column of
+// a list whose title is wider than the column (unless the test says the
+// columns are checked elsewhere). Every page of the window's tab widgets is
+// visited in turn (the current page is selected again afterwards).
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace testsupport {
+
+// What is cut in `window`, one line per fault naming the control
+// ("QLabel 'Nom :' 40 < 52 wide"); empty when nothing is.
+enum class Columns { Checked, NotChecked };
+QStringList clippedWidgets(QWidget *window, Columns columns = Columns::Checked);
+
+// Fails the running test with the list above when it is not empty.
+void expectNothingClipped(QWidget *window, Columns columns = Columns::Checked);
+
+} // namespace testsupport
