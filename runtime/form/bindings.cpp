@@ -565,6 +565,8 @@ bool CodeBinding::accept(bool inPass)
         showValue(entries_[at]);
         return true;
     }
+    if (value.isEmpty())
+        return true; // nothing chosen: nothing to look up or add
     if (!code_.offerAdd) {
         focusBack();
         return false;

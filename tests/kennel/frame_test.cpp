@@ -3,6 +3,7 @@
 #include "kennel/frame/identity_form.h"
 #include "kennel/frame/kennel_program.h"
 #include "kennel/frame/main_frame.h"
+#include "kennel/frame/reindex_erase.h"
 #include "kennel/frame/side_menu.h"
 #include "kennel/stock/affiche_reproducteurs.h"
 
@@ -12,9 +13,11 @@
 #include "common/tables/settings.h"
 
 #include "runtime/context.h"
+#include "runtime/date.h"
 #include "runtime/desktop.h"
 #include "runtime/instance.h"
 #include "runtime/list/picker.h"
+#include "runtime/paths.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
 
@@ -39,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 using kennel::FenetrePrincipale;
@@ -261,6 +265,69 @@ TEST_F(KennelFrame, FirstStartAsksTheIdentityOnceCreatesTheDataThenGoesStraightT
     contexts = std::make_unique<rt::Contexts>();
     ASSERT_NE(ouvrirCadre(), nullptr);
     EXPECT_EQ(fenetre<kennel::FicheIdentite>(), nullptr);
+}
+
+namespace {
+
+// What the erase of the breeding data leaves, table by table: the rows with
+// the fields that tell them apart.
+std::map<QString, QStringList> donneesDeDepart()
+{
+    std::map<QString, QStringList> lignes;
+    for (const rt::db::TableDecl *d : kennel::tablesEffacees()) {
+        rt::db::TableSet set;
+        Table &t = set[*d];
+        EXPECT_EQ(t.open(), 0) << d->label().toStdString();
+        QStringList &rows = lignes[d->label()];
+        t.set(-1);
+        while (t.next() == 0) {
+            QStringList valeurs;
+            for (const char *champ : {"ID", "DATECREATION"})
+                if (d->fieldIndex(QString::fromLatin1(champ)) >= 0)
+                    valeurs << QString::number(t.integer(QString::fromLatin1(champ)));
+            for (const char *champ : {"CODE", "LIBELLE", "NOM", "PRENOM", "AFFIXE", "VILLE", "PRODUCTEUR",
+                                      "PROPRIETAIRE", "CLIENT"})
+                if (d->fieldIndex(QString::fromLatin1(champ)) >= 0)
+                    valeurs << t.text(QString::fromLatin1(champ)).trimmed();
+            rows << valeurs.join('|');
+        }
+    }
+    return lignes;
+}
+
+} // namespace
+
+TEST_F(KennelFrame, AFirstStartLeavesTheDataAsAnEraseOfTheBreedingDataDoes)
+{
+    ASSERT_TRUE(rt::paths::ensureDataFolders());
+    lancerMain();
+    ASSERT_TRUE(attendre([this] { return fenetre<kennel::FicheIdentite>() != nullptr; }));
+    auto *fiche = fenetre<kennel::FicheIdentite>();
+    fiche->saisie("TITRE")->setText(QStringLiteral("Elevage du Val d'Or"));
+    fiche->saisie("AFFIXE")->setText(QStringLiteral("du Val d'Or"));
+    fiche->saisie("NOM_RESPONSABLE")->setText(QStringLiteral("Martin"));
+    fiche->saisie("VILLE")->setText(QStringLiteral("Mâcon"));
+    fiche->accept();
+    ASSERT_TRUE(attendre([] { return FenetrePrincipale::courante() && FenetrePrincipale::courante()->isVisible(); }));
+    const std::map<QString, QStringList> premier = donneesDeDepart();
+    const QString aujourdhui = QString::number(rt::date::today());
+    EXPECT_EQ(premier.at("TIERS"), (QStringList{"1|" + aujourdhui + "|Martin||du Val d'Or|Mâcon|1|1|0",
+                                                "2|" + aujourdhui + "|VETERINAIRE||||0|0|0"}));
+    EXPECT_EQ(premier.at("AFFIXES"), QStringList{""});
+    EXPECT_EQ(premier.at("TYPEVACCINS"), (QStringList{"|", "R|Rage"}));
+    EXPECT_TRUE(premier.at("RACES").isEmpty());
+
+    // The same as the erase leaves them.
+    contexts.reset();
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("Effacement définitif"))
+            .answer(rt::msg::Ok, QStringLiteral("Effacement des fichiers terminé"));
+        contexts = std::make_unique<rt::Contexts>();
+        ASSERT_GT(common::startProcedure(*contexts, QStringLiteral("RAZ_DONNEES")), 0);
+        ASSERT_TRUE(attendre([this] { return contexts->count() == 0; }));
+    }
+    EXPECT_EQ(donneesDeDepart(), premier);
 }
 
 TEST_F(KennelFrame, AFirstStartCancelledCreatesNothingAndEnds)
@@ -671,6 +738,10 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     // The list was read again with the new animal among its rows.
     ASSERT_TRUE(attendre([list] { return list->countLabel()->text() == QStringLiteral("000003 enregistrement(s)"); }));
     // ... and placed on it: the new animal is the highlighted row.
+    ASSERT_TRUE(attendre([list] {
+        const rt::list::Row *r = list->animals().highlightedRow();
+        return r && r->records.front().integer("ID") == 10;
+    }));
     const rt::list::Row *row = list->animals().highlightedRow();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->records.front().text("NOM").trimmed(), QStringLiteral("Perle"));
