@@ -1,6 +1,7 @@
 #include "runtime/context.h"
 
 #include "runtime/msgbox.h"
+#include "runtime/window.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -161,6 +162,7 @@ void WindowRun::await_suspend(std::coroutine_handle<> waiting)
         });
     open_ = true;
     context_.attachWindow(window);
+    win::placeAboveFrame(window);
     window->show();
     bringForward(window);
     if (context_.closingDown_)

@@ -1,6 +1,7 @@
 #include "runtime/msgbox.h"
 
 #include "runtime/storage/connection.h"
+#include "runtime/window.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -92,6 +93,8 @@ int show(const Box &box, QWidget *parent)
     for (auto &[pb, v] : made)
         if (v == escapeValue)
             mb.setEscapeButton(pb);
+    // Above the window that asked, so that no window hides the question.
+    rt::win::stayAbove(&mb, parent);
     mb.exec();
     for (auto &[pb, v] : made)
         if (mb.clickedButton() == pb)

@@ -20,6 +20,7 @@
 #include "runtime/paths.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
+#include "runtime/window.h"
 
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
@@ -39,6 +40,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -760,5 +762,51 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     }
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       centre(bar->barLayout().task(repro, bar->id("REPRODUCTEURS:FERMER"))->mouseRect));
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
+}
+
+// Offscreen, Qt reports the stacking relation the window manager is given:
+// each window of the program has the frame as its transient parent, which
+// keeps it above the frame when the frame is activated (a window manager
+// never stacks a window's transient parent above it); under Xvfb with
+// openbox the list stays visible over a maximised frame clicked on.
+TEST_F(KennelFrame, AWindowOpenedFromTheFrameStaysAboveItAndClearOfTheSideBar)
+{
+    installer();
+    ProcedureSubstitute races(QStringLiteral("Liste_Races"), [](rt::Context &ctx) { return listeFactice(ctx); });
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    // The side bar at its width, as when the user reaches for a window.
+    ASSERT_TRUE(attendre([frame] {
+        QWidget *menu = frame->hoteMenuGauche()->widget();
+        return menu && frame->hoteMenuGauche()->width() >= menu->minimumWidth();
+    }));
+    frame->commande("?FICHIERSITEM6")->trigger();
+    QWidget *list = nullptr;
+    ASSERT_TRUE(attendre([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("listeFactice") && w->isVisible())
+                list = w;
+        return list != nullptr;
+    }));
+    frame->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_NE(list->windowHandle(), nullptr);
+    EXPECT_EQ(list->windowHandle()->transientParent(), frame->windowHandle());
+    EXPECT_FALSE(list->windowFlags() & Qt::WindowStaysOnTopHint);
+    // It opened clear of the side bar's tasks.
+    const QRect bar(frame->hoteMenuGauche()->mapToGlobal(QPoint(0, 0)), frame->hoteMenuGauche()->size());
+    EXPECT_FALSE(list->frameGeometry().intersects(bar)) << list->x() << " " << list->width() << " " << bar.x() << " " << bar.width() << " " << bar.y();
+
+    // A message box stays above the window that asked it, else above the
+    // active window, else above the frame.
+    QWidget box;
+    rt::win::stayAbove(&box, list);
+    EXPECT_EQ(box.windowHandle()->transientParent(), list->windowHandle());
+    QWidget other;
+    rt::win::stayAbove(&other, nullptr);
+    ASSERT_NE(other.windowHandle(), nullptr);
+    EXPECT_NE(other.windowHandle()->transientParent(), nullptr);
+    list->close();
     ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
 }

@@ -32,6 +32,13 @@ public:
     const std::vector<rt::msg::Box> &shown() const { return shown_; }
     // Drop what is left without failing.
     void clear() { queue_.clear(); }
+    // Each box runs an event loop of its own before it is answered, as a
+    // real box does while it waits for the user: queued work runs meanwhile.
+    MessageAnswers &withEventLoops()
+    {
+        eventLoops_ = true;
+        return *this;
+    }
 
 private:
     struct Answer {
@@ -40,6 +47,7 @@ private:
     };
     std::deque<Answer> queue_;
     std::vector<rt::msg::Box> shown_;
+    bool eventLoops_ = false;
 };
 
 } // namespace testsupport
