@@ -78,6 +78,12 @@ void placeAboveFrame(QWidget *window)
     QWidget *frame = programFrame();
     if (!frame || !window || window == frame || !window->isWindow())
         return;
+    // Window managers (and Qt's X11 layer) honour the relation for dialog
+    // windows only: the window becomes one, keeping its title bar buttons.
+    if (window->windowType() == Qt::Window && !window->parentWidget())
+        window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog |
+                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                               Qt::WindowCloseButtonHint);
     setTransientParent(window, frame);
     const QRect clear = frameRef().keepClear ? frameRef().keepClear() : QRect();
     if (clear.isEmpty() || window->isVisible())

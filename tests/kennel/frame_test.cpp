@@ -100,6 +100,15 @@ rt::Task<> listeFactice(rt::Context &ctx)
 
 bool attendre(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 3000); }
 
+// The stand-in list's window once it shows, or null.
+QWidget *listeOuverte()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("listeFactice") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 // An executable of the suite beside the program: a script that leaves a mark.
 QString programmeFactice(const testsupport::TempProgramFolder &folder, const QString &name)
 {
@@ -431,12 +440,7 @@ TEST_F(KennelFrame, TheMenusLockWhileAListIsOpenAndUnlockWhenItCloses)
     etat(never, true);
 
     QWidget *list = nullptr;
-    ASSERT_TRUE(attendre([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("listeFactice") && w->isVisible())
-                list = w;
-        return list != nullptr;
-    }));
+    ASSERT_TRUE(attendre([&] { return (list = listeOuverte()) != nullptr; }));
     list->close();
     ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
     etat(locked, true);
@@ -783,12 +787,7 @@ TEST_F(KennelFrame, AWindowOpenedFromTheFrameStaysAboveItAndClearOfTheSideBar)
     }));
     frame->commande("?FICHIERSITEM6")->trigger();
     QWidget *list = nullptr;
-    ASSERT_TRUE(attendre([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("listeFactice") && w->isVisible())
-                list = w;
-        return list != nullptr;
-    }));
+    ASSERT_TRUE(attendre([&] { return (list = listeOuverte()) != nullptr; }));
     frame->activateWindow();
     QCoreApplication::processEvents();
     ASSERT_NE(list->windowHandle(), nullptr);
