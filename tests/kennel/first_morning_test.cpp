@@ -110,10 +110,15 @@ protected:
             return !f->findChild<QLineEdit *>(QString::fromLatin1(champ))->text().trimmed().isEmpty();
         })) << champ;
     }
-    static void enregistrer(FicheReproducteur *f)
+    // OK, and the list read again with the animal saved, as the user sees
+    // it before reaching for the next task.
+    static void enregistrer(FicheReproducteur *f, int animaux)
     {
         cliquer(f, "OK");
         ASSERT_TRUE(attendre([] { return fenetre<FicheReproducteur>() == nullptr; }));
+        ListeReproducteurs *liste = fenetre<ListeReproducteurs>();
+        const QString compte = QStringLiteral("%1 enregistrement(s)").arg(animaux, 6, 10, QLatin1Char('0'));
+        ASSERT_TRUE(attendre([liste, compte] { return liste->countLabel()->text() == compte; })) << animaux;
     }
     static QString animal(qint64 id, const char *champ)
     {
@@ -187,7 +192,7 @@ TEST_F(FirstMorning, FromAnEmptyFolderToFourAnimalsThenQuitter)
         // A present animal's register entry is completed in its own window,
         // which comes with the register's windows: announced until then.
         .answer(rt::msg::Ok, u("La procédure ComplementLivreES n'est pas encore définie."));
-    enregistrer(f);
+    enregistrer(f, 1);
     ASSERT_EQ(answers.shown().size(), 4u);
     EXPECT_EQ(answers.shown()[0].caption, u("Affixe non trouvé !"));
     EXPECT_EQ(answers.shown()[1].caption, u("Race non trouvée !"));
@@ -197,17 +202,13 @@ TEST_F(FirstMorning, FromAnEmptyFolderToFourAnimalsThenQuitter)
     EXPECT_EQ(animal(1, "COULEUR"), u("Tricolore"));
     EXPECT_EQ(animal(1, "PRODUCTEURID"), u("1"));
 
-    // A female from outside, of the breed now listed. Saving a second new
-    // animal from the same list depends on the numbered new record never
-    // clashing on the unique keys (done beside this work, with the naming of
-    // the clashing key): until then this save reports a clash on REP:Key_Id
-    // and the steps below fail with it.
+    // A female from outside, of the breed now listed.
     f = ajouter();
     ASSERT_NE(f, nullptr);
     saisir(f, "NOM", u("Bella"));
     saisir(f, "RACE", u("Beagle"));
     cliquer(f, "PRESENTELEVAGE_E");
-    enregistrer(f);
+    enregistrer(f, 2);
     EXPECT_EQ(animal(2, "SEXE"), u("F"));
 
     // A third animal with both parents picked.
@@ -218,7 +219,7 @@ TEST_F(FirstMorning, FromAnEmptyFolderToFourAnimalsThenQuitter)
     cliquer(f, "PRESENTELEVAGE_E");
     choisirParent(f, "BUTTONPERE", "PEREID");
     choisirParent(f, "BUTTONMERE", "MEREID");
-    enregistrer(f);
+    enregistrer(f, 3);
     EXPECT_EQ(animal(3, "PEREID"), u("1"));
     EXPECT_EQ(animal(3, "MEREID"), u("2"));
 
@@ -233,15 +234,26 @@ TEST_F(FirstMorning, FromAnEmptyFolderToFourAnimalsThenQuitter)
     ASSERT_TRUE(attendre([] { return fenetre<FicheReproducteur>() == nullptr; }));
     EXPECT_EQ(answers.shown().size(), avant + 1);
     EXPECT_EQ(animal(4, "NOM"), u("<absent>"));
-    ASSERT_TRUE(attendre([liste, this] { return contexts->find(barre()->FILLETHREAD)->windows().size() == 1u; }));
-    QTest::mouseClick(liste->insertButton(), Qt::LeftButton);
-    ASSERT_TRUE(attendre([] { return fenetre<FicheReproducteur>() != nullptr; })) << "the list takes clicks";
+    ASSERT_TRUE(attendre([this] { return contexts->find(barre()->FILLETHREAD)->windows().size() == 1u; }));
+    QTabBar *onglets = liste->tabs();
+    QTest::mouseClick(onglets, Qt::LeftButton, {}, onglets->tabRect(ListeReproducteurs::Presents).center());
+    EXPECT_EQ(onglets->currentIndex(), int(ListeReproducteurs::Presents)) << "the list takes clicks";
+    QTest::mouseClick(onglets, Qt::LeftButton, {}, onglets->tabRect(ListeReproducteurs::Tous).center());
+    EXPECT_EQ(onglets->currentIndex(), int(ListeReproducteurs::Tous));
+    // Its own Insert key opens the fourth animal, as soon as the list has
+    // gone on from the cancelled form (the event loop runs between the
+    // user's gestures; here the key is pressed again until then).
+    QWidget *vue = liste->animalList()->view();
+    ASSERT_TRUE(attendre([vue] {
+        if (!fenetre<FicheReproducteur>())
+            QTest::keyClick(vue, Qt::Key_Insert);
+        return fenetre<FicheReproducteur>() != nullptr;
+    })) << "the list takes keys";
     f = fenetre<FicheReproducteur>();
     saisir(f, "NOM", u("Tempête"));
     saisir(f, "RACE", u("Beagle"));
     cliquer(f, "PRESENTELEVAGE_E");
-    enregistrer(f);
-    ASSERT_TRUE(attendre([liste] { return liste->countLabel()->text() == u("000004 enregistrement(s)"); }));
+    enregistrer(f, 4);
 
     // Programme › Quitter: every window closes, then the frame; the program ends.
     FenetrePrincipale::courante()->commande("?EXIT")->trigger();
