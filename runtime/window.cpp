@@ -104,14 +104,16 @@ void placeAboveFrame(QWidget *window)
     window->move(to);
 }
 
-void stayAbove(QWidget *window, QWidget *above)
+bool stayAbove(QWidget *window, QWidget *above)
 {
     if (!above)
         above = QApplication::activeWindow();
     if (!above || above == window)
         above = programFrame();
-    if (above && above->window() != window)
-        setTransientParent(window, above->window());
+    if (!above || above->window() == window)
+        return false;
+    setTransientParent(window, above->window());
+    return true;
 }
 
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }

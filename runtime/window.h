@@ -66,8 +66,9 @@ QWidget *programFrame();
 // Applied by the contexts to each window they show, before it shows.
 void placeAboveFrame(QWidget *window);
 // Makes window stay above the window that asked for it (a message box):
-// above, else above the active window, else above the frame.
-void stayAbove(QWidget *window, QWidget *above);
+// above, else above the active window, else above the frame. False when
+// the program has no window at all (a box shown before any window opens).
+bool stayAbove(QWidget *window, QWidget *above);
 
 // The busy cursor for the life of the object (long reads, batch work).
 class BusyCursor {
