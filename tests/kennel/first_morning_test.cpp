@@ -255,7 +255,13 @@ TEST_F(FirstMorning, FromAnEmptyFolderToFourAnimalsThenQuitter)
     cliquer(f, "PRESENTELEVAGE_E");
     enregistrer(f, 4);
 
-    // Programme › Quitter: every window closes, then the frame; the program ends.
+    // Programme › Quitter with a new animal half typed: its cancel question,
+    // then every window closes, then the frame; the program ends.
+    f = ajouter();
+    ASSERT_NE(f, nullptr);
+    saisir(f, "NOM", u("Oubli"));
+    answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler ?"));
     FenetrePrincipale::courante()->commande("?EXIT")->trigger();
     ASSERT_TRUE(attendre([&] { return fini && contexts->count() == 0; }));
+    EXPECT_EQ(animal(5, "NOM"), u("<absent>"));
 }
