@@ -1,6 +1,7 @@
 #include "runtime/context.h"
 
 #include "runtime/msgbox.h"
+#include "runtime/window.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -51,6 +52,37 @@ void bringForward(QWidget *window)
     window->activateWindow();
 }
 
+// Runs `then` from the event loop once the event being handled now has been
+// handled to its end, however many event loops its handlers run meanwhile
+// (a question asked in a close handler runs the message box's own loop): a
+// deferred deletion is delivered only when control is back in the loop that
+// asked for it, never inside a nested one.
+class AfterThisEvent : public QObject {
+public:
+    static void run(QObject *context, std::function<void()> then)
+    {
+        (new AfterThisEvent(context, std::move(then)))->deleteLater();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::DeferredDelete)
+            return QObject::event(event);
+        const QPointer<QObject> context = context_;
+        const std::function<void()> then = std::move(then_);
+        delete this;
+        if (context)
+            then();
+        return true;
+    }
+
+private:
+    AfterThisEvent(QObject *context, std::function<void()> then) : context_(context), then_(std::move(then)) {}
+    QPointer<QObject> context_;
+    std::function<void()> then_;
+};
+
 QString describe(std::exception_ptr error)
 {
     try {
@@ -86,7 +118,7 @@ protected:
     {
         if (event->type() == QEvent::Close) {
             closing = true;
-            run_.closeSeen();
+            run_.closeSeen(false);
         } else if (event->type() == QEvent::Hide && closing && !event->spontaneous()) {
             // The close was accepted: from now on the window is out of its
             // context's chain (no event reaches it, its caller takes input).
@@ -126,31 +158,36 @@ void WindowRun::await_suspend(std::coroutine_handle<> waiting)
     if (auto *dialog = qobject_cast<QDialog *>(window))
         QObject::connect(dialog, &QDialog::finished, watch_.get(), [this] {
             detach();
-            closeSeen();
+            closeSeen(true);
         });
     open_ = true;
     context_.attachWindow(window);
+    win::placeAboveFrame(window);
     window->show();
     bringForward(window);
     if (context_.closingDown_)
         context_.scheduleCloseDownStep();
 }
 
-void WindowRun::closeSeen()
+void WindowRun::closeSeen(bool handled)
 {
-    // The close event has not been handled yet: look again once it has; a
+    // The close event has not been handled yet: look again once it has been,
+    // to its end. Its handler may ask a question first, whose box runs an
+    // event loop of its own: looking from inside that loop would find the
+    // window still open, take the close for refused and miss its end. A
     // window whose close handling refused stays open.
-    QMetaObject::invokeMethod(
-        &context_,
-        [this, guard = QPointer<detail::WindowWatch>(watch_.get())] {
-            if (!guard)
-                return;
-            guard->closing = false;
-            if (window_ && window_->isVisible())
-                return;
-            end();
-        },
-        Qt::QueuedConnection);
+    auto look = [this, guard = QPointer<detail::WindowWatch>(watch_.get())] {
+        if (!guard)
+            return;
+        guard->closing = false;
+        if (window_ && window_->isVisible())
+            return;
+        end();
+    };
+    if (handled)
+        QMetaObject::invokeMethod(&context_, std::move(look), Qt::QueuedConnection);
+    else
+        AfterThisEvent::run(&context_, std::move(look));
 }
 
 void WindowRun::destroyedSeen()

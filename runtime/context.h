@@ -108,7 +108,9 @@ public:
 
 private:
     friend class detail::WindowWatch;
-    void closeSeen();
+    // A close event arrived (handled: the window has already ended it, as a
+    // dialog's accept or reject does).
+    void closeSeen(bool handled);
     void destroyedSeen();
     void end();
     void detach();

@@ -1,6 +1,7 @@
 #include "runtime/msgbox.h"
 
 #include "runtime/storage/connection.h"
+#include "runtime/window.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -100,6 +101,11 @@ int show(const Box &box, QWidget *parent)
     for (auto &[pb, v] : made)
         if (v == escapeValue)
             mb.setEscapeButton(pb);
+    // Above the window that asked, so that no window hides the question; a
+    // box with no window of its program to stay above (the second instance's
+    // message) stays above every window, or another program's would hide it.
+    if (!rt::win::stayAbove(&mb, parent))
+        mb.setWindowFlag(Qt::WindowStaysOnTopHint);
     mb.exec();
     for (auto &[pb, v] : made)
         if (mb.clickedButton() == pb)

@@ -10,9 +10,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace rt::win {
 
@@ -44,6 +48,78 @@ void rejectInput(QWidget *field)
         spin->selectAll();
     else if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->lineEdit())
         combo->lineEdit()->selectAll();
+}
+
+namespace {
+struct Frame {
+    QPointer<QWidget> window;
+    std::function<QRect()> keepClear;
+};
+Frame &frameRef()
+{
+    static Frame f;
+    return f;
+}
+
+void setTransientParent(QWidget *window, QWidget *parent)
+{
+    if (!parent || parent == window || !window->isWindow() || window->parentWidget())
+        return; // a window with a parent widget already stays above it
+    window->winId(); // the native window the relation is set on
+    parent->window()->winId();
+    if (QWindow *handle = window->windowHandle())
+        handle->setTransientParent(parent->window()->windowHandle());
+}
+} // namespace
+
+void setProgramFrame(QWidget *frame, std::function<QRect()> keepClear)
+{
+    frameRef() = Frame{frame, std::move(keepClear)};
+}
+
+QWidget *programFrame() { return frameRef().window.data(); }
+
+void placeAboveFrame(QWidget *window)
+{
+    QWidget *frame = programFrame();
+    if (!frame || !window || window == frame || !window->isWindow())
+        return;
+    // Window managers (and Qt's X11 layer) honour the relation for dialog
+    // windows only: the window becomes one, keeping its title bar buttons.
+    if (window->windowType() == Qt::Window && !window->parentWidget())
+        window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog |
+                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                               Qt::WindowCloseButtonHint);
+    setTransientParent(window, frame);
+    const QRect clear = frameRef().keepClear ? frameRef().keepClear() : QRect();
+    if (clear.isEmpty() || window->isVisible())
+        return;
+    // Placed by its saved placement and clear of the area: left where it is.
+    const QRect at = window->frameGeometry();
+    if (window->testAttribute(Qt::WA_Moved) && !at.intersects(clear))
+        return;
+    const QRect screen = frame->screen() ? frame->screen()->availableGeometry() : QRect();
+    QPoint to(clear.right() + 1, window->testAttribute(Qt::WA_Moved) ? at.top() : clear.top());
+    if (!screen.isEmpty()) {
+        // Narrowed rather than laid over the side bar when it is too wide.
+        const int room = screen.right() + 1 - to.x() - (at.width() - window->width());
+        if (window->width() > room && isResizable(window) && room >= window->minimumWidth())
+            window->resize(room, window->height());
+        to.setY(std::clamp(to.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - at.height())));
+    }
+    window->move(to);
+}
+
+bool stayAbove(QWidget *window, QWidget *above)
+{
+    if (!above)
+        above = QApplication::activeWindow();
+    if (!above || above == window)
+        above = programFrame();
+    if (!above || above->window() == window)
+        return false;
+    setTransientParent(window, above->window());
+    return true;
 }
 
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }

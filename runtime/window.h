@@ -5,6 +5,7 @@
 // title fits the column, a busy cursor during long reads, and a rejected
 // input beeps and takes the focus back.
 #include <QColor>
+#include <QRect>
 #include <QSize>
 #include <QtGlobal>
 
@@ -57,6 +58,23 @@ void rejectInput(QWidget *field);
 // resize of the shown window posts the refresh event 1023 to the context,
 // and the window runs refresh when it receives it. Lives as long as window.
 void refreshAfterResize(rt::Context &ctx, QWidget *window, std::function<void()> refresh);
+
+// The program's frame (its main window). Every window a context shows stays
+// above it: the frame is the window's transient parent (what window managers
+// keep stacked above), not a stay-on-top flag, so the frame never hides a
+// list, a form or a message box, and other programs' windows still may. A
+// window opening where it would cover the frame's reserved area (the side
+// bar's tasks), or with no place of its own, opens just right of it.
+// keepClear gives that area in global coordinates (empty: none). Clear with
+// setProgramFrame(nullptr) before the frame goes.
+void setProgramFrame(QWidget *frame, std::function<QRect()> keepClear = {});
+QWidget *programFrame();
+// Applied by the contexts to each window they show, before it shows.
+void placeAboveFrame(QWidget *window);
+// Makes window stay above the window that asked for it (a message box):
+// above, else above the active window, else above the frame. False when
+// the program has no window at all (a box shown before any window opens).
+bool stayAbove(QWidget *window, QWidget *above);
 
 // The busy cursor for the life of the object (long reads, batch work).
 class BusyCursor {

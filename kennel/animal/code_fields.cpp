@@ -10,7 +10,8 @@ const std::vector<ChampCode> &champsCode()
     static const std::vector<ChampCode> c = {
         {"AFFIXE", AFFIXES, "Affixe non trouvé !", "Voulez-vous l'ajouter ?", true},
         {"RACE", RACES, "Race non trouvée !", "Voulez-vous l'ajouter ?", true},
-        {"COULEUR", COULEURS, nullptr, nullptr, false},
+        // Added on the spot like a breed: a new kennel has no colour yet.
+        {"COULEUR", COULEURS, "Couleur non trouvée !", "Voulez-vous l'ajouter ?", true},
         {"POIL", POILS, "Texture de poils no trouvée !", "Voulez-vous l'ajouter ?", false},
         {"CHAMPLIBRE6", FICHIER_LIBRE_6, "Enregistrement non trouvé !", "Voulez-vous l'ajouter ?", false},
         {"CHAMPLIBRE7", FICHIER_LIBRE_7, "Enregistrement non trouvé !", "Voulez-vous l'ajouter ?", false},

@@ -3,6 +3,7 @@
 #include "kennel/frame/identity_form.h"
 #include "kennel/frame/main_frame.h"
 #include "kennel/frame/opening.h"
+#include "kennel/frame/reindex_erase.h"
 
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
@@ -81,6 +82,12 @@ rt::Task<bool> premierDemarrage(rt::Context &ctx, common::EnregistrementParametr
                                                 "enregistrée. "),
                                  true),
                       rt::msg::Icon::Exclamation);
+    // The data start as an erase of the breeding data leaves them: the
+    // kennel and the vet as third parties, the blank entries of the code
+    // tables, so that the first animal can be recorded at once.
+    const QString echec = ensemencerDonneesNeuves(ctx.local<rt::db::TableSet>(), parametres.table());
+    if (!echec.isEmpty())
+        rt::msg::stop(QStringLiteral("Les données de départ de l'élevage n'ont pas pu être créées : ") + echec);
     co_return true;
 }
 

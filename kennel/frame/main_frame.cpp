@@ -148,6 +148,15 @@ FenetrePrincipale::FenetrePrincipale(rt::Context &ctx, common::EnregistrementPar
     dock_->setTitleBarWidget(new QWidget(dock_));
     dock_->setWidget(new QWidget(dock_)); // until the side bar takes its place
     addDockWidget(Qt::LeftDockWidgetArea, dock_);
+    // Every window of the program stays above the frame and opens clear of
+    // the side bar's tasks.
+    rt::win::setProgramFrame(this, [this] {
+        if (!dock_->isVisible())
+            return QRect();
+        // The bar may not have reached its width yet when a window opens.
+        const QSize size(std::max(dock_->width(), dock_->sizeHint().width()), dock_->height());
+        return QRect(dock_->mapToGlobal(QPoint(0, 0)), size);
+    });
 
     construireMenus();
     construireBarreOutils();
@@ -187,6 +196,8 @@ FenetrePrincipale::~FenetrePrincipale()
 {
     if (gCourante == this)
         gCourante = nullptr;
+    if (rt::win::programFrame() == this)
+        rt::win::setProgramFrame(nullptr);
 }
 
 FenetrePrincipale *FenetrePrincipale::courante() { return gCourante; }

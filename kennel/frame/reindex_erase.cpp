@@ -16,6 +16,7 @@
 #include "runtime/window.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -24,6 +25,33 @@ namespace kennel {
 using rt::db::Table;
 
 namespace {
+
+QString texteErreur(const Table &t, const QString &etape)
+{
+    const rt::db::Error &e = t.error();
+    return e.text + (e.driverText.isEmpty() ? QString() : QStringLiteral(" (") + e.driverText + ')') + etape +
+           t.decl().fullDiskName();
+}
+
+QString texteErreurTransaction(const rt::db::TableSet &tables)
+{
+    return tables.error().text + QStringLiteral(" (") + tables.error().driverText + QStringLiteral(")");
+}
+
+// Runs travail in one transaction over tables: undone when it tells a
+// failure or the commit fails. Empty when done, else why.
+QString enTransaction(rt::db::TableSet &tables, const std::vector<Table *> &concernees,
+                      const std::function<QString()> &travail)
+{
+    if (tables.begin(concernees) != 0)
+        return texteErreurTransaction(tables);
+    const QString echec = travail();
+    if (!echec.isEmpty()) {
+        tables.rollback();
+        return echec;
+    }
+    return tables.commit() != 0 ? texteErreurTransaction(tables) : QString();
+}
 
 // Adds one row of texts to a table, the rest of the buffer blank.
 int ajouter(Table &t, std::initializer_list<std::pair<const char *, QString>> valeurs)
@@ -69,8 +97,15 @@ int ajouterTiers(Table &tie, const Table &zmx)
     return tie.add();
 }
 
-// The starting rows of a table created anew; 0 when it has none.
-int ensemencer(Table &t, const Table &zmx)
+} // namespace
+
+std::vector<const rt::db::TableDecl *> tablesEnsemencees()
+{
+    using namespace common;
+    return {&AFFIXES(), &SOIGNANTS(), &TIERS(), &TYPESOINS(), &TYPEVACCINS()};
+}
+
+int lignesDeDepart(Table &t, const Table &zmx)
 {
     using namespace common;
     const rt::db::TableDecl *d = &t.decl();
@@ -95,12 +130,32 @@ int ensemencer(Table &t, const Table &zmx)
     return rc;
 }
 
-QString texteErreur(const Table &t, const QString &etape)
+QString ensemencerDonneesNeuves(rt::db::TableSet &tables, const Table &zmx)
 {
-    const rt::db::Error &e = t.error();
-    return e.text + (e.driverText.isEmpty() ? QString() : QStringLiteral(" (") + e.driverText + ')') + etape +
-           t.decl().fullDiskName();
+    std::vector<Table *> ensemencees;
+    for (const rt::db::TableDecl *d : tablesEnsemencees())
+        ensemencees.push_back(&tables[*d]);
+    auto fermer = [&] {
+        for (Table *t : ensemencees)
+            t->close();
+    };
+    for (Table *t : ensemencees)
+        if (t->open() != rt::db::kOk) {
+            const QString echec = texteErreur(*t, QStringLiteral(" CheckOpen "));
+            fermer();
+            return echec;
+        }
+    const QString echec = enTransaction(tables, ensemencees, [&] {
+        for (Table *t : ensemencees)
+            if (lignesDeDepart(*t, zmx) != rt::db::kOk)
+                return texteErreur(*t, QStringLiteral(" Add "));
+        return QString();
+    });
+    fermer();
+    return echec;
 }
+
+namespace {
 
 void annoncer(const QString &texte, rt::msg::Icon icone = rt::msg::Icon::None)
 {
@@ -232,30 +287,23 @@ rt::Task<> RAZ_DONNEES(rt::Context &ctx)
             echec = texteErreur(zmx, QStringLiteral(" CheckOpen "));
         } else if (parametres.lire() != rt::db::kOk) {
             echec = texteErreur(zmx, QStringLiteral(" Next "));
-        } else if (std::vector<Table *> toutes = effacees; toutes.push_back(&zmx), tables.begin(toutes) != 0) {
-            echec = tables.error().text + QStringLiteral(" (") + tables.error().driverText + QStringLiteral(")");
         } else {
-            for (Table *t : effacees) {
-                t->close();
-                if (t->recreate() != rt::db::kOk) {
-                    echec = texteErreur(*t, QStringLiteral(" Create "));
-                    break;
+            std::vector<Table *> toutes = effacees;
+            toutes.push_back(&zmx);
+            echec = enTransaction(tables, toutes, [&] {
+                for (Table *t : effacees) {
+                    t->close();
+                    if (t->recreate() != rt::db::kOk)
+                        return texteErreur(*t, QStringLiteral(" Create "));
+                    // Opened directly: no message may be shown while the
+                    // transaction is open; an error undoes it and is told after.
+                    if (t->open() != rt::db::kOk)
+                        return texteErreur(*t, QStringLiteral(" CheckOpen "));
+                    if (lignesDeDepart(*t, zmx) != rt::db::kOk)
+                        return texteErreur(*t, QStringLiteral(" Add "));
                 }
-                // Opened directly: no message may be shown while the
-                // transaction is open; an error undoes it and is told after.
-                if (t->open() != rt::db::kOk) {
-                    echec = texteErreur(*t, QStringLiteral(" CheckOpen "));
-                    break;
-                }
-                if (ensemencer(*t, zmx) != rt::db::kOk) {
-                    echec = texteErreur(*t, QStringLiteral(" Add "));
-                    break;
-                }
-            }
-            if (!echec.isEmpty())
-                tables.rollback();
-            else if (tables.commit() != 0)
-                echec = tables.error().text + QStringLiteral(" (") + tables.error().driverText + QStringLiteral(")");
+                return QString();
+            });
         }
         fermer();
     }

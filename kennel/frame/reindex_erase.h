@@ -12,8 +12,10 @@
 namespace rt {
 class Context;
 namespace db {
+class Table;
 class TableDecl;
-}
+class TableSet;
+} // namespace db
 } // namespace rt
 
 namespace kennel {
@@ -23,6 +25,17 @@ std::vector<const rt::db::TableDecl *> tablesReindexees();
 // The tables RAZ_DONNEES creates anew, in order (the starting rows go into
 // `AFFIXES`, `SOIGNANTS`, `TIERS`, `TYPESOINS` and `TYPEVACCINS`).
 std::vector<const rt::db::TableDecl *> tablesEffacees();
+
+// The tables that start with rows of their own, and those rows: the blank
+// and first entries of the code tables, the kennel itself (from the settings
+// record zmx) and the vet as third parties 1 and 2. The table is open and
+// empty; 0 or the error of the add that failed. Both an erase and the first
+// start leave these rows.
+std::vector<const rt::db::TableDecl *> tablesEnsemencees();
+int lignesDeDepart(rt::db::Table &t, const rt::db::Table &zmx);
+// The starting rows added to the tables just created by a first start, in
+// one transaction: empty when done, else why (nothing was added).
+QString ensemencerDonneesNeuves(rt::db::TableSet &tables, const rt::db::Table &zmx);
 
 // One safety copy made before an erase: working file and copy (relative).
 struct CopieSecurite {

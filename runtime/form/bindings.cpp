@@ -719,9 +719,10 @@ bool CodeBinding::accept(bool inPass)
         showValue(entries_[at]);
         return true;
     }
+    if (value.isEmpty())
+        return true; // nothing chosen: nothing to look up or add
     if (!code_.offerAdd)
-        return refuse(value.isEmpty() ? QStringLiteral("une valeur de la liste est demandée.")
-                                      : QStringLiteral("« %1 » n'est pas dans la liste.").arg(value));
+        return refuse(QStringLiteral("« %1 » n'est pas dans la liste.").arg(value));
     const int answer = rt::msg::show(code_.caption, code_.question, rt::msg::Icon::Question,
                                      rt::msg::Yes | rt::msg::No, rt::msg::Yes);
     if (answer != rt::msg::Yes) {

@@ -3,6 +3,7 @@
 #include "kennel/frame/identity_form.h"
 #include "kennel/frame/kennel_program.h"
 #include "kennel/frame/main_frame.h"
+#include "kennel/frame/reindex_erase.h"
 #include "kennel/frame/side_menu.h"
 #include "kennel/stock/affiche_reproducteurs.h"
 
@@ -12,9 +13,11 @@
 #include "common/tables/settings.h"
 
 #include "runtime/context.h"
+#include "runtime/date.h"
 #include "runtime/desktop.h"
 #include "runtime/instance.h"
 #include "runtime/list/picker.h"
+#include "runtime/paths.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
@@ -39,9 +42,11 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 using kennel::FenetrePrincipale;
@@ -96,6 +101,15 @@ rt::Task<> listeFactice(rt::Context &ctx)
 }
 
 bool attendre(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 3000); }
+
+// The stand-in list's window once it shows, or null.
+QWidget *listeOuverte()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("listeFactice") && w->isVisible())
+            return w;
+    return nullptr;
+}
 
 // An executable of the suite beside the program: a script that leaves a mark.
 QString programmeFactice(const testsupport::TempProgramFolder &folder, const QString &name)
@@ -267,6 +281,69 @@ TEST_F(KennelFrame, FirstStartAsksTheIdentityOnceCreatesTheDataThenGoesStraightT
     EXPECT_EQ(fenetre<kennel::FicheIdentite>(), nullptr);
 }
 
+namespace {
+
+// What the erase of the breeding data leaves, table by table: the rows with
+// the fields that tell them apart.
+std::map<QString, QStringList> donneesDeDepart()
+{
+    std::map<QString, QStringList> lignes;
+    for (const rt::db::TableDecl *d : kennel::tablesEffacees()) {
+        rt::db::TableSet set;
+        Table &t = set[*d];
+        EXPECT_EQ(t.open(), 0) << d->label().toStdString();
+        QStringList &rows = lignes[d->label()];
+        t.set(-1);
+        while (t.next() == 0) {
+            QStringList valeurs;
+            for (const char *champ : {"ID", "DATECREATION"})
+                if (d->fieldIndex(QString::fromLatin1(champ)) >= 0)
+                    valeurs << QString::number(t.integer(QString::fromLatin1(champ)));
+            for (const char *champ : {"CODE", "LIBELLE", "NOM", "PRENOM", "AFFIXE", "VILLE", "PRODUCTEUR",
+                                      "PROPRIETAIRE", "CLIENT"})
+                if (d->fieldIndex(QString::fromLatin1(champ)) >= 0)
+                    valeurs << t.text(QString::fromLatin1(champ)).trimmed();
+            rows << valeurs.join('|');
+        }
+    }
+    return lignes;
+}
+
+} // namespace
+
+TEST_F(KennelFrame, AFirstStartLeavesTheDataAsAnEraseOfTheBreedingDataDoes)
+{
+    ASSERT_TRUE(rt::paths::ensureDataFolders());
+    lancerMain();
+    ASSERT_TRUE(attendre([this] { return fenetre<kennel::FicheIdentite>() != nullptr; }));
+    auto *fiche = fenetre<kennel::FicheIdentite>();
+    fiche->saisie("TITRE")->setText(QStringLiteral("Elevage du Val d'Or"));
+    fiche->saisie("AFFIXE")->setText(QStringLiteral("du Val d'Or"));
+    fiche->saisie("NOM_RESPONSABLE")->setText(QStringLiteral("Martin"));
+    fiche->saisie("VILLE")->setText(QStringLiteral("Mâcon"));
+    fiche->accept();
+    ASSERT_TRUE(attendre([] { return FenetrePrincipale::courante() && FenetrePrincipale::courante()->isVisible(); }));
+    const std::map<QString, QStringList> premier = donneesDeDepart();
+    const QString aujourdhui = QString::number(rt::date::today());
+    EXPECT_EQ(premier.at("TIERS"), (QStringList{"1|" + aujourdhui + "|Martin||du Val d'Or|Mâcon|1|1|0",
+                                                "2|" + aujourdhui + "|VETERINAIRE||||0|0|0"}));
+    EXPECT_EQ(premier.at("AFFIXES"), QStringList{""});
+    EXPECT_EQ(premier.at("TYPEVACCINS"), (QStringList{"|", "R|Rage"}));
+    EXPECT_TRUE(premier.at("RACES").isEmpty());
+
+    // The same as the erase leaves them.
+    contexts.reset();
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("Effacement définitif"))
+            .answer(rt::msg::Ok, QStringLiteral("Effacement des fichiers terminé"));
+        contexts = std::make_unique<rt::Contexts>();
+        ASSERT_GT(common::startProcedure(*contexts, QStringLiteral("RAZ_DONNEES")), 0);
+        ASSERT_TRUE(attendre([this] { return contexts->count() == 0; }));
+    }
+    EXPECT_EQ(donneesDeDepart(), premier);
+}
+
 TEST_F(KennelFrame, AFirstStartCancelledCreatesNothingAndEnds)
 {
     lancerMain();
@@ -372,12 +449,7 @@ TEST_F(KennelFrame, TheMenusLockWhileAListIsOpenAndUnlockWhenItCloses)
     etat(never, true);
 
     QWidget *list = nullptr;
-    ASSERT_TRUE(attendre([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("listeFactice") && w->isVisible())
-                list = w;
-        return list != nullptr;
-    }));
+    ASSERT_TRUE(attendre([&] { return (list = listeOuverte()) != nullptr; }));
     list->close();
     ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
     etat(locked, true);
@@ -670,6 +742,10 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     // The list was read again with the new animal among its rows.
     ASSERT_TRUE(attendre([list] { return list->countLabel()->text() == QStringLiteral("000003 enregistrement(s)"); }));
     // ... and placed on it: the new animal is the highlighted row.
+    ASSERT_TRUE(attendre([list] {
+        const rt::list::Row *r = list->animals().highlightedRow();
+        return r && r->records.front().integer("ID") == 10;
+    }));
     const rt::list::Row *row = list->animals().highlightedRow();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->records.front().text("NOM").trimmed(), QStringLiteral("Perle"));
@@ -688,5 +764,46 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     }
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       centre(bar->barLayout().task(repro, bar->id("REPRODUCTEURS:FERMER"))->mouseRect));
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
+}
+
+// Offscreen, Qt reports the stacking relation the window manager is given:
+// each window of the program has the frame as its transient parent, which
+// keeps it above the frame when the frame is activated (a window manager
+// never stacks a window's transient parent above it); under Xvfb with
+// openbox the list stays visible over a maximised frame clicked on.
+TEST_F(KennelFrame, AWindowOpenedFromTheFrameStaysAboveItAndClearOfTheSideBar)
+{
+    installer();
+    ProcedureSubstitute races(QStringLiteral("Liste_Races"), [](rt::Context &ctx) { return listeFactice(ctx); });
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    // The side bar at its width, as when the user reaches for a window.
+    ASSERT_TRUE(attendre([frame] {
+        QWidget *menu = frame->hoteMenuGauche()->widget();
+        return menu && frame->hoteMenuGauche()->width() >= menu->minimumWidth();
+    }));
+    frame->commande("?FICHIERSITEM6")->trigger();
+    QWidget *list = nullptr;
+    ASSERT_TRUE(attendre([&] { return (list = listeOuverte()) != nullptr; }));
+    frame->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_NE(list->windowHandle(), nullptr);
+    EXPECT_EQ(list->windowHandle()->transientParent(), frame->windowHandle());
+    EXPECT_FALSE(list->windowFlags() & Qt::WindowStaysOnTopHint);
+    // It opened clear of the side bar's tasks.
+    const QRect bar(frame->hoteMenuGauche()->mapToGlobal(QPoint(0, 0)), frame->hoteMenuGauche()->size());
+    EXPECT_FALSE(list->frameGeometry().intersects(bar)) << list->x() << " " << list->width() << " " << bar.x() << " " << bar.width() << " " << bar.y();
+
+    // A message box stays above the window that asked it, else above the
+    // active window, else above the frame.
+    QWidget box;
+    rt::win::stayAbove(&box, list);
+    EXPECT_EQ(box.windowHandle()->transientParent(), list->windowHandle());
+    QWidget other;
+    rt::win::stayAbove(&other, nullptr);
+    ASSERT_NE(other.windowHandle(), nullptr);
+    EXPECT_NE(other.windowHandle()->transientParent(), nullptr);
+    list->close();
     ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
 }

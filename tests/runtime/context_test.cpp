@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,12 +57,19 @@ public:
     QPushButton *button = nullptr;
     int response = rt::response::None;
     bool refuseClose = false;
+    bool askOnClose = false; // the close handler asks, as a form's cancel question does
 
 protected:
     void closeEvent(QCloseEvent *event) override
     {
         if (refuseClose) {
             probe_.journal << name_ + " refuses to close";
+            event->ignore();
+            return;
+        }
+        if (askOnClose && rt::msg::show("Annuler", "Voulez-vous vraiment annuler ?", rt::msg::Icon::Question,
+                                        rt::msg::Yes | rt::msg::No) != rt::msg::Yes) {
+            probe_.journal << name_ + " stays open";
             event->ignore();
             return;
         }
@@ -77,11 +85,18 @@ private:
     rt::Context &context_;
 };
 
-rt::Task<int> standInForm(rt::Context &ctx, Probe &probe, QString name, bool refuseClose = false)
+struct ListOptions {
+    bool formRefusesClose = false;
+    bool formAsksOnClose = false;
+    bool throwAfterForm = false;
+};
+
+rt::Task<int> standInForm(rt::Context &ctx, Probe &probe, QString name, ListOptions options)
 {
     Alive alive(probe);
     StandIn form(probe, name, ctx, "OK");
-    form.refuseClose = refuseClose;
+    form.refuseClose = options.formRefusesClose;
+    form.askOnClose = options.formAsksOnClose;
     QObject::connect(form.button, &QPushButton::clicked, &form, [&form] {
         form.response = rt::response::Completed;
         form.close();
@@ -95,16 +110,11 @@ rt::Task<int> standInForm(rt::Context &ctx, Probe &probe, QString name, bool ref
     co_return form.response;
 }
 
-struct ListOptions {
-    bool formRefusesClose = false;
-    bool throwAfterForm = false;
-};
-
 rt::Task<> insertAction(rt::Context &ctx, Probe &probe, QString list, ListOptions options)
 {
     Alive alive(probe);
     ctx.GLOBALREQUEST = rt::request::Insert;
-    const int response = co_await standInForm(ctx, probe, "form of " + list, options.formRefusesClose);
+    const int response = co_await standInForm(ctx, probe, "form of " + list, options);
     probe.journal << QString("%1 resumed with %2").arg(list).arg(response);
     if (options.throwAfterForm)
         throw std::runtime_error("fiche illisible");
@@ -423,4 +433,50 @@ TEST(Contexts, ADialogEndsWhenAcceptedOrRejected)
     QTest::keyClick(probe.window("dialog"), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return contexts.count() == 0; }));
     EXPECT_EQ(probe.journal.join(";"), "first 1;second 0");
+}
+
+// A close handler that asks a question runs the box's own event loop inside
+// the close: whatever the answer, the caller must not stay blocked.
+TEST(Contexts, AFormWhoseCloseAsksAQuestionEndsAndItsListResumes)
+{
+    Probe probe;
+    std::vector<int> replies;
+    // A real box runs its own event loop until the user answers.
+    rt::msg::setHook([&replies](const rt::msg::Box &) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+        const int reply = replies.front();
+        replies.erase(replies.begin());
+        return reply;
+    });
+    {
+        rt::Contexts contexts;
+        const int n = contexts.start(list(probe, "list", {.formAsksOnClose = true}));
+        ASSERT_TRUE(waitUntil([&] { return probe.window("list") != nullptr; }));
+        contexts.post(n, rt::event::Add);
+        ASSERT_TRUE(waitUntil([&] { return probe.window("form of list") != nullptr; }));
+
+        // No: the form stays, its list still waits.
+        replies = {rt::msg::No};
+        EXPECT_FALSE(probe.window("form of list")->close());
+        settle();
+        EXPECT_TRUE(probe.window("form of list")->isVisible());
+        EXPECT_EQ(contexts.find(n)->windows().size(), 2u);
+
+        // Yes: the form ends, the list resumes and answers clicks again.
+        replies = {rt::msg::Yes};
+        probe.window("form of list")->close();
+        ASSERT_TRUE(waitUntil([&] { return probe.saw("list resumed with 2"); }));
+        EXPECT_EQ(contexts.find(n)->windows().size(), 1u);
+        click(probe, "list");
+        ASSERT_TRUE(waitUntil([&] { return contexts.find(n)->windows().size() == 2u; }));
+
+        // The same through a close-down.
+        replies = {rt::msg::Yes};
+        contexts.closeDown(64, 1);
+        ASSERT_TRUE(waitUntil([&] { return contexts.count() == 0; }));
+    }
+    rt::msg::setHook({});
+    EXPECT_EQ(probe.liveFrames, 0);
 }

@@ -1,5 +1,7 @@
 #include "tests/support/message_answers.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -8,6 +10,11 @@ MessageAnswers::MessageAnswers()
 {
     rt::msg::setHook([this](const rt::msg::Box &box) {
         shown_.push_back(box);
+        if (eventLoops_) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         if (const std::optional<int> button = queue_.take(box.text, box.caption + QStringLiteral(" / ") + box.text))
             return *button;
         return box.defaultButton ? box.defaultButton : int(rt::msg::Ok); // unexpected: the test fails

@@ -32,10 +32,18 @@ public:
     const std::vector<rt::msg::Box> &shown() const { return shown_; }
     // Drop what is left without failing.
     void clear() { queue_.clear(); }
+    // Each box runs an event loop of its own before it is answered, as a
+    // real box does while it waits for the user: queued work runs meanwhile.
+    MessageAnswers &withEventLoops()
+    {
+        eventLoops_ = true;
+        return *this;
+    }
 
 private:
     AnswerQueue<int> queue_{"message box"};
     std::vector<rt::msg::Box> shown_;
+    bool eventLoops_ = false;
 };
 
 } // namespace testsupport

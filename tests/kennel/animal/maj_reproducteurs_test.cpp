@@ -34,7 +34,7 @@ using kennel::FicheReproducteur;
 
 namespace {
 
-const int OK = rt::msg::Ok, YES = rt::msg::Yes, CANCEL = rt::msg::Cancel;
+const int OK = rt::msg::Ok, YES = rt::msg::Yes, CANCEL = rt::msg::Cancel, NO = rt::msg::No;
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
@@ -245,7 +245,7 @@ TEST_F(AnimalForm, TheChecksByPresenceCodeComeInOrderWithTheirFocus)
     EXPECT_EQ(animals->records(), 0);
 }
 
-TEST_F(AnimalForm, ANewBreedIsAddedOnTheSpotAndAnUnknownColourIsRefusedWithAMessage)
+TEST_F(AnimalForm, ANewBreedAndANewColourAreAddedOnTheSpotOrKeepTheFocus)
 {
     auto call = open(rt::request::Insert);
     FicheReproducteur *f = form(*call);
@@ -254,23 +254,49 @@ TEST_F(AnimalForm, ANewBreedIsAddedOnTheSpotAndAnUnknownColourIsRefusedWithAMess
     type(f, "RACE", "Braque");
     control<QRadioButton>(f, "PRESENTELEVAGE_E")->click();
     type(f, "COULEUR", "Bleu");
-    answers.answer(YES, "Voulez-vous l'ajouter ?");
-    answers.answer(OK, u("Couleur : « Bleu » n'est pas dans la liste."));
+    answers.answer(YES, "Voulez-vous l'ajouter ?").answer(NO, "Voulez-vous l'ajouter ?");
     click(f, "OK");
-    EXPECT_EQ(answers.shown().front().caption, u("Race non trouvée !"));
+    EXPECT_EQ(answers.shown()[answers.shown().size() - 2].caption, u("Race non trouvée !"));
     EXPECT_TRUE(labels(common::RACES()).contains("Braque"));
-    // The colour has no question: the pass stops there, and says why.
+    // The colour not added: the pass stops there, what was typed stays.
+    EXPECT_EQ(answers.shown().back().caption, u("Couleur non trouvée !"));
     EXPECT_FALSE(call->done);
     auto *couleur = control<QComboBox>(f, "COULEUR");
     EXPECT_TRUE(QApplication::focusWidget() == couleur || QApplication::focusWidget() == couleur->lineEdit());
-    control<QComboBox>(f, "COULEUR")->lineEdit()->clear();
-    type(f, "COULEUR", "noir");
+    EXPECT_EQ(couleur->currentText(), "Bleu");
+    answers.answer(YES, "Voulez-vous l'ajouter ?");
     click(f, "OK");
     finish(*call);
     EXPECT_EQ(call->response, rt::response::Completed);
     ASSERT_TRUE(readAnimal(1));
     EXPECT_EQ(animals->text("RACE").trimmed(), "Braque");
-    EXPECT_EQ(animals->text("COULEUR").trimmed(), "Noir");
+    EXPECT_EQ(animals->text("COULEUR").trimmed(), "Bleu");
+    EXPECT_TRUE(labels(common::COULEURS()).contains("Bleu"));
+}
+
+// A new kennel's code tables are empty: the fields left blank ask nothing,
+// the one typed asks to be added.
+TEST_F(AnimalForm, BlankCodeFieldsAskNothingEvenWhenTheirTablesAreEmpty)
+{
+    for (auto *d : {&common::RACES, &common::AFFIXES, &common::COULEURS, &common::POILS, &common::FICHIER_LIBRE_6,
+                    &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8, &common::FICHIER_LIBRE_9,
+                    &common::FICHIER_LIBRE_10})
+        ASSERT_EQ(tables[(*d)()].empty(), 0) << (*d)().label().toStdString();
+    auto call = open(rt::request::Insert);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    type(f, "NOM", "Perle");
+    type(f, "RACE", "Braque");
+    control<QRadioButton>(f, "PRESENTELEVAGE_E")->click();
+    answers.answer(YES, "Voulez-vous l'ajouter ?");
+    click(f, "OK");
+    finish(*call);
+    EXPECT_EQ(call->response, rt::response::Completed);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].caption, u("Race non trouvée !"));
+    ASSERT_TRUE(readAnimal(1));
+    EXPECT_EQ(animals->text("COULEUR").trimmed(), "");
+    EXPECT_EQ(labels(common::COULEURS()), QStringList{});
 }
 
 TEST_F(AnimalForm, CancelAsksOnlyAfterTypingAndDeletesTheAddedRecord)
