@@ -93,6 +93,12 @@ int effacerMarqueurOuverture(EnregistrementParametres &parametres)
     return ecrireMarqueur(parametres, FLAG_OUVERTURE_LIBRE);
 }
 
+bool faitAuPremierDemarrage(const QString &label)
+{
+    const rt::db::TableDecl *d = declarationElevage(label);
+    return d && d->baseLabel() != AGENDA().label();
+}
+
 int creerDonneesElevage(QString *failed)
 {
     auto conn = rt::db::Connection::forThisThread();
@@ -105,7 +111,7 @@ int creerDonneesElevage(QString *failed)
         }
     };
     for (const rt::db::TableDecl *d : tablesElevage()) {
-        if (d == &AGENDA())
+        if (!faitAuPremierDemarrage(d->label()))
             continue;
         Table t(*d, conn);
         int rc = t.open();

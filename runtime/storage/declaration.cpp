@@ -184,6 +184,28 @@ QString TableDecl::layoutSignature() const
 
 QString TableDecl::keysSignature() const
 {
+    // "+B": the unique keys other than the id key leave drafts out.
+    return keysSignatureBeforeDrafts() + QStringLiteral("+B");
+}
+
+int TableDecl::idKey() const
+{
+    const int id = fieldIndex(QStringLiteral("ID"));
+    if (id < 0)
+        return -1;
+    for (int k = 0; k < int(keys_.size()); ++k)
+        if (keys_[size_t(k)].components.front().field == id)
+            return k;
+    return -1;
+}
+
+bool TableDecl::keyLeavesDraftsOut(int key) const
+{
+    return keys_[size_t(key)].unique() && key != idKey();
+}
+
+QString TableDecl::keysSignatureBeforeDrafts() const
+{
     QStringList keys;
     for (const KeyDecl &k : keys_) {
         QStringList comps;

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace testsupport;
 
@@ -225,4 +226,57 @@ TEST(AutomaticSets, RestoreRefusedChangesNothing)
     click(w, "proceder");
     EXPECT_TRUE(waitUntil([&] { return !w || contexts.count() == 2; }));
     EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), departsUpTo(12) << "Après");
+}
+
+namespace {
+
+// Damages a container behind the file layer: the b-tree page of one of its
+// tables gets garbage in its header, and the file's change counter moves so
+// every connection reads the page again.
+void damageTable(const QString &container, const QString &table)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(container).constData(), &db), SQLITE_OK);
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+                       -1, &s, nullptr);
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    const int page = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
+    sqlite3_step(s);
+    const int size = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    QFile f(container);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(qint64(page - 1) * size);
+    f.write(QByteArray(12, '\x77'));
+    f.seek(24);
+    f.write(QByteArray::fromHex("7f000001"));
+}
+
+} // namespace
+
+TEST(AutomaticSets, ADamagedContainerIsReportedAndItsLastSoundCopyOutlivesTheRotation)
+{
+    DataFolder folder;
+    ASSERT_EQ(addTexts(common::TIERS(), {{"NOM", "DUPONT"}}), 0);
+    ASSERT_TRUE(kennel::faireJeuAutomatique(0).isEmpty());
+    ASSERT_EQ(rt::db::Connection::forThisThread()->releaseFiles().code, 0);
+    damageTable(folder.file("Fichiers/Tiers.tps"), "Tiers.tps");
+    for (int n = 1; n <= 11; ++n) {
+        const QStringList told = kennel::faireJeuAutomatique(n);
+        ASSERT_EQ(told.size(), 1) << n;
+        EXPECT_TRUE(told[0].contains("Fichiers\\Tiers.tps est endommagé")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("n° 0 (Sauvegardes\\0 - Tiers.tps)")) << told[0].toStdString();
+    }
+    // The rotation let the other files of set 0 go, not its sound copy.
+    EXPECT_FALSE(QFile::exists(folder.file("Sauvegardes/0 - Reprod.tps")));
+    EXPECT_TRUE(QFile::exists(folder.file("Sauvegardes/0 - Tiers.tps")));
+    EXPECT_TRUE(QFile::exists(folder.file("Sauvegardes/1 - Reprod.tps")));
+    EXPECT_TRUE(rt::db::checkContainer(folder.file("Sauvegardes/0 - Tiers.tps")).isEmpty());
+    EXPECT_EQ(kennel::refusReprise(0, 12), "");
 }
