@@ -8,14 +8,14 @@
 namespace common {
 
 struct CopieConteneur {
-    qint64 jeu = 0;  // the number of the set, 0 when no set holds the file
+    qint64 jeu = -1; // the number of the set (from 0), -1 when no set holds the file
     QString fichier; // the copy, relative to the program folder ("Sauvegardes\15 - Tiers.tps")
 };
 
 // The automatic sets holding a copy of the file named `nom` ("Tiers.tps",
 // any case), the latest first.
 std::vector<CopieConteneur> copies(const QString &nom);
-// The latest of them (jeu 0 when none).
+// The latest of them (jeu -1 when none).
 CopieConteneur derniereCopie(const QString &nom);
 
 } // namespace common

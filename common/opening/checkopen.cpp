@@ -2,7 +2,6 @@
 
 #include "common/backup/latest_copy.h"
 #include "common/messages/standardwarning.h"
-#include "common/tables/settings.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 
@@ -23,13 +22,13 @@ QString TableOpenSteps::containerPath() const
 {
     return rt::paths::resolve(rt::paths::splitDiskName(table_.decl().diskName()).container);
 }
-QString TableOpenSteps::label() const { return table_.decl().baseLabel(); }
 
 namespace {
 
 // A container that the data had and that is gone: its file is missing
-// while its folder holds other containers, and it is one a first start
-// makes or one a backup set has a copy of.
+// while its folder holds other containers, and an automatic backup set,
+// made at every start, has a copy of it (a container no set holds never
+// existed at a start: a first start, or a table a first start never had).
 bool conteneurDisparu(const OpenSteps &steps, const CopieConteneur &copie)
 {
     const QString path = steps.containerPath();
@@ -38,7 +37,7 @@ bool conteneurDisparu(const OpenSteps &steps, const CopieConteneur &copie)
     const QFileInfo file(path);
     if (QDir(file.absolutePath()).entryList({QStringLiteral("*.tps")}, QDir::Files).isEmpty())
         return false; // a first start
-    return copie.jeu > 0 || faitAuPremierDemarrage(steps.label());
+    return copie.jeu >= 0;
 }
 
 // Asks whether the missing container may be made empty; the answer Yes.
@@ -47,7 +46,7 @@ bool creationAccordee(const OpenSteps &steps, const CopieConteneur &copie)
     const QString fichier =
         QDir(rt::paths::programFolder()).relativeFilePath(steps.containerPath()).replace(u'/', u'\\');
     const QString nom = QFileInfo(steps.containerPath()).fileName();
-    const QString ou = copie.jeu > 0
+    const QString ou = copie.jeu >= 0
         ? QStringLiteral("Sa dernière copie est dans la sauvegarde automatique n° %1 (%2) : pour la "
                          "reprendre, répondez Non puis utilisez « Reprise sauvegarde automatique » "
                          "du menu Utilitaires.")

@@ -93,12 +93,6 @@ int effacerMarqueurOuverture(EnregistrementParametres &parametres)
     return ecrireMarqueur(parametres, FLAG_OUVERTURE_LIBRE);
 }
 
-bool faitAuPremierDemarrage(const QString &label)
-{
-    const rt::db::TableDecl *d = declarationElevage(label);
-    return d && d->baseLabel() != AGENDA().label();
-}
-
 int creerDonneesElevage(QString *failed)
 {
     auto conn = rt::db::Connection::forThisThread();
@@ -111,7 +105,7 @@ int creerDonneesElevage(QString *failed)
         }
     };
     for (const rt::db::TableDecl *d : tablesElevage()) {
-        if (!faitAuPremierDemarrage(d->label()))
+        if (d == &AGENDA())
             continue;
         Table t(*d, conn);
         int rc = t.open();

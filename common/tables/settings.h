@@ -57,7 +57,5 @@ int effacerMarqueurOuverture(EnregistrementParametres &parametres);
 // 0, or the first error met (with the table's label in *failed); the
 // tables that exist are left as they are.
 int creerDonneesElevage(QString *failed = nullptr);
-// Is the table (or the table of an alias) one the first start creates?
-bool faitAuPremierDemarrage(const QString &label);
 
 } // namespace common

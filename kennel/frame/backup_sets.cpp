@@ -128,7 +128,7 @@ QString copieNumerotee(qint64 n, const FichierJeu &f)
 namespace {
 
 // The latest copy of a working container, in sets before n, that passes the
-// check (jeu 0 when none).
+// check (jeu -1 when none).
 common::CopieConteneur derniereCopieSaine(const FichierJeu &f, qint64 n)
 {
     for (const common::CopieConteneur &c : common::copies(QFileInfo(f.travail).fileName()))
@@ -140,7 +140,7 @@ common::CopieConteneur derniereCopieSaine(const FichierJeu &f, qint64 n)
 QString messageEndommage(const FichierJeu &f, const QString &pourquoi, const common::CopieConteneur &saine)
 {
     const QString fichier = QString(f.travail).replace(u'/', u'\\');
-    const QString suite = saine.jeu > 0
+    const QString suite = saine.jeu >= 0
         ? QStringLiteral("La dernière sauvegarde automatique saine de ce fichier est la n° %1 (%2) : "
                          "elle est conservée, et peut être reprise par « Reprise sauvegarde automatique » "
                          "du menu Utilitaires.")

@@ -184,7 +184,7 @@ QString TableDecl::layoutSignature() const
 
 QString TableDecl::keysSignature() const
 {
-    // "+B": the unique keys other than the id key leave drafts out.
+    // "+B": every key leaves drafts out; the id key also has an index with them.
     return keysSignatureBeforeDrafts() + QStringLiteral("+B");
 }
 
@@ -197,11 +197,6 @@ int TableDecl::idKey() const
         if (keys_[size_t(k)].components.front().field == id)
             return k;
     return -1;
-}
-
-bool TableDecl::keyLeavesDraftsOut(int key) const
-{
-    return keys_[size_t(key)].unique() && key != idKey();
 }
 
 QString TableDecl::keysSignatureBeforeDrafts() const

@@ -152,17 +152,15 @@ public:
     QString layoutSignature() const;
     QString keysSignature() const;
     // The keys signature of containers made before draft records existed
-    // (their unique keys also checked drafts): such a table is brought up to
-    // date silently when it opens.
+    // (no draft marker): such a table is brought up to date silently when it
+    // opens.
     QString keysSignatureBeforeDrafts() const;
 
     // The id key: the first key whose first component is the field `ID`
-    // (-1 when none). Records are numbered in it, so it is the one unique
-    // key that also holds draft records (see Table::addDraft).
+    // (-1 when none). Records are numbered in it, so besides its index
+    // without drafts (as every key's) it has one that holds the drafts too
+    // (see Table::addDraft).
     int idKey() const;
-    // Does unique key `key` leave draft records out (every unique key but
-    // the id key)?
-    bool keyLeavesDraftsOut(int key) const;
 
 private:
     static QString bare(const QString &name);

@@ -26,7 +26,7 @@ QByteArray quote(const QString &name)
 QByteArray col(int slot) { return "c" + QByteArray::number(slot); }
 
 // The condition of every read that leaves drafts out, in the words of the
-// partial indexes of the keys that leave them out (so they serve it).
+// keys' partial indexes (so they serve it).
 const QByteArray kNotDraft = "zk_draft = ''";
 
 // A statement borrowed from the connection's cache for one call: reset when
@@ -164,14 +164,14 @@ std::vector<QByteArray> Table::indexSql() const
                          container_->alias + "\"." +
                          quote(tableName() + "#k" + QString::number(qsizetype(i))) + " ON " +
                          quote(tableName()) + " (" + cols.join(", ") + ")";
-        QByteArrayList where;
-        if (k.optional())
-            where << optionalCondition(*decl_, k);
-        if (decl_->keyLeavesDraftsOut(int(i)))
-            where << kNotDraft;
-        if (!where.isEmpty())
-            sql += " WHERE " + where.join(" AND ");
-        out.push_back(sql);
+        QByteArray optional = k.optional() ? optionalCondition(*decl_, k) + " AND " : QByteArray();
+        out.push_back(sql + " WHERE " + optional + kNotDraft);
+        if (int(i) == decl_->idKey()) {
+            // The ids of the drafts too: numbering and the rows linking to a
+            // draft find it, and no two records, drafts or not, share an id.
+            sql.replace(quote(tableName() + "#k" + QString::number(qsizetype(i))), quote(tableName() + "#id"));
+            out.push_back(k.optional() ? sql + " WHERE " + optionalCondition(*decl_, k) : sql);
+        }
     }
     // The drafts, found at once by whoever deletes those of a program gone.
     out.push_back("CREATE INDEX \"" + container_->alias + "\"." + quote(tableName() + "#draft") + " ON " +

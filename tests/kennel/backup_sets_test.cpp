@@ -266,8 +266,10 @@ TEST(AutomaticSets, ADamagedContainerIsReportedAndItsLastSoundCopyOutlivesTheRot
     ASSERT_EQ(addTexts(common::TIERS(), {{"NOM", "DUPONT"}}), 0);
     ASSERT_TRUE(kennel::faireJeuAutomatique(0).isEmpty());
     ASSERT_EQ(rt::db::Connection::forThisThread()->releaseFiles().code, 0);
+    ASSERT_EQ(rt::db::checkContainer(folder.file("Sauvegardes/0 - Tiers.tps")), "");
     damageTable(folder.file("Fichiers/Tiers.tps"), "Tiers.tps");
     for (int n = 1; n <= 11; ++n) {
+        ASSERT_EQ(rt::db::checkContainer(folder.file("Sauvegardes/0 - Tiers.tps")), "") << n;
         const QStringList told = kennel::faireJeuAutomatique(n);
         ASSERT_EQ(told.size(), 1) << n;
         EXPECT_TRUE(told[0].contains("Fichiers\\Tiers.tps est endommagé")) << told[0].toStdString();

@@ -395,15 +395,20 @@ TEST(CheckOpen, AContainerGoneFromTheDataIsMadeEmptyOnYesAndTheRestIsUntouched)
     EXPECT_TRUE(QFile::exists(folder.file("Sauvegardes/15 - Tiers.tps")));
 }
 
-TEST(CheckOpen, ContainersAFirstStartNeverHadAreMadeWithoutAWord)
+TEST(CheckOpen, ContainersNoSetHoldsAreMadeWithoutAWord)
 {
+    // A table a first start never made (the agenda), and a container gone
+    // with every copy of it: nothing says they existed.
     testsupport::TempProgramFolder folder;
-    ASSERT_EQ(creerDonneesElevage(), 0);
-    ASSERT_FALSE(faitAuPremierDemarrage(AGENDA().label()));
+    dataWithoutTiers();
+    for (const char *n : {"14", "15"})
+        ASSERT_TRUE(QFile::remove(folder.file(QString("Sauvegardes/%1 - Tiers.tps").arg(n))));
     testsupport::MessageAnswers answers; // no box may open
     TableSet s(std::make_shared<rt::db::Connection>());
-    Table &t = s[AGENDA()];
-    CheckOpen(t, 1);
-    EXPECT_TRUE(t.isOpen());
+    for (const rt::db::TableDecl *d : {&AGENDA(), &TIERS()}) {
+        Table &t = s[*d];
+        CheckOpen(t, 1);
+        EXPECT_TRUE(t.isOpen()) << d->label().toStdString();
+    }
     EXPECT_TRUE(answers.shown().empty());
 }

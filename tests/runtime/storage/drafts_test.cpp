@@ -9,6 +9,8 @@
 #include "tests/support/program_folder.h"
 
 #include <QDir>
+#include <fcntl.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -138,10 +140,15 @@ TEST(Drafts, AContainerMadeBeforeDraftsOpensSilentlyAndTakesThem)
     }
     // The table as it was made before: no marker, every unique key whole.
     const QString kennel = folder.file("Fichiers/Kennel.tps");
-    sql(kennel, "DROP INDEX \"Dogs.tps#draft\"; DROP INDEX \"Dogs.tps#k2\"; DROP INDEX \"Dogs.tps#k3\";"
+    sql(kennel, "DROP INDEX \"Dogs.tps#draft\"; DROP INDEX \"Dogs.tps#id\";"
+                "DROP INDEX \"Dogs.tps#k0\"; DROP INDEX \"Dogs.tps#k1\"; DROP INDEX \"Dogs.tps#k2\";"
+                "DROP INDEX \"Dogs.tps#k3\"; DROP INDEX \"Dogs.tps#k4\";"
                 "ALTER TABLE \"Dogs.tps\" DROP COLUMN zk_draft;"
+                "CREATE UNIQUE INDEX \"Dogs.tps#k0\" ON \"Dogs.tps\" (c0);"
+                "CREATE INDEX \"Dogs.tps#k1\" ON \"Dogs.tps\" (c1);"
                 "CREATE UNIQUE INDEX \"Dogs.tps#k2\" ON \"Dogs.tps\" (c1, c2, c3);"
-                "CREATE UNIQUE INDEX \"Dogs.tps#k3\" ON \"Dogs.tps\" (c4) WHERE (c4 <> '');");
+                "CREATE UNIQUE INDEX \"Dogs.tps#k3\" ON \"Dogs.tps\" (c4) WHERE (c4 <> '');"
+                "CREATE INDEX \"Dogs.tps#k4\" ON \"Dogs.tps\" (c5 DESC, c1) WHERE (c5 <> 0 OR c1 <> '');");
     const QString before = dogs().keysSignatureBeforeDrafts();
     sql(kennel, "UPDATE zk_tables SET keys = '" + before.toUtf8() + "' WHERE name = 'Dogs.tps'");
 
@@ -152,4 +159,40 @@ TEST(Drafts, AContainerMadeBeforeDraftsOpensSilentlyAndTakesThem)
     ASSERT_EQ(primeDog(d), Numbering::Added) << d.error().text.toStdString();
     EXPECT_EQ(d.integer("ID"), 3);
     EXPECT_EQ(readAll(d, -1, "NOM"), QStringList{"Rex"});
+}
+
+TEST(LeftoverCommitFiles, SuperJournalsNoJournalNamesGoOnlyWhenNoOtherProgramHoldsTheData)
+{
+    testsupport::TempProgramFolder folder;
+    TableSet set;
+    ready(set, dogs()); // this program holds the data
+    const QString fichiers = folder.file("Fichiers");
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(fichiers + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QByteArray journal = QFile::encodeName(fichiers + "/Kennel.tps-journal");
+    write("zktransactions.db-mj0A1B2C3D", QFile::encodeName(fichiers + "/Sante.tps-journal") + '\0');
+    write("zktransactions.db-mj44556677", journal + '\0');
+    write("Kennel.tps-journal", "rollback still to do");
+
+    // Another program running: nothing goes.
+    const QString other = "00000000000000ab";
+    write(drafts::lockFileName(other), "");
+    const int fd = ::open(QFile::encodeName(fichiers + "/" + drafts::lockFileName(other)).constData(), O_RDWR);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+    EXPECT_TRUE(drafts::othersRunning(fichiers));
+    EXPECT_EQ(removeLeftoverCommitFiles(), 0);
+    ::close(fd);
+
+    // Alone: the one no journal names goes; the other is still needed.
+    EXPECT_FALSE(drafts::othersRunning(fichiers));
+    EXPECT_EQ(removeLeftoverCommitFiles(), 1);
+    EXPECT_FALSE(QFile::exists(fichiers + "/zktransactions.db-mj0A1B2C3D"));
+    EXPECT_TRUE(QFile::exists(fichiers + "/zktransactions.db-mj44556677"));
+    QFile::remove(fichiers + "/Kennel.tps-journal");
 }
