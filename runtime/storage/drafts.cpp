@@ -82,6 +82,11 @@ bool holdOwnerLock(const QString &folder)
         return false;
     }
     o.locks.insert(folder, fd);
+    lock.unlock();
+    // The lock files of programs that ended: a missing file says the same
+    // as a free lock, so they need not stay.
+    for (const QString &f : QDir(folder).entryList({QStringLiteral("*.zkbrouillon")}, QDir::Files))
+        forgetOwner(folder, f.chopped(int(sizeof(".zkbrouillon")) - 1));
     return true;
 }
 

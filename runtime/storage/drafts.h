@@ -20,7 +20,8 @@ namespace rt::db::drafts {
 QString ownerToken();
 
 // Holds this instance's lock in `folder` (the container's folder), taking
-// it on first use: false when the lock file cannot be made or locked.
+// it on first use (and removing then the lock files of programs that
+// ended): false when the lock file cannot be made or locked.
 bool holdOwnerLock(const QString &folder);
 
 // Is the owner of `token` still running? Its lock file is held. The own

@@ -386,6 +386,10 @@ int Table::open()
         for (size_t i = 0; i < decl_->keys().size(); ++i)
             if (!present.contains((tn + "#k" + QString::number(qsizetype(i))).toLower()))
                 return fail(makeError(kKeysInvalid));
+        // And the drafts' own indexes.
+        if (!present.contains((tn + "#draft").toLower()) ||
+            (decl_->idKey() >= 0 && !present.contains((tn + "#id").toLower())))
+            return fail(makeError(kKeysInvalid));
     }
     buildStatements();
     open_ = true;
