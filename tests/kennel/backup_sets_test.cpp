@@ -11,6 +11,7 @@
 #include "runtime/instance.h"
 #include "runtime/storage/backup.h"
 #include "runtime/storage/tableset.h"
+#include "tests/support/damaged_container.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/qt_print.h"
@@ -21,7 +22,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace testsupport;
 
@@ -227,38 +227,6 @@ TEST(AutomaticSets, RestoreRefusedChangesNothing)
     EXPECT_TRUE(waitUntil([&] { return !w || contexts.count() == 2; }));
     EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), departsUpTo(12) << "Après");
 }
-
-namespace {
-
-// Damages a container behind the file layer: the b-tree page of one of its
-// tables gets garbage in its header, and the file's change counter moves so
-// every connection reads the page again.
-void damageTable(const QString &container, const QString &table)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(container).constData(), &db), SQLITE_OK);
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
-                       -1, &s, nullptr);
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    const int page = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
-    sqlite3_step(s);
-    const int size = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    QFile f(container);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.seek(qint64(page - 1) * size);
-    f.write(QByteArray(12, '\x77'));
-    f.seek(24);
-    f.write(QByteArray::fromHex("7f000001"));
-}
-
-} // namespace
 
 TEST(AutomaticSets, ADamagedContainerIsReportedAndItsLastSoundCopyOutlivesTheRotation)
 {

@@ -2,6 +2,7 @@
 // party (numbered by id, written through the integrity update) and an affix
 // (no id: added on OK).
 #include "common/form/form_services.h"
+#include "common/opening/checkopen.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "runtime/date.h"
@@ -9,6 +10,7 @@
 #include "runtime/form/vcr.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/support/damaged_container.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -444,4 +446,25 @@ TEST_F(UpdateFormTest, TwoNewAnimalFormsOpenAtOnceNeitherBlocksTheOtherAndTheKey
         noms << rep.text("NOM");
     EXPECT_EQ(noms, (QStringList{"", "Rex"}));
     EXPECT_EQ(rep.records(), 2);
+}
+
+TEST_F(UpdateFormTest, ASaveIntoADamagedContainerIsRefusedWithTheMessageAndTheFormStays)
+{
+    common::installDataServices(); // the messages name the file layer's error, as in the programs
+    addTiers(1, "DUPONT");
+    auto call = openTiers(rt::request::Insert);
+    FicheTiers *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    QTest::keyClicks(control<QLineEdit>(f, "nom"), "MARTIN");
+    testsupport::damageTable(folder.file("Fichiers/Tiers.tps"), "Tiers.tps");
+
+    answers.answer(OK, QString::fromUtf8("Le fichier de données est endommagé"));
+    control<QPushButton>(f, "ok")->click();
+    formtest::settle();
+    EXPECT_FALSE(call->done);
+    EXPECT_TRUE(answers.shown().back().text.contains("(11)")) << answers.shown().back().text.toStdString();
+    answers.answer(YES, "Voulez-vous vraiment annuler ?");
+    control<QPushButton>(f, "annuler")->click();
+    finish(*call);
+    EXPECT_EQ(call->response, rt::response::Cancelled);
 }
