@@ -23,14 +23,15 @@ void poser(QString *erreur, const QString &texte)
 }
 
 // Files that are the storage layer's own work files, not data: the empty
-// database that names multi-file commits, journals of writes in progress,
-// copies being made.
+// database that names multi-file commits and its super-journals, journals of
+// writes in progress, copies being made, the running programs' locks.
 bool fichierDeTravail(const QString &nom)
 {
     const QString n = nom.toLower();
     return n == QLatin1String("zktransactions.db") || n.endsWith(QLatin1String("-journal")) ||
            n.endsWith(QLatin1String("-wal")) || n.endsWith(QLatin1String("-shm")) ||
-           n.endsWith(QLatin1String(".zkcopie"));
+           n.endsWith(QLatin1String(".zkcopie")) || n.endsWith(QLatin1String(".zkbrouillon")) ||
+           n.startsWith(QLatin1String("zktransactions.db-mj"));
 }
 
 bool estConteneur(const QString &entree) { return entree.endsWith(QLatin1String(".tps"), Qt::CaseInsensitive); }

@@ -34,7 +34,9 @@ int FormServices::updateRecordWith(rt::Context &ctx, const QString &label, const
 
 rt::form::Numbered FormServices::number(rt::db::Table &table, QString *text)
 {
-    switch (numeroter(table, text)) {
+    // A draft until the form saves it: it holds its id, and no unique key
+    // the form has not filled yet refuses another station's new record.
+    switch (numeroter(table, text, 3, rt::db::Adding::Draft)) {
     case Numerotation::Ajoute:
         return rt::form::Numbered::Added;
     case Numerotation::LectureEchouee:

@@ -1,8 +1,12 @@
 #include "common/opening/checkopen.h"
 
+#include "common/backup/latest_copy.h"
 #include "common/messages/standardwarning.h"
 #include "runtime/msgbox.h"
+#include "runtime/paths.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <mutex>
 
 namespace common {
@@ -14,6 +18,52 @@ int TableOpenSteps::recover() { return table_.send(QStringLiteral("Recover=10"))
 int TableOpenSteps::create() { return table_.create(); }
 int TableOpenSteps::buildKeys() { return table_.buildKeys(); }
 QString TableOpenSteps::diskName() const { return table_.decl().fullDiskName(); }
+QString TableOpenSteps::containerPath() const
+{
+    return rt::paths::resolve(rt::paths::splitDiskName(table_.decl().diskName()).container);
+}
+
+namespace {
+
+// A container that the data had and that is gone: its file is missing
+// while its folder holds other containers, and an automatic backup set,
+// made at every start, has a copy of it (a container no set holds never
+// existed at a start: a first start, or a table a first start never had).
+bool conteneurDisparu(const OpenSteps &steps, const CopieConteneur &copie)
+{
+    const QString path = steps.containerPath();
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return false;
+    const QFileInfo file(path);
+    if (QDir(file.absolutePath()).entryList({QStringLiteral("*.tps")}, QDir::Files).isEmpty())
+        return false; // a first start
+    return copie.jeu >= 0;
+}
+
+// Asks whether the missing container may be made empty; the answer Yes.
+bool creationAccordee(const OpenSteps &steps, const CopieConteneur &copie)
+{
+    const QString fichier =
+        QDir(rt::paths::programFolder()).relativeFilePath(steps.containerPath()).replace(u'/', u'\\');
+    const QString nom = QFileInfo(steps.containerPath()).fileName();
+    const QString ou = copie.jeu >= 0
+        ? QStringLiteral("Sa dernière copie est dans la sauvegarde automatique n° %1 (%2) : pour la "
+                         "reprendre, répondez Non puis utilisez « Reprise sauvegarde automatique » "
+                         "du menu Utilitaires.")
+              .arg(copie.jeu)
+              .arg(copie.fichier)
+        : QStringLiteral("Aucune sauvegarde automatique n'en contient de copie : si vous en avez une "
+                         "sauvegarde ZIP, répondez Non et restaurez-la.");
+    const QString texte = QStringLiteral("Le fichier de données %1 est introuvable, alors que les autres "
+                                         "fichiers de données sont présents.||%2||Voulez-vous créer %3 vide ? "
+                                         "Les données qu'il contenait ne seront pas dans le nouveau fichier.")
+                              .arg(fichier, ou, nom);
+    return rt::msg::show(rt::msg::Box{QStringLiteral("Fichier de données introuvable"), texte,
+                                      rt::msg::Icon::Question, rt::msg::Yes | rt::msg::No, rt::msg::No})
+        == rt::msg::Yes;
+}
+
+} // namespace
 
 void CheckOpen(Table &table, std::optional<int> create, int openMode)
 {
@@ -40,6 +90,11 @@ void CheckOpen(OpenSteps &steps, std::optional<int> create, int openMode)
         if (*create != 1) {
             STANDARDWARNING(4, name);
             return; // message 4 ends the program
+        }
+        if (const CopieConteneur copie = derniereCopie(QFileInfo(steps.containerPath()).fileName());
+            conteneurDisparu(steps, copie) && !creationAccordee(steps, copie)) {
+            STANDARDWARNING(22, name); // ends the program: nothing was created
+            return;
         }
         if (steps.create() != kOk) {
             STANDARDWARNING(4, name);

@@ -29,6 +29,9 @@ public:
     virtual int create() = 0;
     virtual int buildKeys() = 0;
     virtual QString diskName() const = 0;
+    // The container's file (absolute), for the question about a container
+    // gone from a folder holding data; empty when unknown (no question).
+    virtual QString containerPath() const { return {}; }
 };
 
 class TableOpenSteps : public OpenSteps {
@@ -39,6 +42,7 @@ public:
     int create() override;
     int buildKeys() override;
     QString diskName() const override;
+    QString containerPath() const override;
 
 private:
     rt::db::Table &table_;
@@ -51,7 +55,14 @@ private:
 //  - missing (2): create 1 makes it empty with all its keys and opens it
 //    (message 4 when the create fails, 5 when the open after it fails); any
 //    other create value: message 4; create omitted: message 30 and the stop
-//    "Disk Error";
+//    "Disk Error". With create 1, a container file gone from a folder that
+//    holds the other containers and of which an automatic backup set holds
+//    a copy (it existed at an earlier start: deleted, renamed, a failed
+//    restore) is not made silently: the user is told which file is missing
+//    and where its latest copy is, and asked whether to create it empty; No
+//    creates nothing and ends with message 22. A first start (no container
+//    yet), a container no set holds and a table missing from a container
+//    that exists are created without a word;
 //  - keys to rebuild (46): message 2; No ends the program, Yes rebuilds the
 //    keys (message 3 when that fails) and opens again;
 //  - layout mismatch (47): message 1;

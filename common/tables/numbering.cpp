@@ -4,32 +4,22 @@
 
 namespace common {
 
-int cleId(const rt::db::TableDecl &decl)
-{
-    const int id = decl.fieldIndex(QStringLiteral("ID"));
-    if (id < 0)
-        return -1;
-    for (int k = 0; k < int(decl.keys().size()); ++k)
-        if (decl.keys()[size_t(k)].components.front().field == id)
-            return k;
-    return -1;
-}
+int cleId(const rt::db::TableDecl &decl) { return decl.idKey(); }
 
 namespace {
-// The highest id of the table (0 when empty); the caller's buffer is kept.
+// The highest id of the table, drafts included (0 when empty); the caller's
+// buffer is kept.
 int dernierId(rt::db::Table &table, int key, qint64 *last)
 {
     const rt::db::Record primed = table.record();
-    int rc = table.set(key);
-    if (rc == rt::db::kOk)
-        rc = table.previous();
+    const int rc = table.lastWithDrafts(key);
     *last = rc == rt::db::kOk ? table.integer(QStringLiteral("ID")) : 0;
     table.record() = primed;
     return rc == rt::db::kNotAvailable ? int(rt::db::kOk) : rc;
 }
 } // namespace
 
-Numerotation numeroter(rt::db::Table &table, QString *message, int attempts)
+Numerotation numeroter(rt::db::Table &table, QString *message, int attempts, rt::db::Adding ajout)
 {
     const rt::db::TableDecl &decl = table.decl();
     const int key = cleId(decl);
@@ -47,7 +37,7 @@ Numerotation numeroter(rt::db::Table &table, QString *message, int attempts)
         return Numerotation::LectureEchouee;
     if (last >= max)
         return limite();
-    switch (rt::db::addNumbered(table, key, attempts)) {
+    switch (rt::db::addNumbered(table, key, attempts, ajout)) {
     case rt::db::Numbering::Added:
         return Numerotation::Ajoute;
     case rt::db::Numbering::ReadFailed:

@@ -17,12 +17,14 @@ enum class Numerotation {
 };
 
 // The id key of a table: its first key whose first component is `ID`; -1
-// when it has none.
+// when it has none (rt::db::TableDecl::idKey).
 int cleId(const rt::db::TableDecl &decl);
 
 // As rt::db::addNumbered on the table's id key (the buffer as the caller
-// primed it), but refuses to go past idMaximal(): LimiteAtteinte, with
-// messageIdMaximal() in *message when given.
-Numerotation numeroter(rt::db::Table &table, QString *message = nullptr, int attempts = 3);
+// primed it, as a record or as a draft), but refuses to go past
+// idMaximal(): LimiteAtteinte, with messageIdMaximal() in *message when
+// given.
+Numerotation numeroter(rt::db::Table &table, QString *message = nullptr, int attempts = 3,
+                       rt::db::Adding ajout = rt::db::Adding::Record);
 
 } // namespace common

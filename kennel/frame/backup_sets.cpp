@@ -2,6 +2,7 @@
 
 #include "kennel/frame/backup_guard.h"
 
+#include "common/backup/latest_copy.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/window_placement.h"
@@ -69,7 +70,9 @@ QString refusReprise(qint64 k, qint64 n)
     const BornesReprise b = bornesReprise(n);
     if (b.haut < b.bas)
         return QStringLiteral("Aucune sauvegarde automatique antérieure n'est conservée.");
-    if (k < b.bas || k > b.haut)
+    // A set older than the rotation is still offered while it is kept as
+    // the last sound copy of a damaged container.
+    if ((k < b.bas && retoursDuJeu(k).empty()) || k > b.haut)
         return QStringLiteral("Le numéro %1 ne correspond à aucune sauvegarde automatique conservée.||"
                               "Choisissez un numéro de %2 à %3.")
             .arg(k)
@@ -122,14 +125,54 @@ QString copieNumerotee(qint64 n, const FichierJeu &f)
     return QStringLiteral("Sauvegardes/") + QString::number(n) + f.suffixe;
 }
 
+namespace {
+
+// The latest copy of a working container, in sets before n, that passes the
+// check (jeu -1 when none).
+common::CopieConteneur derniereCopieSaine(const FichierJeu &f, qint64 n)
+{
+    for (const common::CopieConteneur &c : common::copies(QFileInfo(f.travail).fileName()))
+        if (c.jeu < n && rt::db::checkContainer(chemin(copieNumerotee(c.jeu, f))).isEmpty())
+            return c;
+    return {};
+}
+
+QString messageEndommage(const FichierJeu &f, const QString &pourquoi, const common::CopieConteneur &saine)
+{
+    const QString fichier = QString(f.travail).replace(u'/', u'\\');
+    const QString suite = saine.jeu >= 0
+        ? QStringLiteral("La dernière sauvegarde automatique saine de ce fichier est la n° %1 (%2) : "
+                         "elle est conservée, et peut être reprise par « Reprise sauvegarde automatique » "
+                         "du menu Utilitaires.")
+              .arg(saine.jeu)
+              .arg(saine.fichier)
+        : QStringLiteral("Aucune sauvegarde automatique saine de ce fichier n'est conservée.");
+    return QStringLiteral("Le fichier de données %1 est endommagé :|%2||%3").arg(fichier, pourquoi, suite);
+}
+
+} // namespace
+
 QStringList faireJeuAutomatique(qint64 n)
 {
     // A missing working file or folder is nothing to save: the copy is
-    // passed over, as is any other failed copy of the numbered set.
-    for (const FichierJeu &f : fichiersJeu())
-        if (existe(f.travail))
-            rt::db::copyConsistent(chemin(f.travail), chemin(copieNumerotee(n, f)));
+    // passed over, as is any other failed copy of the numbered set. Each
+    // container copied is checked: a damaged one is reported with its last
+    // sound copy, which the rotation then keeps.
     QStringList echecs;
+    std::vector<qint64> gardees(fichiersJeu().size(), -1);
+    for (size_t i = 0; i < fichiersJeu().size(); ++i) {
+        const FichierJeu &f = fichiersJeu()[i];
+        if (!existe(f.travail) || !rt::db::copyConsistent(chemin(f.travail), chemin(copieNumerotee(n, f))))
+            continue;
+        if (!rt::db::isContainerFile(chemin(copieNumerotee(n, f))))
+            continue;
+        const QString pourquoi = rt::db::checkContainer(chemin(copieNumerotee(n, f)));
+        if (pourquoi.isEmpty())
+            continue;
+        const common::CopieConteneur saine = derniereCopieSaine(f, n);
+        gardees[i] = saine.jeu;
+        echecs << messageEndommage(f, pourquoi, saine);
+    }
     for (const FichierCommun &c : fichiersCommuns()) {
         if (!existe(c.travail) || (!c.chaqueFois && existe(c.copie)))
             continue;
@@ -137,9 +180,9 @@ QStringList faireJeuAutomatique(qint64 n)
         if (!rt::db::copyConsistent(chemin(c.travail), chemin(c.copie), &pourquoi) && !c.chaqueFois)
             echecs << pourquoi + QStringLiteral(" Copie ") + QFileInfo(c.travail).completeBaseName();
     }
-    for (const FichierJeu &f : fichiersJeu())
-        if (f.purge)
-            QFile::remove(chemin(copieNumerotee(n - 11, f)));
+    for (size_t i = 0; i < fichiersJeu().size(); ++i)
+        if (fichiersJeu()[i].purge && gardees[i] != n - 11)
+            QFile::remove(chemin(copieNumerotee(n - 11, fichiersJeu()[i])));
     return echecs;
 }
 

@@ -45,6 +45,10 @@ QString copieNumerotee(qint64 n, const FichierJeu &f);
 // Makes the set numbered n. Copies that fail for a missing working file are
 // skipped silently; the failed first copy of the stud-book or ID-SZ table is
 // returned as a message ("… Copie BaseWinSISCAT"), the program goes on.
+// Every container copied passes SQLite's quick check on its copy; a damaged
+// one is returned as a message naming the file and its last sound copy, and
+// that copy is kept when the rotation would remove it (the restore window
+// still takes its number).
 QStringList faireJeuAutomatique(qint64 n);
 
 // The numbers the restore window offers: from max(n - 10, 0) to n - 1.

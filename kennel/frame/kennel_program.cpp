@@ -163,6 +163,8 @@ rt::Task<> Main(rt::Context &ctx)
     }
     copierParametres(zmx);
     tamponVersion(parametres);
+    // What a program killed in the middle of a commit left behind.
+    rt::db::removeLeftoverCommitFiles();
 
     // The automatic backup runs before the frame opens, on this context.
     if (common::hasProcedure(QStringLiteral("LANCESAUVEGARDEAUTOMATIQUE")))

@@ -59,8 +59,9 @@ public:
     // with.write fails everything is undone and message 15 names its table.
     virtual int updateRecordWith(rt::Context &ctx, const QString &label, const WriteWith &with) = 0;
 
-    // Adds the primed buffer under the next id (a round of three attempts);
-    // on LimitReached, *text says why.
+    // Adds the primed buffer under the next id as a draft (a round of three
+    // attempts; Table::addDraft), which the form's save makes a record and
+    // its abandon deletes; on LimitReached, *text says why.
     virtual Numbered number(db::Table &table, QString *text) = 0;
     // The label of key `key` as messages name it ("ARM:Key_Nom_Affixe").
     virtual QString keyLabel(const db::TableDecl &decl, int key) = 0;

@@ -4,6 +4,7 @@
 
 #include "runtime/cp1252.h"
 #include "runtime/paths.h"
+#include "runtime/storage/drafts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,6 +92,31 @@ void setOwnerPassword(const QString &password) { passwordOverride() = password; 
 
 bool transactionOpenOnThisThread() { return openTransactions > 0; }
 
+int removeLeftoverCommitFiles()
+{
+    const QString folder = QFileInfo(rt::paths::resolve(QStringLiteral("Fichiers/zktransactions.db"))).absolutePath();
+    const QStringList leftovers =
+        QDir(folder).entryList({QStringLiteral("zktransactions.db-mj*")}, QDir::Files | QDir::Hidden);
+    if (leftovers.isEmpty() || drafts::othersRunning(folder))
+        return 0;
+    int removed = 0;
+    for (const QString &name : leftovers) {
+        QFile f(QDir(folder).filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        // The super-journal lists the journals of its containers, each
+        // ending with a zero byte.
+        bool named = false;
+        for (const QByteArray &journal : f.readAll().split('\0'))
+            if (!journal.isEmpty() && QFileInfo::exists(QFile::decodeName(journal)))
+                named = true;
+        f.close();
+        if (!named && f.remove())
+            ++removed;
+    }
+    return removed;
+}
+
 void registerCollation(sqlite3 *db)
 {
     sqlite3_create_collation_v2(db, "ZKNOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
@@ -114,6 +140,8 @@ Connection::Connection() : folder_(rt::paths::programFolder())
     }
     sqlite3_extended_result_codes(db_, 1);
     registerCollation(db_);
+    // This program holds the data from now on (runtime/storage/drafts.h).
+    drafts::holdOwnerLock(QFileInfo(mainPath).absolutePath());
     sqlite3_busy_handler(db_, &Connection::busyHandler, this);
     waitClock_.start();
 }
@@ -156,6 +184,9 @@ Error Connection::errorOf(int rc) const
         return makeError(kDuplicateKey);
     if (primary == SQLITE_NOTADB) // not a container of ours
         return makeError(kLayoutMismatch);
+    if (primary == SQLITE_CORRUPT)
+        return driverError(rc, QStringLiteral("Le fichier de données est endommagé (%1).")
+                                   .arg(QString::fromUtf8(sqlite3_errmsg(db_))));
     return driverError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 

@@ -39,6 +39,14 @@ void setOwnerPassword(const QString &password);
 // outside this layer (maintenance tools, integrity checks).
 void registerCollation(sqlite3 *db);
 
+// Removes the super-journals ("Fichiers/zktransactions.db-mj…") that a
+// program killed in the middle of a commit over several containers left
+// behind: only those that no journal of a container still names (a journal
+// that names one is rolled back by the next read of its container, which
+// needs it), and only when no other program holds the data. Returns how
+// many were removed.
+int removeLeftoverCommitFiles();
+
 // True while a connection of the calling thread has a transaction open
 // (no message box may be shown then).
 bool transactionOpenOnThisThread();

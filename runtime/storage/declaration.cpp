@@ -184,6 +184,23 @@ QString TableDecl::layoutSignature() const
 
 QString TableDecl::keysSignature() const
 {
+    // "+B": every key leaves drafts out; the id key also has an index with them.
+    return keysSignatureBeforeDrafts() + QStringLiteral("+B");
+}
+
+int TableDecl::idKey() const
+{
+    const int id = fieldIndex(QStringLiteral("ID"));
+    if (id < 0)
+        return -1;
+    for (int k = 0; k < int(keys_.size()); ++k)
+        if (keys_[size_t(k)].components.front().field == id)
+            return k;
+    return -1;
+}
+
+QString TableDecl::keysSignatureBeforeDrafts() const
+{
     QStringList keys;
     for (const KeyDecl &k : keys_) {
         QStringList comps;

@@ -155,6 +155,16 @@ public:
     // differently) and the keys.
     QString layoutSignature() const;
     QString keysSignature() const;
+    // The keys signature of containers made before draft records existed
+    // (no draft marker): such a table is brought up to date silently when it
+    // opens.
+    QString keysSignatureBeforeDrafts() const;
+
+    // The id key: the first key whose first component is the field `ID`
+    // (-1 when none). Records are numbered in it, so besides its index
+    // without drafts (as every key's) it has one that holds the drafts too
+    // (see Table::addDraft).
+    int idKey() const;
 
 private:
     static QString bare(const QString &name);

@@ -1,6 +1,7 @@
 #include "runtime/storage/table.h"
 
 #include "runtime/paths.h"
+#include "runtime/storage/drafts.h"
 #include "runtime/storage/triggers.h"
 
 #include <QCryptographicHash>
@@ -23,6 +24,10 @@ QByteArray quote(const QString &name)
 }
 
 QByteArray col(int slot) { return "c" + QByteArray::number(slot); }
+
+// The condition of every read that leaves drafts out, in the words of the
+// keys' partial indexes (so they serve it).
+const QByteArray kNotDraft = "zk_draft = ''";
 
 // A statement borrowed from the connection's cache for one call: reset when
 // the call ends, so no read keeps a lock.
@@ -53,8 +58,9 @@ QByteArray ownerCheck(const QByteArray &salt, const QString &password)
 struct Table::KeySql {
     std::vector<int> compSlots;
     std::vector<bool> desc;
-    QByteArray cond;                    // optional key: " AND (...)"
+    QByteArray cond;                    // " AND " no draft, and an optional key's condition
     QByteArray first, last;             // from the start / the end
+    QByteArray lastWithDrafts;          // the end, drafts included
     std::vector<QByteArray> next, prev; // [L]: L components equal, the next one beyond
     QByteArray get, clash, count;
 };
@@ -134,7 +140,7 @@ QByteArray Table::createSql() const
     }
     for (size_t m = 0; m < decl_->memos().size(); ++m)
         sql += ", m" + QByteArray::number(qsizetype(m)) + " TEXT NOT NULL DEFAULT ''";
-    return sql + ")";
+    return sql + ", zk_draft TEXT NOT NULL DEFAULT '')";
 }
 
 static QByteArray optionalCondition(const TableDecl &d, const KeyDecl &k)
@@ -158,10 +164,18 @@ std::vector<QByteArray> Table::indexSql() const
                          container_->alias + "\"." +
                          quote(tableName() + "#k" + QString::number(qsizetype(i))) + " ON " +
                          quote(tableName()) + " (" + cols.join(", ") + ")";
-        if (k.optional())
-            sql += " WHERE " + optionalCondition(*decl_, k);
-        out.push_back(sql);
+        QByteArray optional = k.optional() ? optionalCondition(*decl_, k) + " AND " : QByteArray();
+        out.push_back(sql + " WHERE " + optional + kNotDraft);
+        if (int(i) == decl_->idKey()) {
+            // The ids of the drafts too: numbering and the rows linking to a
+            // draft find it, and no two records, drafts or not, share an id.
+            sql.replace(quote(tableName() + "#k" + QString::number(qsizetype(i))), quote(tableName() + "#id"));
+            out.push_back(k.optional() ? sql + " WHERE " + optionalCondition(*decl_, k) : sql);
+        }
     }
+    // The drafts, found at once by whoever deletes those of a program gone.
+    out.push_back("CREATE INDEX \"" + container_->alias + "\"." + quote(tableName() + "#draft") + " ON " +
+                  quote(tableName()) + " (zk_draft) WHERE zk_draft <> ''");
     return out;
 }
 
@@ -184,7 +198,10 @@ void Table::buildStatements()
     select_ = "SELECT " + cols + " FROM " + t + " WHERE ";
     QByteArray valueCols = cols.mid(int(sizeof("zk_pos, zk_ver, ")) - 1);
     insert_ = "INSERT INTO " + t + " (" + valueCols + ") VALUES (" + params + ")";
-    update_ = "UPDATE " + t + " SET " + sets + ", zk_ver = zk_ver + 1 WHERE zk_pos = ? AND zk_ver = ?";
+    insertDraft_ = "INSERT INTO " + t + " (" + valueCols + ", zk_draft) VALUES (" + params + ", ?)";
+    // Writing a record back is saving it: a draft becomes a record.
+    update_ = "UPDATE " + t + " SET " + sets +
+              ", zk_ver = zk_ver + 1, zk_draft = '' WHERE zk_pos = ? AND zk_ver = ?";
     delete_ = "DELETE FROM " + t + " WHERE zk_pos = ?";
     byRow_ = select_ + "zk_pos = ?";
     keySql_.clear();
@@ -198,6 +215,7 @@ Table::KeySql &Table::keySql(int key)
         return *slot;
     slot = std::make_unique<KeySql>();
     KeySql &k = *slot;
+    QByteArray optional;
     if (key >= 0) {
         const KeyDecl &kd = decl_->keys()[size_t(key)];
         for (const KeyComponent &c : kd.components) {
@@ -205,8 +223,9 @@ Table::KeySql &Table::keySql(int key)
             k.desc.push_back(c.descending);
         }
         if (kd.optional())
-            k.cond = " AND " + optionalCondition(*decl_, kd);
+            optional = " AND " + optionalCondition(*decl_, kd);
     }
+    k.cond = " AND " + kNotDraft + optional;
     const int n = int(k.compSlots.size());
     // The order from component `from` on, then the row as the tiebreak.
     auto order = [&](int from, bool forward) {
@@ -224,6 +243,7 @@ Table::KeySql &Table::keySql(int key)
     };
     k.first = select_ + "1" + k.cond + order(0, true);
     k.last = select_ + "1" + k.cond + order(0, false);
+    k.lastWithDrafts = select_ + "1" + optional + order(0, false);
     for (int dir = 0; dir < 2; ++dir) {
         const bool forward = dir == 0;
         auto &list = forward ? k.next : k.prev;
@@ -235,10 +255,13 @@ Table::KeySql &Table::keySql(int key)
         list.push_back(select_ + equal(n) + (forward ? " AND zk_pos > ?" : " AND zk_pos < ?") + k.cond +
                        order(n, forward));
     }
-    // A unique key holds one record per value: no order to ask for.
+    // A unique key holds one record per value: no order to ask for. A
+    // record is found by its id even as a draft (the rows that link to it
+    // while its form is open); the id key's clashes count the drafts too.
     const bool unique = key >= 0 && decl_->keys()[size_t(key)].unique();
-    k.get = select_ + equal(n) + k.cond + (unique ? " LIMIT 1" : " ORDER BY zk_pos LIMIT 1");
-    k.clash = "SELECT zk_pos FROM " + tableSql() + " WHERE " + equal(n) + k.cond + " AND zk_pos <> ? LIMIT 1";
+    const QByteArray &found = key >= 0 && key == decl_->idKey() ? optional : k.cond;
+    k.get = select_ + equal(n) + found + (unique ? " LIMIT 1" : " ORDER BY zk_pos LIMIT 1");
+    k.clash = "SELECT zk_pos FROM " + tableSql() + " WHERE " + equal(n) + found + " AND zk_pos <> ? LIMIT 1";
     k.count = "SELECT count(*) FROM " + tableSql() + " WHERE 1" + k.cond;
     return k;
 }
@@ -337,8 +360,13 @@ int Table::open()
     Error e = checkStored(&storedKeys);
     if (!e.ok())
         return fail(e);
-    if (storedKeys != decl_->keysSignature())
-        return fail(makeError(kKeysInvalid));
+    if (storedKeys != decl_->keysSignature()) {
+        // A container made before drafts existed is brought up to date at
+        // once (a column and the keys that leave drafts out); when that
+        // cannot be done now, its keys are rebuilt the usual way.
+        if (storedKeys != decl_->keysSignatureBeforeDrafts() || buildKeys() != kOk)
+            return fail(makeError(kKeysInvalid));
+    }
     // Every declared key must have its index.
     {
         Borrowed s(*conn_, container_,
@@ -358,12 +386,52 @@ int Table::open()
         for (size_t i = 0; i < decl_->keys().size(); ++i)
             if (!present.contains((tn + "#k" + QString::number(qsizetype(i))).toLower()))
                 return fail(makeError(kKeysInvalid));
+        // And the drafts' own indexes.
+        if (!present.contains((tn + "#draft").toLower()) ||
+            (decl_->idKey() >= 0 && !present.contains((tn + "#id").toLower())))
+            return fail(makeError(kKeysInvalid));
     }
     buildStatements();
     open_ = true;
     current_ = 0;
     mode_ = Mode::Unset;
+    deleteDraftsLeftOver();
     return done();
+}
+
+void Table::deleteDraftsLeftOver()
+{
+    // At every open (the drafts' own index makes it cheap), never inside a
+    // transaction; drafts that cannot be deleted now go at a later open.
+    if (conn_->inTransaction())
+        return;
+    const QString folder = QFileInfo(container_->path).absolutePath();
+    QStringList gone;
+    {
+        Error e;
+        Borrowed s(*conn_, container_, "SELECT DISTINCT zk_draft FROM " + tableSql() + " WHERE zk_draft <> ''", &e);
+        if (!s)
+            return;
+        int rc;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+            const QString owner = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0)));
+            if (!drafts::ownerRunning(folder, owner))
+                gone << owner;
+        }
+        if (rc != SQLITE_DONE)
+            return;
+    }
+    for (const QString &owner : gone) {
+        Error e;
+        Borrowed d(*conn_, container_, "DELETE FROM " + tableSql() + " WHERE zk_draft = ?", &e);
+        if (!d)
+            return;
+        sqlite3_bind_text16(d.get(), 1, owner.utf16(), int(owner.size() * 2), SQLITE_TRANSIENT);
+        conn_->startOperation();
+        if (sqlite3_step(d.get()) != SQLITE_DONE)
+            return;
+        drafts::forgetOwner(folder, owner);
+    }
 }
 
 void Table::close()
@@ -464,6 +532,17 @@ int Table::buildKeys()
     e = inSavepoint(*conn_, [&]() -> Error {
         Error r;
         QByteArrayList drops;
+        {
+            // The draft marker, which containers made before drafts lack.
+            sqlite3_stmt *probe = nullptr;
+            const QByteArray sql = "SELECT zk_draft FROM " + tableSql() + " LIMIT 0";
+            const bool has = sqlite3_prepare_v2(conn_->handle(), sql.constData(), -1, &probe, nullptr) == SQLITE_OK;
+            sqlite3_finalize(probe);
+            if (!has)
+                r = conn_->exec("ALTER TABLE " + tableSql() + " ADD COLUMN zk_draft TEXT NOT NULL DEFAULT ''");
+            if (!r.ok())
+                return r;
+        }
         {
             Borrowed s(*conn_, container_,
                        "SELECT name FROM \"" + container_->alias +
@@ -617,13 +696,14 @@ int Table::sqlRowColumnCount() const { return 2 + decl_->slotCount() + int(decl_
 
 QByteArray Table::sqlKeyCondition(int key, const QByteArray &as) const
 {
-    if (key < 0 || !decl_->keys()[size_t(key)].optional())
-        return {};
     const QByteArray q = as.isEmpty() ? QByteArray() : as + '.';
+    const QByteArray notDraft = " AND " + q + kNotDraft;
+    if (key < 0 || !decl_->keys()[size_t(key)].optional())
+        return notDraft;
     QByteArrayList terms;
     for (const KeyComponent &c : decl_->keys()[size_t(key)].components)
         terms << q + col(c.slot) + (decl_->fields()[size_t(c.field)].type.isText() ? " <> ''" : " <> 0");
-    return " AND (" + terms.join(" OR ") + ")";
+    return notDraft + " AND (" + terms.join(" OR ") + ")";
 }
 
 int Table::set(int key)
@@ -752,7 +832,7 @@ int Table::reget(Position position)
 
 // --- Writing -------------------------------------------------------------
 
-int Table::write(bool insert)
+int Table::write(bool insert, bool draft)
 {
     Error e = record_.validate();
     if (!e.ok())
@@ -764,7 +844,7 @@ int Table::write(bool insert)
                                                   : refusal));
     int rc;
     {
-        Borrowed st(*conn_, container_, insert ? insert_ : update_, &e);
+        Borrowed st(*conn_, container_, !insert ? update_ : draft ? insertDraft_ : insert_, &e);
         if (!st)
             return fail(e);
         sqlite3_stmt *s = st.get();
@@ -778,6 +858,9 @@ int Table::write(bool insert)
         if (!insert) {
             sqlite3_bind_int64(s, i++, current_);
             sqlite3_bind_int64(s, i, version_);
+        } else if (draft) {
+            const QString owner = drafts::ownerToken();
+            sqlite3_bind_text16(s, i, owner.utf16(), int(owner.size() * 2), SQLITE_TRANSIENT);
         }
         rc = sqlite3_step(s);
     }
@@ -828,7 +911,19 @@ int Table::add()
 {
     if (ensureOpen())
         return error_.code;
-    return write(true);
+    return write(true, false);
+}
+
+int Table::addDraft()
+{
+    if (ensureOpen())
+        return error_.code;
+    if (!drafts::holdOwnerLock(QFileInfo(container_->path).absolutePath()))
+        return fail(driverError(SQLITE_CANTOPEN,
+                                QStringLiteral("Impossible de réserver un nouvel enregistrement de %1 "
+                                               "dans le dossier des données.")
+                                    .arg(decl_->messageName())));
+    return write(true, true);
 }
 
 int Table::put()
@@ -837,7 +932,14 @@ int Table::put()
         return error_.code;
     if (!current_)
         return fail(makeError(kNotAvailable));
-    return write(false);
+    return write(false, false);
+}
+
+int Table::lastWithDrafts(int key)
+{
+    if (ensureOpen())
+        return error_.code;
+    return readRow(keySql(key).lastWithDrafts, {}, {}, 0, false);
 }
 
 int Table::deleteRecord()

@@ -100,14 +100,25 @@ public:
     int get(const QString &keyName);
     // Reads the record at a remembered position; 35 when it is gone.
     int reget(Position position);
+    // Reads the last record in key order, drafts included (33 when the
+    // table is empty): the highest id to number from.
+    int lastWithDrafts(int key);
     // The current record's position (invalid when there is none).
     Position position() const { return {current_}; }
 
     // --- Writing ----------------------------------------------------------
     // Adds the buffer as a new record, which becomes the current one.
     int add();
+    // Adds the buffer as a draft of this program (runtime/storage/drafts.h):
+    // it becomes the current record, reget() and get() in the id key find
+    // it, nothing else sees it, and no unique key but the id key checks it
+    // until put() writes it back (then every key does, and 40 may come);
+    // deleteRecord() drops it. The drafts of a program that stopped without
+    // saving or dropping them are deleted when their table is next opened.
+    int addDraft();
     // Writes the buffer over the current record: 89 when another instance
-    // or process wrote it since it was read; 40 on a unique clash.
+    // or process wrote it since it was read; 40 on a unique clash. A draft
+    // becomes a record.
     int put();
     // Deletes the current record.
     int deleteRecord();
@@ -156,8 +167,9 @@ public:
     QByteArray sqlRowColumns(const QByteArray &as) const;
     int sqlRowColumnCount() const;
     void loadRow(struct sqlite3_stmt *s, int first);
-    // The condition that an optional key puts on its records (" AND (...)"
-    // with the columns qualified by `as`), empty for the other keys.
+    // The condition of a read in key order (-1: row order): drafts left out,
+    // and the records an optional key puts aside (" AND ..." with the
+    // columns qualified by `as`).
     QByteArray sqlKeyCondition(int key, const QByteArray &as) const;
 
 private:
@@ -180,7 +192,8 @@ private:
     int step(bool forward);
     void bindValue(struct sqlite3_stmt *s, int index, int slot, const Record::Value &v) const;
     std::vector<Record::Value> keyValues(int key) const;
-    int write(bool insert);
+    int write(bool insert, bool draft);
+    void deleteDraftsLeftOver();
 
     const TableDecl *decl_;
     std::shared_ptr<Connection> conn_;
@@ -199,7 +212,7 @@ private:
     std::vector<Record::Value> anchor_;
     qint64 anchorNext_ = 0, anchorPrev_ = 0;
 
-    QByteArray select_, insert_, update_, delete_, byRow_;
+    QByteArray select_, insert_, insertDraft_, update_, delete_, byRow_;
     std::vector<std::unique_ptr<KeySql>> keySql_; // index key + 1 (0: row order)
 };
 

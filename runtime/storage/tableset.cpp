@@ -111,13 +111,13 @@ TablesInUse::~TablesInUse()
             t->close();
 }
 
-Numbering addNumbered(Table &table, int idKey, int attempts)
+Numbering addNumbered(Table &table, int idKey, int attempts, Adding adding)
 {
     const Record kept = table.record();
     const int idField = table.decl().keys()[size_t(idKey)].components.front().field;
     for (int i = 0; i < attempts; ++i) {
-        table.set(idKey);
-        const int rc = table.previous();
+        // The drafts hold their ids too.
+        const int rc = table.lastWithDrafts(idKey);
         if (rc != kOk && rc != kNotAvailable) {
             table.record() = kept;
             return Numbering::ReadFailed;
@@ -125,15 +125,15 @@ Numbering addNumbered(Table &table, int idKey, int attempts)
         const std::int64_t id = rc == kNotAvailable ? 1 : table.record().integer(idField) + 1;
         table.record() = kept;
         table.record().setInteger(idField, id);
-        if (table.add() == kOk)
+        if ((adding == Adding::Draft ? table.addDraft() : table.add()) == kOk)
             return Numbering::Added;
     }
     return Numbering::AddFailed;
 }
 
-Numbering addNumbered(Table &table, const QString &idKey, int attempts)
+Numbering addNumbered(Table &table, const QString &idKey, int attempts, Adding adding)
 {
-    return addNumbered(table, table.keyIndex(idKey), attempts);
+    return addNumbered(table, table.keyIndex(idKey), attempts, adding);
 }
 
 } // namespace rt::db

@@ -69,16 +69,19 @@ private:
 };
 
 // Record numbering by id: the id field is the first component of `idKey`.
-// Reads the highest id from the end of the key, adds the buffer (with its
-// memos, as the caller primed them) under that id + 1 (1 for an empty
-// table); on a failed add reads again, up to `attempts` times. The table's
-// error tells why when the result is not Added.
+// Reads the highest id from the end of the key (drafts included), adds the
+// buffer (with its memos, as the caller primed them) under that id + 1 (1
+// for an empty table), as a record or as a draft (Table::addDraft: what a
+// form numbers when it opens); on a failed add reads again, up to
+// `attempts` times. The table's error tells why when the result is not
+// Added.
 enum class Numbering {
     Added,      // the record is added and is the current one
     ReadFailed, // reading the highest id failed (not 33): the caller shows message 35
     AddFailed,  // every attempt failed: the caller asks message 25 (Retry calls again)
 };
-Numbering addNumbered(Table &table, int idKey, int attempts = 3);
-Numbering addNumbered(Table &table, const QString &idKey, int attempts = 3);
+enum class Adding { Record, Draft };
+Numbering addNumbered(Table &table, int idKey, int attempts = 3, Adding adding = Adding::Record);
+Numbering addNumbered(Table &table, const QString &idKey, int attempts = 3, Adding adding = Adding::Record);
 
 } // namespace rt::db

@@ -11,6 +11,7 @@
 #include "runtime/instance.h"
 #include "runtime/storage/backup.h"
 #include "runtime/storage/tableset.h"
+#include "tests/support/damaged_container.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
@@ -227,4 +228,27 @@ TEST(AutomaticSets, RestoreRefusedChangesNothing)
     click(w, "proceder");
     EXPECT_TRUE(waitUntil([&] { return !w || contexts.count() == 2; }));
     EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), departsUpTo(12) << "Après");
+}
+
+TEST(AutomaticSets, ADamagedContainerIsReportedAndItsLastSoundCopyOutlivesTheRotation)
+{
+    DataFolder folder;
+    KennelData().thirdParty({.nom = "DUPONT"});
+    ASSERT_TRUE(kennel::faireJeuAutomatique(0).isEmpty());
+    ASSERT_EQ(rt::db::Connection::forThisThread()->releaseFiles().code, 0);
+    ASSERT_EQ(rt::db::checkContainer(folder.file("Sauvegardes/0 - Tiers.tps")), "");
+    damageTable(folder.file("Fichiers/Tiers.tps"), "Tiers.tps");
+    for (int n = 1; n <= 11; ++n) {
+        ASSERT_EQ(rt::db::checkContainer(folder.file("Sauvegardes/0 - Tiers.tps")), "") << n;
+        const QStringList told = kennel::faireJeuAutomatique(n);
+        ASSERT_EQ(told.size(), 1) << n;
+        EXPECT_TRUE(told[0].contains("Fichiers\\Tiers.tps est endommagé")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("n° 0 (Sauvegardes\\0 - Tiers.tps)")) << told[0].toStdString();
+    }
+    // The rotation let the other files of set 0 go, not its sound copy.
+    EXPECT_FALSE(QFile::exists(folder.file("Sauvegardes/0 - Reprod.tps")));
+    EXPECT_TRUE(QFile::exists(folder.file("Sauvegardes/0 - Tiers.tps")));
+    EXPECT_TRUE(QFile::exists(folder.file("Sauvegardes/1 - Reprod.tps")));
+    EXPECT_TRUE(rt::db::checkContainer(folder.file("Sauvegardes/0 - Tiers.tps")).isEmpty());
+    EXPECT_EQ(kennel::refusReprise(0, 12), "");
 }

@@ -110,9 +110,16 @@ TEST(Restore, ArchivesThatAreNotSoundBackupsAreRefusedAndChangeNothing)
     const auto before = snapshot(folder.path() + "/Fichiers");
 
     const QByteArray sound = bytesOf(archive);
+    // Bytes changed inside the data of one entry (its local header and the
+    // directory stay sound), wherever the entry lies in the archive.
     QByteArray flipped = sound;
+    const QByteArray entry = "Fichiers/Reprod.tps";
+    const qsizetype name = sound.indexOf(entry);
+    ASSERT_GE(name, 30);
+    const int extra = quint8(sound[name - 2]) | (quint8(sound[name - 1]) << 8);
+    const qsizetype data = name + entry.size() + extra + 16;
     for (int i = 0; i < 32; ++i)
-        flipped[sound.size() / 3 + i] = char(~flipped[sound.size() / 3 + i]);
+        flipped[data + i] = char(~flipped[data + i]);
     auto zipOf = [&](const QString &name, const std::function<void(rt::zip::Writer &)> &fill) {
         const QString p = folder.file(name);
         rt::zip::Writer w(p);

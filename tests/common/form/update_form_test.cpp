@@ -2,6 +2,7 @@
 // party (numbered by id, written through the integrity update) and an affix
 // (no id: added on OK).
 #include "common/form/form_services.h"
+#include "common/opening/checkopen.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "runtime/date.h"
@@ -9,6 +10,7 @@
 #include "runtime/form/vcr.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/support/damaged_container.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -372,3 +374,100 @@ TEST_F(UpdateFormTest, TheListCallsTheFormAgainForTheRecordItAskedFor)
 }
 
 } // namespace
+
+namespace {
+
+// A breeding animal with only its name: its affix and birth date stay blank,
+// and the key on name, affix and birth date is unique and not optional.
+class FicheAnimal : public rt::form::UpdateForm {
+public:
+    FicheAnimal(rt::Context &ctx, rt::form::Services &services, rt::form::Options options)
+        : UpdateForm(ctx, services, std::move(options))
+    {
+        auto *nom = new QLineEdit(this);
+        nom->setObjectName("nom");
+        auto *ok = new QPushButton("OK", this);
+        ok->setObjectName("ok");
+        auto *annuler = new QPushButton("Annuler", this);
+        annuler->setObjectName("annuler");
+        bindText(nom, "NOM");
+        setOkButton(ok);
+        setCancelButton(annuler);
+    }
+};
+
+rt::form::Options animalOptions()
+{
+    rt::form::Options o;
+    o.procedure = "MAJ_Animal_Essai";
+    o.iniFile = "./Fichiers/essai.ini";
+    o.table = &common::REPRODUCTEURS();
+    o.captions[rt::request::Insert] = "Ajouter un animal";
+    return o;
+}
+
+} // namespace
+
+TEST_F(UpdateFormTest, TwoNewAnimalFormsOpenAtOnceNeitherBlocksTheOtherAndTheKeyIsCheckedOnOk)
+{
+    auto open = [this] {
+        return formtest::start(
+            *contexts,
+            [this](rt::Context &ctx) -> rt::Task<> { return run<FicheAnimal>(ctx, services, animalOptions()); },
+            rt::request::Insert, {});
+    };
+    // Each numbered and added as it opened, with its name, affix and birth
+    // date blank: no numbering failure for the second.
+    auto first = open(), second = open(), third = open();
+    auto *a = formtest::window<FicheAnimal>(*contexts, *first);
+    auto *b = formtest::window<FicheAnimal>(*contexts, *second);
+    auto *c = formtest::window<FicheAnimal>(*contexts, *third);
+    ASSERT_TRUE(a && b && c);
+    rt::db::Table &rep = tables[common::REPRODUCTEURS()];
+    ASSERT_EQ(rep.open(), 0);
+    EXPECT_EQ(rep.records(), 0); // no list shows a record being typed
+
+    // The first saved blank; the second blank is refused at its OK, named.
+    control<QPushButton>(a, "ok")->click();
+    finish(*first);
+    answers.answer(OK, "doublon dans la clé");
+    control<QPushButton>(b, "ok")->click();
+    formtest::settle();
+    EXPECT_FALSE(second->done);
+    QTest::keyClicks(control<QLineEdit>(b, "nom"), "Rex");
+    control<QPushButton>(b, "ok")->click();
+    finish(*second);
+    // The third is abandoned: its record goes.
+    answers.answer(YES);
+    QTest::keyClicks(control<QLineEdit>(c, "nom"), "Ajax");
+    control<QPushButton>(c, "annuler")->click();
+    finish(*third);
+
+    QStringList noms;
+    rep.set(-1);
+    while (rep.next() == 0)
+        noms << rep.text("NOM");
+    EXPECT_EQ(noms, (QStringList{"", "Rex"}));
+    EXPECT_EQ(rep.records(), 2);
+}
+
+TEST_F(UpdateFormTest, ASaveIntoADamagedContainerIsRefusedWithTheMessageAndTheFormStays)
+{
+    common::installDataServices(); // the messages name the file layer's error, as in the programs
+    data.thirdParty({.id = 1, .nom = "DUPONT"});
+    auto call = openTiers(rt::request::Insert);
+    FicheTiers *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    QTest::keyClicks(control<QLineEdit>(f, "nom"), "MARTIN");
+    testsupport::damageTable(folder.file("Fichiers/Tiers.tps"), "Tiers.tps");
+
+    answers.answer(OK, QString::fromUtf8("Le fichier de données est endommagé"));
+    control<QPushButton>(f, "ok")->click();
+    formtest::settle();
+    EXPECT_FALSE(call->done);
+    EXPECT_TRUE(answers.shown().back().text.contains("(11)")) << answers.shown().back().text.toStdString();
+    answers.answer(YES, "Voulez-vous vraiment annuler ?");
+    control<QPushButton>(f, "annuler")->click();
+    finish(*call);
+    EXPECT_EQ(call->response, rt::response::Cancelled);
+}

@@ -3,12 +3,16 @@
 // scripted open for the failures a test cannot provoke on a sound disk.
 #include "common/opening/checkopen.h"
 #include "common/tables/declarations.h"
+#include "common/tables/settings.h"
 
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -316,3 +320,95 @@ TEST(CheckOpen, OpenTablesOpensOnceAndClosesAtTheOutermostScope)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray hashOf(const QString &relative)
+{
+    QFile f(rt::paths::resolve(relative));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << relative.toStdString();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// The breeding data made at a first start, with one third party, copied
+// into two automatic sets, and then the third parties' file gone.
+void dataWithoutTiers()
+{
+    ASSERT_EQ(creerDonneesElevage(), 0);
+    {
+        TableSet s(std::make_shared<rt::db::Connection>());
+        Table &t = s[TIERS()];
+        ASSERT_EQ(t.open(), 0);
+        t.record().clear();
+        t.setInteger("ID", 1);
+        t.setText("NOM", "DUPONT");
+        ASSERT_EQ(t.add(), 0);
+        ASSERT_EQ(s.connection().releaseFiles().code, 0);
+    }
+    QDir().mkpath(rt::paths::resolve("Sauvegardes"));
+    for (const char *n : {"14", "15"})
+        ASSERT_TRUE(QFile::copy(rt::paths::resolve("Fichiers/Tiers.tps"),
+                                rt::paths::resolve("Sauvegardes") + "/" + n + " - Tiers.tps"));
+    ASSERT_TRUE(QFile::remove(rt::paths::resolve("Fichiers/Tiers.tps")));
+}
+
+} // namespace
+
+TEST(CheckOpen, AContainerGoneFromTheDataIsNamedWithItsLatestCopyAndNotMadeOnNo)
+{
+    testsupport::TempProgramFolder folder;
+    dataWithoutTiers();
+    const QByteArray reprod = hashOf("Fichiers/Reprod.tps");
+    testsupport::MessageAnswers answers;
+    answers.answer(NO, "Fichiers\\Tiers.tps est introuvable");
+    answers.answer(OK); // message 22: the program ends
+    TableSet s(std::make_shared<rt::db::Connection>());
+    try {
+        CheckOpen(s[TIERS()], 1);
+        FAIL() << "the program goes on";
+    } catch (const testsupport::ProgramStopped &stop) {
+        EXPECT_EQ(stop.message, "Erreur création fichier");
+    }
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_TRUE(answers.shown()[0].text.contains("sauvegarde automatique n° 15 (Sauvegardes\\15 - Tiers.tps)"))
+        << answers.shown()[0].text.toStdString();
+    EXPECT_EQ(answers.shown()[1].caption, titleOf(22));
+    EXPECT_FALSE(QFile::exists(folder.file("Fichiers/Tiers.tps")));
+    EXPECT_EQ(hashOf("Fichiers/Reprod.tps"), reprod);
+}
+
+TEST(CheckOpen, AContainerGoneFromTheDataIsMadeEmptyOnYesAndTheRestIsUntouched)
+{
+    testsupport::TempProgramFolder folder;
+    dataWithoutTiers();
+    const QByteArray reprod = hashOf("Fichiers/Reprod.tps"), sante = hashOf("Fichiers/Sante.tps");
+    testsupport::MessageAnswers answers;
+    answers.answer(YES, "Voulez-vous créer Tiers.tps vide ?");
+    TableSet s(std::make_shared<rt::db::Connection>());
+    Table &t = s[TIERS()];
+    CheckOpen(t, 1);
+    ASSERT_TRUE(t.isOpen());
+    EXPECT_EQ(t.records(), 0);
+    EXPECT_EQ(hashOf("Fichiers/Reprod.tps"), reprod);
+    EXPECT_EQ(hashOf("Fichiers/Sante.tps"), sante);
+    // The copies are where they were.
+    EXPECT_TRUE(QFile::exists(folder.file("Sauvegardes/15 - Tiers.tps")));
+}
+
+TEST(CheckOpen, ContainersNoSetHoldsAreMadeWithoutAWord)
+{
+    // A table a first start never made (the agenda), and a container gone
+    // with every copy of it: nothing says they existed.
+    testsupport::TempProgramFolder folder;
+    dataWithoutTiers();
+    for (const char *n : {"14", "15"})
+        ASSERT_TRUE(QFile::remove(folder.file(QString("Sauvegardes/%1 - Tiers.tps").arg(n))));
+    testsupport::MessageAnswers answers; // no box may open
+    TableSet s(std::make_shared<rt::db::Connection>());
+    for (const rt::db::TableDecl *d : {&AGENDA(), &TIERS()}) {
+        Table &t = s[*d];
+        CheckOpen(t, 1);
+        EXPECT_TRUE(t.isOpen()) << d->label().toStdString();
+    }
+    EXPECT_TRUE(answers.shown().empty());
+}

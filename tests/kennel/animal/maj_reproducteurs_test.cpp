@@ -305,10 +305,12 @@ TEST_F(AnimalForm, CancelAsksOnlyAfterTypingAndDeletesTheAddedRecord)
     // Untouched: no question.
     auto call = open(rt::request::Insert);
     ASSERT_NE(form(*call), nullptr);
-    EXPECT_EQ(animals->records(), 2);
+    EXPECT_TRUE(readAnimal(4));           // added with its number,
+    EXPECT_EQ(animals->records(), 1);     // as a draft no count shows
     click(form(*call), "CANCEL");
     finish(*call);
     EXPECT_EQ(call->response, rt::response::Cancelled);
+    EXPECT_FALSE(readAnimal(4));
     EXPECT_EQ(animals->records(), 1);
 
     call = open(rt::request::Insert);

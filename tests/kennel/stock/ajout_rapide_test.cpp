@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "runtime/storage/triggers.h"
+
 #include <gtest/gtest.h>
 
 using formtest::control;
@@ -126,14 +128,24 @@ TEST_F(QuickAdd, OpeningAddsIdOneOnAnEmptyTableThenTheHighestPlusOne)
     EXPECT_EQ(count(), 1);
 }
 
-TEST_F(QuickAdd, AnAddThatClashesEveryTimeAsksMessage25AndCancelOpensNoWindow)
+TEST_F(QuickAdd, AnAddRefusedEveryTimeAsksMessage25AndCancelOpensNoWindow)
 {
-    // A record with a blank name, affix and birth date: every new blank
-    // record clashes on the name key.
+    // A record with a blank name, affix and birth date does not stop the
+    // new blank record (it is a draft until saved); a refusal of every add
+    // does.
     data.animal({.id = 5});
+    struct Refuse : rt::db::Trigger {
+        bool before(rt::db::Table &, rt::db::Operation op, QString &why) override
+        {
+            why = "refusé";
+            return op != rt::db::Operation::Insert;
+        }
+    };
+    const int refusal = rt::db::addTrigger(common::REPROD_ALIAS_MERE().label(), std::make_shared<Refuse>());
     answers.answer(RETRY, u("La numérotation automatique a échouée")).answer(CANCEL);
     auto call = open("Ajout_Rapide_Femelle");
     finish(*call);
+    rt::db::removeTrigger(refusal);
     EXPECT_EQ(call->response, rt::response::Cancelled);
     ASSERT_EQ(answers.shown().size(), 2u);
     EXPECT_EQ(answers.shown()[0].caption, u("Erreur d'incrémentation"));
@@ -152,12 +164,14 @@ TEST_F(QuickAdd, AbandoningAChangedRecordAsksFirstNoKeepsTheFormYesDeletes)
     formtest::settle();
     EXPECT_FALSE(call->done);
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(count(), 1);
+    EXPECT_TRUE(readAnimal(1)); // the record added on opening, a draft
+    EXPECT_EQ(count(), 0);      // that no count shows
 
     answers.answer(YES, "Voulez-vous vraiment annuler ?");
     f->close(); // the close box takes the same path
     finish(*call);
     EXPECT_EQ(call->response, rt::response::Cancelled);
+    EXPECT_FALSE(readAnimal(1));
     EXPECT_EQ(count(), 0);
 }
 

@@ -113,6 +113,24 @@ TEST(StorageHelperProcess, Run)
             ASSERT_EQ(set.commit(), kOk);
             say(QByteArray::number(i));
         }
+    } else if (role == "primer") {
+        // A new dog and a care record primed as a form primes them, then
+        // saved under the name read on the standard input ("-": killed
+        // before).
+        d.record().clear();
+        ASSERT_EQ(addNumbered(d, "DOG:KEY_ID", 3, Adding::Draft), Numbering::Added) << d.error().text.toStdString();
+        c.record().clear();
+        ASSERT_EQ(addNumbered(c, "KEY_ID", 3, Adding::Draft), Numbering::Added) << c.error().text.toStdString();
+        say("primed " + QByteArray::number(d.integer("ID")));
+        char line[100] = {};
+        ASSERT_TRUE(std::fgets(line, sizeof line, stdin));
+        d.setText("NOM", QString::fromUtf8(line).trimmed());
+        c.setInteger("DOGID", d.integer("ID"));
+        ASSERT_EQ(set.begin({&d, &c}), kOk);
+        ASSERT_EQ(d.put(), kOk);
+        ASSERT_EQ(c.put(), kOk);
+        ASSERT_EQ(set.commit(), kOk);
+        say("saved");
     } else if (role == "locker") {
         ASSERT_EQ(set.begin({&d}), kOk);
         addDog(d, 999, "Verrou");
@@ -189,4 +207,75 @@ TEST(StorageProcesses, ALockHeldElsewhereFailsWith32InsteadOfHanging)
     locker.waitForFinished();
     EXPECT_EQ(addDog(d, 2, "Ajax"), kOk);
     EXPECT_EQ(d.records(), 2);
+}
+
+TEST(StorageProcesses, TwoProgramsPrimingANewRecordAtOnceBothSave)
+{
+    testsupport::TempProgramFolder folder;
+    {
+        TableSet set;
+        ready(set, dogs());
+        ready(set, care());
+    }
+    QProcess first, second;
+    startHelper(first, "primer", folder.path());
+    startHelper(second, "primer", folder.path());
+    const auto primed = [](const QByteArray &l) { return l.startsWith("primed"); };
+    const QByteArray one = waitForLine(first, primed), two = waitForLine(second, primed);
+    ASSERT_TRUE(one.startsWith("primed")) << one.constData();
+    ASSERT_TRUE(two.startsWith("primed")) << two.constData();
+    EXPECT_NE(one, two); // each its own number
+    {
+        // While both forms are open no list shows them.
+        TableSet set(std::make_shared<Connection>());
+        EXPECT_EQ(ready(set, dogs()).records(), 0);
+        EXPECT_EQ(ready(set, care()).records(), 0);
+    }
+    first.write("Rex\n");
+    second.write("Ajax\n");
+    const auto saved = [](const QByteArray &l) { return l == "saved"; };
+    EXPECT_EQ(waitForLine(first, saved), "saved") << first.readAllStandardError().constData();
+    EXPECT_EQ(waitForLine(second, saved), "saved") << second.readAllStandardError().constData();
+    first.waitForFinished();
+    second.waitForFinished();
+
+    TableSet set(std::make_shared<Connection>());
+    Table &d = ready(set, dogs());
+    QStringList names = readAll(d, -1, "NOM");
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Ajax", "Rex"}));
+    EXPECT_EQ(ready(set, care()).records(), 2);
+}
+
+TEST(StorageProcesses, APrimedRecordOfAProgramKilledNeitherShowsNorBlocksTheNextOne)
+{
+    testsupport::TempProgramFolder folder;
+    {
+        TableSet set;
+        ready(set, dogs());
+        ready(set, care());
+    }
+    QProcess primer;
+    startHelper(primer, "primer", folder.path());
+    ASSERT_TRUE(waitForLine(primer, [](const QByteArray &l) { return l.startsWith("primed"); }).startsWith("primed"));
+    primer.kill();
+    primer.waitForFinished();
+
+    // The next start: nothing left in the lists, and new records take
+    // their numbers and blank keys again, in both numbered tables.
+    TableSet set(std::make_shared<Connection>());
+    Table &d = ready(set, dogs());
+    Table &c = ready(set, care());
+    EXPECT_EQ(d.records(), 0);
+    EXPECT_EQ(c.records(), 0);
+    d.record().clear();
+    ASSERT_EQ(addNumbered(d, "DOG:KEY_ID", 3, Adding::Draft), Numbering::Added);
+    EXPECT_EQ(d.integer("ID"), 1);
+    ASSERT_EQ(d.put(), kOk); // blank name, affix and date: no clash with the dead draft
+    c.record().clear();
+    ASSERT_EQ(addNumbered(c, "KEY_ID", 3, Adding::Draft), Numbering::Added);
+    EXPECT_EQ(c.integer("ID"), 1);
+    ASSERT_EQ(c.put(), kOk);
+    EXPECT_EQ(d.records(), 1);
+    EXPECT_EQ(c.records(), 1);
 }
