@@ -1,5 +1,7 @@
 // Every test program runs with a QApplication on the offscreen platform, so
 // windows can be opened and driven headless.
+#include "tests/support/list_models.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("ZK_STORAGE_SYNC"))
         qputenv("ZK_STORAGE_SYNC", "OFF");
     QApplication app(argc, argv);
+    testsupport::testEveryListModel(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,6 +9,7 @@
 #include "runtime/storage/tableset.h"
 #include "common/tables/settings.h"
 #include "kennel/animal/maj_reproducteurs.h"
+#include "tests/support/list_models.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -153,6 +154,33 @@ TEST_F(StockList, OpensOnTheLastPageOfThePresentAnimalsWithTheirCount)
     EXPECT_TRUE(window->changeButton()->isEnabled());
     EXPECT_FALSE(window->photo()->parentWidget()->isVisible()); // no photo
     EXPECT_FALSE(window->pedigreeDatabaseButton()->isEnabled());
+}
+
+// At its default size the list shows every column whole: the captions
+// (with an order mark), six-digit ids, dates and a full chip number; the
+// owners list too.
+TEST_F(StockList, AtItsDefaultSizeEveryColumnIsReadable)
+{
+    Table &rep = tables[common::REPRODUCTEURS()];
+    const int id = add({"DUCHESSE", "O", "F", 0});
+    rep.record().clear();
+    rep.setInteger("ID", id);
+    ASSERT_EQ(rep.get("KEY_ID"), 0);
+    rep.setInteger("ID", 123456);
+    rep.setText("IDENTIFICATION_NUM", QStringLiteral("250269606123456"));
+    rep.setText("LOF_NUM", QStringLiteral("LOF 1 12345/6789"));
+    rep.setText("RACE", QStringLiteral("Berger Blanc Suisse"));
+    ASSERT_EQ(rep.put(), 0);
+    open();
+    ASSERT_EQ(view()->model()->rowCount(), 1);
+    EXPECT_EQ(view()->model()->data(view()->model()->index(0, 0)).toString(), QStringLiteral("123456"));
+    testsupport::expectColumnsReadable(*window->animalList());
+    testsupport::expectColumnsReadable(*window->ownersList());
+    // Ordered by the identification, its caption with its mark still fits.
+    QTest::mouseDClick(view()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                       QPoint(view()->horizontalHeader()->sectionViewportPosition(8) + 5, 5));
+    EXPECT_EQ(view()->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("N° Identification »"));
+    testsupport::expectColumnsReadable(*window->animalList());
 }
 
 TEST_F(StockList, TypingOnTousSearchesAndAScrollEmptiesTheText)
