@@ -134,8 +134,11 @@ public:
     // The history key on the focused control.
     void recallHistory(QWidget *focused);
 
-    // Record → every control, then refreshWindow().
-    void redisplay();
+    // Record → every control, then refreshWindow(). Forced: what keeps
+    // rows it read (the embedded lists) reads them again, as on a gain of
+    // focus and after a resize (refreshForced() says so meanwhile).
+    void redisplay(bool forced = false);
+    bool refreshForced() const { return forced_; }
     // Focus to the first control that takes it.
     void focusFirst();
     void setOkButton(QPushButton *button);
@@ -238,6 +241,7 @@ private:
     bool saving_ = false; // OK under way (it may wait for a window)
     bool loading_ = false;
     bool windowOpen_ = false;
+    bool forced_ = false;
     bool shown_ = false;
     bool closeWithoutQuestion_ = false;
 };
