@@ -343,20 +343,21 @@ void ListeReproducteurs::build()
                                 return role == Qt::DisplayRole ? QVariant(r.records[1].text("CIVILITE").left(10))
                                                                : QVariant();
                             },
-                            QStringLiteral("Mademoiselle"), QStringLiteral("TIE:Civilite"), field(ti, "CIVILITE", 1)});
+                            QStringLiteral("Monsieur"), QStringLiteral("TIE:Civilite"), field(ti, "CIVILITE", 1)});
     ownerColumns.push_back({QStringLiteral("Prénom"),
                             [](const Row &r, int role) -> QVariant {
                                 return role == Qt::DisplayRole ? QVariant(r.records[1].text("PRENOM")) : QVariant();
                             },
-                            QStringLiteral("Jean-Baptiste"), QStringLiteral("TIE:Prenom"), field(ti, "PRENOM", 1)});
+                            QStringLiteral("Jean-Marie"), QStringLiteral("TIE:Prenom"), field(ti, "PRENOM", 1)});
     ownerColumns.push_back({QStringLiteral("Nom"),
                             [](const Row &r, int role) -> QVariant {
                                 return role == Qt::DisplayRole ? QVariant(r.records[1].text("NOM")) : QVariant();
                             },
-                            QStringLiteral("Delacroix-Martin"), QStringLiteral("TIE:Nom"), field(ti, "NOM", 1)});
+                            QStringLiteral("Delacroix"), QStringLiteral("TIE:Nom"), field(ti, "NOM", 1)});
     ownersList_->setColumns(std::move(ownerColumns));
     ownersList_->setMinimumHeight(90);
-    identForm->addRow(QStringLiteral("Propriétaire(s) :"), ownersList_);
+    identForm->addRow(new QLabel(QStringLiteral("Propriétaire(s) :"), ident));
+    identForm->addRow(ownersList_);
     right->addWidget(ident);
 
     auto *photoPanel = new QGroupBox(this);
@@ -394,7 +395,7 @@ void ListeReproducteurs::build()
         });
         const int n = int(photoButtons_.size());
         photoButtons_.push_back(b);
-        photoButtonGrid->addWidget(b, n / 3, n % 3);
+        photoButtonGrid->addWidget(b, n / 2, n % 2);
     }
     photoRow->addLayout(photoButtonGrid);
     right->addWidget(photoPanel);
@@ -438,7 +439,8 @@ void ListeReproducteurs::build()
     });
     showTabControls();
     // Wide enough for every column of the list beside the panels.
-    resize(sizeHint().expandedTo(minimumSizeHint()).expandedTo(QSize(0, 700)));
+    // As tall as the panels need at least; the list takes the rest.
+    resize(std::max(sizeHint().width(), minimumSizeHint().width()), std::max(minimumSizeHint().height(), 700));
 }
 
 QString ListeReproducteurs::menuText() const
