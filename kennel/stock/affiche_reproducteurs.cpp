@@ -439,8 +439,7 @@ void ListeReproducteurs::build()
     });
     showTabControls();
     // Wide enough for every column of the list beside the panels.
-    // As tall as the panels need at least; the list takes the rest.
-    resize(std::max(sizeHint().width(), minimumSizeHint().width()), std::max(minimumSizeHint().height(), 700));
+    rt::win::fitToContents(this, 700);
 }
 
 QString ListeReproducteurs::menuText() const

@@ -10,6 +10,7 @@
 #include "runtime/list/picker.h"
 #include "runtime/storage/tableset.h"
 #include "tests/kennel/breeding_folder.h"
+#include "tests/support/list_models.h"
 #include "tests/support/message_answers.h"
 
 #include <QComboBox>
@@ -123,6 +124,8 @@ TEST_F(Pickers, SelectingReturnsTheHighlightedSireInItsAliasAndClosingCancels)
     const int brutus = add("Brutus", "M");
     add("Cesar", "M");
     Picker *p = start(pere, common::REPROD_ALIAS_PERE());
+    // At its default size every column shows whole.
+    testsupport::expectColumnsReadable(*p->list());
     ASSERT_TRUE(p);
     EXPECT_EQ(p->windowTitle(), "Liste des reproducteurs mâles");
     EXPECT_EQ(p->tabs()->count(), 27);
