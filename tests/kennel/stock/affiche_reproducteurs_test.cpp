@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -154,6 +155,31 @@ TEST_F(StockList, OpensOnTheLastPageOfThePresentAnimalsWithTheirCount)
     EXPECT_TRUE(window->changeButton()->isEnabled());
     EXPECT_FALSE(window->photo()->parentWidget()->isVisible()); // no photo
     EXPECT_FALSE(window->pedigreeDatabaseButton()->isEnabled());
+}
+
+// The model is rebuilt for a new page only: a move of the highlight inside
+// the page moves the current index, a step past the page's end or a page
+// down reads a new page.
+TEST_F(StockList, TheModelIsResetForANewPageOnly)
+{
+    addHerd();
+    open();
+    QSignalSpy resets(view()->model(), &QAbstractItemModel::modelReset);
+    QTest::keyClick(view(), Qt::Key_Home);
+    ASSERT_EQ(window->animals().highlighted(), 0);
+    resets.clear();
+    struct Cas {
+        Qt::Key key;
+        int resets, row;
+    };
+    for (const Cas &c : {Cas{Qt::Key_Down, 0, 1}, Cas{Qt::Key_Down, 0, 2}, Cas{Qt::Key_Up, 0, 1},
+                         Cas{Qt::Key_PageDown, 1, 1}}) {
+        QTest::keyClick(view(), c.key);
+        EXPECT_EQ(resets.size(), c.resets) << c.key;
+        EXPECT_EQ(view()->currentIndex().row(), c.row) << c.key;
+        EXPECT_EQ(view()->currentIndex().row(), window->animals().highlighted());
+        resets.clear();
+    }
 }
 
 // At its default size the list shows every column whole: the captions
