@@ -269,4 +269,10 @@ void applyCommonBehaviour(QWidget *window, const Behaviour &behaviour)
     new WindowBehaviour(window, behaviour);
 }
 
+void fitToContents(QWidget *window, int height)
+{
+    const QSize hint = window->sizeHint(), minimum = window->minimumSizeHint();
+    window->resize(std::max(hint.width(), minimum.width()), std::max(minimum.height(), height));
+}
+
 } // namespace rt::win

@@ -41,6 +41,10 @@ void applyCommonBehaviour(QWidget *window, const Behaviour &behaviour = {});
 // Makes a double click on the edge of a section of header fit the column of
 // its view to its contents (table and tree views).
 void fitColumnOnEdgeDoubleClick(QHeaderView *header);
+// A window's default size: as wide as its contents ask (a list as wide as
+// its columns), as tall as `height` or, when they need more, its contents'
+// minimum.
+void fitToContents(QWidget *window, int height);
 
 // A size given in dialog units (a quarter of the average character width
 // across, an eighth of the character height down) in pixels of the

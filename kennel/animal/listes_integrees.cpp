@@ -9,6 +9,7 @@
 #include "common/zoom_window.h"
 #include "kennel/animal/impression_soins.h"
 #include "kennel/animal/refresh_rules.h"
+#include "runtime/date.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -33,18 +34,16 @@ using namespace rt::list;
 
 namespace {
 
-// Widths of the design in dialog units, shown in pixels.
-int px(int dialogUnits) { return dialogUnits * 7 / 4; }
-
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
 const Record &rec(const Row &r, int table) { return r.records[size_t(table)]; }
 
-// A column of text (cut to `width` characters) of the view's table `table`.
+// A column of text (cut to `width` characters) of the view's table `table`,
+// sized for `sample`.
 ListColumn texte(const QString &caption, const rt::db::TableDecl &decl, const char *name, int table, int width,
-                 int dialogUnits, const char *sortLabel, Qt::Alignment align = kLeft)
+                 const QString &sample, const char *sortLabel, Qt::Alignment align = kLeft)
 {
     const QString f = QString::fromLatin1(name);
     return {caption,
@@ -53,12 +52,13 @@ ListColumn texte(const QString &caption, const rt::db::TableDecl &decl, const ch
                     return {};
                 return rt::db::trimRight(rec(r, table).text(f)).left(width);
             },
-            px(dialogUnits), QString::fromLatin1(sortLabel), field(decl, f, table), align};
+            sample, QString::fromLatin1(sortLabel), field(decl, f, table), align};
 }
 
-// A date column through its picture ("@d14b" month and year, "@d6" ...).
+// A date column through its picture ("@d14b" month and year, "@d6" ...),
+// sized for the widest month.
 ListColumn date(const QString &caption, const rt::db::TableDecl &decl, const char *name, const char *picture,
-                int dialogUnits, const char *sortLabel, Qt::Alignment align = kLeft)
+                const char *sortLabel, Qt::Alignment align = kLeft)
 {
     const QString f = QString::fromLatin1(name);
     const rt::picture::Picture p = rt::picture::Picture::parse(QString::fromLatin1(picture));
@@ -68,12 +68,14 @@ ListColumn date(const QString &caption, const rt::db::TableDecl &decl, const cha
                     return {};
                 return rt::picture::formatDate(std::int32_t(rec(r, 0).integer(f)), p);
             },
-            px(dialogUnits), QString::fromLatin1(sortLabel), field(decl, f), align};
+            rt::picture::formatDate(rt::date::fromYmd(2000, 9, 28), p), QString::fromLatin1(sortLabel),
+            field(decl, f), align};
 }
 
-// A whole number through its picture; `fromText`: a text field read as a number.
+// A whole number through its picture, sized for its width of digits;
+// `fromText`: a text field read as a number.
 ListColumn nombre(const QString &caption, const rt::db::TableDecl &decl, const char *name, const char *picture,
-                  int dialogUnits, const char *sortLabel, Qt::Alignment align, bool fromText = false)
+                  const char *sortLabel, Qt::Alignment align, bool fromText = false)
 {
     const QString f = QString::fromLatin1(name);
     const rt::picture::Picture p = rt::picture::Picture::parse(QString::fromLatin1(picture));
@@ -84,8 +86,11 @@ ListColumn nombre(const QString &caption, const rt::db::TableDecl &decl, const c
                 const qint64 v = fromText ? rec(r, 0).text(f).trimmed().toLongLong() : rec(r, 0).integer(f);
                 return rt::picture::formatNumber(v, p).trimmed();
             },
-            px(dialogUnits), QString::fromLatin1(sortLabel), field(decl, f), align};
+            QString(std::max(1, p.width), u'0'), QString::fromLatin1(sortLabel), field(decl, f), align};
 }
+
+// A judge's name as the trial and show lists show it.
+QString juge() { return QStringLiteral("M. Jean Dupont-Martin"); }
 
 // The tick of the best title or the current owner: a flag that reads as 1.
 ListColumn coche(const rt::db::TableDecl &decl, const char *name, const char *sortLabel)
@@ -97,7 +102,7 @@ ListColumn coche(const rt::db::TableDecl &decl, const char *name, const char *so
                     return rt::icons::icon(QStringLiteral("~Mark.ico"));
                 return {};
             },
-            px(10), QString::fromLatin1(sortLabel), field(decl, f), kLeft};
+            QString(), QString::fromLatin1(sortLabel), field(decl, f), kLeft, true};
 }
 
 rt::form::FormCall formulaire(const char *name)
@@ -152,12 +157,12 @@ ListeTravail::ListeTravail(rt::Context &ctx, QWidget *parent)
     s.key = d.keyIndex(QStringLiteral("KEY_IDCHIEN"));
     s.locator = field(d, QStringLiteral("IDCHIEN"));
     s.columns = {coche(d, "BESTTITRE", "TCN:BestTitre"),
-                 date(QStringLiteral("Date"), d, "DATE", "@d14b", 33, "TCN:Date"),
-                 texte(QStringLiteral("Lieu"), d, "LIEU", 0, 50, 60, "TCN:Lieu"),
-                 texte(QStringLiteral("Type"), d, "TYPE", 0, 20, 40, "TCN:Type"),
-                 texte(QStringLiteral("Catégorie"), d, "CATEGORIE", 0, 20, 50, "TCN:Categorie"),
-                 nombre(QStringLiteral("Place"), d, "CLASSEMENT", "@n3b", 20, "TCN:Classement", kLeft, true),
-                 texte(QStringLiteral("Juge"), d, "JUGE", 0, 30, 120, "TCN:Juge")};
+                 date(QStringLiteral("Date"), d, "DATE", "@d14b", "TCN:Date"),
+                 texte(QStringLiteral("Lieu"), d, "LIEU", 0, 50, QStringLiteral("Fontainebleau"), "TCN:Lieu"),
+                 texte(QStringLiteral("Type"), d, "TYPE", 0, 20, QStringLiteral("Pistage FCI"), "TCN:Type"),
+                 texte(QStringLiteral("Catégorie"), d, "CATEGORIE", 0, 20, QStringLiteral("Échelon 3"), "TCN:Categorie"),
+                 nombre(QStringLiteral("Place"), d, "CLASSEMENT", "@n3b", "TCN:Classement", kLeft, true),
+                 texte(QStringLiteral("Juge"), d, "JUGE", 0, 30, juge(), "TCN:Juge")};
     s.form = formulaire("MAJ_Travail2");
     setSpec(std::move(s));
 }
@@ -173,12 +178,13 @@ ListeExpositions::ListeExpositions(rt::Context &ctx, QWidget *parent)
     s.key = d.keyIndex(QStringLiteral("KEY_IDCHIEN"));
     s.locator = field(d, QStringLiteral("IDCHIEN"));
     s.columns = {coche(d, "BESTTITRE", "EXP:BestTitre"),
-                 date(QStringLiteral("Date"), d, "DATE", "@d14b", 28, "EXP:Date"),
-                 texte(QStringLiteral("Lieu"), d, "LIEU", 0, 60, 60, "EXP:Lieu"),
-                 texte(QStringLiteral("Classe"), cls, "ABV", 1, 5, 25, "CLS:ABV"),
-                 texte(QStringLiteral("Classement"), d, "CLASSEMENT", 0, 3, 40, "EXP:Classement"),
-                 texte(QStringLiteral("Qualificatif"), d, "QUALIFICATIF", 0, 20, 80, "EXP:Qualificatif"),
-                 texte(QStringLiteral("Juge"), d, "JUGE", 0, 30, 120, "EXP:Juge")};
+                 date(QStringLiteral("Date"), d, "DATE", "@d14b", "EXP:Date"),
+                 texte(QStringLiteral("Lieu"), d, "LIEU", 0, 60, QStringLiteral("Paris Villepinte"), "EXP:Lieu"),
+                 texte(QStringLiteral("Classe"), cls, "ABV", 1, 5, QStringLiteral("INTER"), "CLS:ABV"),
+                 texte(QStringLiteral("Classement"), d, "CLASSEMENT", 0, 3, QStringLiteral("10e"), "EXP:Classement"),
+                 texte(QStringLiteral("Qualificatif"), d, "QUALIFICATIF", 0, 20, QStringLiteral("Très Prometteur"),
+                        "EXP:Qualificatif"),
+                 texte(QStringLiteral("Juge"), d, "JUGE", 0, 30, juge(), "EXP:Juge")};
     s.form = formulaire("MAJ_Expos2");
     setSpec(std::move(s));
 }
@@ -194,10 +200,10 @@ ListeProprietaires::ListeProprietaires(rt::Context &ctx, QWidget *parent)
     s.key = d.keyIndex(QStringLiteral("KEY_REPRODUCTEURID"));
     s.locator = field(d, QStringLiteral("IDCHIEN"));
     s.columns = {coche(d, "ACTUEL", "RTA:Actuel"),
-                 texte(QString(), tal, "CIVILITE", 1, 10, 30, "TAL:Civilite"),
-                 texte(QStringLiteral("Nom"), tal, "NOM", 1, 20, 70, "TAL:Nom"),
-                 texte(QStringLiteral("Prénom"), tal, "PRENOM", 1, 20, 60, "TAL:Prenom"),
-                 texte(QStringLiteral("Affixe"), tal, "AFFIXE", 1, 50, 80, "TAL:Affixe")};
+                 texte(QString(), tal, "CIVILITE", 1, 10, QStringLiteral("Monsieur"), "TAL:Civilite"),
+                 texte(QStringLiteral("Nom"), tal, "NOM", 1, 20, QStringLiteral("Delacroix-Martin"), "TAL:Nom"),
+                 texte(QStringLiteral("Prénom"), tal, "PRENOM", 1, 20, QStringLiteral("Jean-Baptiste"), "TAL:Prenom"),
+                 texte(QStringLiteral("Affixe"), tal, "AFFIXE", 1, 50, QStringLiteral("des Terres de Valombre"), "TAL:Affixe")};
     s.form = formulaire("MAJ_Reprod_Tiers_2");
     setSpec(std::move(s));
 }
@@ -232,14 +238,14 @@ ListeAlimentation::ListeAlimentation(rt::Context &ctx, QWidget *parent)
     s.key = d.keyIndex(QStringLiteral("KEY_IDCHIEN"));
     s.filter = origineReproducteur(d);
     s.locator = field(d, QStringLiteral("FICHIERORIGINE"));
-    s.columns = {date(QStringLiteral("Mis en place le"), d, "DATEMISEENSERVICE", "@d6b", 50,
-                      "ALI:DateMiseEnService", kCentre),
-                 texte(QStringLiteral("Type"), d, "TYPEALIMENTATION", 0, 30, 70, "ALI:TypeAlimentation"),
-                 texte(QStringLiteral("Marque"), d, "MARQUEALIMENT", 0, 30, 70, "ALI:MarqueAliment"),
-                 texte(QStringLiteral("Gamme"), d, "GAMMEALIMENT", 0, 30, 70, "ALI:GammeAliment"),
-                 nombre(QStringLiteral("Préconisée"), d, "RATIONPRECONISEE", "@n_6", 50, "ALI:RationPreconisee",
+    s.columns = {date(QStringLiteral("Mis en place le"), d, "DATEMISEENSERVICE", "@d6b", "ALI:DateMiseEnService",
+                      kCentre),
+                 texte(QStringLiteral("Type"), d, "TYPEALIMENTATION", 0, 30, QStringLiteral("Croquettes"), "ALI:TypeAlimentation"),
+                 texte(QStringLiteral("Marque"), d, "MARQUEALIMENT", 0, 30, QStringLiteral("Royal Canin"), "ALI:MarqueAliment"),
+                 texte(QStringLiteral("Gamme"), d, "GAMMEALIMENT", 0, 30, QStringLiteral("Maxi Adult 5+"), "ALI:GammeAliment"),
+                 nombre(QStringLiteral("Préconisée"), d, "RATIONPRECONISEE", "@n_6", "ALI:RationPreconisee",
                         kRight),
-                 nombre(QStringLiteral("Distribuée"), d, "RATIONDISTRIBUEE", "@n_6", 50, "ALI:RationDistribuee",
+                 nombre(QStringLiteral("Distribuée"), d, "RATIONDISTRIBUEE", "@n_6", "ALI:RationDistribuee",
                         kRight)};
     s.form = formulaire("MAJ_Alimentation");
     s.beforeInsert = animalPourLeFormulaire(this);
@@ -250,16 +256,25 @@ ListeAlimentation::ListeAlimentation(rt::Context &ctx, QWidget *parent)
     auto *rangee = new QHBoxLayout(bandes);
     rangee->setContentsMargins(0, 0, 0, 0);
     rangee->setSpacing(0);
-    auto bande = [&](const QString &titre, int largeur) {
-        auto *l = new QLabel(titre, bandes);
-        l->setAlignment(Qt::AlignCenter);
-        l->setFrameShape(QFrame::Panel);
-        l->setFixedWidth(largeur);
-        rangee->addWidget(l);
+    // Each band as wide as the columns under it: the date, then the three
+    // food columns, then the two rations.
+    const ListWidget *l = list();
+    auto largeur = [l](int from, int to) {
+        int w = 0;
+        for (int i = from; i <= to; ++i)
+            w += l->columnWidth(i);
+        return w;
     };
-    rangee->addSpacing(px(50));
-    bande(QStringLiteral("Aliment"), px(209));
-    bande(QStringLiteral("Ration"), px(100));
+    auto bande = [&](const QString &titre, int largeur) {
+        auto *b = new QLabel(titre, bandes);
+        b->setAlignment(Qt::AlignCenter);
+        b->setFrameShape(QFrame::Panel);
+        b->setFixedWidth(largeur);
+        rangee->addWidget(b);
+    };
+    rangee->addSpacing(l->view()->frameWidth() + largeur(0, 0));
+    bande(QStringLiteral("Aliment"), largeur(1, 3));
+    bande(QStringLiteral("Ration"), largeur(4, 5));
     rangee->addStretch();
     addAbove(bandes);
 
@@ -327,10 +342,10 @@ ListeSoins::ListeSoins(rt::Context &ctx, QWidget *parent) : ListeAnimal(ctx, com
     s.key = d.keyIndex(QStringLiteral("KEY_IDCHIEN"));
     s.filter = origineReproducteur(d);
     s.locator = field(d, QStringLiteral("FICHIERORIGINE"));
-    s.columns = {date(QStringLiteral("Date"), d, "DATESOIN", "@d6", 45, "SOI:DateSoin", kRight),
-                 texte(QStringLiteral("Pathologie"), d, "PATHOLOGIE", 0, 30, 100, "SOI:Pathologie"),
-                 texte(QStringLiteral("Type soin"), d, "TYPESOIN", 0, 30, 100, "SOI:TypeSoin"),
-                 texte(QStringLiteral("Soignant"), d, "SOIGNANT", 0, 30, 80, "SOI:Soignant")};
+    s.columns = {date(QStringLiteral("Date"), d, "DATESOIN", "@d6", "SOI:DateSoin", kRight),
+                 texte(QStringLiteral("Pathologie"), d, "PATHOLOGIE", 0, 30, QStringLiteral("Gastro-entérite"), "SOI:Pathologie"),
+                 texte(QStringLiteral("Type soin"), d, "TYPESOIN", 0, 30, QStringLiteral("Vaccination"), "SOI:TypeSoin"),
+                 texte(QStringLiteral("Soignant"), d, "SOIGNANT", 0, 30, QStringLiteral("Dr Delacroix"), "SOI:Soignant")};
     s.form = formulaire("MAJ_Soins2");
     s.beforeInsert = animalPourLeFormulaire(this);
     setSpec(std::move(s));

@@ -78,9 +78,13 @@ private:
     }
 
     // The lists follow the animal on screen (a new animal has its id from
-    // the opening on); shows and trials wait until the animal is saved.
+    // the opening on); shows and trials wait until the animal is saved. A
+    // forced refresh (the form gained the focus, was resized, a picker
+    // returned) reads every list again, so rows changed from another
+    // window show.
     void suivre(FicheReproducteur &form)
     {
+        const bool relire = form.refreshForced();
         const qint32 id = qint32(form.record().integer("ID"));
         const bool nouveau = form.originalRequest() == rt::request::Insert;
         travail_->setInsertAllowed(!nouveau);
@@ -88,7 +92,7 @@ private:
         for (ListeAnimal *l : std::initializer_list<ListeAnimal *>{expositions_, proprietaires_, travail_,
                                                                  alimentation_, soins_}) {
             l->setAnimal(id);
-            l->refresh();
+            l->refresh(relire);
         }
     }
 

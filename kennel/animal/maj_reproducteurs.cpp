@@ -375,7 +375,7 @@ rt::Task<> FicheReproducteur::callWindow(QString name, int request)
 
 // --- REFRESHWINDOW -------------------------------------------------------------------
 
-void FicheReproducteur::refreshNow() { redisplay(); }
+void FicheReproducteur::refreshNow(bool forced) { redisplay(forced); }
 
 void FicheReproducteur::refreshWindow()
 {

@@ -86,8 +86,9 @@ public:
         return findChild<W *>(name);
     }
 
-    // REFRESHWINDOW: brings the derived display up to date (forced).
-    void refreshNow();
+    // REFRESHWINDOW: brings the derived display up to date; forced, the
+    // embedded lists read their rows again (after a picker).
+    void refreshNow(bool forced = false);
     // SYNCWINDOW: each piece brings its selected rows into their buffers.
     void syncWindow();
     // Calls a window of another subsystem by name on the form's context, as

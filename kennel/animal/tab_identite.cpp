@@ -66,10 +66,9 @@ rt::Task<> choisir(FicheReproducteur &form, const rt::db::TableDecl &alias, QStr
     t.setInteger("ID", form.record().integer(field));
     co_await form.callWindow(picker, rt::request::Select);
     const bool chosen = form.context().GLOBALRESPONSE == rt::response::Completed;
-    if (chosen && t.integer("ID") != 0) {
+    if (chosen && t.integer("ID") != 0)
         form.record().setInteger(field, t.integer("ID"));
-        form.refreshNow();
-    }
+    form.refreshNow(true);
 }
 
 rt::Task<> choisirProducteur(FicheReproducteur &form)
@@ -102,7 +101,7 @@ rt::Task<> choisirParent(FicheReproducteur &form, bool pere)
     ctx.GLOBALREQUEST = rt::request::None;
     if (response == rt::response::Completed && t.integer("ID") != 0)
         form.record().setInteger(field, t.integer("ID"));
-    form.refreshNow();
+    form.refreshNow(true);
 }
 
 // Reads the third party of the producer id into the producer alias: false

@@ -12,6 +12,7 @@
 #include "common/zoom_window.h"
 #include "kennel/animal/maj_reproducteurs.h"
 #include "kennel/stock/bilan_hd_ed_window.h"
+#include "kennel/stock/echantillons.h"
 #include "kennel/stock/select_reproducteurs.h"
 #include "runtime/form/vcr.h"
 #include "runtime/date.h"
@@ -152,8 +153,6 @@ void ListeReproducteurs::build()
     const auto &d = REPRODUCTEURS();
     setWindowTitle(QStringLiteral("Liste des reproducteurs"));
     setWindowIcon(rt::icons::icon(QStringLiteral("application_form.ico")));
-    resize(1150, 700);
-
     auto *main = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
     main->addLayout(left, 1);
@@ -161,6 +160,8 @@ void ListeReproducteurs::build()
     tabs_ = new QTabBar(this);
     tabs_->setExpanding(false);
     tabs_->setUsesScrollButtons(true);
+    // The tabs scroll: the list, not the row of tabs, gives the width.
+    tabs_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     for (const TabInfo &t : kTabs) {
         const int i = tabs_->addTab(QString::fromUtf8(t.caption));
         tabs_->setTabToolTip(i, QString::fromUtf8(t.tip));
@@ -213,7 +214,7 @@ void ListeReproducteurs::build()
                                return QStringLiteral("%1").arg(r.records[0].integer("ID"), 6, 10, QChar(u'0'));
                            return {};
                        },
-                       50, QStringLiteral("REP:Id"), field(d, "ID"), Qt::AlignRight | Qt::AlignVCenter});
+                       echantillon::id(), QStringLiteral("REP:Id"), field(d, "ID"), Qt::AlignRight | Qt::AlignVCenter});
     columns.push_back({QString(),
                        [](const Row &r, int role) -> QVariant {
                            if (role != Qt::DecorationRole)
@@ -225,30 +226,35 @@ void ListeReproducteurs::build()
                                return rt::icons::icon(QStringLiteral("~Male.bmp"));
                            return {};
                        },
-                       26, QStringLiteral("REP:Sexe"), field(d, "SEXE")});
-    columns.push_back({QStringLiteral("Nom"), text("NOM"), 120, QStringLiteral("REP:Nom"), field(d, "NOM")});
-    columns.push_back({QStringLiteral("Affixe"), text("AFFIXE"), 180, QStringLiteral("REP:Affixe"), field(d, "AFFIXE")});
-    columns.push_back({QStringLiteral("Race"), text("RACE"), 160, QStringLiteral("REP:Race"), field(d, "RACE")});
-    columns.push_back({QStringLiteral("Variété"), text("VARIETE"), 100, QStringLiteral("REP:Variete"),
-                       field(d, "VARIETE"), Qt::AlignCenter});
+                       QString(), QStringLiteral("REP:Sexe"), field(d, "SEXE"), Qt::AlignLeft | Qt::AlignVCenter, true});
+    columns.push_back({QStringLiteral("Nom"), text("NOM"), echantillon::nom(), QStringLiteral("REP:Nom"),
+                       field(d, "NOM")});
+    columns.push_back({QStringLiteral("Affixe"), text("AFFIXE"), echantillon::affixe(),
+                       QStringLiteral("REP:Affixe"), field(d, "AFFIXE")});
+    columns.push_back({QStringLiteral("Race"), text("RACE"), echantillon::race(),
+                       QStringLiteral("REP:Race"), field(d, "RACE")});
+    columns.push_back({QStringLiteral("Variété"), text("VARIETE"), echantillon::variete(),
+                       QStringLiteral("REP:Variete"), field(d, "VARIETE"), Qt::AlignCenter});
     columns.push_back({QStringLiteral("Présent"),
                        [](const Row &r, int role) -> QVariant {
                            if (role == Qt::DecorationRole && r.records[0].text("PRESENTELEVAGE") == u"O")
                                return rt::icons::icon(QStringLiteral("~ok.ico"));
                            return {};
                        },
-                       40, QStringLiteral("REP:PresentElevage"), field(d, "PRESENTELEVAGE"), Qt::AlignCenter});
+                       QString(), QStringLiteral("REP:PresentElevage"), field(d, "PRESENTELEVAGE"), Qt::AlignCenter,
+                       true});
     columns.push_back({QStringLiteral("Date Naissance"),
                        [](const Row &r, int role) -> QVariant {
                            return role == Qt::DisplayRole ? QVariant(dateText(r.records[0].integer("DATENAISSANCE")))
                                                           : QVariant();
                        },
-                       100, QStringLiteral("REP:DateNaissance"), field(d, "DATENAISSANCE"),
+                       echantillon::date(), QStringLiteral("REP:DateNaissance"), field(d, "DATENAISSANCE"),
                        Qt::AlignRight | Qt::AlignVCenter});
-    columns.push_back({QStringLiteral("N° Identification"), text("IDENTIFICATION_NUM"), 200,
-                       QStringLiteral("REP:Identification_Num"), field(d, "IDENTIFICATION_NUM")});
-    columns.push_back({QStringLiteral("N° LOF / Dossier"), text("LOF_NUM"), 200, QStringLiteral("REP:LOF_Num"),
-                       field(d, "LOF_NUM")});
+    columns.push_back({QStringLiteral("N° Identification"), text("IDENTIFICATION_NUM"),
+                       echantillon::identification(), QStringLiteral("REP:Identification_Num"),
+                       field(d, "IDENTIFICATION_NUM")});
+    columns.push_back({QStringLiteral("N° LOF / Dossier"), text("LOF_NUM"), echantillon::lof(),
+                       QStringLiteral("REP:LOF_Num"), field(d, "LOF_NUM")});
     list_->setColumns(std::move(columns));
 
     // The hidden buttons that the events, the keys and the menu press.
@@ -262,7 +268,7 @@ void ListeReproducteurs::build()
 
     // The detail panels.
     auto *right = new QVBoxLayout;
-    main->addLayout(right, 1);
+    main->addLayout(right, 0);
     auto addDetail = [this](QFormLayout *form, const QString &prompt, const QString &name) {
         auto *l = new QLabel(this);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -331,30 +337,32 @@ void ListeReproducteurs::build()
                                     return QColor(215, 215, 255);
                                 return {};
                             },
-                            24, QStringLiteral("RPT:Actuel"), field(rp, "ACTUEL"), Qt::AlignCenter});
+                            QString(), QStringLiteral("RPT:Actuel"), field(rp, "ACTUEL"), Qt::AlignCenter, true});
     ownerColumns.push_back({QString(),
                             [](const Row &r, int role) -> QVariant {
                                 return role == Qt::DisplayRole ? QVariant(r.records[1].text("CIVILITE").left(10))
                                                                : QVariant();
                             },
-                            70, QStringLiteral("TIE:Civilite"), field(ti, "CIVILITE", 1)});
+                            QStringLiteral("Monsieur"), QStringLiteral("TIE:Civilite"), field(ti, "CIVILITE", 1)});
     ownerColumns.push_back({QStringLiteral("Prénom"),
                             [](const Row &r, int role) -> QVariant {
                                 return role == Qt::DisplayRole ? QVariant(r.records[1].text("PRENOM")) : QVariant();
                             },
-                            120, QStringLiteral("TIE:Prenom"), field(ti, "PRENOM", 1)});
+                            QStringLiteral("Jean-Marie"), QStringLiteral("TIE:Prenom"), field(ti, "PRENOM", 1)});
     ownerColumns.push_back({QStringLiteral("Nom"),
                             [](const Row &r, int role) -> QVariant {
                                 return role == Qt::DisplayRole ? QVariant(r.records[1].text("NOM")) : QVariant();
                             },
-                            120, QStringLiteral("TIE:Nom"), field(ti, "NOM", 1)});
+                            QStringLiteral("Delacroix"), QStringLiteral("TIE:Nom"), field(ti, "NOM", 1)});
     ownersList_->setColumns(std::move(ownerColumns));
     ownersList_->setMinimumHeight(90);
-    identForm->addRow(QStringLiteral("Propriétaire(s) :"), ownersList_);
+    identForm->addRow(new QLabel(QStringLiteral("Propriétaire(s) :"), ident));
+    identForm->addRow(ownersList_);
     right->addWidget(ident);
 
     auto *photoPanel = new QGroupBox(this);
     auto *photoRow = new QHBoxLayout(photoPanel);
+    auto *photoButtonGrid = new QGridLayout;
     photoArea_ = new QPushButton(photoPanel);
     photoArea_->setFlat(true);
     photo_ = new QLabel(photoArea_);
@@ -385,9 +393,11 @@ void ListeReproducteurs::build()
             else
                 ctx_.spawn(callProcedure(procedure, rt::request::None));
         });
+        const int n = int(photoButtons_.size());
         photoButtons_.push_back(b);
-        photoRow->addWidget(b);
+        photoButtonGrid->addWidget(b, n / 2, n % 2);
     }
+    photoRow->addLayout(photoButtonGrid);
     right->addWidget(photoPanel);
     right->addStretch();
 
@@ -428,6 +438,8 @@ void ListeReproducteurs::build()
         common::Agrandissement(QStringLiteral(".\\Photos\\") + rt::db::trimRight(animals_->table().text("PHOTO")), this);
     });
     showTabControls();
+    // Wide enough for every column of the list beside the panels.
+    rt::win::fitToContents(this, 700);
 }
 
 QString ListeReproducteurs::menuText() const

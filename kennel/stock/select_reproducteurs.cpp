@@ -8,6 +8,7 @@
 #include "common/window_placement.h"
 #include "kennel/pedigree/pedigree_simulation.h"
 #include "kennel/stock/ajout_rapide.h"
+#include "kennel/stock/echantillons.h"
 #include "runtime/icons.h"
 #include "runtime/list/picker.h"
 #include "runtime/storage/tableset.h"
@@ -23,23 +24,20 @@ using namespace rt::list;
 
 namespace {
 
-// Dialog units of the windows to pixels.
-int du(int units) { return units * 7 / 4; }
-
 // The columns of the animal pickers: id, (presence), name, affix, breed,
 // variety, sex icon, identification and LOF numbers.
 std::vector<ListColumn> colonnes(const rt::db::TableDecl &d, bool presence, const QString &iconeFemelle,
                                  const QString &iconeMale)
 {
     const QString p = d.prefix() + u':';
-    auto texte = [&d, &p](const char *f, const char *label, const QString &caption, int width,
+    auto texte = [&d, &p](const char *f, const char *label, const QString &caption, const QString &sample,
                           Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
         const QString name = QString::fromUtf8(f);
         return ListColumn{caption,
                           [name](const Row &r, int role) -> QVariant {
                               return role == Qt::DisplayRole ? QVariant(r.records[0].text(name)) : QVariant();
                           },
-                          du(width), p + QString::fromUtf8(label), field(d, name), align};
+                          sample, p + QString::fromUtf8(label), field(d, name), align};
     };
     std::vector<ListColumn> c;
     c.push_back({QStringLiteral("Id"),
@@ -48,13 +46,14 @@ std::vector<ListColumn> colonnes(const rt::db::TableDecl &d, bool presence, cons
                          return QStringLiteral("%1").arg(r.records[0].integer("ID"), 6, 10, QChar(u'0'));
                      return {};
                  },
-                 du(23), p + QStringLiteral("Id"), field(d, "ID"), Qt::AlignRight | Qt::AlignVCenter});
+                 echantillon::id(), p + QStringLiteral("Id"), field(d, "ID"), Qt::AlignRight | Qt::AlignVCenter});
     if (presence)
-        c.push_back(texte("PRESENTELEVAGE", "PresentElevage", QString(), 10));
-    c.push_back(texte("NOM", "Nom", QStringLiteral("Nom"), 59));
-    c.push_back(texte("AFFIXE", "Affixe", QStringLiteral("Affixe"), 95));
-    c.push_back(texte("RACE", "Race", QStringLiteral("Race"), 70));
-    c.push_back(texte("VARIETE", "Variete", QStringLiteral("Variété"), 55, Qt::AlignRight | Qt::AlignVCenter));
+        c.push_back(texte("PRESENTELEVAGE", "PresentElevage", QString(), QStringLiteral("O")));
+    c.push_back(texte("NOM", "Nom", QStringLiteral("Nom"), echantillon::nom()));
+    c.push_back(texte("AFFIXE", "Affixe", QStringLiteral("Affixe"), echantillon::affixe()));
+    c.push_back(texte("RACE", "Race", QStringLiteral("Race"), echantillon::race()));
+    c.push_back(texte("VARIETE", "Variete", QStringLiteral("Variété"), echantillon::variete(),
+                      Qt::AlignRight | Qt::AlignVCenter));
     c.push_back({QString(),
                  [iconeFemelle, iconeMale](const Row &r, int role) -> QVariant {
                      if (role != Qt::DecorationRole)
@@ -66,9 +65,10 @@ std::vector<ListColumn> colonnes(const rt::db::TableDecl &d, bool presence, cons
                          return rt::icons::icon(iconeMale);
                      return {};
                  },
-                 du(12), p + QStringLiteral("Sexe"), field(d, "SEXE"), Qt::AlignCenter});
-    c.push_back(texte("IDENTIFICATION_NUM", "Identification_Num", QStringLiteral("N° Identification"), 58));
-    c.push_back(texte("LOF_NUM", "LOF_Num", QStringLiteral("N° LOF"), 120));
+                 QString(), p + QStringLiteral("Sexe"), field(d, "SEXE"), Qt::AlignCenter, true});
+    c.push_back(texte("IDENTIFICATION_NUM", "Identification_Num", QStringLiteral("N° Identification"),
+                      echantillon::identification()));
+    c.push_back(texte("LOF_NUM", "LOF_Num", QStringLiteral("N° LOF"), echantillon::lof()));
     return c;
 }
 

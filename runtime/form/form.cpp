@@ -73,7 +73,7 @@ UpdateForm::UpdateForm(rt::Context &ctx, Services &services, Options options, QW
     rt::onPosted(this, [this](int number) {
         if (number != rt::event::Refresh)
             return false;
-        redisplay();
+        redisplay(true);
         return true;
     });
 }
@@ -190,7 +190,7 @@ void UpdateForm::setCancelButton(QPushButton *button)
 
 // --- Display -----------------------------------------------------------------
 
-void UpdateForm::redisplay()
+void UpdateForm::redisplay(bool forced)
 {
     if (accepting_)
         return; // held until the accept-all pass ends
@@ -201,7 +201,10 @@ void UpdateForm::redisplay()
         if (!b->dirty())
             b->load(record());
     loading_ = false;
+    const bool was = forced_;
+    forced_ = was || forced;
     refreshWindow();
+    forced_ = was;
 }
 
 void UpdateForm::storeAll()
@@ -752,8 +755,13 @@ void UpdateForm::resizeEvent(QResizeEvent *event)
 
 bool UpdateForm::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && windowOpen_)
+    if (event->type() == QEvent::WindowActivate && windowOpen_) {
+        // Back from another window: what it changed shows.
+        const bool was = forced_;
+        forced_ = true;
         refreshWindow();
+        forced_ = was;
+    }
     if (event->type() == QEvent::Show && !shown_) {
         shown_ = true;
         focusFirst();

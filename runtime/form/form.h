@@ -139,8 +139,11 @@ public:
     // The history key on the focused control.
     void recallHistory(QWidget *focused);
 
-    // Record → every control, then refreshWindow().
-    void redisplay();
+    // Record → every control, then refreshWindow(). Forced: what keeps
+    // rows it read (the embedded lists) reads them again, as on a gain of
+    // focus and after a resize (refreshForced() says so meanwhile).
+    void redisplay(bool forced = false);
+    bool refreshForced() const { return forced_; }
     // Focus to the first control that takes it.
     void focusFirst();
     // Runs `move`, a move of the focus the form makes itself (back to a
@@ -250,6 +253,7 @@ private:
     bool saving_ = false; // OK under way (it may wait for a window)
     bool loading_ = false;
     bool windowOpen_ = false;
+    bool forced_ = false;
     bool shown_ = false;
     bool closeWithoutQuestion_ = false;
 };

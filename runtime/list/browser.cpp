@@ -99,6 +99,7 @@ void Browser::fillBuffers(const Row &row)
 void Browser::applyPage(std::vector<Row> rows, int highlight)
 {
     page_ = std::move(rows);
+    ++pageVersion_;
     if (page_.empty()) {
         highlight_ = -1;
         clearBuffers();
@@ -333,6 +334,7 @@ void Browser::dropHighlighted()
     if (highlight_ < 0 || highlight_ >= int(page_.size()))
         return;
     page_.erase(page_.begin() + highlight_);
+    ++pageVersion_;
     if (page_.empty()) {
         highlight_ = -1;
         clearBuffers();
@@ -378,6 +380,7 @@ void Browser::scroll(Scroll s)
             short_ = true;
             break;
         }
+        ++pageVersion_;
         if (pageFull())
             down ? (void)page_.erase(page_.begin()) : page_.pop_back();
         if (down) {
@@ -397,6 +400,8 @@ void Browser::scroll(Scroll s)
         if (failed_)
             return;
         const int got = int(more.size());
+        if (got > 0)
+            ++pageVersion_;
         for (Row &r : more) {
             if (int(page_.size()) >= pageSize_)
                 down ? (void)page_.erase(page_.begin()) : page_.pop_back();

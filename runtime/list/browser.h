@@ -151,6 +151,9 @@ public:
 
     // --- State ----------------------------------------------------------
     const std::vector<Row> &page() const { return page_; }
+    // Changes whenever the rows of the page do (not when only the
+    // highlight moves): what a view shows must be rebuilt.
+    quint64 pageVersion() const { return pageVersion_; }
     int highlighted() const { return highlight_; }
     const Row *highlightedRow() const;
     bool hasRows() const { return !page_.empty(); }
@@ -212,6 +215,7 @@ private:
     int sortColumn_ = -1;
     int pageSize_ = 10;
     std::vector<Row> page_;
+    quint64 pageVersion_ = 0;
     int highlight_ = -1;
     qint64 count_ = 0;
     int thumb_ = 0;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 
 namespace rt::list {
@@ -24,12 +25,13 @@ public:
 
     int rowCount(const QModelIndex &parent) const override
     {
-        return parent.isValid() ? 0 : int(browser_.page().size());
+        return parent.isValid() ? 0 : rows_;
     }
-    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(columns_.size()); }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : columnCount_; }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= int(browser_.page().size()))
+        if (!index.isValid() || index.row() >= rowCount({}) || index.column() >= columnCount({}) ||
+            index.row() >= int(browser_.page().size()))
             return {};
         const ListColumn &c = columns_[size_t(index.column())];
         if (role == Qt::BackgroundRole && banded)
@@ -42,22 +44,37 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
-        if (o != Qt::Horizontal || section < 0 || section >= int(columns_.size()))
+        if (o != Qt::Horizontal || section < 0 || section >= columnCount_)
             return {};
         if (role == Qt::DisplayRole)
             return browser_.headerText(section, columns_[size_t(section)].caption);
         return {};
     }
-    void refresh()
+    // Everything the view shows may have changed (a new page, new columns).
+    template <class F>
+    void reset(F &&change)
     {
         beginResetModel();
+        change();
+        // Between two resets the model keeps the counts it announced, even
+        // when the browser has moved on meanwhile.
+        rows_ = int(browser_.page().size());
+        columnCount_ = int(columns_.size());
         endResetModel();
+    }
+    // The captions (their order marks) changed.
+    void captionsChanged()
+    {
+        if (columnCount_ > 0)
+            emit headerDataChanged(Qt::Horizontal, 0, columnCount_ - 1);
     }
     bool banded = true;
 
 private:
     Browser &browser_;
     const std::vector<ListColumn> &columns_;
+    int rows_ = 0;
+    int columnCount_ = 0;
 };
 
 ListWidget::ListWidget(Browser &browser, QWidget *parent) : QWidget(parent), browser_(browser)
@@ -100,15 +117,57 @@ ListWidget::~ListWidget() = default;
 
 void ListWidget::setColumns(std::vector<ListColumn> columns)
 {
-    model_->refresh();
-    columns_ = std::move(columns);
-    std::vector<SortColumn> sort;
-    for (const ListColumn &c : columns_)
-        sort.push_back({c.sortLabel, c.sortField});
-    browser_.setColumns(std::move(sort));
-    model_->refresh();
-    for (size_t i = 0; i < columns_.size(); ++i)
-        view_->setColumnWidth(int(i), columns_[i].width);
+    model_->reset([&] {
+        columns_ = std::move(columns);
+        std::vector<SortColumn> sort;
+        for (const ListColumn &c : columns_)
+            sort.push_back({c.sortLabel, c.sortField});
+        browser_.setColumns(std::move(sort));
+        shownPage_ = browser_.pageVersion();
+    });
+    fitColumns();
+}
+
+int ListWidget::columnWidth(int i) const
+{
+    if (i < 0 || i >= int(columns_.size()))
+        return 0;
+    const ListColumn &c = columns_[size_t(i)];
+    const QFontMetrics cells = view_->fontMetrics();
+    const QFontMetrics header = view_->horizontalHeader()->fontMetrics();
+    int content = cells.horizontalAdvance(c.sample);
+    if (c.icon)
+        content = std::max(content, view_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view_));
+    const QString caption = c.sortField.valid() && !c.caption.isEmpty() ? c.caption + QStringLiteral(" »") : c.caption;
+    // The style's margins of a header section and of a cell, and a little air.
+    const QStyle *style = view_->style();
+    const int headerMargins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view_->horizontalHeader());
+    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
+    return std::max(header.horizontalAdvance(caption) + headerMargins, content + cellMargins) +
+           cells.averageCharWidth() / 2;
+}
+
+void ListWidget::fitColumns()
+{
+    for (int i = 0; i < int(columns_.size()); ++i)
+        view_->setColumnWidth(i, columnWidth(i));
+}
+
+QSize ListWidget::sizeHint() const
+{
+    int width = 2 * view_->frameWidth() + bar_->sizeHint().width();
+    for (int i = 0; i < int(columns_.size()); ++i)
+        width += columnWidth(i);
+    return {width, QWidget::sizeHint().height()};
+}
+
+void ListWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        fitColumns();
+        updateGeometry();
+    }
 }
 
 void ListWidget::setBanded(bool banded) { model_->banded = banded; }
@@ -146,8 +205,11 @@ int ListWidget::visibleRows() const
 void ListWidget::sync()
 {
     syncing_ = true;
-    model_->refresh();
-    view_->horizontalHeader()->viewport()->update();
+    // The model is rebuilt for a new page only; a move of the highlight
+    // inside the page only moves the current index.
+    if (browser_.pageVersion() != shownPage_)
+        model_->reset([this] { shownPage_ = browser_.pageVersion(); });
+    model_->captionsChanged();
     if (browser_.highlighted() >= 0)
         view_->setCurrentIndex(model_->index(browser_.highlighted(), 0));
     else
@@ -162,7 +224,7 @@ void ListWidget::reactedToUser()
     if (browser_.sortActive()) {
         browser_.clearSort();
         view_->horizontalHeader()->viewport()->update();
-        model_->headerDataChanged(Qt::Horizontal, 0, std::max(0, int(columns_.size()) - 1));
+        model_->captionsChanged();
         emit orderCleared();
     }
 }
@@ -172,7 +234,7 @@ void ListWidget::headerDoubleClicked(int section)
     if (section < 0 || section >= int(columns_.size()) || !columns_[size_t(section)].sortField.valid())
         return;
     browser_.cycleSort(section);
-    model_->headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+    model_->captionsChanged();
     emit orderChanged();
 }
 

@@ -28,14 +28,19 @@ namespace rt::list {
 
 class PageModel;
 
+// A column's width follows the list's font: wide enough for its caption
+// (with the order mark when it can be ordered) and for `sample`, a value
+// as wide as the column's usual widest ("00/00/0000", "000000"), or for a
+// small icon when `icon` is set.
 struct ListColumn {
     QString caption;
     // What a cell shows: display text, decoration, alignment, colours.
     std::function<QVariant(const Row &, int role)> data;
-    int width = 80;      // pixels
+    QString sample;
     QString sortLabel;   // "REP:Nom": the label of the header order
     FieldRef sortField;  // the field of the header order (none: not orderable)
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    bool icon = false;   // the cells show an icon
 };
 
 class ListWidget : public QWidget {
@@ -68,6 +73,10 @@ public:
     void sync();
     // Rows the list shows at its present height.
     int visibleRows() const;
+    // The width column `i` takes at the list's font.
+    int columnWidth(int i) const;
+    // Wide enough for every column side by side.
+    QSize sizeHint() const override;
 
     // Presses a button when it exists and is enabled.
     static void press(QAbstractButton *button);
@@ -87,6 +96,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -94,6 +104,7 @@ private:
     void headerDoubleClicked(int section);
     void barAction(int action);
     void reactedToUser();
+    void fitColumns();
     bool handleKey(class QKeyEvent *e);
 
     Browser &browser_;
@@ -107,6 +118,7 @@ private:
     bool selecting_ = false;
     bool keysActive_ = true;
     bool syncing_ = false;
+    quint64 shownPage_ = ~quint64(0); // the page version the model shows
 };
 
 // Colours of the banded rows.

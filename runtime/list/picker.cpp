@@ -46,7 +46,6 @@ Picker::Picker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::fo
     setWindowTitle(desc.title);
     if (!desc.icon.isEmpty())
         setWindowIcon(rt::icons::icon(desc.icon));
-    resize(1000, 620);
 
     auto *main = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
@@ -54,6 +53,8 @@ Picker::Picker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::fo
     tabs_ = new QTabBar(this);
     tabs_->setExpanding(false);
     tabs_->setUsesScrollButtons(true);
+    // The tabs scroll: the list, not the row of tabs, gives the width.
+    tabs_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     tabs_->addTab(QStringLiteral("Tous"));
     for (int i = 0; i < kLetterTabs; ++i)
         tabs_->addTab(QString(QChar(u'A' + i)));
@@ -108,6 +109,7 @@ Picker::Picker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::fo
     });
     connect(list_, &ListWidget::pageSizeChanged, this, [this] { ctx_.post(rt::event::Refresh); });
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
+    rt::win::fitToContents(this, 620);
 }
 
 Picker::~Picker() = default;

@@ -286,7 +286,12 @@ Error Connection::attach(Container *c, bool create)
         const QByteArray v = qgetenv("ZK_STORAGE_SYNC").toUpper();
         return v == "OFF" || v == "NORMAL" ? v : QByteArray("FULL");
     }();
-    Error e = exec("PRAGMA " + a + ".journal_mode=DELETE; PRAGMA " + a + ".synchronous=" + sync + ";");
+    // A list read in an order other than the table's own lands each row of
+    // a page on another page of the file: with SQLite's default 2 MB cache a
+    // large table's pages went back to the system for every page shown. Up
+    // to 32 MB of each container stays in memory (taken as it is read).
+    Error e = exec("PRAGMA " + a + ".journal_mode=DELETE; PRAGMA " + a + ".synchronous=" + sync + "; PRAGMA " + a +
+                   ".cache_size=-32768;");
     if (e.ok() && create)
         e = exec("CREATE TABLE IF NOT EXISTS " + a +
                  ".zk_tables(name TEXT PRIMARY KEY COLLATE NOCASE, layout TEXT NOT NULL,"

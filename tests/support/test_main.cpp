@@ -1,6 +1,7 @@
 // Every test program runs with a QApplication on the offscreen platform, so
 // windows can be opened and driven headless.
 #include "runtime/app.h"
+#include "tests/support/list_models.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // Qt's own texts read as in the programs.
     rt::app::loadTranslations();
+    testsupport::testEveryListModel(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

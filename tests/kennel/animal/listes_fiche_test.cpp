@@ -7,6 +7,7 @@
 #include "common/procedures.h"
 #include "kennel/animal/maj_reproducteurs.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace listestest;
@@ -122,6 +123,60 @@ TEST_F(ListesDansLaFiche, ANewAnimalHasEmptyListsAndACareAddedThereCarriesItsNew
     EXPECT_EQ(colonne(*soins, 1), QStringList({"Premier vaccin"}));
     EXPECT_EQ(soins->browser().table().record().integer("IDCHIEN"), 9);
     EXPECT_TRUE(soins->changeButton()->isEnabled());
+    fermer(f);
+}
+
+rt::Task<> Select_Producteur_Essai(rt::Context &ctx)
+{
+    ctx.GLOBALRESPONSE = rt::response::Cancelled;
+    co_return;
+}
+
+// A care row changed by another window (here the test's own instance of the
+// table) shows in the form's care list once the form gains the focus, is
+// resized, or a picker of the form returns; a plain refresh keeps the page.
+TEST_F(ListesDansLaFiche, ARowChangedElsewhereShowsOnFocusResizeAndAfterAPicker)
+{
+    testsupport::ProcedureSubstitute producteur{QStringLiteral("Select_Producteur"), &Select_Producteur_Essai};
+    data.care({.id = 1, .chien = 7, .date = jour(2024, 1, 1), .pathologie = "Otite"});
+    FicheReproducteur *f = ouvrirFiche(rt::request::Change, 7);
+    ASSERT_TRUE(f);
+    auto *soins = f->zone(FicheReproducteur::Zone::Soins)->findChild<ListeSoins *>();
+    ASSERT_TRUE(soins);
+    f->selectTab(FicheReproducteur::Soins);
+    formtest::settle();
+    ASSERT_EQ(colonne(*soins, 1), QStringList({"Otite"}));
+
+    struct Cas {
+        const char *quoi, *pathologie;
+        std::function<void()> declenche;
+    };
+    const std::vector<Cas> cas = {
+        {"rien", "Gale", [&] { f->refreshNow(); }},
+        {"focus", "Gale",
+         [&] {
+             QEvent activation(QEvent::WindowActivate);
+             QApplication::sendEvent(f, &activation);
+         }},
+        {"taille", "Toux", [&] { f->resize(f->width() + 40, f->height() + 40); }},
+        {"sélecteur", "Rage",
+         [&] { QTest::mouseClick(f->control<QPushButton>("CALLLOOKUPPRODUCTEUR"), Qt::LeftButton); }},
+    };
+    QString attendu = QStringLiteral("Otite");
+    for (const Cas &c : cas) {
+        Table &t = data.table(common::SOINS());
+        t.record().clear();
+        t.setInteger("ID", 1);
+        ASSERT_EQ(t.get("KEY_ID"), 0);
+        t.setText("PATHOLOGIE", QString::fromUtf8(c.pathologie));
+        ASSERT_EQ(t.put(), 0);
+        c.declenche();
+        formtest::settle();
+        // A plain refresh shows the page it read; the others read again.
+        if (QByteArray(c.quoi) != "rien")
+            attendu = QString::fromUtf8(c.pathologie);
+        EXPECT_EQ(colonne(*soins, 1), QStringList({attendu})) << c.quoi;
+    }
     fermer(f);
 }
 

@@ -465,7 +465,7 @@ TEST_F(Listes, AListThatCannotApplyItsRangeOrConditionShowsNothingAndDoesNothing
                       [](const rt::list::Row &r, int role) -> QVariant {
                           return role == Qt::DisplayRole ? QVariant(r.records[0].text("PATHOLOGIE")) : QVariant();
                       },
-                      80, QString(), {}}};
+                      QStringLiteral("Gastro-entérite"), QString(), {}}};
         s.form = &MAJ_Soins2_Essai;
         faussee->setSpec(std::move(s));
         faussee->setRange(7);

@@ -11,6 +11,7 @@
 #include "kennel/animal/maj_reproducteurs.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/list_models.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -136,6 +138,51 @@ TEST_F(StockList, OpensOnTheLastPageOfThePresentAnimalsWithTheirCount)
     EXPECT_TRUE(window->changeButton()->isEnabled());
     EXPECT_FALSE(window->photo()->parentWidget()->isVisible()); // no photo
     EXPECT_FALSE(window->pedigreeDatabaseButton()->isEnabled());
+}
+
+// The model is rebuilt for a new page only: a move of the highlight inside
+// the page moves the current index, a step past the page's end or a page
+// down reads a new page.
+TEST_F(StockList, TheModelIsResetForANewPageOnly)
+{
+    addHerd();
+    open();
+    QSignalSpy resets(view()->model(), &QAbstractItemModel::modelReset);
+    QTest::keyClick(view(), Qt::Key_Home);
+    ASSERT_EQ(window->animals().highlighted(), 0);
+    resets.clear();
+    struct Cas {
+        Qt::Key key;
+        int resets, row;
+    };
+    for (const Cas &c : {Cas{Qt::Key_Down, 0, 1}, Cas{Qt::Key_Down, 0, 2}, Cas{Qt::Key_Up, 0, 1},
+                         Cas{Qt::Key_PageDown, 1, 1}}) {
+        QTest::keyClick(view(), c.key);
+        EXPECT_EQ(resets.size(), c.resets) << c.key;
+        EXPECT_EQ(view()->currentIndex().row(), c.row) << c.key;
+        EXPECT_EQ(view()->currentIndex().row(), window->animals().highlighted());
+        resets.clear();
+    }
+}
+
+// At its default size the list shows every column whole: the captions
+// (with an order mark), six-digit ids, dates and a full chip number; the
+// owners list too.
+TEST_F(StockList, AtItsDefaultSizeEveryColumnIsReadable)
+{
+    data.animal({.id = 123456, .nom = "DUCHESSE", .sexe = "F", .presence = "O", .affixe = "du Val",
+                 .race = "Berger Blanc Suisse", .naissance = 80001,
+                 .more = {{"IDENTIFICATION_NUM", "250269606123456"}, {"LOF_NUM", "LOF 1 12345/6789"}}});
+    open();
+    ASSERT_EQ(view()->model()->rowCount(), 1);
+    EXPECT_EQ(view()->model()->data(view()->model()->index(0, 0)).toString(), QStringLiteral("123456"));
+    testsupport::expectColumnsReadable(*window->animalList());
+    testsupport::expectColumnsReadable(*window->ownersList());
+    // Ordered by the identification, its caption with its mark still fits.
+    QTest::mouseDClick(view()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                       QPoint(view()->horizontalHeader()->sectionViewportPosition(8) + 5, 5));
+    EXPECT_EQ(view()->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("N° Identification »"));
+    testsupport::expectColumnsReadable(*window->animalList());
 }
 
 TEST_F(StockList, TypingOnTousSearchesAndAScrollEmptiesTheText)

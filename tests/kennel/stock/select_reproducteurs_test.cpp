@@ -12,6 +12,7 @@
 #include "tests/kennel/breeding_folder.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/list_models.h"
 #include "tests/support/message_answers.h"
 
 #include <QComboBox>
@@ -111,6 +112,8 @@ TEST_F(Pickers, SelectingReturnsTheHighlightedSireInItsAliasAndClosingCancels)
     data.animal({.id = brutus, .nom = "Brutus", .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80003});
     data.animal({.id = 4, .nom = "Cesar", .sexe = "M", .presence = "O", .affixe = "du Val", .naissance = 80004});
     Picker *p = start(pere, common::REPROD_ALIAS_PERE());
+    // At its default size every column shows whole.
+    testsupport::expectColumnsReadable(*p->list());
     ASSERT_TRUE(p);
     EXPECT_EQ(p->windowTitle(), "Liste des reproducteurs mâles");
     testsupport::expectNothingClipped(p);

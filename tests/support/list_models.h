@@ -1,0 +1,21 @@
+#pragma once
+// The lists under test, checked as Qt checks models: every list widget
+// (rt::list::ListWidget) gets a QAbstractItemModelTester in fatal mode on
+// its model as soon as it is polished or shown, so a test that drives a
+// list fails on a model that breaks Qt's rules (counts changing without a
+// reset, indexes out of range ...). The test main turns it on.
+//
+// expectColumnsReadable: every column of a list as wide as its caption
+// and its cells now shown need, and inside the list's viewport.
+class QApplication;
+
+namespace rt::list {
+class ListWidget;
+}
+
+namespace testsupport {
+
+void testEveryListModel(QApplication &app);
+void expectColumnsReadable(const rt::list::ListWidget &list);
+
+} // namespace testsupport
