@@ -700,10 +700,7 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     const int repro = bar->id("REPRODUCTEURS");
     QTest::mouseClick(bar, Qt::LeftButton, {}, centre(bar->barLayout().header(repro)->mouseRect));
     ASSERT_TRUE(attendre([] { return fenetre<kennel::ListeReproducteurs>() != nullptr; }));
-    // Expected to be fixed with the stock list's column widths (the list
-    // engine sizes them): "Présent" is cut today; the columns are left out
-    // of the check until then.
-    testsupport::expectNothingClipped(fenetre<kennel::ListeReproducteurs>(), testsupport::Columns::NotChecked);
+    testsupport::expectNothingClipped(fenetre<kennel::ListeReproducteurs>());
     fenetre<kennel::ListeReproducteurs>()->tabs()->setCurrentIndex(kennel::ListeReproducteurs::Tous);
     QCoreApplication::processEvents();
     QTest::mouseClick(bar, Qt::LeftButton, {},
@@ -711,8 +708,7 @@ TEST_F(KennelFrame, AjouterOfTheReproducteursGroupCreatesAnAnimalShownInTheList)
     ASSERT_TRUE(attendre([] { return fenetre<kennel::FicheReproducteur>() != nullptr; }));
     kennel::FicheReproducteur *form = fenetre<kennel::FicheReproducteur>();
     EXPECT_EQ(form->control<QLabel>(QStringLiteral("ID"))->text().trimmed(), QStringLiteral("10"));
-    // The embedded lists' columns: see the animal form's own test.
-    testsupport::expectNothingClipped(form, testsupport::Columns::NotChecked);
+    testsupport::expectNothingClipped(form);
 
     QTest::keyClicks(form->control<QLineEdit>(QStringLiteral("NOM")), "Perle");
     QTest::keyClicks(form->control<QComboBox>(QStringLiteral("RACE"))->lineEdit(), "Beagle");

@@ -65,10 +65,7 @@ TEST_F(ListesDansLaFiche, TheListsShowTheAnimalOnScreenAndTheOwnerListUsesTheFor
     data.care({.id = 3, .chien = 7, .date = jour(2024, 1, 3), .pathologie = "Vaccin"});
     FicheReproducteur *f = ouvrirFiche(rt::request::Change, 7);
     ASSERT_TRUE(f);
-    // Expected to be fixed with the embedded lists' column widths (the list
-    // engine sizes them): "Classement", "Mis en place le" and "Place" are cut
-    // today; the columns are left out of the check until then.
-    testsupport::expectNothingClipped(f, testsupport::Columns::NotChecked); // every tab, rows in the lists
+    testsupport::expectNothingClipped(f); // every tab, rows in the lists
     auto *soins = f->zone(FicheReproducteur::Zone::Soins)->findChild<ListeSoins *>();
     auto *props = f->zone(FicheReproducteur::Zone::Proprietaires)->findChild<ListeProprietaires *>();
     auto *trav = f->zone(FicheReproducteur::Zone::Travail)->findChild<ListeTravail *>();

@@ -529,10 +529,7 @@ TEST_F(AnimalForm, NothingIsCutAtTheDefaultSizeOnAnyTab)
     auto call = open(rt::request::Insert);
     FicheReproducteur *f = form(*call);
     ASSERT_NE(f, nullptr);
-    // Expected to be fixed with the embedded lists' column widths (the list
-    // engine sizes them): "Classement", "Mis en place le" and "Place" are cut
-    // today; the columns are left out of the check until then.
-    testsupport::expectNothingClipped(f, testsupport::Columns::NotChecked);
+    testsupport::expectNothingClipped(f);
     // OK and Cancel stacked on the pedigree tab: the window keeps its size.
     const QSize size = f->size();
     f->selectTab(FicheReproducteur::Pedigree);
@@ -752,8 +749,7 @@ TEST_F(AnimalForm, TheReproductionTabFollowsTheSexChosenForANewAnimal)
     EXPECT_TRUE(f->sheet()->isTabVisible(tab));
     control<QRadioButton>(f, "SEXE_M")->click();
     formtest::settle();
-    // The lists' columns: see NothingIsCutAtTheDefaultSizeOnAnyTab.
-    testsupport::expectNothingClipped(f, testsupport::Columns::NotChecked); // the tabs a male has
+    testsupport::expectNothingClipped(f); // the tabs a male has
     answers.answer(YES, "Voulez-vous vraiment annuler ?");
     click(f, "CANCEL");
     finish(*call);

@@ -119,10 +119,7 @@ TEST_F(StockList, OpensOnTheLastPageOfThePresentAnimalsWithTheirCount)
     addHerd();
     open();
     EXPECT_EQ(window->windowTitle(), "Liste des reproducteurs");
-    // Expected to be fixed with the stock list's column widths (the list
-    // engine sizes them): "Présent" is cut today; the columns are left out
-    // of the check until then.
-    testsupport::expectNothingClipped(window, testsupport::Columns::NotChecked);
+    testsupport::expectNothingClipped(window);
     EXPECT_EQ(window->tabs()->count(), 12);
     EXPECT_EQ(window->tabs()->currentIndex(), ListeReproducteurs::Presents);
     EXPECT_EQ(window->animals().count(), 62); // present and retired, not N or E
