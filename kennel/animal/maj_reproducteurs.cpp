@@ -365,9 +365,6 @@ void FicheReproducteur::refreshWindow()
     case Controles:
         rafraichirOngletControles(*this);
         break;
-    case Reproduction:
-        applyReproduction();
-        break;
     default:
         break;
     }
@@ -380,6 +377,10 @@ void FicheReproducteur::refreshWindow()
             l->setText(rt::picture::formatDate(qint32(r.integer(field)), u"@d6"));
     for (auto &e : extensions_)
         e->refresh(*this);
+    // After the pieces' lists have read: their own enabled states give way
+    // to the tab's table.
+    if (currentTab() == Reproduction)
+        applyReproduction();
     refreshing_ = false;
 }
 
