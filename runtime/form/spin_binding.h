@@ -21,11 +21,12 @@ public:
     int places() const { return places_; }
     rt::Decimal decimal() const { return rt::Decimal::fromUnits(value(), places_); }
     void setDecimal(const rt::Decimal &d);
+    // A typed text: refused when it is no number or has more places.
+    QValidator::State validate(QString &text, int &pos) const override;
 
 protected:
     QString textFromValue(int value) const override;
     int valueFromText(const QString &text) const override;
-    QValidator::State validate(QString &text, int &pos) const override;
 
 private:
     int places_;

@@ -12,6 +12,8 @@
 #include "kennel/reproduction/maj_progesterone.h"
 #include "runtime/chart/chart.h"
 #include "runtime/date.h"
+#include "runtime/form/spin_binding.h"
+#include "runtime/picture.h"
 #include "runtime/list/embedded_list.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
@@ -20,6 +22,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -200,6 +203,11 @@ protected:
     {
         W *w = nullptr;
         formtest::waitUntil([&] { return (w = dynamic_cast<W *>(ctx(call).window())) != nullptr && w->isVisible(); });
+        if (w) {
+            // Focus moves (and the accepts they run) need the active window.
+            QApplication::setActiveWindow(w);
+            formtest::settle();
+        }
         return w;
     }
     void finish(const formtest::Call &call) { ASSERT_TRUE(formtest::waitUntil([&] { return call.done; })); }
@@ -443,3 +451,100 @@ TEST_F(OngletReproduction, TwoFormsInTwoContextsKeepTheirOwnFigures)
     finish(*second);
 }
 
+
+TEST_F(OngletReproduction, AFirstHeatTypedProposesItsOvulationAndIsSavedWithTheDefaults)
+{
+    data.femelle(3, "Perle");
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    EXPECT_EQ(texte(f, "MOYENNEECARTCHALEURS"), "0");
+    EXPECT_EQ(texte(f, "MOYENNEDUREEGESTATION"), "62");
+    click(f, "INSERTCHALEURS");
+    auto *fiche = child<kennel::reproduction::FicheChaleurs>(*call);
+    ASSERT_NE(fiche, nullptr);
+    auto *debut = fiche->findChild<QLineEdit *>("DATEPROOESTRUS");
+    debut->setFocus();
+    debut->selectAll();
+    formtest::typeText(debut, "01/03/2021");
+    fiche->findChild<QLineEdit *>("DATEMETROESTRUS")->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    EXPECT_EQ(fiche->findChild<QLineEdit *>("DATEOESTRUS")->text(), "16/03/2021"); // start + 15
+    EXPECT_EQ(fiche->findChild<QLabel *>("ECARTCHALEURS")->text(), "182");
+    EXPECT_EQ(fiche->findChild<QLabel *>("DATEPROCHAINESCHALEURS")->text(), "30/08/2021");
+    fiche->ok();
+    formtest::waitUntil([&] { return ctx(*call).window() == f; });
+    formtest::settle();
+    const kennel::reproduction::Chaleur c = data.lire(1);
+    EXPECT_EQ(c.debut, A);
+    EXPECT_EQ(c.ovulation, A + 15);
+    EXPECT_EQ(c.duree, 15);
+    EXPECT_EQ(c.ecart, 182);
+    EXPECT_EQ(c.moyenneEcart, 182);
+    EXPECT_EQ(c.prochaines, A + 182);
+    EXPECT_EQ(texte(f, "NBENREGCHALEURS"), "1");
+    EXPECT_EQ(texte(f, "MOYENNEECARTCHALEURS"), "182");
+    EXPECT_EQ(etat(*call).DATEPROCHAINESCHALEURS, A + 182);
+    // The refused dates: a second heat 20 days after the first.
+    click(f, "INSERTCHALEURS");
+    fiche = child<kennel::reproduction::FicheChaleurs>(*call);
+    ASSERT_NE(fiche, nullptr);
+    debut = fiche->findChild<QLineEdit *>("DATEPROOESTRUS");
+    debut->setFocus();
+    debut->selectAll();
+    formtest::typeText(debut, rt::picture::formatDate(A + 20, u"@d6"));
+    answers.answer(OK, u("Date du début des chaleurs incompatible"));
+    fiche->ok();
+    formtest::settle();
+    EXPECT_EQ(ctx(*call).window(), fiche);
+    fiche->cancel();
+    formtest::waitUntil([&] { return ctx(*call).window() == f; });
+    formtest::settle();
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, ATestIsAddedWithItsRateInTheSpinBoxAndDayFiftyOneRefused)
+{
+    data.femelle(3, "Perle");
+    data.chaleur(1, 3, A, A + 12);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    click(f, "INSERTPROGESTERONE");
+    auto *fiche = child<kennel::reproduction::FicheProgesterone>(*call);
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_EQ(fiche->record().integer("IDCHALEUR"), 1);
+    EXPECT_EQ(fiche->record().integer("DATEPROOESTRUS"), A);
+    auto *date = fiche->findChild<QLineEdit *>("DATEPRELEVEMENT");
+    date->setFocus();
+    date->selectAll();
+    formtest::typeText(date, rt::picture::formatDate(A + 51, u"@d6"));
+    auto *taux = fiche->findChild<rt::form::DecimalSpinBox *>("TAUX");
+    taux->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    EXPECT_EQ(fiche->findChild<QLabel *>("ECART")->text(), "51");
+    answers.answer(OK, "Ecart trop important");
+    fiche->ok();
+    formtest::settle();
+    date->setFocus();
+    date->selectAll();
+    formtest::typeText(date, rt::picture::formatDate(A + 8, u"@d6"));
+    taux->setFocus(Qt::TabFocusReason);
+    taux->selectAll();
+    formtest::typeText(taux->findChild<QLineEdit *>(), "6,5");
+    formtest::settle();
+    fiche->ok();
+    formtest::waitUntil([&] { return ctx(*call).window() == f; });
+    formtest::settle();
+    rt::db::Table &t = data.table(common::PROGESTERONE());
+    t.record().clear();
+    t.setInteger("ID", 1);
+    ASSERT_EQ(t.get("KEY_ID"), 0);
+    EXPECT_EQ(t.integer("ECART"), 8);
+    EXPECT_EQ(t.integer("TAUX"), 650);
+    EXPECT_EQ(texte(f, "NBENREGTESTS"), "1");
+    EXPECT_TRUE(f->findChild<QTabWidget *>("SHEETCOURBEPROGESTERONE")->isVisibleTo(f));
+    f->cancel();
+    finish(*call);
+}
