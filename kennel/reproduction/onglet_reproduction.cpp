@@ -162,7 +162,8 @@ public:
         ajoute("Date prochaines chaleurs :", prochaines_);
         ajoute("Moyenne Durée Gestation :", gestation_, "jours");
         grille->setRowStretch(ligne, 1);
-        haut->addWidget(chiffres, 1);
+        chiffres->setMinimumWidth(chiffres->sizeHint().width());
+        haut->addWidget(chiffres, 0);
         layout->addLayout(haut, 3);
 
         // The places of the matings and the whelpings.
@@ -174,7 +175,7 @@ public:
             l->setContentsMargins(0, 0, 0, 0);
             milieu->addWidget(place, 1);
         }
-        layout->addLayout(milieu, 2);
+        layout->addLayout(milieu, 1);
 
         // Progesterone tests and their chart.
         auto *bas = new QHBoxLayout;
@@ -316,16 +317,16 @@ private:
         s.key = d.keyIndex(QStringLiteral("KEY_IDCHALEUR"));
         s.locatorKind = SearchKind::Number;
         s.locatorOnRange = true;
-        s.columns = {colonneDate(u("Début chaleurs"), d, "DATEPROOESTRUS", 90, nullptr),
-                     colonneDate(u("Prélevé le"), d, "DATEPRELEVEMENT", 90, nullptr),
-                     colonneNombre(u("J +"), d, "ECART", "@n2", 40, nullptr),
+        s.columns = {colonneDate(u("Début chaleurs"), d, "DATEPROOESTRUS", 80, nullptr),
+                     colonneDate(u("Prélevé le"), d, "DATEPRELEVEMENT", 85, nullptr),
+                     colonneNombre(u("J +"), d, "ECART", "@n2", 30, nullptr),
                      {u("Taux"),
                       [](const Row &r, int role) -> QVariant {
                           if (role != Qt::DisplayRole)
                               return {};
                           return tauxTexte(rec(r).integer(QStringLiteral("TAUX")));
                       },
-                      60, QString(), FieldRef{}, kRight}};
+                      45, QString(), FieldRef{}, kRight}};
         s.form = formulaire("MAJ_Progesterone");
         tests_->setSpec(std::move(s));
         // "Par ID / Chaleurs": the tests of the selected heat; "Toutes": the female's.

@@ -140,13 +140,20 @@ void ChartView::placeTexts()
     const double perUnit = span > 0 ? plot.width() / span : 1;
     for (QAbstractSeries *s : series)
         if (auto *scatter = qobject_cast<QScatterSeries *>(s))
-            scatter->setMarkerSize(std::max(2.0, scatter->property("zkSize").toDouble() * perUnit));
+            scatter->setMarkerSize(std::max(6.0, scatter->property("zkSize").toDouble() * perUnit));
     size_t i = 0;
+    // A label that would overlap the one before it is left out (a narrow
+    // chart); it comes back when the chart widens.
+    double right = -1e9;
     for (const Tick &t : desc_.xTicks)
         if (t.shown && !t.label.isEmpty() && i < texts_.size()) {
             QGraphicsSimpleTextItem *item = texts_[i++];
             const QPointF p = c->mapToPosition({t.at, t.from - t.length}, anchor);
-            item->setPos(p.x() - item->boundingRect().width() / 2, p.y() + 1);
+            const double left = p.x() - item->boundingRect().width() / 2;
+            item->setPos(left, p.y() + 1);
+            item->setVisible(left > right + 2);
+            if (item->isVisible())
+                right = left + item->boundingRect().width();
         }
     for (const Tick &t : desc_.yTicks)
         if (t.shown && !t.label.isEmpty() && i < texts_.size()) {
