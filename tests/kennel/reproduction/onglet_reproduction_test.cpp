@@ -517,6 +517,14 @@ TEST_F(OngletReproduction, ATestIsAddedWithItsRateInTheSpinBoxAndDayFiftyOneRefu
     EXPECT_EQ(fiche->record().integer("IDCHALEUR"), 1);
     EXPECT_EQ(fiche->record().integer("DATEPROOESTRUS"), A);
     auto *date = fiche->findChild<QLineEdit *>("DATEPRELEVEMENT");
+    // Before the start of the heat, then on day 51: both refused.
+    date->setFocus();
+    date->selectAll();
+    formtest::typeText(date, rt::picture::formatDate(A - 1, u"@d6"));
+    answers.answer(OK, "Date non compatible");
+    fiche->ok();
+    formtest::settle();
+    EXPECT_EQ(answers.shown().back().caption, u("Erreur!"));
     date->setFocus();
     date->selectAll();
     formtest::typeText(date, rt::picture::formatDate(A + 51, u"@d6"));
