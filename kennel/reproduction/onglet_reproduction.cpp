@@ -440,7 +440,10 @@ private:
         const Record &chaleur = form_->tableOf(common::CHALEURS()).record();
         const qint32 debut = heat != 0 ? qint32(chaleur.integer("DATEPROOESTRUS")) : 0;
         const qint32 saillies = heat != 0 ? dateMoyenneSaillies(form_->tableOf(common::SAILLIES()), heat) : 0;
-        vue_->setDescription(courbeProgesterone(tests, debut, saillies).description);
+        // Drawn again only when it changed: the form refreshes often.
+        const rt::chart::Description d = courbeProgesterone(tests, debut, saillies).description;
+        if (!(d == vue_->description()))
+            vue_->setDescription(d);
     }
 
     FicheReproducteur *form_ = nullptr;
