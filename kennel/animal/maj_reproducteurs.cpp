@@ -95,11 +95,6 @@ void clearAnimalFormState()
     common::NOMCOMPLETPERE.clear();
     common::NOMCOMPLETMERE.clear();
     PHOTOORIGINE.clear();
-    NBENREGCHALEURS = TOTALECARTCHALEURS = MOYENNEECARTCHALEURS = 0;
-    TOTALDUREEOESTRUS = MOYENNEDUREEOESTRUS = 0;
-    DATEPRECEDENTPROOESTRUS = DATEPROCHAINESCHALEURS = ID_DERNIERESCHALEURS = 0;
-    MOYENNEDUREEGESTATION = NBENREGSAILLIES = MOYENNEDATESAILLIES = 0;
-    NBENREGMISESBAS = NBENREGTESTS = 0;
 }
 
 // --- The form ------------------------------------------------------------------------
@@ -231,6 +226,7 @@ rt::Task<> FicheReproducteur::run()
         co_await e->returning(*this);
     context().GLOBALRESPONSE = response;
     clearAnimalFormState();
+    etatReproduction(context()).clearForReturn();
 }
 
 void FicheReproducteur::startEditing(rt::db::Record &record)
@@ -238,8 +234,9 @@ void FicheReproducteur::startEditing(rt::db::Record &record)
     record.setInteger("DATEMODIFICATION", rt::date::today());
     PHOTOORIGINE.clear();
     if (request() != rt::request::Select) {
-        IDMALEREPRODUCTEUR = 0;
-        NOMCOMPLETREPRODUCTEUR.clear();
+        EtatReproduction &etat = etatReproduction(context());
+        etat.IDMALEREPRODUCTEUR = 0;
+        etat.NOMCOMPLETREPRODUCTEUR.clear();
     }
     producteurOuverture_ = request() == rt::request::Change ? qint32(record.integer("PRODUCTEURID")) : 0;
     presenceOuverture_ = record.text("PRESENTELEVAGE").trimmed();
@@ -311,8 +308,9 @@ void FicheReproducteur::femaleFigures()
     // A female's cycle figures, from the heat statistics of this opening.
     if (record().text("SEXE").trimmed() != common::SEXE_FEMELLE)
         return;
-    const animal::StatistiquesFemelle s =
-        animal::statistiquesFemelle(MOYENNEECARTCHALEURS, DATEPROCHAINESCHALEURS, MOYENNEDUREEGESTATION);
+    const EtatReproduction &etat = etatReproduction(context());
+    const animal::StatistiquesFemelle s = animal::statistiquesFemelle(
+        etat.MOYENNEECARTCHALEURS, etat.DATEPROCHAINESCHALEURS, etat.MOYENNEDUREEGESTATION);
     record().setInteger("MOYENNEECARTCHALEURS", s.moyenneEcart);
     record().setInteger("DATEPROCHAINESCHALEURS", s.prochainesChaleurs);
     record().setInteger("MOYENNEDUREEGESTATION", s.moyenneGestation);
@@ -382,21 +380,11 @@ void FicheReproducteur::refreshWindow()
     if (accepting() || refreshing_)
         return;
     refreshing_ = true;
-    // After a child form completed, the expected next heat.
-    if (context().GLOBALRESPONSE == rt::response::Completed && record().text("SEXE").trimmed() == common::SEXE_FEMELLE) {
-        const rt::db::Table &heat = tableOf(common::CHALEURS());
-        if (heat.record().integer("IDCHIEN") == record().integer("ID"))
-            DATEPROCHAINESCHALEURS =
-                animal::prochainesChaleurs(qint32(heat.record().integer("DATEPROOESTRUS")), MOYENNEECARTCHALEURS);
-    }
     montrerReproduction();
     rafraichirOngletGeneral(*this);
     switch (currentTab()) {
     case Controles:
         rafraichirOngletControles(*this);
-        break;
-    case Reproduction:
-        applyReproduction();
         break;
     default:
         break;
@@ -410,6 +398,10 @@ void FicheReproducteur::refreshWindow()
             l->setText(rt::picture::formatDate(qint32(r.integer(field)), u"@d6"));
     for (auto &e : extensions_)
         e->refresh(*this);
+    // After the pieces' lists have read: their own enabled states give way
+    // to the tab's table.
+    if (currentTab() == Reproduction)
+        applyReproduction();
     refreshing_ = false;
 }
 

@@ -1,4 +1,5 @@
 #include "runtime/form/form.h"
+#include "runtime/form/spin_binding.h"
 
 #include "runtime/msgbox.h"
 #include "runtime/storage/tableset.h"
@@ -768,5 +769,9 @@ bool UpdateForm::event(QEvent *event)
     }
     return QWidget::event(event);
 }
+
+// --- Spin boxes --------------------------------------------------------------------
+
+SpinBinding &UpdateForm::bindSpin(QSpinBox *spin, const QString &field) { return add<SpinBinding>(spin, field); }
 
 } // namespace rt::form

@@ -62,12 +62,15 @@
 #include <vector>
 
 class QPushButton;
+class QSpinBox;
 
 namespace rt::db {
 class Table;
 }
 
 namespace rt::form {
+
+class SpinBinding;
 
 enum class HistoryKey {
     CtrlApostrophe, // Ctrl with the key that types the apostrophe, whatever the layout
@@ -164,6 +167,9 @@ public:
     NumberBinding &bindNumber(QLineEdit *edit, const QString &field);
     MemoBinding &bindMemo(QPlainTextEdit *edit, const QString &memo);
     CodeBinding &bindCode(QComboBox *combo, const QString &field, CodeTable code);
+    // A spin box on a number field: integers on a QSpinBox, a DECIMAL on a
+    // DecimalSpinBox with the field's places (runtime/form/spin_binding.h).
+    SpinBinding &bindSpin(QSpinBox *spin, const QString &field);
     Binding *bindingOf(const QWidget *widget) const;
     const std::vector<std::unique_ptr<Binding>> &bindings() const { return bindings_; }
     // The bindings in the window's tab order.

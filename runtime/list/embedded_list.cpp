@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace rt::list {
@@ -88,6 +89,7 @@ void EmbeddedList::adoptButtons(QPushButton *insert, QPushButton *change, QPushB
     insert_ = insert;
     change_ = change;
     delete_ = remove;
+    setRefusals(refuseInsert_, refuseRemove_);
     connectButtons();
     updateActions();
 }
@@ -146,8 +148,10 @@ void EmbeddedList::load()
     s.range = v;
     Cond range = rangeField.text ? Cond::equal(rangeField, v.s, Case::Exact) : Cond::equal(rangeField, *range_);
     s.condition = spec_.filter.isNone() ? range : range && spec_.filter;
-    if (spec_.locator.valid())
-        s.search = {SearchKind::Step, spec_.locator};
+    if (spec_.locatorOnRange)
+        s.search = {spec_.locatorKind, rangeField};
+    else if (spec_.locator.valid())
+        s.search = {spec_.locatorKind, spec_.locator};
     browser_.setSetup(std::move(s));
     browser_.setVisible(true); // read now, shown or not: the form's buffers follow the list
     browser_.reset(Browser::Start::Top);
@@ -164,6 +168,7 @@ void EmbeddedList::afterRead()
         browser_.select(browser_.highlighted());
     list_->sync();
     updateActions();
+    emit pageRead();
 }
 
 void EmbeddedList::showEvent(QShowEvent *event)
@@ -192,9 +197,11 @@ void EmbeddedList::refresh(bool forced)
 {
     if (acting_)
         return;
-    if (!loaded_ || range_ != loadedRange_) {
+    applyRangeTab();
+    if (!loaded_ || range_ != loadedRange_ || spec_.key != loadedKey_) {
         loaded_ = true;
         loadedRange_ = range_;
+        loadedKey_ = spec_.key;
         load();
         return;
     }
@@ -362,6 +369,55 @@ void linkEmbeddedLists(const std::vector<EmbeddedList *> &lists)
         for (EmbeddedList *b : lists)
             if (a != b)
                 QObject::connect(a, &EmbeddedList::orderChanged, b, [b] { b->refresh(true); });
+}
+
+// --- Ranges chosen by tabs, refusals -------------------------------------------------
+
+QTabBar *EmbeddedList::setRangeTabs(std::vector<RangeTab> tabs)
+{
+    rangeTabList_ = std::move(tabs);
+    if (!rangeTabs_) {
+        rangeTabs_ = new QTabBar(this);
+        rangeTabs_->setObjectName(QStringLiteral("rangeTabs"));
+        rangeTabs_->setExpanding(false);
+        addAbove(rangeTabs_);
+        connect(rangeTabs_, &QTabBar::currentChanged, this, [this](int index) {
+            if (acting_)
+                return;
+            refresh();
+            emit rangeTabChanged(index);
+        });
+    }
+    const QSignalBlocker block(rangeTabs_);
+    while (rangeTabs_->count() > 0)
+        rangeTabs_->removeTab(0);
+    for (const RangeTab &t : rangeTabList_)
+        rangeTabs_->addTab(t.caption);
+    rangeTabs_->setCurrentIndex(0);
+    applyRangeTab();
+    return rangeTabs_;
+}
+
+int EmbeddedList::rangeTab() const { return rangeTabs_ ? rangeTabs_->currentIndex() : -1; }
+
+// The chosen tab's key and range value for the next read.
+void EmbeddedList::applyRangeTab()
+{
+    const int i = rangeTab();
+    if (i < 0 || i >= int(rangeTabList_.size()))
+        return;
+    const RangeTab &t = rangeTabList_[size_t(i)];
+    spec_.key = t.key;
+    range_ = t.value ? t.value() : std::nullopt;
+}
+
+void EmbeddedList::setRefusals(const QString &insertOrChange, const QString &remove)
+{
+    refuseInsert_ = insertOrChange;
+    refuseRemove_ = remove;
+    ListWidget::setRefusal(insert_, insertOrChange);
+    ListWidget::setRefusal(change_, insertOrChange);
+    ListWidget::setRefusal(delete_, remove);
 }
 
 } // namespace rt::list

@@ -36,6 +36,7 @@
 
 class QBoxLayout;
 class QPushButton;
+class QTabBar;
 
 namespace rt::form {
 class Services;
@@ -53,6 +54,18 @@ struct EmbeddedSpec {
     // Before an insert, once the buffer is cleared and its link field set:
     // what else the form reads (globals of the animal ...).
     std::function<void()> beforeInsert;
+    // The locator's kind (Step by default); locatorOnRange: typed on the
+    // range field (a number typed relocates on the id it makes).
+    SearchKind locatorKind = SearchKind::Step;
+    bool locatorOnRange = false;
+};
+
+// A range offered by a tab above the list: its key (first component: the
+// range field) and the value the rows must hold, asked at each refresh.
+struct RangeTab {
+    QString caption;
+    int key = -1;
+    std::function<std::optional<qint64>()> value;
 };
 
 class EmbeddedList : public QWidget {
@@ -109,6 +122,16 @@ public:
     // The three actions, as the buttons run them (tests may await them).
     rt::Task<> act(int request);
 
+    // --- Ranges chosen by tabs, refusals ---------------------------------------
+    // Tabs above the list, each with its range key and value; the first is
+    // chosen. Choosing another reads from its first row (rangeTabChanged).
+    QTabBar *setRangeTabs(std::vector<RangeTab> tabs);
+    QTabBar *rangeTabs() const { return rangeTabs_; }
+    int rangeTab() const;
+    // What an action reached by key, double click or menu on a disabled
+    // button answers ("Ajout interdit"); empty: nothing happens.
+    void setRefusals(const QString &insertOrChange, const QString &remove);
+
 signals:
     // Another row is selected: the buffers hold it (details follow).
     void selectionChanged();
@@ -119,6 +142,10 @@ signals:
     void orderChanged();
     // A read failed: the form closes.
     void readFailed();
+    // After every read of the page (load, re-read, action): totals follow.
+    void pageRead();
+    // Another range tab was chosen (after the list read it).
+    void rangeTabChanged(int index);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -149,6 +176,13 @@ private:
     bool acting_ = false;
     bool insertAllowed_ = true;
     int readRows_ = 0; // the page size of the last read
+
+    // Ranges chosen by tabs.
+    void applyRangeTab();
+    std::vector<RangeTab> rangeTabList_;
+    QTabBar *rangeTabs_ = nullptr;
+    int loadedKey_ = -1;
+    QString refuseInsert_, refuseRemove_;
 };
 
 // Lists of one form: a header order in one makes the others read again.

@@ -1,6 +1,7 @@
 #include "runtime/list/list_widget.h"
 
 #include "runtime/list/menu_text.h"
+#include "runtime/msgbox.h"
 #include "runtime/window.h"
 
 #include <QAbstractButton>
@@ -191,6 +192,8 @@ void ListWidget::press(QAbstractButton *button)
 {
     if (button && button->isEnabled())
         button->click();
+    else if (button)
+        refuse(button);
 }
 
 int ListWidget::visibleRows() const
@@ -399,6 +402,25 @@ void ListWidget::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     browser_.setVisible(false);
+}
+
+// --- Refusals of disabled buttons ----------------------------------------------
+
+namespace {
+const char *const kRefusal = "zkRefusal";
+}
+
+void ListWidget::setRefusal(QAbstractButton *button, const QString &text)
+{
+    if (button)
+        button->setProperty(kRefusal, text);
+}
+
+void ListWidget::refuse(QAbstractButton *button)
+{
+    const QString text = button->property(kRefusal).toString();
+    if (!text.isEmpty())
+        rt::msg::show(button->window()->windowTitle(), text, rt::msg::Icon::Exclamation);
 }
 
 } // namespace rt::list

@@ -80,6 +80,9 @@ public:
 
     // Presses a button when it exists and is enabled.
     static void press(QAbstractButton *button);
+    // What press() answers for a disabled button: a message box with this
+    // text; none (the default): nothing happens.
+    static void setRefusal(QAbstractButton *button, const QString &text);
     void openMenu(const QPoint &globalPos);
 
 signals:
@@ -101,6 +104,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    static void refuse(QAbstractButton *button);
     void headerDoubleClicked(int section);
     void barAction(int action);
     void reactedToUser();

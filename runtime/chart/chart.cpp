@@ -1,0 +1,196 @@
+#include "runtime/chart/chart.h"
+
+#include <QGraphicsSimpleTextItem>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+
+namespace rt::chart {
+
+const Defaults &defaults()
+{
+    static const Defaults d;
+    return d;
+}
+
+namespace {
+
+QFont fontOf(int points)
+{
+    QFont f;
+    f.setPointSize(points);
+    return f;
+}
+
+QValueAxis *hiddenAxis(const Range &r)
+{
+    auto *a = new QValueAxis;
+    a->setRange(r.min, r.max);
+    a->setLabelsVisible(false);
+    a->setGridLineVisible(false);
+    a->setMinorGridLineVisible(false);
+    a->setLineVisible(false);
+    a->setTickCount(2);
+    a->setLabelsFont(fontOf(defaults().axisFont));
+    return a;
+}
+
+} // namespace
+
+ChartView::ChartView(QWidget *parent) : QChartView(parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    setMinimumSize(200, 120);
+    setDescription({});
+}
+
+void ChartView::setDescription(const Description &d)
+{
+    desc_ = d;
+    auto *chart = new QChart;
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->legend()->setVisible(defaults().legendShown);
+    chart->legend()->setFont(fontOf(defaults().legendFont));
+    chart->setTitleFont(fontOf(defaults().headerFont));
+    chart->setTitle(d.title);
+    QValueAxis *ax = hiddenAxis(d.x), *ay = hiddenAxis(d.y);
+    chart->addAxis(ax, Qt::AlignBottom);
+    chart->addAxis(ay, Qt::AlignLeft);
+    auto attach = [&](QAbstractSeries *s) {
+        chart->addSeries(s);
+        s->attachAxis(ax);
+        s->attachAxis(ay);
+    };
+    // An empty series maps logical points to pixels.
+    attach(new QLineSeries);
+    auto line = [&](QPointF a, QPointF b, const QColor &colour) {
+        auto *s = new QLineSeries;
+        s->append(a);
+        s->append(b);
+        s->setPen(QPen(colour, 1));
+        attach(s);
+    };
+    for (const Tick &t : d.xTicks)
+        if (t.shown)
+            line({t.at, t.from}, {t.at, t.from - t.length}, Qt::black);
+    for (const Tick &t : d.yTicks)
+        if (t.shown)
+            line({t.from, t.at}, {t.from - t.length, t.at}, Qt::black);
+    for (const Segment &s : d.segments)
+        if (s.shown)
+            line(s.from, s.to, s.colour);
+    for (const VerticalLine &v : d.lines)
+        if (v.shown)
+            line({v.x, v.from}, {v.x, v.to}, v.colour);
+    for (const Marker &m : d.markers) {
+        if (!m.shown)
+            continue;
+        auto *s = new QScatterSeries;
+        s->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+        s->setColor(m.fill);
+        s->setBorderColor(m.border);
+        s->setProperty("zkSize", m.size);
+        s->append(m.at);
+        attach(s);
+    }
+    QChart *old = this->chart();
+    setChart(chart);
+    delete old;
+    texts_.clear();
+    const QFont font = fontOf(defaults().axisFont);
+    auto text = [&](const QString &s) {
+        auto *item = new QGraphicsSimpleTextItem(s, chart);
+        item->setFont(font);
+        texts_.push_back(item);
+    };
+    for (const Tick &t : d.xTicks)
+        if (t.shown && !t.label.isEmpty())
+            text(t.label);
+    for (const Tick &t : d.yTicks)
+        if (t.shown && !t.label.isEmpty())
+            text(t.label);
+    for (const Text &t : d.texts)
+        if (t.shown)
+            text(t.text);
+    placeTexts();
+}
+
+QPointF ChartView::pixelOf(const QPointF &logical) const
+{
+    QChart *c = chart();
+    const QList<QAbstractSeries *> series = c->series();
+    if (series.isEmpty())
+        return {};
+    const QPointF inChart = c->mapToPosition(logical, series.front());
+    return mapFromScene(c->mapToScene(inChart));
+}
+
+void ChartView::placeTexts()
+{
+    QChart *c = chart();
+    const QList<QAbstractSeries *> series = c->series();
+    if (series.isEmpty())
+        return;
+    QAbstractSeries *anchor = series.front();
+    // Markers are sized in logical units: pixels follow the plot's width.
+    const QRectF plot = c->plotArea();
+    const double span = desc_.x.max - desc_.x.min;
+    const double perUnit = span > 0 ? plot.width() / span : 1;
+    for (QAbstractSeries *s : series)
+        if (auto *scatter = qobject_cast<QScatterSeries *>(s))
+            scatter->setMarkerSize(std::max(6.0, scatter->property("zkSize").toDouble() * perUnit));
+    size_t i = 0;
+    // A label that would overlap the one before it is left out (a narrow
+    // chart); it comes back when the chart widens.
+    double right = -1e9;
+    for (const Tick &t : desc_.xTicks)
+        if (t.shown && !t.label.isEmpty() && i < texts_.size()) {
+            QGraphicsSimpleTextItem *item = texts_[i++];
+            const QPointF p = c->mapToPosition({t.at, t.from - t.length}, anchor);
+            const double left = p.x() - item->boundingRect().width() / 2;
+            item->setPos(left, p.y() + 1);
+            item->setVisible(left > right + 2);
+            if (item->isVisible())
+                right = left + item->boundingRect().width();
+        }
+    for (const Tick &t : desc_.yTicks)
+        if (t.shown && !t.label.isEmpty() && i < texts_.size()) {
+            QGraphicsSimpleTextItem *item = texts_[i++];
+            const QPointF p = c->mapToPosition({t.from - t.length, t.at}, anchor);
+            item->setPos(p.x() - item->boundingRect().width() - 2, p.y() - item->boundingRect().height() / 2);
+        }
+    for (const Text &t : desc_.texts)
+        if (t.shown && i < texts_.size()) {
+            QGraphicsSimpleTextItem *item = texts_[i++];
+            const QPointF p = c->mapToPosition(t.at, anchor);
+            item->setPos(p.x(), p.y() - item->boundingRect().height() / 2);
+        }
+}
+
+void ChartView::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    placeTexts();
+}
+
+QImage render(const Description &d, QSize size, std::vector<QPointF> *pixels)
+{
+    ChartView view;
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(size);
+    view.setDescription(d);
+    view.show(); // lays the chart out at its size; never on screen
+    view.chart()->setAnimationOptions(QChart::NoAnimation);
+    QCoreApplication::sendPostedEvents();
+    QImage image = view.grab().toImage();
+    if (pixels) {
+        pixels->clear();
+        for (const Marker &m : d.markers)
+            pixels->push_back(view.pixelOf(m.at));
+    }
+    return image;
+}
+
+} // namespace rt::chart

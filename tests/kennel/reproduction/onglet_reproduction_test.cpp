@@ -1,0 +1,558 @@
+// The reproduction tab of a female's form driven headless: heats and their
+// statistics, the heat form, the progesterone tests, the figures a save
+// writes, two forms in two contexts.
+#include "kennel/animal/maj_reproducteurs.h"
+
+#include "common/procedures.h"
+#include "common/tables/declarations.h"
+#include "common/tables/settings.h"
+#include "kennel/animal/module_state.h"
+#include "kennel/reproduction/cycle.h"
+#include "kennel/reproduction/maj_chaleurs.h"
+#include "kennel/reproduction/maj_progesterone.h"
+#include "runtime/chart/chart.h"
+#include "runtime/date.h"
+#include "runtime/form/spin_binding.h"
+#include "runtime/picture.h"
+#include "runtime/list/embedded_list.h"
+#include "runtime/storage/tableset.h"
+#include "tests/common/form/form_driver.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/program_folder.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using kennel::FicheReproducteur;
+using rt::list::EmbeddedList;
+
+namespace {
+
+const int OK = rt::msg::Ok;
+QString u(const char *s) { return QString::fromUtf8(s); }
+qint32 jour(int y, int m, int d) { return rt::date::fromYmd(y, m, d); }
+
+// Test data of a female's history, written straight into the tables.
+// (A local seeding helper: to be replaced by the shared test-data builder.)
+class Donnees {
+public:
+    explicit Donnees(rt::db::TableSet &t) : t_(t) {}
+    rt::db::Table &table(const rt::db::TableDecl &d)
+    {
+        rt::db::Table &t = t_[d];
+        if (!t.isOpen()) {
+            EXPECT_EQ(t.open(), 0);
+            opened_.push_back(&t);
+        }
+        return t;
+    }
+    void femelle(qint32 id, const char *nom, int moyenneEcart = 0, qint32 prochaines = 0, int gestation = 0)
+    {
+        rt::db::Table &t = table(common::REPRODUCTEURS());
+        t.record().clear();
+        t.setInteger("ID", id);
+        t.setText("NOM", u(nom));
+        t.setText("SEXE", "F");
+        t.setText("RACE", "Beagle");
+        t.setText("PRESENTELEVAGE", "E");
+        t.setInteger("MOYENNEECARTCHALEURS", moyenneEcart);
+        t.setInteger("DATEPROCHAINESCHALEURS", prochaines);
+        t.setInteger("MOYENNEDUREEGESTATION", gestation);
+        EXPECT_EQ(t.add(), 0);
+    }
+    // A heat as the heat form stores it: its length from the dates, its
+    // interval and averages not yet computed.
+    void chaleur(qint32 id, qint32 chienne, qint32 debut, qint32 ovulation = 0)
+    {
+        const int duree = ovulation ? kennel::reproduction::dureeProoestrus(debut, ovulation) : 0;
+        rt::db::Table &t = table(common::CHALEURS());
+        t.record().clear();
+        t.setInteger("ID", id);
+        t.setInteger("IDCHIEN", chienne);
+        t.setInteger("DATEPROOESTRUS", debut);
+        t.setInteger("DATEOESTRUS", ovulation);
+        t.setInteger("DUREEOESTRUS", duree);
+        t.setInteger("MOYENNEDUREEOESTRUS", duree);
+        EXPECT_EQ(t.add(), 0);
+    }
+    void test(qint32 id, qint32 chienne, qint32 chaleur, qint32 debut, int jourTest, qint64 taux)
+    {
+        rt::db::Table &t = table(common::PROGESTERONE());
+        t.record().clear();
+        t.setInteger("ID", id);
+        t.setInteger("IDCHIENNE", chienne);
+        t.setInteger("IDCHALEUR", chaleur);
+        t.setInteger("DATEPROOESTRUS", debut);
+        t.setInteger("DATEPRELEVEMENT", debut + jourTest);
+        t.setInteger("ECART", jourTest);
+        t.setInteger("TAUX", taux);
+        EXPECT_EQ(t.add(), 0);
+    }
+    void miseBas(qint32 id, qint32 chienne, int duree)
+    {
+        rt::db::Table &t = table(common::MISESBAS());
+        t.record().clear();
+        t.setInteger("ID", id);
+        t.setInteger("IDCHIENNE", chienne);
+        t.setInteger("DUREEGESTATION", duree);
+        t.setInteger("DATEMISEBAS", jour(2020, 1, 1) + id);
+        EXPECT_EQ(t.add(), 0);
+    }
+    kennel::reproduction::Chaleur lire(qint32 id)
+    {
+        rt::db::Table &t = table(common::CHALEURS());
+        t.record().clear();
+        t.setInteger("ID", id);
+        EXPECT_EQ(t.get("KEY_ID"), 0);
+        return kennel::reproduction::lireChaleur(t);
+    }
+    bool existe(const rt::db::TableDecl &d, qint32 id)
+    {
+        rt::db::Table &t = table(d);
+        t.record().clear();
+        t.setInteger("ID", id);
+        return t.get("KEY_ID") == 0;
+    }
+
+    void close()
+    {
+        for (rt::db::Table *t : opened_)
+            t->close();
+    }
+
+private:
+    rt::db::TableSet &t_;
+    std::vector<rt::db::Table *> opened_;
+};
+
+class OngletReproduction : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(common::creerDonneesElevage(), 0);
+        rt::form::clearHistoryRecords();
+        kennel::clearAnimalFormState();
+        seed(common::RACES(), {"Beagle"});
+        for (const auto *d : {&common::AFFIXES(), &common::COULEURS(), &common::POILS(), &common::FICHIER_LIBRE_6(),
+                              &common::FICHIER_LIBRE_7(), &common::FICHIER_LIBRE_8(), &common::FICHIER_LIBRE_9(),
+                              &common::FICHIER_LIBRE_10()})
+            seed(*d, {""});
+        contexts = std::make_unique<rt::Contexts>();
+    }
+    void TearDown() override
+    {
+        contexts.reset();
+        data.close();
+    }
+    void seed(const rt::db::TableDecl &decl, std::initializer_list<const char *> labels)
+    {
+        rt::db::Table &t = data.table(decl);
+        for (const char *l : labels) {
+            t.record().clear();
+            t.setText("LIBELLE", u(l));
+            ASSERT_EQ(t.add(), 0);
+        }
+    }
+
+    std::shared_ptr<formtest::Call> open(qint32 id, int request = rt::request::Change)
+    {
+        return formtest::start(
+            *contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Reproducteurs")); },
+            request, [id](rt::Context &ctx) {
+                rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::REPRODUCTEURS()];
+                ASSERT_EQ(t.open(), 0);
+                t.record().clear();
+                t.setInteger("ID", id);
+                ASSERT_EQ(t.get("KEY_ID"), 0);
+            });
+    }
+    FicheReproducteur *form(const formtest::Call &call) { return formtest::window<FicheReproducteur>(*contexts, call); }
+    rt::Context &ctx(const formtest::Call &call) { return *contexts->find(call.context); }
+    kennel::EtatReproduction &etat(const formtest::Call &call) { return kennel::etatReproduction(ctx(call)); }
+    EmbeddedList *liste(FicheReproducteur *f, const char *name) { return f->findChild<EmbeddedList *>(name); }
+    QString texte(FicheReproducteur *f, const char *name) { return f->findChild<QLabel *>(name)->text(); }
+    void onglet(FicheReproducteur *f, FicheReproducteur::Onglet o)
+    {
+        f->selectTab(o);
+        formtest::settle();
+    }
+    void click(QWidget *w, const char *name)
+    {
+        auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+        formtest::settle();
+    }
+    void key(EmbeddedList *l, int k)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(l->list()->view(), &press);
+        formtest::settle();
+    }
+    // The window open over the form in its context (a heat or test form).
+    template <class W>
+    W *child(const formtest::Call &call)
+    {
+        W *w = nullptr;
+        testsupport::waitUntil([&] { return (w = dynamic_cast<W *>(ctx(call).window())) != nullptr && w->isVisible(); });
+        if (w) {
+            // Focus moves (and the accepts they run) need the active window.
+            QApplication::setActiveWindow(w);
+            formtest::settle();
+        }
+        return w;
+    }
+    void finish(const formtest::Call &call) { ASSERT_TRUE(testsupport::waitUntil([&] { return call.done; })); }
+
+    testsupport::TempProgramFolder folder;
+    testsupport::MessageAnswers answers;
+    rt::db::TableSet tables;
+    Donnees data{tables};
+    std::unique_ptr<rt::Contexts> contexts;
+};
+
+const qint32 A = jour(2021, 3, 1);
+const qint32 B = A + 184; // 1 September
+const qint32 C = B + 181; // 1 March of the next year
+
+} // namespace
+
+TEST_F(OngletReproduction, ChoosingTheTabComputesTheHeatsAsTheExampleAndAgainGivesTheSame)
+{
+    data.femelle(3, "Perle");
+    data.chaleur(1, 3, A, A + 12);
+    data.chaleur(2, 3, B, B + 10);
+    data.chaleur(5, 3, C, C + 13);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    onglet(f, FicheReproducteur::Reproduction);
+    EXPECT_EQ(data.lire(1).ecart, 182);
+    EXPECT_EQ(data.lire(2).ecart, 184);
+    EXPECT_EQ(data.lire(2).moyenneEcart, 184);
+    EXPECT_EQ(data.lire(5).ecart, 181);
+    EXPECT_EQ(data.lire(5).moyenneEcart, 182);
+    EXPECT_EQ(data.lire(5).prochaines, C + 182);
+    EXPECT_EQ(texte(f, "MOYENNEECARTCHALEURS"), "182");
+    EXPECT_EQ(texte(f, "NBENREGCHALEURS"), "3");
+    EXPECT_EQ(texte(f, "MOYENNEDUREEOESTRUS"), "11"); // (10 + 13) / 2
+    EXPECT_EQ(etat(*call).DATEPROCHAINESCHALEURS, C + 182);
+    // The latest heat is selected: all three heat buttons enabled.
+    EmbeddedList *heats = liste(f, "LISTCHALEURS");
+    EXPECT_EQ(heats->browser().highlighted(), 2);
+    EXPECT_TRUE(heats->changeButton()->isEnabled());
+
+    const std::vector<kennel::reproduction::Chaleur> once{data.lire(1), data.lire(2), data.lire(5)};
+    onglet(f, FicheReproducteur::General);
+    onglet(f, FicheReproducteur::Reproduction);
+    EXPECT_EQ((std::vector<kennel::reproduction::Chaleur>{data.lire(1), data.lire(2), data.lire(5)}), once);
+    EXPECT_EQ(texte(f, "MOYENNEECARTCHALEURS"), "182");
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, AnOlderHeatDisablesTheButtonsAndTheKeysAnswerTheRefusals)
+{
+    data.femelle(3, "Perle");
+    data.chaleur(1, 3, A, A + 12);
+    data.chaleur(2, 3, B, B + 10);
+    data.test(1, 3, 2, B, 5, 300);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    EmbeddedList *heats = liste(f, "LISTCHALEURS");
+    EmbeddedList *tests = liste(f, "LISTPROGESTERONE");
+    EXPECT_TRUE(tests->insertButton()->isEnabled());
+    heats->browser().select(0);
+    emit heats->selectionChanged();
+    formtest::settle();
+    EXPECT_TRUE(heats->insertButton()->isEnabled());
+    EXPECT_FALSE(heats->changeButton()->isEnabled());
+    EXPECT_FALSE(heats->deleteButton()->isEnabled());
+    EXPECT_FALSE(tests->insertButton()->isEnabled());
+    // Delete on the list: the refusal; Ctrl+Enter on change: the other.
+    answers.answer(OK, "Supression interdite");
+    key(heats, Qt::Key_Delete);
+    answers.answer(OK, "Ajout interdit");
+    QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::sendEvent(heats->list()->view(), &ctrlEnter);
+    formtest::settle();
+    EXPECT_TRUE(data.existe(common::CHALEURS(), 1));
+    // The test list's disabled insert: nothing happens, no message.
+    key(tests, Qt::Key_Insert);
+    EXPECT_EQ(ctx(*call).window(), f);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, ACancelledNewHeatLeavesNoneAndAChangeWithoutEditsWritesNothing)
+{
+    data.femelle(3, "Perle");
+    data.chaleur(1, 3, A, A + 12);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    EmbeddedList *heats = liste(f, "LISTCHALEURS");
+
+    click(f, "INSERTCHALEURS");
+    auto *fiche = child<kennel::reproduction::FicheChaleurs>(*call);
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_EQ(fiche->windowTitle(), u("Ajout d'une fiche de chaleurs."));
+    EXPECT_TRUE(data.existe(common::CHALEURS(), 2)); // added at opening
+    // The expected heat is proposed as the start.
+    EXPECT_EQ(fiche->record().integer("DATEPROOESTRUS"), A + 182);
+    fiche->cancel();
+    testsupport::waitUntil([&] { return ctx(*call).window() == f; });
+    formtest::settle();
+    EXPECT_FALSE(data.existe(common::CHALEURS(), 2));
+    EXPECT_EQ(heats->browser().count(), 1);
+
+    // A change without edits: completed, nothing written (a field changed
+    // meanwhile by another instance stays).
+    const kennel::reproduction::Chaleur avant = data.lire(1);
+    click(f, "CHANGECHALEURS");
+    fiche = child<kennel::reproduction::FicheChaleurs>(*call);
+    ASSERT_NE(fiche, nullptr);
+    rt::db::Table &autre = data.table(common::CHALEURS());
+    autre.setText("IS_MISEBAS", "O");
+    ASSERT_EQ(autre.put(), 0);
+    fiche->ok();
+    testsupport::waitUntil([&] { return ctx(*call).window() == f; });
+    EXPECT_EQ(data.lire(1), avant);
+    EXPECT_EQ(autre.text("IS_MISEBAS"), "O");
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, AHeatWithTestsIsDeletedWithThemThroughIntegrity)
+{
+    data.femelle(3, "Perle");
+    data.chaleur(1, 3, A, A + 12);
+    data.test(1, 3, 1, A, 5, 300);
+    data.test(2, 3, 1, A, 7, 600);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    answers.answer(OK, "confirmer votre intention");
+    click(f, "DELETECHALEURS");
+    testsupport::waitUntil([&] { return !data.existe(common::CHALEURS(), 1); });
+    EXPECT_FALSE(data.existe(common::CHALEURS(), 1));
+    EXPECT_FALSE(data.existe(common::PROGESTERONE(), 1));
+    EXPECT_FALSE(data.existe(common::PROGESTERONE(), 2));
+    EXPECT_EQ(etat(*call).NBENREGCHALEURS, 0);
+    EXPECT_EQ(etat(*call).DATEPROCHAINESCHALEURS, 0);
+    EXPECT_FALSE(f->findChild<QTabWidget *>("SHEETCOURBEPROGESTERONE")->isVisibleTo(f));
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, TheTestListOnBothTabsTheChartAndTheSeventeenthTestRefused)
+{
+    data.femelle(3, "Perle");
+    data.chaleur(1, 3, A, A + 12);
+    data.chaleur(2, 3, B, B + 10);
+    data.test(1, 3, 1, A, 5, 300);
+    for (int k = 0; k < 16; ++k)
+        data.test(10 + k, 3, 2, B, 2 + k, 100 + 50 * k);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    EmbeddedList *tests = liste(f, "LISTPROGESTERONE");
+    EXPECT_EQ(tests->browser().count(), 16); // the latest heat's
+    EXPECT_EQ(texte(f, "NBENREGTESTS"), "16");
+    const auto &courbe = f->findChild<rt::chart::ChartView *>("COURBEPROGESTERONE")->description();
+    int points = 0;
+    for (int k = 0; k < 10; ++k)
+        points += courbe.markers[size_t(k)].shown;
+    EXPECT_EQ(points, 10);
+    EXPECT_EQ(tests->list()->view()->model()->data(tests->list()->view()->model()->index(0, 3)).toString(), "01.00");
+
+    tests->rangeTabs()->setCurrentIndex(1); // "Toutes"
+    formtest::settle();
+    EXPECT_EQ(tests->browser().count(), 17);
+
+    // On either tab the limit counts the heat's own tests: 16, the 17th refused.
+    answers.answer(OK, u("maximum de points de relevés"));
+    click(f, "INSERTPROGESTERONE");
+    EXPECT_EQ(ctx(*call).window(), f);
+    EXPECT_EQ(data.table(common::PROGESTERONE()).records(), 17);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, ASaveChangingOnlyTheVarietyKeepsTheFiguresTheHistoryGives)
+{
+    // Stored figures as her heats and whelpings give them: interval 184
+    // (the only real one), next heat, gestation (60 + 63) / 2.
+    data.femelle(3, "Perle", 184, B + 184, 61);
+    data.chaleur(1, 3, A, A + 12);
+    data.chaleur(2, 3, B, B + 10);
+    data.miseBas(1, 3, 60);
+    data.miseBas(2, 3, 63);
+    data.femelle(4, "Sans", 190, A, 65); // no heat, no whelping
+    for (qint32 id : {3, 4}) {
+        auto call = open(id);
+        FicheReproducteur *f = form(*call);
+        ASSERT_NE(f, nullptr);
+        auto *variete = f->findChild<QWidget *>("VARIETE");
+        ASSERT_NE(variete, nullptr);
+        variete->setFocus();
+        formtest::typeText(variete, "X");
+        f->ok();
+        finish(*call);
+        EXPECT_EQ(call->response, rt::response::Completed);
+    }
+    rt::db::Table &rep = data.table(common::REPRODUCTEURS());
+    rep.record().clear();
+    rep.setInteger("ID", 3);
+    ASSERT_EQ(rep.get("KEY_ID"), 0);
+    EXPECT_EQ(rep.integer("MOYENNEECARTCHALEURS"), 184);
+    EXPECT_EQ(rep.integer("DATEPROCHAINESCHALEURS"), B + 184);
+    EXPECT_EQ(rep.integer("MOYENNEDUREEGESTATION"), 61);
+    // Without history: the defaults.
+    rep.setInteger("ID", 4);
+    ASSERT_EQ(rep.get("KEY_ID"), 0);
+    EXPECT_EQ(rep.integer("MOYENNEECARTCHALEURS"), 182);
+    EXPECT_EQ(rep.integer("DATEPROCHAINESCHALEURS"), 0);
+    EXPECT_EQ(rep.integer("MOYENNEDUREEGESTATION"), 62);
+}
+
+TEST_F(OngletReproduction, TwoFormsInTwoContextsKeepTheirOwnFigures)
+{
+    data.femelle(3, "Perle");
+    data.chaleur(1, 3, A, A + 12);
+    data.chaleur(2, 3, B, B + 10);
+    data.femelle(4, "Vanille");
+    data.chaleur(3, 4, A, A + 9);
+    auto first = open(3);
+    auto second = open(4);
+    FicheReproducteur *f1 = form(*first), *f2 = form(*second);
+    ASSERT_TRUE(f1 && f2);
+    onglet(f1, FicheReproducteur::Reproduction);
+    onglet(f2, FicheReproducteur::Reproduction);
+    f1->refreshNow();
+    EXPECT_EQ(etat(*first).NBENREGCHALEURS, 2);
+    EXPECT_EQ(etat(*first).MOYENNEECARTCHALEURS, 184);
+    EXPECT_EQ(etat(*second).NBENREGCHALEURS, 1);
+    EXPECT_EQ(etat(*second).MOYENNEECARTCHALEURS, 182);
+    EXPECT_EQ(texte(f1, "NBENREGCHALEURS"), "2");
+    EXPECT_EQ(texte(f2, "NBENREGCHALEURS"), "1");
+    f1->cancel();
+    f2->cancel();
+    finish(*first);
+    finish(*second);
+}
+
+
+TEST_F(OngletReproduction, AFirstHeatTypedProposesItsOvulationAndIsSavedWithTheDefaults)
+{
+    data.femelle(3, "Perle");
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    EXPECT_EQ(texte(f, "MOYENNEECARTCHALEURS"), "0");
+    EXPECT_EQ(texte(f, "MOYENNEDUREEGESTATION"), "62");
+    click(f, "INSERTCHALEURS");
+    auto *fiche = child<kennel::reproduction::FicheChaleurs>(*call);
+    ASSERT_NE(fiche, nullptr);
+    auto *debut = fiche->findChild<QLineEdit *>("DATEPROOESTRUS");
+    debut->setFocus();
+    debut->selectAll();
+    formtest::typeText(debut, "01/03/2021");
+    fiche->findChild<QLineEdit *>("DATEMETROESTRUS")->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    EXPECT_EQ(fiche->findChild<QLineEdit *>("DATEOESTRUS")->text(), "16/03/2021"); // start + 15
+    EXPECT_EQ(fiche->findChild<QLabel *>("ECARTCHALEURS")->text(), "182");
+    EXPECT_EQ(fiche->findChild<QLabel *>("DATEPROCHAINESCHALEURS")->text(), "30/08/2021");
+    fiche->ok();
+    testsupport::waitUntil([&] { return ctx(*call).window() == f; });
+    formtest::settle();
+    const kennel::reproduction::Chaleur c = data.lire(1);
+    EXPECT_EQ(c.debut, A);
+    EXPECT_EQ(c.ovulation, A + 15);
+    EXPECT_EQ(c.duree, 15);
+    EXPECT_EQ(c.ecart, 182);
+    EXPECT_EQ(c.moyenneEcart, 182);
+    EXPECT_EQ(c.prochaines, A + 182);
+    EXPECT_EQ(texte(f, "NBENREGCHALEURS"), "1");
+    EXPECT_EQ(texte(f, "MOYENNEECARTCHALEURS"), "182");
+    EXPECT_EQ(etat(*call).DATEPROCHAINESCHALEURS, A + 182);
+    // The refused dates: a second heat 20 days after the first.
+    click(f, "INSERTCHALEURS");
+    fiche = child<kennel::reproduction::FicheChaleurs>(*call);
+    ASSERT_NE(fiche, nullptr);
+    debut = fiche->findChild<QLineEdit *>("DATEPROOESTRUS");
+    debut->setFocus();
+    debut->selectAll();
+    formtest::typeText(debut, rt::picture::formatDate(A + 20, u"@d6"));
+    answers.answer(OK, u("Date du début des chaleurs incompatible"));
+    fiche->ok();
+    formtest::settle();
+    EXPECT_EQ(ctx(*call).window(), fiche);
+    fiche->cancel();
+    testsupport::waitUntil([&] { return ctx(*call).window() == f; });
+    formtest::settle();
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, ATestIsAddedWithItsRateInTheSpinBoxAndDayFiftyOneRefused)
+{
+    data.femelle(3, "Perle");
+    data.chaleur(1, 3, A, A + 12);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    click(f, "INSERTPROGESTERONE");
+    auto *fiche = child<kennel::reproduction::FicheProgesterone>(*call);
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_EQ(fiche->record().integer("IDCHALEUR"), 1);
+    EXPECT_EQ(fiche->record().integer("DATEPROOESTRUS"), A);
+    auto *date = fiche->findChild<QLineEdit *>("DATEPRELEVEMENT");
+    // Before the start of the heat, then on day 51: both refused.
+    date->setFocus();
+    date->selectAll();
+    formtest::typeText(date, rt::picture::formatDate(A - 1, u"@d6"));
+    answers.answer(OK, "Date non compatible");
+    fiche->ok();
+    formtest::settle();
+    EXPECT_EQ(answers.shown().back().caption, u("Erreur!"));
+    date->setFocus();
+    date->selectAll();
+    formtest::typeText(date, rt::picture::formatDate(A + 51, u"@d6"));
+    auto *taux = fiche->findChild<rt::form::DecimalSpinBox *>("TAUX");
+    taux->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    EXPECT_EQ(fiche->findChild<QLabel *>("ECART")->text(), "51");
+    answers.answer(OK, "Ecart trop important");
+    fiche->ok();
+    formtest::settle();
+    date->setFocus();
+    date->selectAll();
+    formtest::typeText(date, rt::picture::formatDate(A + 8, u"@d6"));
+    taux->setFocus(Qt::TabFocusReason);
+    taux->selectAll();
+    formtest::typeText(taux->findChild<QLineEdit *>(), "6,5");
+    formtest::settle();
+    fiche->ok();
+    testsupport::waitUntil([&] { return ctx(*call).window() == f; });
+    formtest::settle();
+    rt::db::Table &t = data.table(common::PROGESTERONE());
+    t.record().clear();
+    t.setInteger("ID", 1);
+    ASSERT_EQ(t.get("KEY_ID"), 0);
+    EXPECT_EQ(t.integer("ECART"), 8);
+    EXPECT_EQ(t.integer("TAUX"), 650);
+    EXPECT_EQ(texte(f, "NBENREGTESTS"), "1");
+    EXPECT_TRUE(f->findChild<QTabWidget *>("SHEETCOURBEPROGESTERONE")->isVisibleTo(f));
+    f->cancel();
+    finish(*call);
+}
