@@ -17,6 +17,7 @@
 #include "runtime/list/embedded_list.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -42,69 +43,48 @@ qint32 jour(int y, int m, int d) { return rt::date::fromYmd(y, m, d); }
 
 // Test data of a female's history, written straight into the tables.
 // (A local seeding helper: to be replaced by the shared test-data builder.)
+// The rows these tests need, shaped as the forms store them and written by
+// the shared builder.
 class Donnees {
 public:
-    explicit Donnees(rt::db::TableSet &t) : t_(t) {}
-    rt::db::Table &table(const rt::db::TableDecl &d)
-    {
-        rt::db::Table &t = t_[d];
-        if (!t.isOpen()) {
-            EXPECT_EQ(t.open(), 0);
-            opened_.push_back(&t);
-        }
-        return t;
-    }
+    explicit Donnees(rt::db::TableSet &t) : tables_(t), data_(t) {}
+    rt::db::Table &table(const rt::db::TableDecl &d) { return data_.table(d); }
+    testsupport::KennelData &builder() { return data_; }
     void femelle(qint32 id, const char *nom, int moyenneEcart = 0, qint32 prochaines = 0, int gestation = 0)
     {
-        rt::db::Table &t = table(common::REPRODUCTEURS());
-        t.record().clear();
-        t.setInteger("ID", id);
-        t.setText("NOM", u(nom));
-        t.setText("SEXE", "F");
-        t.setText("RACE", "Beagle");
-        t.setText("PRESENTELEVAGE", "E");
-        t.setInteger("MOYENNEECARTCHALEURS", moyenneEcart);
-        t.setInteger("DATEPROCHAINESCHALEURS", prochaines);
-        t.setInteger("MOYENNEDUREEGESTATION", gestation);
-        EXPECT_EQ(t.add(), 0);
+        data_.animal({.id = id, .nom = u(nom), .sexe = "F", .presence = "E", .race = "Beagle",
+                      .more = {{"MOYENNEECARTCHALEURS", moyenneEcart},
+                               {"DATEPROCHAINESCHALEURS", prochaines},
+                               {"MOYENNEDUREEGESTATION", gestation}}});
     }
     // A heat as the heat form stores it: its length from the dates, its
     // interval and averages not yet computed.
     void chaleur(qint32 id, qint32 chienne, qint32 debut, qint32 ovulation = 0)
     {
         const int duree = ovulation ? kennel::reproduction::dureeProoestrus(debut, ovulation) : 0;
-        rt::db::Table &t = table(common::CHALEURS());
-        t.record().clear();
-        t.setInteger("ID", id);
-        t.setInteger("IDCHIEN", chienne);
-        t.setInteger("DATEPROOESTRUS", debut);
-        t.setInteger("DATEOESTRUS", ovulation);
-        t.setInteger("DUREEOESTRUS", duree);
-        t.setInteger("MOYENNEDUREEOESTRUS", duree);
-        EXPECT_EQ(t.add(), 0);
+        data_.row(common::CHALEURS(), {{"ID", id},
+                                       {"IDCHIEN", chienne},
+                                       {"DATEPROOESTRUS", debut},
+                                       {"DATEOESTRUS", ovulation},
+                                       {"DUREEOESTRUS", duree},
+                                       {"MOYENNEDUREEOESTRUS", duree}});
     }
     void test(qint32 id, qint32 chienne, qint32 chaleur, qint32 debut, int jourTest, qint64 taux)
     {
-        rt::db::Table &t = table(common::PROGESTERONE());
-        t.record().clear();
-        t.setInteger("ID", id);
-        t.setInteger("IDCHIENNE", chienne);
-        t.setInteger("IDCHALEUR", chaleur);
-        t.setInteger("DATEPROOESTRUS", debut);
-        t.setInteger("DATEPRELEVEMENT", debut + jourTest);
-        t.setInteger("ECART", jourTest);
-        t.setInteger("TAUX", taux);
-        EXPECT_EQ(t.add(), 0);
+        data_.row(common::PROGESTERONE(), {{"ID", id},
+                                           {"IDCHIENNE", chienne},
+                                           {"IDCHALEUR", chaleur},
+                                           {"DATEPROOESTRUS", debut},
+                                           {"DATEPRELEVEMENT", debut + jourTest},
+                                           {"ECART", jourTest},
+                                           {"TAUX", taux}});
     }
     void miseBas(qint32 id, qint32 chienne, int duree)
     {
-        rt::db::Table &t = table(common::MISESBAS());
-        t.record().clear();
-        t.setInteger("ID", id);
-        t.setInteger("IDCHIENNE", chienne);
-        t.setInteger("DUREEGESTATION", duree);
-        t.setInteger("DATEMISEBAS", jour(2020, 1, 1) + id);
-        EXPECT_EQ(t.add(), 0);
+        data_.row(common::MISESBAS(), {{"ID", id},
+                                       {"IDCHIENNE", chienne},
+                                       {"DUREEGESTATION", duree},
+                                       {"DATEMISEBAS", jour(2020, 1, 1) + id}});
     }
     kennel::reproduction::Chaleur lire(qint32 id)
     {
@@ -124,13 +104,13 @@ public:
 
     void close()
     {
-        for (rt::db::Table *t : opened_)
+        for (rt::db::Table *t : tables_.openTables())
             t->close();
     }
 
 private:
-    rt::db::TableSet &t_;
-    std::vector<rt::db::Table *> opened_;
+    rt::db::TableSet &tables_;
+    testsupport::KennelData data_;
 };
 
 class OngletReproduction : public ::testing::Test {
@@ -140,11 +120,11 @@ protected:
         ASSERT_EQ(common::creerDonneesElevage(), 0);
         rt::form::clearHistoryRecords();
         kennel::clearAnimalFormState();
-        seed(common::RACES(), {"Beagle"});
+        data.builder().codes(common::RACES(), {"Beagle"});
         for (const auto *d : {&common::AFFIXES(), &common::COULEURS(), &common::POILS(), &common::FICHIER_LIBRE_6(),
                               &common::FICHIER_LIBRE_7(), &common::FICHIER_LIBRE_8(), &common::FICHIER_LIBRE_9(),
                               &common::FICHIER_LIBRE_10()})
-            seed(*d, {""});
+            data.builder().codes(*d, {""});
         contexts = std::make_unique<rt::Contexts>();
     }
     void TearDown() override
@@ -152,16 +132,6 @@ protected:
         contexts.reset();
         data.close();
     }
-    void seed(const rt::db::TableDecl &decl, std::initializer_list<const char *> labels)
-    {
-        rt::db::Table &t = data.table(decl);
-        for (const char *l : labels) {
-            t.record().clear();
-            t.setText("LIBELLE", u(l));
-            ASSERT_EQ(t.add(), 0);
-        }
-    }
-
     std::shared_ptr<formtest::Call> open(qint32 id, int request = rt::request::Change)
     {
         return formtest::start(
