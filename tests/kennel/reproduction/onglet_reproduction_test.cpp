@@ -18,6 +18,7 @@
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
@@ -275,6 +276,7 @@ TEST_F(OngletReproduction, ACancelledNewHeatLeavesNoneAndAChangeWithoutEditsWrit
     click(f, "INSERTCHALEURS");
     auto *fiche = child<kennel::reproduction::FicheChaleurs>(*call);
     ASSERT_NE(fiche, nullptr);
+    testsupport::expectNothingClipped(fiche);
     EXPECT_EQ(fiche->windowTitle(), u("Ajout d'une fiche de chaleurs."));
     EXPECT_TRUE(data.existe(common::CHALEURS(), 2)); // added at opening
     // The expected heat is proposed as the start.
@@ -484,6 +486,7 @@ TEST_F(OngletReproduction, ATestIsAddedWithItsRateInTheSpinBoxAndDayFiftyOneRefu
     click(f, "INSERTPROGESTERONE");
     auto *fiche = child<kennel::reproduction::FicheProgesterone>(*call);
     ASSERT_NE(fiche, nullptr);
+    testsupport::expectNothingClipped(fiche);
     EXPECT_EQ(fiche->record().integer("IDCHALEUR"), 1);
     EXPECT_EQ(fiche->record().integer("DATEPROOESTRUS"), A);
     auto *date = fiche->findChild<QLineEdit *>("DATEPRELEVEMENT");
