@@ -6,7 +6,7 @@
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
-#include "kennel/pedigree/pedigree_simulation.h"
+#include "kennel/pedigree/pedigree_fenetres.h"
 #include "kennel/stock/ajout_rapide.h"
 #include "runtime/icons.h"
 #include "runtime/list/picker.h"
@@ -278,7 +278,7 @@ private:
         mereId_->setText(id(mere_));
         nomPere_->setText(pere_ ? common::NOMCOMPLETPERE.trimmed() : QString());
         nomMere_->setText(mere_ ? common::NOMCOMPLETMERE.trimmed() : QString());
-        simuler_->setEnabled(pere_ != 0 && mere_ != 0);
+        simuler_->setEnabled(pere_ != 0 || mere_ != 0);
     }
 
     rt::Context &ctx_;
