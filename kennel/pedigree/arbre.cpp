@@ -358,8 +358,8 @@ std::optional<Fiche> lireFiche(rt::db::TableSet &tables, qint32 id)
     f.id = id;
     f.pere = qint32(r.integer(QStringLiteral("PEREID")));
     f.mere = qint32(r.integer(QStringLiteral("MEREID")));
-    f.nomComplet = common::NOMCOMPLET(r.text(QStringLiteral("NOM")), r.text(QStringLiteral("AFFIXE")),
-                                      r.text(QStringLiteral("AFFIXEPLACE")));
+    f.nomComplet = trimRight(common::NOMCOMPLET(r.text(QStringLiteral("NOM")), r.text(QStringLiteral("AFFIXE")),
+                                                r.text(QStringLiteral("AFFIXEPLACE"))));
     f.naissance = std::int32_t(r.integer(QStringLiteral("DATENAISSANCE")));
     f.lof = r.text(QStringLiteral("LOF_NUM"));
     f.identification = r.text(QStringLiteral("IDENTIFICATION_NUM"));
@@ -410,8 +410,9 @@ Source sourceTables(rt::db::TableSet &tables, const QString &libelle1)
         c.id = id;
         c.pere = qint32(cht.integer(QStringLiteral("ID_PERE")));
         c.mere = qint32(cht.integer(QStringLiteral("ID_MERE")));
-        c.nomComplet = common::NOMCOMPLET(cht.text(QStringLiteral("NOM")), cht.text(QStringLiteral("AFFIXE")),
-                                          cht.text(QStringLiteral("AFFIXEPLACE")));
+        c.nomComplet = trimRight(common::NOMCOMPLET(cht.text(QStringLiteral("NOM")),
+                                                    cht.text(QStringLiteral("AFFIXE")),
+                                                    cht.text(QStringLiteral("AFFIXEPLACE"))));
         c.naissance = std::int32_t(cht.integer(QStringLiteral("DATENAISSANCE")));
         c.lofDossier = cht.text(QStringLiteral("LOF_DOSSIER_NUM"));
         c.photo = cht.text(QStringLiteral("PHOTO"));

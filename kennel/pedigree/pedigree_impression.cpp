@@ -53,9 +53,9 @@ Layout layoutPedigree()
            field(8, 14, QStringLiteral("ZMX:CP"), 14).withFont(f9),
            field(23, 14, QStringLiteral("ZMX:VILLE"), 75).withFont(f9),
            text(100, 7, QStringLiteral("Pédigrée de "), 22).withFont(Font{}.sized(12)),
-           field(122, 7, QStringLiteral("NOM_1"), 110).withFont(Font{}.sized(12).boldened()),
-           text(232, 1, QStringLiteral("Edité par ZEMB-Elevage le "), 40),
-           field(272, 1, kPrintDate, 20),
+           field(124, 7, QStringLiteral("NOM_1"), 108).withFont(Font{}.sized(12).boldened()),
+           text(234, 1, QStringLiteral("Edité par ZEMB-Elevage le "), 36),
+           field(270, 1, kPrintDate, 22),
            hline(4, 293, 22)});
     l.body = QRectF(0, 30, 297, 176);
     Band corps;

@@ -278,7 +278,7 @@ private:
         mereId_->setText(id(mere_));
         nomPere_->setText(pere_ ? common::NOMCOMPLETPERE.trimmed() : QString());
         nomMere_->setText(mere_ ? common::NOMCOMPLETMERE.trimmed() : QString());
-        simuler_->setEnabled(pere_ != 0 || mere_ != 0);
+        simuler_->setEnabled(pere_ != 0 && mere_ != 0);
     }
 
     rt::Context &ctx_;
