@@ -331,7 +331,7 @@ rt::Task<> FenetrePedigree::imprimerPuisRecalculer()
     QPointer<FenetrePedigree> moi(this);
     // The print gets its own copy: what the window showed when asked.
     const Pedigree copie = pedigree_;
-    co_await Pedigree_Impression(ctx_, copie);
+    co_await Pedigree_Impression(ctx_, copie, sortieImpression);
     if (moi)
         moi->recalculer();
 }

@@ -2,6 +2,7 @@
 // The window the three pedigree procedures share, and its painted tree.
 #include "kennel/pedigree/arbre.h"
 #include "kennel/pedigree/geometrie.h"
+#include "kennel/register/report_frame.h"
 #include "runtime/context.h"
 #include "runtime/task.h"
 
@@ -80,6 +81,9 @@ public:
     QToolButton *retour() const { return retour_; }
     QPushButton *imprimer() const { return imprimer_; }
     QPushButton *fermer() const { return fermer_; }
+
+    // How "Imprimer" meets the user (given answers in tests).
+    impression::Sortie sortieImpression;
 
 protected:
     bool event(QEvent *e) override;

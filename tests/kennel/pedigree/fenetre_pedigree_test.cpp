@@ -11,6 +11,12 @@
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/pdf_tools.h"
+#include "common/program_globals.h"
+#include "runtime/report/progress.h"
+#include "runtime/report/ui.h"
+
+#include <QFile>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -208,4 +214,64 @@ TEST_F(FenetresPedigree, APlannedMatingWithASireOnly)
     EXPECT_FALSE(f->retour());
     EXPECT_FALSE(f->arbre()->cliquable(2));
     EXPECT_TRUE(f->pedigree().lignes[2][0].startsWith("H.D. : "));
+}
+
+namespace {
+
+// The puppy list: the current puppy in the context's CHIOTS buffer.
+rt::Task<> PedigreeEssaiListeChiots(rt::Context &ctx)
+{
+    rt::db::Table &cht = ctx.local<rt::db::TableSet>()[common::CHIOTS()];
+    rt::db::TablesInUse inUse({&cht}, [](rt::db::Table &t) { t.open(); });
+    cht.record().clear();
+    cht.setInteger("ID", 10); // also a breeding animal's id: never mixed up
+    cht.get("KEY_ID");
+    co_await common::callProcedure(ctx, QStringLiteral("Pedigree_Chiots"));
+}
+ZK_PROCEDURE(PedigreeEssaiListeChiots);
+
+} // namespace
+
+TEST_F(FenetresPedigree, APuppysPedigreeFromThePuppyList)
+{
+    testsupport::KennelData().puppy(
+        {.id = 10, .nom = "Nougat", .sexe = "M", .mere = 7, .pere = 5, .more = {{"LOF_DOSSIER_NUM", "D-77"}}});
+    FenetrePedigree *f = demarrer("PedigreeEssaiListeChiots");
+    ASSERT_TRUE(f);
+    testsupport::expectNothingClipped(f);
+    const kennel::pedigree::Pedigree &p = f->pedigree();
+    EXPECT_EQ(f->windowTitle(), "Nougat");
+    EXPECT_EQ(p.lignes[1][1], "L.O.F:D-77");
+    EXPECT_EQ(p.noms[2], "Eros");
+    EXPECT_EQ(p.noms[3], "Gaia");
+    // Cador on both sides (Eros's sire and Gaia's sire): 12.5; Atlas
+    // through Dina and through Cador: 3.125; Atlas through Cador on both
+    // sides is no path.
+    EXPECT_EQ(textes(f->communs()).first(), "Cador : 2 - 2");
+    EXPECT_EQ(f->taux()->text(), "15.625000");
+    EXPECT_FALSE(f->retour());
+    EXPECT_FALSE(f->arbre()->cliquable(2));
+}
+
+TEST_F(FenetresPedigree, PrintingHandsTheTreeShownAndTheWindowComputesAgain)
+{
+    FenetrePedigree *f = demarrer("PedigreeEssaiZed");
+    ASSERT_TRUE(f);
+    cliquer(f, 4); // Eros
+    const QStringList communs = textes(f->communs()), implexes = textes(f->implexes());
+    rt::report::Unattended ui;
+    rt::report::SilentProgress progress;
+    ui.fileName = folder.file(QStringLiteral("pedigree.pdf"));
+    common::SKIP_PREVISUALISATION = QStringLiteral("1");
+    f->sortieImpression = {&ui, &progress};
+    f->imprimer()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ui.fileName); }, 10000));
+    common::SKIP_PREVISUALISATION.clear();
+    const QString t = testsupport::pdfText(ui.fileName);
+    EXPECT_TRUE(t.contains("Eros"));
+    EXPECT_FALSE(t.contains("Zed"));
+    QTest::qWait(30);
+    EXPECT_EQ(f->pedigree().ids[1], 5);
+    EXPECT_EQ(textes(f->communs()), communs);
+    EXPECT_EQ(textes(f->implexes()), implexes);
 }
