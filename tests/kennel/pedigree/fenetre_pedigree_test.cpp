@@ -17,6 +17,7 @@
 #include "runtime/report/ui.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -274,4 +275,24 @@ TEST_F(FenetresPedigree, PrintingHandsTheTreeShownAndTheWindowComputesAgain)
     EXPECT_EQ(f->pedigree().ids[1], 5);
     EXPECT_EQ(textes(f->communs()), communs);
     EXPECT_EQ(textes(f->implexes()), implexes);
+}
+
+namespace {
+rt::Task<> PedigreeEssaiPhoto(rt::Context &ctx) { co_await kennel::Pedigree_Reproducteurs(ctx, 12); }
+ZK_PROCEDURE(PedigreeEssaiPhoto);
+} // namespace
+
+TEST_F(FenetresPedigree, PhotosOfTheSubjectAndTheParentsShownWhenTheyHaveOne)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(rt::paths::resolve(QStringLiteral("Photos\\rex.png"))));
+    testsupport::KennelData().animal({.id = 12, .nom = "Rex", .pere = 6, .mere = 4, .more = {{"PHOTO", "rex.png"}}});
+    FenetrePedigree *f = demarrer("PedigreeEssaiPhoto");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->arbre()->photoVisible(1));
+    EXPECT_FALSE(f->arbre()->rectPhoto(1).isEmpty());
+    EXPECT_FALSE(f->arbre()->photoVisible(2)); // Fax has none
+    EXPECT_FALSE(f->arbre()->photoVisible(3));
+    EXPECT_EQ(f->pedigree().photos[1], "rex.png");
 }
