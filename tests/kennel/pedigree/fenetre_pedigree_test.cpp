@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +93,12 @@ protected:
         EXPECT_GT(n, 0);
         return fenetreDe(n);
     }
+    static void survoler(FenetrePedigree *f, int slot)
+    {
+        const QPointF pos = f->arbre()->rectCase(slot).center();
+        QMouseEvent move(QEvent::MouseMove, pos, f->arbre()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(f->arbre(), &move);
+    }
     static void cliquer(FenetrePedigree *f, int slot)
     {
         QTest::mouseClick(f->arbre(), Qt::LeftButton, {}, f->arbre()->rectCase(slot).center());
@@ -148,6 +155,11 @@ TEST_F(FenetresPedigree, FromTheStockListReCentredOnBox5ThenBackToTheFirstAnimal
     QCoreApplication::processEvents();
     EXPECT_EQ(f->pedigree().ids[1], 10);
     EXPECT_TRUE(f->arbre()->cliquable(5));
+    // The hand over a box that can be clicked, the arrow elsewhere.
+    survoler(f, 5);
+    EXPECT_EQ(f->arbre()->cursor().shape(), Qt::PointingHandCursor);
+    survoler(f, 20);
+    EXPECT_EQ(f->arbre()->cursor().shape(), Qt::ArrowCursor);
 
     // Box 5: Gaia, then the return picture.
     cliquer(f, 5);
