@@ -56,6 +56,17 @@ namespace {
 
 constexpr int kMarge = 4;
 
+// What a box paints: its name, then the lines that say something (an empty
+// line would only push the id out of a small box).
+QStringList textesPeints(const Pedigree &p, int slot)
+{
+    QStringList t = textesFenetre(p, slot);
+    for (qsizetype i = t.size() - 1; i > 0; --i)
+        if (t[i].isEmpty())
+            t.removeAt(i);
+    return t;
+}
+
 QPixmap chargerPhoto(const QString &nom)
 {
     QPixmap px;
@@ -101,7 +112,7 @@ QRect ArbreWidget::rectPhoto(int slot) const
     if (!photoVisible(slot))
         return {};
     const QRect c = rectCase(slot);
-    const int lignes = p_ ? int(textesFenetre(*p_, slot).size()) : 0;
+    const int lignes = p_ ? int(textesPeints(*p_, slot).size()) : 0;
     const int haut = c.top() + 2 + lignes * (fontMetrics().height());
     if (haut >= c.bottom() - 4)
         return {};
@@ -140,7 +151,7 @@ void ArbreWidget::paintEvent(QPaintEvent *)
         painter.setPen(palette().mid().color());
         painter.setBrush(p_->occupe(s) || s == 1 ? palette().window() : palette().base());
         painter.drawRect(c);
-        const QStringList textes = textesFenetre(*p_, s);
+        const QStringList textes = textesPeints(*p_, s);
         int y = c.top() + 1;
         painter.setPen(palette().text().color());
         for (int i = 0; i < textes.size(); ++i) {
