@@ -10,6 +10,7 @@
 #include "kennel/animal/extensions.h"
 #include "kennel/animal/maj_reproducteurs.h"
 #include "kennel/animal/photo.h"
+#include "kennel/pedigree/arbre.h"
 #include "runtime/date.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -66,16 +67,6 @@ std::vector<Table *> instances(TableSet &tables, const std::vector<const rt::db:
 
 } // namespace
 
-int generation(int slot)
-{
-    int g = 0;
-    while (slot > 1) {
-        slot /= 2;
-        ++g;
-    }
-    return g;
-}
-
 QString sexeDuSlot(int slot) { return slot % 2 == 0 ? common::SEXE_MALE : common::SEXE_FEMELLE; }
 
 NomAffixe separerNomAffixe(const QString &texte)
@@ -92,8 +83,6 @@ QString candidatPhoto(const NomAffixe &na, const QString &extension)
     const QString nom = (trimRight(na.nom) + QLatin1Char(' ') + trimRight(na.affixe) + extension).left(32);
     return photo::refusNomPhoto(nom).isEmpty() ? nom : QString();
 }
-
-QString texteIntrouvable(qint32 id) { return QStringLiteral("(fiche n° %1 introuvable)").arg(id); }
 
 Arbre chargerArbre(const Record &animal, const Lecture &lecture)
 {
@@ -121,13 +110,10 @@ Arbre chargerArbre(const Record &animal, const Lecture &lecture)
 Lecture lectureTable(TableSet &tables)
 {
     return [&tables](qint32 id) -> std::optional<Ancetre> {
-        Table &rap = tables[common::REPROD_ALIAS_PEDIGREE()];
-        rap.record().clear();
-        rap.setInteger("ID", id);
-        if (rap.get("KEY_ID") != 0)
+        const std::optional<Fiche> f = lireFiche(tables, id);
+        if (!f)
             return std::nullopt;
-        return Ancetre{common::NOMCOMPLET(rap.text("NOM"), rap.text("AFFIXE"), rap.text("AFFIXEPLACE")),
-                       qint32(rap.integer("PEREID")), qint32(rap.integer("MEREID"))};
+        return Ancetre{f->nomComplet, f->pere, f->mere};
     };
 }
 

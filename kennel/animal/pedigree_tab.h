@@ -23,6 +23,7 @@
 // progesterone tests, feeding, care, owner links, shows, trials), in one
 // transaction and through the integrity rules, so a care record with a
 // prescription or a heat with a whelping refuses and nothing is deleted.
+#include "kennel/pedigree/slots.h"
 #include "runtime/storage/record.h"
 #include "runtime/storage/tableset.h"
 
@@ -36,14 +37,8 @@ class QLineEdit;
 
 namespace kennel::pedigree {
 
-inline constexpr int kCases = 31;  // boxes shown: slots 1-31
-inline constexpr int kConnus = 63; // slots whose ids are known
 inline constexpr int kSlots = 127;
 
-constexpr int slotPere(int n) { return 2 * n; }
-constexpr int slotMere(int n) { return 2 * n + 1; }
-// The animal is generation 0, its parents 1, …
-int generation(int slot);
 // "M" for an even slot (a sire), "F" for an odd one.
 QString sexeDuSlot(int slot);
 
@@ -82,9 +77,6 @@ using Lecture = std::function<std::optional<Ancetre>(qint32 id)>;
 Arbre chargerArbre(const rt::db::Record &animal, const Lecture &lecture);
 // The reader over REPROD_ALIAS_PEDIGREE of a set (its tables opened).
 Lecture lectureTable(rt::db::TableSet &tables);
-
-// The text of a box whose id names no animal.
-QString texteIntrouvable(qint32 id);
 
 // --- The end of the form ----------------------------------------------------
 

@@ -6,7 +6,7 @@
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
-#include "kennel/pedigree/pedigree_simulation.h"
+#include "kennel/pedigree/pedigree_fenetres.h"
 #include "kennel/stock/ajout_rapide.h"
 #include "kennel/stock/echantillons.h"
 #include "runtime/icons.h"

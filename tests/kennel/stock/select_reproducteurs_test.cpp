@@ -3,6 +3,7 @@
 // condition with the letter tabs, the quick add, the routing of the animal
 // picker's choice, and the parent chooser of the pedigree simulation.
 #include "kennel/stock/select_reproducteurs.h"
+#include "kennel/pedigree/fenetre_pedigree.h"
 
 #include "common/program_globals.h"
 #include "common/tables/declarations.h"
@@ -353,12 +354,19 @@ TEST_F(Pickers, TheParentChooserNeedsBothParentsAndACancelledChoiceClearsOne)
     EXPECT_EQ(w->findChild<QLabel *>("PEREID")->text(), "000001");
     EXPECT_EQ(w->findChild<QLabel *>("NOMCOMPLETPERE")->text(), "Atlas du Val");
     EXPECT_EQ(w->findChild<QLabel *>("NOMCOMPLETMERE")->text(), "du Val Bella");
-    {
-        testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Ok, "Pedigree_Simulation");
-        simuler->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }));
-    }
+    // The simulated pedigree of the two, in the chooser's context; the
+    // chooser keeps its choices behind it.
+    simuler->click();
+    kennel::pedigree::FenetrePedigree *sim = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sim = qobject_cast<kennel::pedigree::FenetrePedigree *>(contexts.find(n)->window());
+        return sim && sim->isVisible();
+    }));
+    EXPECT_EQ(sim->pedigree().ids[2], 1);
+    EXPECT_EQ(sim->pedigree().ids[3], bella);
+    EXPECT_EQ(sim->pedigree().noms[3], "du Val Bella");
+    sim->fermer()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.find(n)->window() == w; }));
     // A second male choice cancelled: no male any more.
     w->findChild<QPushButton *>("BUTTONCHOIXMALE")->click();
     p = pickerOpen();
