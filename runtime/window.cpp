@@ -208,8 +208,13 @@ private:
             return;
         const QRect outer = window_->frameGeometry();
         const QRect fitted = fitIn(outer, availableArea(outer, programFrame()));
-        if (fitted.topLeft() != outer.topLeft())
-            moveFrameTo(window_, fitted.topLeft());
+        if (fitted.topLeft() == outer.topLeft())
+            return;
+        // Once: a frame Qt measures otherwise than the window manager draws
+        // it must not start a chase of moves.
+        window_->removeEventFilter(this);
+        moveFrameTo(window_, fitted.topLeft());
+        deleteLater();
     }
 
     QWidget *window_;
