@@ -161,8 +161,9 @@ void WindowRun::await_suspend(std::coroutine_handle<> waiting)
             closeSeen(true);
         });
     open_ = true;
+    QWidget *caller = context_.window();
     context_.attachWindow(window);
-    win::placeAboveFrame(window);
+    win::placeAboveFrame(window, caller);
     window->show();
     bringForward(window);
     if (context_.closingDown_)

@@ -4,10 +4,13 @@
 #include "runtime/window.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace rt::msg {
@@ -71,6 +74,48 @@ std::atomic<unsigned long> shown{0};
 
 unsigned long shownCount() { return shown.load(); }
 
+namespace {
+const char *const kValue = "zkButton";
+const char *const kEscapeValue = "zkEscape";
+} // namespace
+
+std::unique_ptr<QMessageBox> makeWindow(const Box &box, QWidget *parent)
+{
+    auto mb = std::make_unique<QMessageBox>(qtIcon(box.icon), displayText(box.caption), displayText(box.text),
+                                            QMessageBox::NoButton, parent);
+    mb->setWindowModality(Qt::ApplicationModal);
+    std::vector<std::pair<QAbstractButton *, int>> made;
+    for (const ButtonText &b : kButtons) {
+        if (!(box.buttons & b.value))
+            continue;
+        QPushButton *pb = mb->addButton(QString::fromUtf8(b.text), b.role);
+        pb->setProperty(kValue, int(b.value));
+        made.emplace_back(pb, b.value);
+        if (b.value == box.defaultButton || (box.defaultButton == 0 && made.size() == 1))
+            mb->setDefaultButton(pb);
+    }
+    const int escapeValue = (box.buttons & Cancel) ? Cancel
+                            : (box.buttons & No)   ? No
+                            : box.defaultButton    ? box.defaultButton
+                                                   : (made.empty() ? Ok : made.front().second);
+    mb->setProperty(kEscapeValue, escapeValue);
+    for (auto &[pb, v] : made)
+        if (v == escapeValue)
+            mb->setEscapeButton(pb);
+    // Wide enough for the window manager to show the whole caption: the box
+    // sizes itself to its layout, which its row of buttons spans.
+    if (auto *buttons = mb->findChild<QDialogButtonBox *>()) {
+        const QMargins m = mb->layout() ? mb->layout()->contentsMargins() : QMargins();
+        buttons->setMinimumWidth(rt::win::captionWidth(mb->windowTitle()) - m.left() - m.right());
+    }
+    // Above the window that asked, so that no window hides the question; a
+    // box with no window of its program to stay above (the second instance's
+    // message) stays above every window, or another program's would hide it.
+    if (!rt::win::stayAbove(mb.get(), parent))
+        mb->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return mb;
+}
+
 int show(const Box &box, QWidget *parent)
 {
     ++shown;
@@ -82,35 +127,11 @@ int show(const Box &box, QWidget *parent)
         return hookRef()(box);
     if (box.beep)
         QApplication::beep();
-    QMessageBox mb(qtIcon(box.icon), displayText(box.caption), displayText(box.text),
-                   QMessageBox::NoButton, parent);
-    mb.setWindowModality(Qt::ApplicationModal);
-    std::vector<std::pair<QAbstractButton *, int>> made;
-    for (const ButtonText &b : kButtons) {
-        if (!(box.buttons & b.value))
-            continue;
-        QPushButton *pb = mb.addButton(QString::fromUtf8(b.text), b.role);
-        made.emplace_back(pb, b.value);
-        if (b.value == box.defaultButton || (box.defaultButton == 0 && made.size() == 1))
-            mb.setDefaultButton(pb);
-    }
-    int escapeValue = (box.buttons & Cancel) ? Cancel
-                      : (box.buttons & No)   ? No
-                      : box.defaultButton    ? box.defaultButton
-                                             : (made.empty() ? Ok : made.front().second);
-    for (auto &[pb, v] : made)
-        if (v == escapeValue)
-            mb.setEscapeButton(pb);
-    // Above the window that asked, so that no window hides the question; a
-    // box with no window of its program to stay above (the second instance's
-    // message) stays above every window, or another program's would hide it.
-    if (!rt::win::stayAbove(&mb, parent))
-        mb.setWindowFlag(Qt::WindowStaysOnTopHint);
-    mb.exec();
-    for (auto &[pb, v] : made)
-        if (mb.clickedButton() == pb)
-            return v;
-    return escapeValue;
+    const std::unique_ptr<QMessageBox> mb = makeWindow(box, parent);
+    mb->exec();
+    if (QAbstractButton *clicked = mb->clickedButton(); clicked && clicked->property(kValue).isValid())
+        return clicked->property(kValue).toInt();
+    return mb->property(kEscapeValue).toInt();
 }
 
 int show(const QString &caption, const QString &text, Icon icon, int buttons, int defaultButton)

@@ -4,7 +4,9 @@
 // through the hook below, so every flow with a question runs headless.
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace rt::msg {
@@ -41,6 +43,10 @@ QString displayText(const QString &text);
 int show(const Box &box, QWidget *parent = nullptr);
 int show(const QString &caption, const QString &text, Icon icon = Icon::Exclamation,
          int buttons = Ok, int defaultButton = 0);
+
+// The window show() puts up for box, its buttons made, not yet shown (at
+// least as wide as its caption needs, above the window that asked).
+std::unique_ptr<QMessageBox> makeWindow(const Box &box, QWidget *parent = nullptr);
 
 // How many boxes show() has put up (answered by the hook included): a
 // caller tells by it whether a check it ran told the user anything.

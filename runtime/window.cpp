@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <QTableView>
+#include <QTimer>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -79,35 +80,221 @@ void setProgramFrame(QWidget *frame, std::function<QRect()> keepClear)
 
 QWidget *programFrame() { return frameRef().window.data(); }
 
-void placeAboveFrame(QWidget *window)
+namespace {
+QMargins knownMargins(const QWidget *w)
 {
-    QWidget *frame = programFrame();
-    if (!frame || !window || window == frame || !window->isWindow())
-        return;
-    // Window managers (and Qt's X11 layer) honour the relation for dialog
-    // windows only: the window becomes one, keeping its title bar buttons.
-    if (window->windowType() == Qt::Window && !window->parentWidget())
-        window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog |
-                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                               Qt::WindowCloseButtonHint);
-    setTransientParent(window, frame);
-    const QRect clear = frameRef().keepClear ? frameRef().keepClear() : QRect();
-    if (clear.isEmpty() || window->isVisible())
-        return;
-    // Placed by its saved placement and clear of the area: left where it is.
-    const QRect at = window->frameGeometry();
-    if (window->testAttribute(Qt::WA_Moved) && !at.intersects(clear))
-        return;
-    const QRect screen = frame->screen() ? frame->screen()->availableGeometry() : QRect();
-    QPoint to(clear.right() + 1, window->testAttribute(Qt::WA_Moved) ? at.top() : clear.top());
-    if (!screen.isEmpty()) {
-        // Narrowed rather than laid over the side bar when it is too wide.
-        const int room = screen.right() + 1 - to.x() - (at.width() - window->width());
-        if (window->width() > room && isResizable(window) && room >= window->minimumWidth())
-            window->resize(room, window->height());
-        to.setY(std::clamp(to.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - at.height())));
+    const QRect outer = w->frameGeometry(), inner = w->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+bool hasFrame(const QWidget *w)
+{
+    return !(w->windowFlags() & Qt::FramelessWindowHint) && w->windowType() != Qt::Popup &&
+           w->windowType() != Qt::ToolTip && w->windowType() != Qt::SplashScreen;
+}
+
+bool settled(const QWidget *w)
+{
+    return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+} // namespace
+
+QMargins frameMargins(const QWidget *window)
+{
+    if (!window || !hasFrame(window))
+        return {};
+    if (window->isVisible() && !knownMargins(window).isNull())
+        return knownMargins(window);
+    // Before it shows the window manager has not said: another shown window
+    // of the program has the same decoration (a maximised one may lose its
+    // border).
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && hasFrame(other) && settled(other) &&
+            !knownMargins(other).isNull())
+            return knownMargins(other);
+    // A title bar of about two lines of text and a thin border.
+    const int title = window->fontMetrics().height() * 2;
+    return {4, title, 4, 4};
+}
+
+QRect fitIn(const QRect &frame, const QRect &area)
+{
+    if (area.isEmpty())
+        return frame;
+    QRect r = frame;
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    return r;
+}
+
+QRect availableArea(const QRect &rect, const QWidget *near)
+{
+    QScreen *best = nullptr;
+    qint64 most = 0;
+    for (QScreen *s : QGuiApplication::screens()) {
+        const QRect shown = s->geometry().intersected(rect);
+        const qint64 a = qint64(shown.width()) * shown.height();
+        if (!shown.isEmpty() && a > most) {
+            most = a;
+            best = s;
+        }
     }
-    window->move(to);
+    if (!best && near)
+        best = near->screen();
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    return best ? best->availableGeometry() : QRect();
+}
+
+void moveFrameTo(QWidget *window, const QPoint &topLeft)
+{
+    // Given the frame's corner, the window manager (north-west gravity) puts
+    // the title bar there whatever its height; a client position (what
+    // move() means once the native window exists) would leave the title bar
+    // above it, off the screen at the top.
+    window->move(topLeft);
+    if (QWindow *handle = window->windowHandle())
+        handle->setFramePosition(topLeft);
+}
+
+namespace {
+// Once the window has shown and the window manager has told its real frame,
+// the window is moved onto the screen again if the frame taken for it was
+// smaller. Looks at the first moves and resizes after the show only: a
+// window the user then drags partly off the screen stays there.
+class PlacementCheck : public QObject {
+public:
+    explicit PlacementCheck(QWidget *window) : QObject(window), window_(window)
+    {
+        setObjectName(QStringLiteral("zkPlacementCheck"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        if (obj != window_)
+            return false;
+        switch (ev->type()) {
+        case QEvent::Show:
+            // The window manager answers within moments of the mapping.
+            QTimer::singleShot(3000, this, &QObject::deleteLater);
+            check();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            check();
+            break;
+        case QEvent::Hide:
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void check()
+    {
+        if (!window_->isVisible() || !settled(window_) || knownMargins(window_).isNull())
+            return;
+        const QRect outer = window_->frameGeometry();
+        const QRect fitted = fitIn(outer, availableArea(outer, programFrame()));
+        if (fitted.topLeft() == outer.topLeft())
+            return;
+        // Once: a frame Qt measures otherwise than the window manager draws
+        // it must not start a chase of moves.
+        window_->removeEventFilter(this);
+        moveFrameTo(window_, fitted.topLeft());
+        deleteLater();
+    }
+
+    QWidget *window_;
+};
+} // namespace
+
+void placeAboveFrame(QWidget *window, QWidget *caller)
+{
+    if (!window || !window->isWindow())
+        return;
+    QWidget *frame = programFrame();
+    if (window == frame)
+        return;
+    if (frame) {
+        // Window managers (and Qt's X11 layer) honour the relation for dialog
+        // windows only: the window becomes one, keeping its title bar buttons.
+        if (window->windowType() == Qt::Window && !window->parentWidget())
+            window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog |
+                                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        setTransientParent(window, frame);
+    }
+    if (window->isVisible() || !settled(window))
+        return;
+    if (caller && (!caller->isVisible() || caller->window() == window))
+        caller = nullptr;
+    if (caller)
+        caller = caller->window();
+    const QRect clear = frame && frameRef().keepClear ? frameRef().keepClear() : QRect();
+    const QWidget *near = caller ? caller : frame ? frame : window;
+    const bool ownPlace = window->testAttribute(Qt::WA_Moved);
+    const QMargins margins = frameMargins(window);
+    // A position given before the window shows is that of its frame's
+    // corner, as move() and the saved placements mean it.
+    const QRect area = ownPlace ? availableArea(QRect(window->pos(), window->size().grownBy(margins)), near)
+                                : availableArea(near->frameGeometry(), near);
+
+    // Too large for the screen: smaller, down to its minimum size.
+    if (isResizable(window) && !area.isEmpty()) {
+        const QSize room = area.size().shrunkBy(margins);
+        const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
+        if (fitted != window->size())
+            window->resize(fitted);
+    }
+    QSize outer = window->size().grownBy(margins);
+    const auto covers = [&clear](const QRect &r) { return !clear.isEmpty() && r.intersects(clear); };
+    const auto besideClear = [&](int top) { return fitIn(QRect(QPoint(clear.right() + 1, top), outer), area); };
+    // Narrowed, when it can be, rather than laid over the side bar.
+    const auto narrowBesideClear = [&] {
+        const int room = area.right() - clear.right() - margins.left() - margins.right();
+        if (isResizable(window) && window->width() > room && room >= window->minimumWidth()) {
+            window->resize(room, window->height());
+            outer = window->size().grownBy(margins);
+        }
+    };
+
+    QRect to;
+    bool placed = false;
+    if (ownPlace) {
+        to = fitIn(QRect(window->pos(), outer), area);
+        placed = !covers(to);
+    }
+    if (!placed && caller) {
+        QRect over(QPoint(), outer);
+        over.moveCenter(caller->frameGeometry().center());
+        to = fitIn(over, area);
+        // Over its caller; beside the side bar when it fits there.
+        if (covers(to) && !covers(besideClear(to.top())))
+            to = besideClear(to.top());
+        placed = true;
+    }
+    if (!placed && !clear.isEmpty()) {
+        narrowBesideClear();
+        to = besideClear(ownPlace ? to.top() : clear.top());
+        placed = true;
+    }
+    if (placed)
+        moveFrameTo(window, to.topLeft());
+    if (hasFrame(window) && !window->findChild<QObject *>(QStringLiteral("zkPlacementCheck"), Qt::FindDirectChildrenOnly))
+        new PlacementCheck(window);
 }
 
 bool stayAbove(QWidget *window, QWidget *above)
@@ -120,6 +307,19 @@ bool stayAbove(QWidget *window, QWidget *above)
         return false;
     setTransientParent(window, above->window());
     return true;
+}
+
+int captionWidth(const QString &caption)
+{
+    // Window managers draw the caption bold, often a little larger than the
+    // program's text, between the window's icon on the left and three
+    // buttons on the right, each about a line high and wide.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.1);
+    const QFontMetrics fm(font);
+    return fm.horizontalAdvance(caption) + 6 * fm.height() + 16;
 }
 
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }

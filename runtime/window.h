@@ -5,6 +5,7 @@
 // title fits the column, a busy cursor during long reads, and a rejected
 // input beeps and takes the focus back.
 #include <QColor>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QtGlobal>
@@ -66,19 +67,46 @@ void refreshAfterResize(rt::Context &ctx, QWidget *window, std::function<void()>
 // The program's frame (its main window). Every window a context shows stays
 // above it: the frame is the window's transient parent (what window managers
 // keep stacked above), not a stay-on-top flag, so the frame never hides a
-// list, a form or a message box, and other programs' windows still may. A
-// window opening where it would cover the frame's reserved area (the side
-// bar's tasks), or with no place of its own, opens just right of it.
-// keepClear gives that area in global coordinates (empty: none). Clear with
-// setProgramFrame(nullptr) before the frame goes.
+// list, a form or a message box, and other programs' windows still may.
+// keepClear gives the frame's reserved area (the side bar's tasks) in global
+// coordinates (empty: none). Clear with setProgramFrame(nullptr) before the
+// frame goes.
 void setProgramFrame(QWidget *frame, std::function<QRect()> keepClear = {});
 QWidget *programFrame();
-// Applied by the contexts to each window they show, before it shows.
-void placeAboveFrame(QWidget *window);
+// Applied by the contexts to each window they show, before it shows; caller
+// is the window of the same context it was called from (null: none). The
+// window is placed with its whole frame, title bar included, on the screen's
+// available area (a resizable window too large for it is made smaller):
+//  - where it was put before (its saved placement), moved onto the screen,
+//    unless it would then cover the reserved area;
+//  - else a called window centred on its caller, moved clear of the
+//    reserved area when it fits beside it, left over its caller otherwise;
+//  - else just right of the reserved area;
+//  - else where the window manager puts it.
+// Once it shows and its real frame is known, it is moved onto the screen
+// again if the frame taken for it before was too small.
+void placeAboveFrame(QWidget *window, QWidget *caller = nullptr);
+// The window manager's frame around window: the real one once it has shown,
+// else that of a shown window of the program, else a typical title bar and
+// border (none for a frameless window).
+QMargins frameMargins(const QWidget *window);
+// The rectangle nearest to frame that lies wholly in area; a frame larger
+// than the area keeps its top left corner (its title bar) in it.
+QRect fitIn(const QRect &frame, const QRect &area);
+// The available area (screen less task bars) of the screen showing most of
+// rect, else of the screen of near, else of the primary screen.
+QRect availableArea(const QRect &rect, const QWidget *near = nullptr);
+// Puts the top left corner of window's frame (title bar and border) at
+// topLeft, whether or not the window manager has told its size yet.
+void moveFrameTo(QWidget *window, const QPoint &topLeft);
 // Makes window stay above the window that asked for it (a message box):
 // above, else above the active window, else above the frame. False when
 // the program has no window at all (a box shown before any window opens).
 bool stayAbove(QWidget *window, QWidget *above);
+// The width a window needs for the window manager to show its whole
+// caption: the caption in a bold title font and room for the title bar's
+// icon and buttons.
+int captionWidth(const QString &caption);
 
 // The busy cursor for the life of the object (long reads, batch work).
 class BusyCursor {

@@ -1,6 +1,9 @@
 #include "runtime/msgbox.h"
+#include "runtime/window.h"
 #include "tests/support/message_answers.h"
 
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -54,4 +57,34 @@ TEST(MessageBox, ABoxWithoutAnAnswerOrAnAnswerLeftOverFailsTheTest)
         },
         "lacks");
     EXPECT_FALSE(rt::msg::hasHook());
+}
+
+// Window managers cut a caption too long for the title bar: every box is at
+// least as wide as its caption needs.
+TEST(MessageBox, ABoxIsAtLeastAsWideAsItsCaption)
+{
+    const rt::msg::Box boxes[] = {
+        {QString::fromUtf8("Race non trouvée !"), QStringLiteral("Voulez-vous l'ajouter ?"), rt::msg::Icon::Question,
+         rt::msg::Yes | rt::msg::No},
+        {QString::fromUtf8("Couleur non trouvée !"), QStringLiteral("Voulez-vous l'ajouter ?"), rt::msg::Icon::Question,
+         rt::msg::Yes | rt::msg::No},
+        {QStringLiteral("Erreur"), QStringLiteral("OK"), rt::msg::Icon::Hand, rt::msg::Ok},
+        {QString::fromUtf8("Suppression d'un enregistrement de la table des reproducteurs"), QStringLiteral("?"),
+         rt::msg::Icon::Question, rt::msg::Yes | rt::msg::No},
+    };
+    for (const rt::msg::Box &b : boxes) {
+        const auto mb = rt::msg::makeWindow(b);
+        mb->show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(mb->width(), rt::win::captionWidth(b.caption)) << b.caption.toStdString();
+        EXPECT_LE(mb->width(), rt::win::captionWidth(b.caption) + 400) << b.caption.toStdString();
+        EXPECT_EQ(mb->windowTitle(), b.caption);
+    }
+}
+
+TEST(MessageBox, TheCaptionRoomGrowsWithTheCaption)
+{
+    EXPECT_GT(rt::win::captionWidth(QString::fromUtf8("Couleur non trouvée !")),
+              rt::win::captionWidth(QString::fromUtf8("Race non trouvée !")));
+    EXPECT_GT(rt::win::captionWidth(QStringLiteral("X")), 60); // icon and buttons
 }

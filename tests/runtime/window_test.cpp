@@ -2,6 +2,9 @@
 #include "runtime/window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLineEdit>
@@ -139,4 +142,119 @@ TEST(Icons, FileNamesMapToThemeNamesOrADrawnIcon)
         EXPECT_FALSE(rt::icons::icon(c.file).isNull()) << c.file;
     }
     EXPECT_FALSE(rt::icons::icon("chien.ico").pixmap(32).isNull());
+}
+
+// --- Placement of the windows above the program's frame ------------------------
+
+namespace {
+
+// A frame covering the screen's available area with a side bar on its left.
+struct FrameWithSideBar {
+    QWidget frame;
+    QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect bar{area.topLeft() + QPoint(0, 40), QSize(210, area.height() - 40)};
+
+    FrameWithSideBar()
+    {
+        frame.setGeometry(area);
+        frame.show();
+        rt::win::setProgramFrame(&frame, [this] { return bar; });
+    }
+    ~FrameWithSideBar() { rt::win::setProgramFrame(nullptr); }
+
+    // The frame (title bar and border) the window has or is given.
+    static QRect outer(const QWidget &w)
+    {
+        return QRect(w.pos(), w.size().grownBy(rt::win::frameMargins(&w)));
+    }
+};
+
+} // namespace
+
+TEST(WindowPlacement, FitInKeepsTheTitleBarOnTheArea)
+{
+    const QRect area(0, 0, 1280, 1000);
+    struct Case {
+        QRect frame, expected;
+    } cases[] = {
+        {{100, 100, 400, 300}, {100, 100, 400, 300}},   // inside: left alone
+        {{-50, -20, 400, 300}, {0, 0, 400, 300}},       // title bar above the top
+        {{1000, 900, 400, 300}, {880, 700, 400, 300}},  // past the right and the bottom
+        {{300, 500, 1400, 1200}, {0, 0, 1400, 1200}},   // larger than the area: its corner in it
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rt::win::fitIn(c.frame, area), c.expected) << c.frame.x() << "," << c.frame.y();
+}
+
+TEST(WindowPlacement, AWindowOpensBesideTheSideBarNarrowedWhenItCanBe)
+{
+    FrameWithSideBar f;
+    QWidget list;
+    list.resize(f.area.width(), 300); // wider than the room beside the bar
+    list.setMinimumWidth(200);
+    rt::win::placeAboveFrame(&list);
+    const QRect at = FrameWithSideBar::outer(list);
+    EXPECT_TRUE(f.area.contains(at)) << at.x() << "," << at.y() << " " << at.width();
+    EXPECT_FALSE(at.intersects(f.bar));
+    EXPECT_EQ(at.left(), f.bar.right() + 1);
+    EXPECT_EQ(list.windowHandle()->transientParent(), f.frame.windowHandle());
+}
+
+TEST(WindowPlacement, AFormWiderThanTheRoomBesideTheSideBarOpensOverItsCallerOnTheScreen)
+{
+    FrameWithSideBar f;
+    QWidget list;
+    rt::win::placeAboveFrame(&list);
+    list.show();
+    QWidget form;
+    // Its minimum width leaves no room beside the bar.
+    form.setMinimumSize(f.area.width() - 100, f.area.height() / 2);
+    form.resize(form.minimumSize());
+    rt::win::placeAboveFrame(&form, &list);
+    const QRect at = FrameWithSideBar::outer(form);
+    EXPECT_TRUE(f.area.contains(at)) << at.x() << "," << at.y();
+    EXPECT_GT(at.left(), f.area.left()) << "not at the screen's corner";
+    EXPECT_TRUE(at.intersects(list.frameGeometry()));
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.area.contains(form.frameGeometry()));
+}
+
+TEST(WindowPlacement, ACalledFormOpensCentredOnItsCaller)
+{
+    FrameWithSideBar f;
+    QWidget list;
+    list.resize(420, 360);
+    rt::win::placeAboveFrame(&list);
+    list.show();
+    QWidget form;
+    form.resize(200, 150);
+    rt::win::placeAboveFrame(&form, &list);
+    const QRect at = FrameWithSideBar::outer(form);
+    EXPECT_LE((at.center() - list.frameGeometry().center()).manhattanLength(), 2);
+    EXPECT_FALSE(at.intersects(f.bar));
+}
+
+TEST(WindowPlacement, ASavedPlacementOffTheScreenIsBroughtBackWholly)
+{
+    FrameWithSideBar f;
+    const QPoint saved[] = {{-600, -400}, {f.area.right() + 500, 100}, {400, f.area.bottom() - 5}, {0, 0}};
+    for (const QPoint &p : saved) {
+        QWidget w;
+        w.resize(300, 200);
+        w.move(p); // as the saved placement puts it
+        rt::win::placeAboveFrame(&w);
+        const QRect at = FrameWithSideBar::outer(w);
+        EXPECT_TRUE(f.area.contains(at)) << p.x() << "," << p.y() << " -> " << at.x() << "," << at.y();
+        EXPECT_FALSE(at.intersects(f.bar)) << p.x() << "," << p.y();
+    }
+}
+
+TEST(WindowPlacement, WithoutAFrameAWindowIsStillKeptOnTheScreen)
+{
+    QWidget w;
+    w.resize(300, 200);
+    w.move(-200, -100);
+    rt::win::placeAboveFrame(&w);
+    EXPECT_TRUE(rt::win::availableArea(w.frameGeometry()).contains(QRect(w.pos(), w.size().grownBy(rt::win::frameMargins(&w)))));
 }
