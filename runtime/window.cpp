@@ -235,7 +235,10 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
             window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog |
                                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-        setTransientParent(window, frame);
+        // Above the window that called it (so a click on that window, which
+        // the call blocks, cannot raise it over its form), else the frame.
+        QWidget *below = caller && caller->window() != window && caller->isVisible() ? caller->window() : frame;
+        setTransientParent(window, below);
     }
     if (window->isVisible() || !settled(window))
         return;

@@ -204,6 +204,7 @@ TEST(WindowPlacement, AFormWiderThanTheRoomBesideTheSideBarOpensOverItsCallerOnT
 {
     FrameWithSideBar f;
     QWidget list;
+    list.resize(f.area.width() - 300, 300); // beside the bar, nearly as wide as the room
     rt::win::placeAboveFrame(&list);
     list.show();
     QWidget form;
@@ -233,6 +234,9 @@ TEST(WindowPlacement, ACalledFormOpensCentredOnItsCaller)
     const QRect at = FrameWithSideBar::outer(form);
     EXPECT_LE((at.center() - list.frameGeometry().center()).manhattanLength(), 2);
     EXPECT_FALSE(at.intersects(f.bar));
+    // Kept above its caller, which a click could otherwise raise over it.
+    EXPECT_EQ(form.windowHandle()->transientParent(), list.windowHandle());
+    EXPECT_EQ(list.windowHandle()->transientParent(), f.frame.windowHandle());
 }
 
 TEST(WindowPlacement, ASavedPlacementOffTheScreenIsBroughtBackWholly)

@@ -4,17 +4,45 @@
 #include "tests/support/list_models.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+namespace {
+// The offscreen screen is a common desktop's, 1920 by 1080 (Qt's own default
+// of 800 by 600 would narrow every list to a few columns).
+QString useDesktopSizedScreen()
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
+        return {};
+    const QString path = QDir::temp().filePath(QStringLiteral("zk-offscreen-%1.json").arg(QCoreApplication::applicationPid()));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    f.write(R"({"screens": [{"name": "zk", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+    return path;
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString screenConfig = useDesktopSizedScreen();
     // Commits need not reach the disk platter in tests: a killed process
     // loses nothing either way.
     if (!qEnvironmentVariableIsSet("ZK_STORAGE_SYNC"))
         qputenv("ZK_STORAGE_SYNC", "OFF");
     QApplication app(argc, argv);
+    if (!screenConfig.isEmpty()) {
+        // Read when the platform started; the helper processes a test starts
+        // make their own.
+        QFile::remove(screenConfig);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     // Qt's own texts read as in the programs.
     rt::app::loadTranslations();
     testsupport::testEveryListModel(app);
