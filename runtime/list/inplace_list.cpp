@@ -81,13 +81,15 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Se
         columns.push_back(c.column);
     list_->setColumns(std::move(columns));
     list_->setToolTip(spec.listTip);
-    // A column is never narrower than its caption with a sort mark.
+    // A column is never narrower than its caption with a sort mark, nor
+    // than its text (up to 24 average characters).
     QHeaderView *header = list_->view()->horizontalHeader();
     const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
     for (int i = 0; i < int(spec.columns.size()); ++i) {
-        const ListColumn &c = spec.columns[size_t(i)].column;
-        const int caption = header->fontMetrics().horizontalAdvance(c.caption + QStringLiteral(" »")) + margin;
-        list_->view()->setColumnWidth(i, std::max(c.width, caption));
+        const InPlaceColumn &c = spec.columns[size_t(i)];
+        const int caption = header->fontMetrics().horizontalAdvance(c.column.caption + QStringLiteral(" »")) + margin;
+        const int text = list_->view()->fontMetrics().averageCharWidth() * std::min(c.length, 24) + margin;
+        list_->view()->setColumnWidth(i, std::max({c.column.width, caption, text}));
     }
     left->addWidget(list_, 1);
     if (spec.showCount) {
