@@ -373,3 +373,46 @@ TEST_F(Classes, TypingANumberPlacesTheListOnThatIdOrTheNext)
     QTest::keyClicks(w->list()->view(), "13");
     EXPECT_EQ(highlighted(w), "Classe 15");
 }
+
+TEST_F(Classes, EachHeaderCyclesItsOrderAndResetsTheOthers)
+{
+    data.row(common::EXPOS_CLASSES(), {{"ID", 1}, {"LIBELLE", "Ouverte"}, {"AGE", "15 mois"}, {"ABV", "O"}});
+    data.row(common::EXPOS_CLASSES(), {{"ID", 2}, {"LIBELLE", "Jeune"}, {"AGE", "9-18 mois"}, {"ABV", "J"}});
+    data.row(common::EXPOS_CLASSES(), {{"ID", 3}, {"LIBELLE", "Baby"}, {"AGE", "3-6 mois"}, {"ABV", "B"}});
+    InPlaceList *w = open(rft::classes());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(shown(w), QStringList({"Ouverte", "Jeune", "Baby"})); // id order
+    QHeaderView *h = w->list()->view()->horizontalHeader();
+    auto dclick = [&](int section) {
+        QTest::mouseDClick(h->viewport(), Qt::LeftButton, {},
+                           QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+    };
+    highlight(w, "Jeune");
+    dclick(1);
+    EXPECT_EQ(w->browser().orderText(), "+CLS:Age");
+    EXPECT_EQ(shown(w), QStringList({"Ouverte", "Baby", "Jeune"}));
+    EXPECT_EQ(highlighted(w), "Jeune");
+    dclick(1);
+    EXPECT_EQ(w->browser().orderText(), "-CLS:Age");
+    EXPECT_EQ(w->browser().headerText(1, "Age"), "Age «");
+    dclick(0); // the label: the age column back to none
+    EXPECT_EQ(w->browser().orderText(), "+CLS:Libelle");
+    EXPECT_EQ(w->browser().headerText(1, "Age"), "Age");
+    EXPECT_EQ(shown(w), QStringList({"Baby", "Jeune", "Ouverte"}));
+    dclick(0);
+    dclick(0);
+    EXPECT_EQ(w->browser().orderText(), "");
+    EXPECT_EQ(shown(w), QStringList({"Ouverte", "Jeune", "Baby"}));
+    EXPECT_EQ(highlighted(w), "Jeune");
+
+    // Shift+Tab goes back a column; in the first it stays.
+    w->button(InPlaceButton::Change)->click();
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(w->editColumn(), 1);
+    key(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w->editColumn(), 0);
+    key(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w->editColumn(), 0);
+    key(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->editing());
+}
