@@ -630,6 +630,14 @@ bool InPlaceList::event(QEvent *e)
     return QWidget::event(e);
 }
 
+void InPlaceList::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    // Back from another window: what it changed meanwhile shows.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && read_ && !editing() && !ending_)
+        refresh(true);
+}
+
 void InPlaceList::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
