@@ -416,3 +416,52 @@ TEST_F(Classes, EachHeaderCyclesItsOrderAndResetsTheOthers)
     key(w, Qt::Key_Escape);
     EXPECT_FALSE(w->editing());
 }
+
+TEST_F(Breeds, AFolderWithDocumentsStaysOnADeleteAndAnExistingTargetKeepsTheOldFolderOnARename)
+{
+    QDir().mkpath(folder("Beagle"));
+    QFile doc(folder("Beagle") + "/Conseils.doc");
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.close();
+    QDir().mkpath(folder("Caniche"));
+    QDir().mkpath(folder("Caniche nain"));
+    InPlaceList *w = open(rft::races());
+    ASSERT_TRUE(w);
+    highlight(w, "Beagle");
+    {
+        testsupport::MessageAnswers boxes;
+        boxes.answer(Button::Ok, "Le chemin contient encore des fichiers. || Vous devrez le supprimer manuellement!");
+        w->button(InPlaceButton::Delete)->click();
+    }
+    EXPECT_EQ(labels(common::RACES()), QStringList({"Caniche", "Setter"}));
+    EXPECT_TRUE(QFile::exists(folder("Beagle") + "/Conseils.doc"));
+
+    highlight(w, "Caniche");
+    w->button(InPlaceButton::Change)->click();
+    type(w, "Caniche nain");
+    {
+        testsupport::MessageAnswers boxes;
+        boxes.answer(Button::Ok, "Chemin existant déjà");
+        key(w, Qt::Key_Return);
+    }
+    EXPECT_EQ(labels(common::RACES()), QStringList({"Caniche nain", "Setter"}));
+    EXPECT_TRUE(QDir(folder("Caniche")).exists());
+}
+
+TEST_F(InPlaceLists, RenamingOrDeletingAColourLeavesTheAnimalsAndPuppiesAsTheyAre)
+{
+    data.codes(common::COULEURS(), {"Fauve", "Noir"});
+    data.animal({.id = 1, .nom = "Rex", .more = {{"COULEUR", "Fauve"}}});
+    data.puppy({.id = 1, .nom = "Pupuce", .more = {{"COULEUR", "Noir"}}});
+    InPlaceList *w = open(rft::couleurs());
+    ASSERT_TRUE(w);
+    highlight(w, "Fauve");
+    w->button(InPlaceButton::Change)->click();
+    type(w, "Fauve charbonné");
+    key(w, Qt::Key_Return);
+    highlight(w, "Noir");
+    w->button(InPlaceButton::Delete)->click();
+    EXPECT_EQ(labels(common::COULEURS()), QStringList({"Fauve charbonné"}));
+    EXPECT_EQ(labels(common::REPRODUCTEURS(), "COULEUR"), QStringList({"Fauve"}));
+    EXPECT_EQ(labels(common::CHIOTS(), "COULEUR"), QStringList({"Noir"}));
+}
