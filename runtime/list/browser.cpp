@@ -615,4 +615,20 @@ QString Browser::headerText(int column, const QString &caption) const
     }
 }
 
+void Browser::insertRow(int at, Row row)
+{
+    at = std::clamp(at, 0, int(page_.size()));
+    if (pageFull() && !page_.empty()) {
+        if (at >= int(page_.size())) {
+            page_.erase(page_.begin());
+            --at;
+        } else {
+            page_.pop_back();
+        }
+    }
+    page_.insert(page_.begin() + at, std::move(row));
+    highlight_ = at;
+    changed();
+}
+
 } // namespace rt::list

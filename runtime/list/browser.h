@@ -172,6 +172,11 @@ public:
     // the row after it is highlighted, or the one before when it was the
     // last. A read Around then fills the page again.
     void dropHighlighted();
+    // Shows a row that is not (yet) in the view at `at`, highlighted (the
+    // new row of an in-place list); a full page loses its first row when
+    // the row goes past its end, else its last. dropHighlighted() takes it
+    // out again.
+    void insertRow(int at, Row row);
     // The thumb placed by the caller (a row found after a header order).
     void setThumb(int position) { thumb_ = std::clamp(position, 0, 100); }
 

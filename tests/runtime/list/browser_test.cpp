@@ -309,3 +309,32 @@ TEST_F(BrowserTest, ADroppedRowHandsTheHighlightOnAndAPageReadAgainInAnotherOrde
     EXPECT_FALSE(browser.hasRows());
     EXPECT_EQ(browser.count(), 0);
 }
+
+TEST_F(BrowserTest, ARowNotInTheViewOpensBelowTheHighlightAndAFullPageLosesARowAtTheOtherEnd)
+{
+    browser.setSetup(tous());
+    browser.reset(Browser::Start::Top); // ALPHA .. ECHO
+    auto blank = [&] {
+        Row r;
+        rt::db::Record rec(chiens());
+        rec.setText("NOM", "NOUVEAU");
+        r.records = {rec};
+        return r;
+    };
+    browser.select(1);
+    browser.insertRow(2, blank());
+    EXPECT_EQ(names(browser), (QStringList{"ALPHA", "BRAVO", "NOUVEAU", "CESAR", "DAKOTA"})) << "the last row left";
+    EXPECT_EQ(highlightedName(browser), "NOUVEAU");
+    browser.dropHighlighted();
+    browser.readPage(Browser::Start::Around);
+    EXPECT_EQ(names(browser), (QStringList{"ALPHA", "BRAVO", "CESAR", "DAKOTA", "DIANE"}));
+
+    browser.select(4);
+    browser.insertRow(5, blank()); // below the last row: the first leaves
+    EXPECT_EQ(names(browser), (QStringList{"BRAVO", "CESAR", "DAKOTA", "DIANE", "NOUVEAU"}));
+    EXPECT_EQ(browser.highlighted(), 4);
+
+    browser.clear();
+    browser.insertRow(0, blank()); // an empty page: the first row
+    EXPECT_EQ(names(browser), (QStringList{"NOUVEAU"}));
+}

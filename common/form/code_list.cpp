@@ -1,0 +1,82 @@
+#include "common/form/code_list.h"
+
+#include "common/integrity/integrity.h"
+#include "runtime/form/services.h"
+#include "runtime/msgbox.h"
+
+#include <QLineEdit>
+
+namespace common::form {
+
+namespace {
+constexpr int kUpdateRetry = 16;
+constexpr int kDeleteRetry = 18;
+} // namespace
+
+int inPlaceUpdate(rt::list::InPlaceList &list)
+{
+    const QString label = list.table().decl().label();
+    for (;;) {
+        const int rc = RIUPDATE(list.context(), label, 0);
+        if (rc == 0)
+            return 0;
+        if (rc == 2 || list.services().message(kUpdateRetry) != rt::msg::Yes)
+            return 3;
+    }
+}
+
+int inPlaceDelete(rt::list::InPlaceList &list)
+{
+    const QString label = list.table().decl().label();
+    for (;;) {
+        if (RIDELETE(list.context(), label) == 0)
+            return 0;
+        if (list.services().message(kDeleteRetry) != rt::msg::Yes)
+            return 3;
+    }
+}
+
+rt::list::InPlaceSpec codeList(const CodeList &d)
+{
+    using namespace rt::list;
+    InPlaceSpec s;
+    s.procedure = d.procedure;
+    s.iniFile = QStringLiteral("./Fichiers/zembkennel.ini");
+    s.title = d.title;
+    s.icon = QStringLiteral("PG.ICO");
+    s.table = d.table;
+    s.readErrorName = d.table->messageName();
+    s.key = d.key;
+    const FieldRef f = field(*d.table, d.field);
+    s.search = {d.search, f};
+    if (d.stops)
+        s.stops = {StopsKind::Text, f, d.length};
+    const QString fieldName = d.field;
+    const bool green = d.green;
+    ListColumn c;
+    c.caption = d.caption;
+    c.width = 80;
+    c.sortLabel = d.table->prefix() + u':' + d.field.left(1) + d.field.mid(1).toLower();
+    c.sortField = f;
+    c.data = [fieldName, green](const Row &row, int role) -> QVariant {
+        if (role == Qt::DisplayRole)
+            return row.records[0].text(fieldName);
+        if (role == Qt::ForegroundRole && green)
+            return QColor(0, 128, 0);
+        return {};
+    };
+    InPlaceColumn col{c, d.field, d.length, {}};
+    if (d.focusColour)
+        col.prepare = [](QLineEdit *e) { e->setStyleSheet(QStringLiteral("background-color: #FFFF80;")); };
+    s.columns = {col};
+    s.buttons = d.buttons;
+    s.selectCaption = d.selectCaption;
+    s.showCount = d.showCount;
+    const auto &snapped = programRelations().snapLabels;
+    s.snapshot = std::find(snapped.begin(), snapped.end(), d.table->label()) != snapped.end();
+    s.hooks.update = inPlaceUpdate;
+    s.hooks.remove = inPlaceDelete;
+    return s;
+}
+
+} // namespace common::form

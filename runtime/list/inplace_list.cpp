@@ -1,0 +1,696 @@
+#include "runtime/list/inplace_list.h"
+
+#include "runtime/form/services.h"
+#include "runtime/icons.h"
+#include "runtime/msgbox.h"
+#include "runtime/storage/tableset.h"
+#include "runtime/window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace rt::list {
+
+namespace {
+
+constexpr int kReadError = 35;
+constexpr int kViewError = 36;
+constexpr int kCreateError = 14;
+constexpr int kUpdateRetry = 16;
+constexpr int kDeleteRetry = 18;
+constexpr int kDuplicate = 24;
+constexpr int kConfirmDelete = 32;
+
+QString trimmedRight(QString s)
+{
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    return s;
+}
+
+struct Caption {
+    InPlaceButton which;
+    const char *text, *icon;
+};
+const Caption kCaptions[] = {
+    {InPlaceButton::Insert, "Ajouter", "Insert.gif"},     {InPlaceButton::Change, "Modifier", "Edit.gif"},
+    {InPlaceButton::Delete, "Supprimer", "Delete.gif"},   {InPlaceButton::Select, "Sélectionner", "Mark.gif"},
+    {InPlaceButton::Close, "Fermer", "close-icon_32.jpg"}, {InPlaceButton::Help, "Aide", "Help.gif"},
+};
+
+// Ends an edit guard whatever the path out.
+struct Guard {
+    bool &flag;
+    explicit Guard(bool &f) : flag(f) { flag = true; }
+    ~Guard() { flag = false; }
+};
+
+} // namespace
+
+InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Services &services)
+    : ctx_(ctx), spec_(spec), services_(services), table_(ctx.local<rt::db::TableSet>()[*spec.table])
+{
+    browser_ = std::make_unique<Browser>(table_);
+    browser_->onFailure = [this](Browser::Failure f, const rt::db::Error &) {
+        if (f == Browser::Failure::Read)
+            readFailed();
+        else
+            services_.message(kViewError);
+    };
+    kept_ = std::make_unique<rt::db::Record>(table_.record());
+
+    setWindowTitle(spec.title);
+    if (!spec.icon.isEmpty())
+        setWindowIcon(rt::icons::icon(spec.icon));
+
+    auto *main = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    main->addLayout(left, 1);
+    list_ = new ListWidget(*browser_, this);
+    std::vector<ListColumn> columns;
+    for (const InPlaceColumn &c : spec.columns)
+        columns.push_back(c.column);
+    list_->setColumns(std::move(columns));
+    list_->setToolTip(spec.listTip);
+    // A column is never narrower than its caption with a sort mark, nor
+    // than its text (up to 24 average characters).
+    QHeaderView *header = list_->view()->horizontalHeader();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+    for (int i = 0; i < int(spec.columns.size()); ++i) {
+        const InPlaceColumn &c = spec.columns[size_t(i)];
+        const int caption = header->fontMetrics().horizontalAdvance(c.column.caption + QStringLiteral(" »")) + margin;
+        const int text = list_->view()->fontMetrics().averageCharWidth() * std::min(c.length, 24) + margin;
+        list_->view()->setColumnWidth(i, std::max({c.column.width, caption, text}));
+    }
+    left->addWidget(list_, 1);
+    if (spec.showCount) {
+        auto *line = new QHBoxLayout;
+        count_ = new QLabel(this);
+        count_->setObjectName(QStringLiteral("NBENREG"));
+        line->addWidget(count_);
+        line->addWidget(new QLabel(QStringLiteral("enregistrement(s)"), this));
+        line->addStretch();
+        left->addLayout(line);
+    }
+
+    auto *column = new QVBoxLayout;
+    main->addLayout(column);
+    for (InPlaceButton b : spec.buttons) {
+        for (const Caption &c : kCaptions) {
+            if (c.which != b)
+                continue;
+            auto *button = new QPushButton(QString::fromUtf8(c.text), this);
+            button->setIcon(rt::icons::icon(QString::fromLatin1(c.icon)));
+            column->addWidget(button);
+            buttons_.push_back({b, button});
+        }
+    }
+    column->addStretch();
+
+    auto on = [this](InPlaceButton b, auto slot) {
+        if (QPushButton *p = button(b))
+            connect(p, &QPushButton::clicked, this, slot);
+    };
+    on(InPlaceButton::Insert, [this] { insertRow(); });
+    on(InPlaceButton::Change, [this] { changeRow(); });
+    on(InPlaceButton::Delete, [this] { deleteRow(); });
+    on(InPlaceButton::Select, [this] { choose(); });
+    on(InPlaceButton::Close, [this] { closeList(); });
+
+    list_->setButtons(button(InPlaceButton::Insert), button(InPlaceButton::Change), button(InPlaceButton::Delete),
+                      button(InPlaceButton::Select));
+    list_->setMenu([this] { return menuText(); },
+                   {button(InPlaceButton::Insert), button(InPlaceButton::Change), button(InPlaceButton::Delete),
+                    button(InPlaceButton::Select)});
+    connect(list_, &ListWidget::orderChanged, this, [this] {
+        // The row highlighted before stays highlighted in the new order.
+        if (browser_->hasRows())
+            browser_->select(browser_->highlighted());
+        browser_->reset(Browser::Start::Search);
+        list_->sync();
+        if (browser_->count() > 0 && browser_->hasRows())
+            browser_->setThumb(int(browser_->highlighted() * 100 / browser_->count()));
+        list_->sync();
+        updateButtons();
+    });
+    connect(list_, &ListWidget::selectionChanged, this, [this] { updateButtons(); });
+    connect(list_, &ListWidget::pageSizeChanged, this, [this] { ctx_.post(rt::event::Refresh); });
+    list_->view()->horizontalHeader()->installEventFilter(this);
+    rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, false, true});
+}
+
+InPlaceList::~InPlaceList() = default;
+
+QPushButton *InPlaceList::button(InPlaceButton b) const
+{
+    for (const auto &[which, p] : buttons_)
+        if (which == b)
+            return p;
+    return nullptr;
+}
+
+QString InPlaceList::menuText() const
+{
+    const QString choice = (selecting() && browser_->hasRows() ? QString() : QStringLiteral("~")) + spec_.selectCaption;
+    return (browser_->hasRows() ? QStringLiteral("Ajouter|Modifier|Supprimer|-|")
+                                : QStringLiteral("Ajouter|~Modifier|~Supprimer|-|")) +
+           choice;
+}
+
+QLineEdit *InPlaceList::editor(int c) const
+{
+    return c >= 0 && c < int(editors_.size()) ? editors_[size_t(c)] : nullptr;
+}
+
+void InPlaceList::updateButtons()
+{
+    const bool rows = browser_->hasRows();
+    if (QPushButton *b = button(InPlaceButton::Change))
+        b->setEnabled(rows);
+    if (QPushButton *b = button(InPlaceButton::Delete))
+        b->setEnabled(rows);
+    if (QPushButton *b = button(InPlaceButton::Select)) {
+        b->setVisible(selecting());
+        b->setEnabled(selecting());
+    }
+    if (!rows && !editing()) {
+        table_.record().clear();
+        table_.record().clearMemos();
+    }
+}
+
+void InPlaceList::updateCount()
+{
+    // The real number, whatever its size.
+    if (count_)
+        count_->setText(QString::number(browser_->count()));
+}
+
+void InPlaceList::refresh(bool forced)
+{
+    if (failed_ || editing())
+        return;
+    if (!opened_)
+        return;
+    if (!read_ || forced || browser_->readPutOff()) {
+        if (!read_) {
+            read_ = true;
+            Browser::Setup s;
+            s.key = spec_.key;
+            s.search = spec_.search;
+            s.stops = spec_.stops;
+            browser_->setSetup(s);
+            browser_->reset(Browser::Start::Top);
+        } else {
+            browser_->reset(Browser::Start::Around);
+        }
+        if (failed_)
+            return;
+    }
+    list_->sync();
+    updateCount();
+    updateButtons();
+}
+
+void InPlaceList::readFailed()
+{
+    if (failed_)
+        return;
+    failed_ = true;
+    services_.message(kReadError, spec_.readErrorName);
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+// --- Commands -------------------------------------------------------------
+
+void InPlaceList::insertRow()
+{
+    if (editing())
+        endRow(End::Save);
+    if (editing() || failed_)
+        return;
+    table_.record().clear();
+    table_.record().clearMemos();
+    if (spec_.hooks.before && !spec_.hooks.before(*this, 1))
+        return;
+    openRow(1, 0);
+}
+
+bool InPlaceList::readHighlighted()
+{
+    if (editing())
+        endRow(End::Save);
+    if (editing() || failed_ || !browser_->hasRows())
+        return false;
+    if (browser_->rereadHighlighted() != 0) {
+        services_.message(kReadError, spec_.readErrorName);
+        return false;
+    }
+    return true;
+}
+
+void InPlaceList::changeRow()
+{
+    if (!readHighlighted())
+        return;
+    if (spec_.hooks.before && !spec_.hooks.before(*this, 2))
+        return;
+    openRow(2, 0);
+}
+
+void InPlaceList::deleteRow()
+{
+    if (!readHighlighted())
+        return;
+    if (spec_.mayDelete && !spec_.mayDelete(*this))
+        return;
+    if (spec_.hooks.before && !spec_.hooks.before(*this, 3))
+        return;
+    ctx_.GLOBALREQUEST = 3;
+    ctx_.VCRREQUEST = 0;
+    int rc = 3;
+    if (!spec_.behaviour.deleteAsks || services_.message(kConfirmDelete) == rt::msg::Ok)
+        rc = spec_.hooks.remove ? spec_.hooks.remove(*this) : defaultRemove();
+    if (rc == 0)
+        browser_->dropHighlighted();
+    finish(3, rc == 0 ? 1 : 2, std::nullopt);
+}
+
+void InPlaceList::choose()
+{
+    if (!selecting())
+        return;
+    if (editing())
+        endRow(End::Save);
+    if (editing())
+        return;
+    if (browser_->hasRows())
+        browser_->rereadHighlighted();
+    response_ = 1;
+    close();
+}
+
+void InPlaceList::closeList()
+{
+    if (editing())
+        endRow(End::Save);
+    if (editing())
+        return;
+    response_ = selecting() ? 2 : 1;
+    close();
+}
+
+// --- The open row ---------------------------------------------------------
+
+void InPlaceList::openRow(int request, int column)
+{
+    ctx_.GLOBALREQUEST = request;
+    ctx_.VCRREQUEST = 0;
+    if (spec_.hooks.prime && spec_.hooks.prime(*this) != 0) {
+        finish(request, 2, std::nullopt);
+        return;
+    }
+    // The old key of the integrity layer: the record as the row opens.
+    if (spec_.snapshot)
+        services_.snapshot(ctx_, spec_.table->label());
+    *kept_ = table_.record();
+    if (request == 1) {
+        Row row;
+        row.records = {table_.record()};
+        browser_->insertRow(browser_->hasRows() ? browser_->highlighted() + 1 : 0, std::move(row));
+    }
+    request_open_ = request;
+    openRowIndex_ = browser_->highlighted();
+    list_->sync();
+    for (const InPlaceColumn &c : spec_.columns) {
+        auto *e = new QLineEdit(list_->view()->viewport());
+        e->setMaxLength(c.length > 0 ? c.length : 32767);
+        e->setText(trimmedRight(table_.record().text(c.field)));
+        e->setFrame(false);
+        e->installEventFilter(this);
+        if (c.prepare)
+            c.prepare(e);
+        editors_.push_back(e);
+    }
+    column_ = std::clamp(column, 0, int(editors_.size()) - 1);
+    placeEditors();
+    for (QLineEdit *e : editors_)
+        e->show();
+    editors_[size_t(column_)]->setFocus(Qt::OtherFocusReason);
+    editors_[size_t(column_)]->selectAll();
+}
+
+void InPlaceList::placeEditors()
+{
+    if (editors_.empty())
+        return;
+    QTableView *v = list_->view();
+    for (size_t c = 0; c < editors_.size(); ++c) {
+        const QModelIndex index = v->model()->index(openRowIndex_, int(c));
+        editors_[c]->setGeometry(v->visualRect(index));
+    }
+}
+
+void InPlaceList::closeEditors()
+{
+    std::vector<QLineEdit *> gone;
+    gone.swap(editors_);
+    for (QLineEdit *e : gone) {
+        e->removeEventFilter(this);
+        e->hide();
+        e->deleteLater();
+    }
+    request_open_ = 0;
+    openRowIndex_ = -1;
+}
+
+void InPlaceList::entriesToBuffer()
+{
+    for (size_t c = 0; c < editors_.size(); ++c)
+        table_.record().setText(spec_.columns[c].field, trimmedRight(editors_[c]->text()));
+}
+
+bool InPlaceList::rowChanged() const
+{
+    for (size_t c = 0; c < editors_.size(); ++c)
+        if (trimmedRight(editors_[c]->text()) != trimmedRight(kept_->text(spec_.columns[c].field)))
+            return true;
+    return false;
+}
+
+int InPlaceList::endCode(int setting, bool tab) const
+{
+    const int low = setting & 7;
+    if (low == 0)
+        return tab ? 4 : 1;
+    return low;
+}
+
+void InPlaceList::endRow(End how, Then then)
+{
+    if (!editing() || ending_)
+        return;
+    std::optional<View::Anchor> written;
+    const int request = request_open_;
+    const int column = column_;
+    {
+        Guard guard(ending_);
+        if (how == End::Ask) {
+            if (!rowChanged()) {
+                how = End::Save; // ends without a write
+            } else {
+                rt::msg::Box box;
+                box.caption = QStringLiteral("Update Cancelled");
+                box.text = QStringLiteral("Do you want to save the changes to this record?");
+                box.icon = rt::msg::Icon::Question;
+                box.buttons = rt::msg::Yes | rt::msg::No | rt::msg::Cancel;
+                const int answer = rt::msg::show(box, this);
+                if (answer == rt::msg::Cancel) {
+                    editors_[size_t(column_)]->setFocus();
+                    return;
+                }
+                how = answer == rt::msg::Yes ? End::Save : End::Drop;
+            }
+        }
+        bool wrote = false;
+        if (how == End::Save && rowChanged()) {
+            // The row as it opened with the entries over it (a click on
+            // another row has put that row into the buffer meanwhile).
+            table_.record() = *kept_;
+            entriesToBuffer();
+            const int rc = request == 1 ? (spec_.hooks.insert ? spec_.hooks.insert(*this) : addRecord())
+                                        : (spec_.hooks.update ? spec_.hooks.update(*this) : defaultUpdate());
+            if (rc != 0) {
+                // Refused: the buffer takes the kept record back, the row stays open.
+                table_.record() = *kept_;
+                if (QLineEdit *e = editor(column_))
+                    e->setFocus();
+                return;
+            }
+            written = browser_->view().anchorOfBuffers();
+            wrote = true;
+        }
+        const int openAt = openRowIndex_;
+        closeEditors();
+        if (request == 1) {
+            if (!wrote && spec_.hooks.cancelNew)
+                spec_.hooks.cancelNew(*this);
+            browser_->dropHighlighted();
+            if (!wrote && openAt > 0 && browser_->hasRows())
+                browser_->select(openAt - 1); // back on the row highlighted before
+        }
+        table_.record() = *kept_;
+        finish(request, wrote ? 1 : 2, written);
+    }
+    if (then == Then::Stay || failed_)
+        return;
+    const int keepColumn = (spec_.behaviour.arrow & 16) ? column : 0;
+    if (request == 1 && then == Then::Next) {
+        table_.record().clear();
+        table_.record().clearMemos();
+        if (spec_.hooks.before && !spec_.hooks.before(*this, 1))
+            return;
+        openRow(1, keepColumn);
+        return;
+    }
+    // Up: the same request on the row above (a new row opens below it).
+    auto rowNow = [this] { return browser_->highlightedRow() ? browser_->highlightedRow()->anchor.row : 0; };
+    const qint64 before = rowNow();
+    browser_->scroll(then == Then::Next ? Browser::Scroll::LineDown : Browser::Scroll::LineUp);
+    list_->sync();
+    if (rowNow() == before)
+        return; // no row further
+    if (request == 1) {
+        table_.record().clear();
+        table_.record().clearMemos();
+    } else if (browser_->rereadHighlighted() != 0) {
+        return;
+    }
+    if (spec_.hooks.before && !spec_.hooks.before(*this, request))
+        return;
+    openRow(request, keepColumn);
+}
+
+void InPlaceList::finish(int request, int response, std::optional<View::Anchor> written)
+{
+    ctx_.GLOBALRESPONSE = response;
+    if (written)
+        browser_->locateRecord(*written);
+    else
+        browser_->readPage(Browser::Start::Around);
+    if (failed_)
+        return;
+    browser_->recount();
+    if (browser_->hasRows())
+        browser_->select(browser_->highlighted());
+    list_->sync();
+    updateCount();
+    updateButtons();
+    list_->setFocus();
+    if (spec_.hooks.after)
+        spec_.hooks.after(*this, request, response);
+    ctx_.GLOBALREQUEST = 0;
+}
+
+// --- Writes ---------------------------------------------------------------
+
+bool InPlaceList::nameDuplicates()
+{
+    bool any = false;
+    const auto &keys = spec_.table->keys();
+    for (int k = 0; k < int(keys.size()); ++k) {
+        if (!keys[size_t(k)].unique() || !table_.duplicates(k))
+            continue;
+        services_.message(kDuplicate, services_.keyLabel(*spec_.table, k));
+        any = true;
+    }
+    return any;
+}
+
+int InPlaceList::addRecord()
+{
+    const int rc = table_.add();
+    if (rc == 0)
+        return 0;
+    if (rc == rt::db::kDuplicateKey) {
+        if (!nameDuplicates())
+            services_.message(kDuplicate, services_.keyLabel(*spec_.table, table_.duplicateKey()));
+    } else {
+        services_.message(kCreateError);
+    }
+    return 3;
+}
+
+int InPlaceList::defaultUpdate()
+{
+    for (;;) {
+        const int rc = services_.updateRecord(ctx_, spec_.table->label());
+        if (rc == 0)
+            return 0;
+        if (rc == 2 || services_.message(kUpdateRetry) != rt::msg::Yes)
+            return 3;
+    }
+}
+
+int InPlaceList::defaultRemove()
+{
+    for (;;) {
+        if (services_.deleteRecord(ctx_, spec_.table->label()) == 0)
+            return 0;
+        if (services_.message(kDeleteRetry) != rt::msg::Yes)
+            return 3;
+    }
+}
+
+// --- Events ---------------------------------------------------------------
+
+bool InPlaceList::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == list_->view()->horizontalHeader() && e->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, [this] { placeEditors(); }, Qt::QueuedConnection);
+    auto *entry = qobject_cast<QLineEdit *>(watched);
+    const auto it = std::find(editors_.begin(), editors_.end(), entry);
+    if (!entry || it == editors_.end())
+        return QWidget::eventFilter(watched, e);
+    const int c = int(it - editors_.begin());
+    const InPlaceBehaviour &b = spec_.behaviour;
+    auto endBy = [this](int code, Then then) {
+        endRow(code == 1 ? End::Save : code == 2 ? End::Drop : End::Ask, then);
+    };
+    if (e->type() == QEvent::FocusIn) {
+        column_ = c;
+    } else if (e->type() == QEvent::FocusOut) {
+        // Leaving the row (not for one of its own entries, nor for a box it
+        // asked) ends it as the setting says.
+        QMetaObject::invokeMethod(
+            this,
+            [this, b] {
+                if (!editing() || ending_ || QApplication::activeModalWidget())
+                    return;
+                for (QLineEdit *x : editors_)
+                    if (x->hasFocus())
+                        return;
+                const int code = endCode(b.focusLoss, false);
+                endRow(code == 1 ? End::Save : code == 2 ? End::Drop : End::Ask);
+            },
+            Qt::QueuedConnection);
+    } else if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        switch (k->key()) {
+        case Qt::Key_Tab:
+            if (c + 1 < int(editors_.size()))
+                editors_[size_t(c + 1)]->setFocus(Qt::TabFocusReason);
+            else
+                endBy(endCode(b.tab, true), Then::Stay);
+            return true;
+        case Qt::Key_Backtab:
+            if (c > 0)
+                editors_[size_t(c - 1)]->setFocus(Qt::BacktabFocusReason);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            endBy(endCode(b.enter, false), Then::Stay);
+            return true;
+        case Qt::Key_Escape:
+            endRow(End::Drop);
+            return true;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true; // the page stays while a row is open
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            endBy(endCode(b.arrow, false),
+                  (b.arrow & 8) ? (k->key() == Qt::Key_Down ? Then::Next : Then::Previous) : Then::Stay);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+bool InPlaceList::event(QEvent *e)
+{
+    if (e->type() == rt::PostedEvent::eventType()) {
+        if (static_cast<rt::PostedEvent *>(e)->number() == rt::event::Refresh)
+            refresh(true);
+        return true;
+    }
+    if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, [this] { placeEditors(); }, Qt::QueuedConnection);
+    return QWidget::event(e);
+}
+
+void InPlaceList::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    // Back from another window: what it changed meanwhile shows.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && read_ && !editing() && !ending_)
+        refresh(true);
+}
+
+void InPlaceList::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (opened_)
+        return;
+    opened_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refresh(false);
+            list_->setFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+void InPlaceList::closeEvent(QCloseEvent *e)
+{
+    if (editing()) {
+        const int code = endCode(spec_.behaviour.focusLoss, false);
+        endRow(code == 1 ? End::Save : code == 2 ? End::Drop : End::Ask);
+        if (editing() && !ctx_.closingDown()) {
+            e->ignore();
+            return;
+        }
+    }
+    // The highlighted record stays in the buffer, as stored.
+    if (!failed_ && browser_->hasRows() && response_ != 1)
+        browser_->rereadHighlighted();
+    browser_->clearSort();
+    services_.savePlacement(spec_.procedure, spec_.iniFile, this);
+    e->accept();
+}
+
+rt::Task<int> InPlaceList::exec()
+{
+    request_ = ctx_.GLOBALREQUEST;
+    list_->setSelecting(selecting());
+    ctx_.GLOBALREQUEST = 0;
+    ctx_.GLOBALRESPONSE = 0;
+    updateButtons();
+    {
+        rt::db::TablesInUse inUse({&table_}, [this](rt::db::Table &t) { services_.openTable(ctx_, t); });
+        services_.restorePlacement(spec_.procedure, spec_.iniFile, this);
+        co_await ctx_.run(*this);
+    }
+    ctx_.GLOBALRESPONSE = response_ ? response_ : 2;
+    co_return ctx_.GLOBALRESPONSE;
+}
+
+rt::Task<int> runInPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Services &services)
+{
+    InPlaceList list(ctx, spec, services);
+    co_return co_await list.exec();
+}
+
+} // namespace rt::list
