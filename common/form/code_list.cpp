@@ -55,7 +55,6 @@ rt::list::InPlaceSpec codeList(const CodeList &d)
     const bool green = d.green;
     ListColumn c;
     c.caption = d.caption;
-    c.width = 80;
     c.sortLabel = d.table->prefix() + u':' + d.field.left(1) + d.field.mid(1).toLower();
     c.sortField = f;
     c.data = [fieldName, green](const Row &row, int role) -> QVariant {

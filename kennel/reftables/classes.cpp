@@ -83,13 +83,12 @@ void cancelNew(rt::list::InPlaceList &list)
     draftOf(list) = {};
 }
 
-rt::list::InPlaceColumn column(const char *caption, const char *name, const char *sort, int length, int width)
+rt::list::InPlaceColumn column(const char *caption, const char *name, const char *sort, int length)
 {
     using namespace rt::list;
     const rt::db::TableDecl &d = common::EXPOS_CLASSES();
     ListColumn c;
     c.caption = QString::fromUtf8(caption);
-    c.width = width;
     c.sortLabel = QString::fromLatin1(sort);
     c.sortField = field(d, QString::fromLatin1(name));
     const QString f = QString::fromLatin1(name);
@@ -118,9 +117,9 @@ const rt::list::InPlaceSpec &classes()
         spec.key = d.keyIndex(QStringLiteral("KEY_ID"));
         spec.search = {SearchKind::Number, field(d, QStringLiteral("ID"))};
         spec.stops = {StopsKind::Number, field(d, QStringLiteral("ID")), 0};
-        spec.columns = {column("Libellé", "LIBELLE", "+CLS:Libelle", 30, 80),
-                        column("Age", "AGE", "+CLS:Age", 20, 40),
-                        column("Abréviation", "ABV", "+CLS:ABV", 5, 24)};
+        spec.columns = {column("Libellé", "LIBELLE", "+CLS:Libelle", 30),
+                        column("Age", "AGE", "+CLS:Age", 20),
+                        column("Abréviation", "ABV", "+CLS:ABV", 5)};
         for (InPlaceColumn &c : spec.columns)
             c.column.sortLabel = c.column.sortLabel.mid(1);
         spec.buttons = {InPlaceButton::Insert, InPlaceButton::Change, InPlaceButton::Delete,

@@ -76,21 +76,17 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Se
     auto *left = new QVBoxLayout;
     main->addLayout(left, 1);
     list_ = new ListWidget(*browser_, this);
+    // A column is as wide as its caption with a sort mark, or as its text
+    // (up to 24 characters) when no sample was given.
     std::vector<ListColumn> columns;
-    for (const InPlaceColumn &c : spec.columns)
-        columns.push_back(c.column);
+    for (const InPlaceColumn &c : spec.columns) {
+        ListColumn column = c.column;
+        if (column.sample.isEmpty())
+            column.sample = QString(std::min(c.length, 24), u'n');
+        columns.push_back(std::move(column));
+    }
     list_->setColumns(std::move(columns));
     list_->setToolTip(spec.listTip);
-    // A column is never narrower than its caption with a sort mark, nor
-    // than its text (up to 24 average characters).
-    QHeaderView *header = list_->view()->horizontalHeader();
-    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
-    for (int i = 0; i < int(spec.columns.size()); ++i) {
-        const InPlaceColumn &c = spec.columns[size_t(i)];
-        const int caption = header->fontMetrics().horizontalAdvance(c.column.caption + QStringLiteral(" »")) + margin;
-        const int text = list_->view()->fontMetrics().averageCharWidth() * std::min(c.length, 24) + margin;
-        list_->view()->setColumnWidth(i, std::max({c.column.width, caption, text}));
-    }
     left->addWidget(list_, 1);
     if (spec.showCount) {
         auto *line = new QHBoxLayout;
