@@ -7,6 +7,7 @@
 #include "common/program_globals.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "kennel/animal/listes_integrees.h"
 #include "runtime/date.h"
 #include "runtime/form/form.h"
 #include "runtime/list/embedded_list.h"
@@ -366,4 +367,57 @@ TEST_F(CareForm, AScanThatCannotBeWrittenIsToldTheFormStaysOpenAndKeepsTheStored
     f->ok();
     finish(*call);
     EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Ordonnances/VÉTO.PDF"))));
+}
+
+// From the animal form, with the animal's name typed and not saved: the care
+// form reads the name through its own alias, so the animal form keeps what
+// was typed, and the care is the animal's ("R").
+TEST_F(CareForm, FromTheAnimalFormTheCareIsTheAnimalsAndItsUnsavedNameSurvives)
+{
+    data.codes(common::RACES(), {""})
+        .codes(common::AFFIXES(), {"", "du Val"})
+        .codes(common::COULEURS(), {""})
+        .codes(common::POILS(), {""});
+    for (auto *d : {&common::FICHIER_LIBRE_6, &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8,
+                    &common::FICHIER_LIBRE_9, &common::FICHIER_LIBRE_10})
+        data.codes((*d)(), {""});
+    auto call = formtest::start(
+        *contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Reproducteurs")); },
+        rt::request::Change, [](rt::Context &ctx) {
+            rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::REPRODUCTEURS()];
+            ASSERT_EQ(t.open(), 0);
+            t.record().clear();
+            t.setInteger("ID", 7);
+            ASSERT_EQ(t.get("KEY_ID"), 0);
+        });
+    auto *animal = form(*call);
+    ASSERT_NE(animal, nullptr);
+    type(animal, "NOM", QStringLiteral("ou"));
+    auto *nom = animal->findChild<QLineEdit *>(QStringLiteral("NOM"));
+    const QString tape = nom->text();
+    ASSERT_NE(tape.trimmed(), "Rex");
+    auto *soins = animal->findChild<kennel::animal::ListeSoins *>();
+    ASSERT_NE(soins, nullptr);
+    soins->insertButton()->click();
+    rt::Context *ctx = contexts->find(call->context);
+    rt::form::UpdateForm *fiche = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        fiche = dynamic_cast<rt::form::UpdateForm *>(ctx->window());
+        return fiche && fiche != animal && fiche->isVisible();
+    }));
+    EXPECT_EQ(fiche->objectName(), "MAJ_Soins2");
+    EXPECT_EQ(fiche->findChild<QLabel *>(QStringLiteral("NOMCOMPLETINDIVIDU"))->text(), "Rex du Val");
+    fill(fiche, "Vermifuge");
+    fiche->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ctx->window() == animal; }));
+    formtest::settle();
+    const std::vector<Soin> s = cares();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].chien, 7);
+    EXPECT_EQ(s[0].origine, "R");
+    EXPECT_EQ(nom->text(), tape);
+    EXPECT_EQ(animal->record().text("NOM").trimmed(), tape.trimmed());
+    answers.answer(YES);
+    animal->cancelButton()->click();
+    finish(*call);
 }
