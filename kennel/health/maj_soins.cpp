@@ -4,17 +4,17 @@
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/conventions.h"
+#include "common/zoom_window.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
 #include "kennel/animal/photo.h"
-#include "kennel/animal/refresh_rules.h"
+#include "kennel/health/ordonnance.h"
 #include "kennel/health/regles_soins.h"
 #include "kennel/puppies/select_chiots.h"
 #include "kennel/stock/select_reproducteurs.h"
 #include "runtime/date.h"
 #include "runtime/files.h"
 #include "runtime/fixedtext.h"
-#include "runtime/icons.h"
 #include "runtime/paths.h"
 #include "runtime/form/bindings.h"
 #include "runtime/form/form.h"
@@ -28,10 +28,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kennel {
@@ -200,10 +200,13 @@ public:
         rangOrdo->addWidget(choix);
         rangOrdo->addWidget(ordonnance, 1);
         g->addRow(QStringLiteral("Ordonnance :"), rangOrdo);
-        vignette_ = new QLabel(pageOrdo);
-        vignette_->setObjectName(QStringLiteral("IMAGEORDONNANCE"));
-        vignette_->setFixedSize(120, 120);
-        vignette_->setAlignment(Qt::AlignCenter);
+        // The thumbnail is its own click area.
+        vignette_ = new QToolButton(pageOrdo);
+        vignette_->setObjectName(QStringLiteral("REGIONORDONNANCE"));
+        vignette_->setAutoRaise(true);
+        vignette_->setIconSize(QSize(kVignette, kVignette));
+        vignette_->setCursor(Qt::PointingHandCursor);
+        connect(vignette_, &QToolButton::clicked, this, [this] { agrandirOrdonnance(); });
         g->addRow(vignette_);
         auto *commentaires = new QPlainTextEdit(pageOrdo);
         commentaires->setObjectName(QStringLiteral("COMMENTAIRES"));
@@ -242,8 +245,8 @@ protected:
             nomAnimal();
         lignes_->setRange(record().integer("ID"));
         ordonnanceOuverture_ = record().text("ORDONNANCE");
-        const animal::Vignette v = animal::vignetteOrdonnance(ordonnanceOuverture_);
-        montrerVignette(v.visible ? rt::paths::resolve(v.image) : QString(), v.visible);
+        const soins::Vignette v = soins::vignetteOrdonnance(ordonnanceOuverture_);
+        montrerVignette(v.image, v.visible);
     }
 
     bool validate() override
@@ -554,18 +557,27 @@ private:
         origine_ = chemin;
         nomChoisi_ = nom;
         record().setText("ORDONNANCE", nom);
-        montrerVignette(soins::estPdf(nom) ? QString() : chemin, true);
+        montrerVignette(soins::estPdf(nom) ? soins::kImagePdf : chemin, true);
         redisplay();
     }
     void montrerVignette(const QString &image, bool visible)
     {
         vignette_->setVisible(visible);
-        QPixmap p;
-        if (!image.isEmpty())
-            p.load(image);
-        if (p.isNull())
-            p = rt::icons::icon(QStringLiteral("pdf-logo.jpg")).pixmap(vignette_->size());
-        vignette_->setPixmap(p.scaled(vignette_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        vignette_->setIcon(visible ? QIcon(soins::imageVignette(image, kVignette)) : QIcon());
+    }
+    // A scan chosen in this opening is shown from where it is (a PDF only
+    // once saved); the stored one from "Ordonnances".
+    void agrandirOrdonnance()
+    {
+        if (origine_.isEmpty()) {
+            soins::ouvrirOrdonnance(this, record().text("ORDONNANCE"));
+        } else if (soins::estPdf(nomChoisi_)) {
+            rt::msg::show(rt::msg::Box{windowTitle(), QStringLiteral("Vous devez d'abord enregistrer cette fiche"),
+                                       rt::msg::Icon::Exclamation, rt::msg::Ok},
+                          this);
+        } else {
+            common::Agrandissement(origine_, this);
+        }
     }
     // At the save: the chosen scan into "Ordonnances", a PDF as it is, a
     // picture shrunk and written as JPEG under the name stored. A failed
@@ -590,7 +602,8 @@ private:
     }
 
     Variante variante_;
-    QLabel *vignette_ = nullptr;
+    static constexpr int kVignette = 120;
+    QToolButton *vignette_ = nullptr;
     QString origine_, nomChoisi_, ordonnanceOuverture_;
     QPushButton *reproducteur_ = nullptr, *chiot_ = nullptr;
     QLabel *nom_ = nullptr, *renouvellement_ = nullptr, *vaccinPrompt_ = nullptr;
