@@ -421,3 +421,42 @@ TEST_F(CareForm, FromTheAnimalFormTheCareIsTheAnimalsAndItsUnsavedNameSurvives)
     animal->cancelButton()->click();
     finish(*call);
 }
+
+// Yes to the renewal, then the save fails (another station wrote the new
+// care meanwhile): neither the new care nor the older one is written, and
+// cancelling then leaves the older care as it was.
+TEST_F(CareForm, RenewalYesThenAFailedSaveOrACancelLeavesTheOlderCare)
+{
+    data.care({.id = 1, .chien = 7, .date = 80000, .renouvellement = 80365, .pathologie = "Rappel",
+               .more = {{"TYPESOIN", "Rappel vaccin"}, {"PERIODICITE", 365}}});
+    const Soin ancien = cares()[0];
+    auto call = openGiven(7, "R");
+    auto *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    fill(f, "Rappel vaccin");
+    answers.withEventLoops();
+    answers.answer(YES, QStringLiteral("renouvellement"));
+    answers.answer(OK); // the failed save
+    QMetaObject::invokeMethod(
+        qApp,
+        [this] {
+            rt::db::Table &t = data.table(common::SOINS());
+            t.record().clear();
+            t.setInteger("ID", 2);
+            if (t.get("KEY_ID") == 0) {
+                t.setText("PATHOLOGIE", QStringLiteral("Autre poste"));
+                t.put();
+            }
+        },
+        Qt::QueuedConnection);
+    f->ok();
+    formtest::settle();
+    EXPECT_FALSE(call->done);
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[1].caption, QString::fromUtf8("Erreur en création d'enregistrement"));
+    EXPECT_EQ(cares()[0], ancien);
+    f->cancel();
+    finish(*call);
+    EXPECT_EQ(call->response, rt::response::Cancelled);
+    EXPECT_EQ(cares().front(), ancien);
+}
