@@ -181,7 +181,7 @@ public:
         EmbeddedSpec s;
         s.tableName = QStringLiteral("MedocPrecription");
         s.key = mps.keyIndex(QStringLiteral("KEYIDSOIN"));
-        s.columns = {colonne(QStringLiteral("Médicament"), "NOM", 30), colonne(QStringLiteral("Posologie"), "POSOLOGIE", 80)};
+        s.columns = {colonne(QStringLiteral("Médicament"), "NOM", 160), colonne(QStringLiteral("Posologie"), "POSOLOGIE", 240)};
         s.form = [this](rt::Context &c) -> rt::Task<> { co_await ligne(c); };
         lignes_->setSpec(std::move(s));
         f->addRow(lignes_);
@@ -337,7 +337,7 @@ private:
                           [name](const Row &row, int role) -> QVariant {
                               return role == Qt::DisplayRole ? QVariant(row.records[0].text(name)) : QVariant();
                           },
-                          largeur * 7, QStringLiteral("MPS:") + name, field(common::MEDOCPRECRIPTION(), name)};
+                          largeur, QStringLiteral("MPS:") + name, field(common::MEDOCPRECRIPTION(), name)};
     }
 
     // The renewal date follows the care date and the periodicity as they
