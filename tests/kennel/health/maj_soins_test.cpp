@@ -50,6 +50,10 @@ rt::Task<> prescriptionEssai(rt::Context &ctx)
         t.setText("POSOLOGIE", QStringLiteral("2 par jour"));
         if (t.add() == 0)
             ctx.GLOBALRESPONSE = rt::response::Completed;
+    } else if (request == rt::request::Change) {
+        t.setText("NOM", QStringLiteral("Clamoxyl"));
+        if (t.put() == 0)
+            ctx.GLOBALRESPONSE = rt::response::Completed;
     }
     co_return;
 }
@@ -459,4 +463,37 @@ TEST_F(CareForm, RenewalYesThenAFailedSaveOrACancelLeavesTheOlderCare)
     finish(*call);
     EXPECT_EQ(call->response, rt::response::Cancelled);
     EXPECT_EQ(cares().front(), ancien);
+}
+
+// A changed line that named the care's medicine renames it; the care's
+// animal that no longer exists is named "Erreur".
+TEST_F(CareForm, AChangedLineNamingTheCaresMedicineRenamesIt)
+{
+    data.care({.id = 1, .chien = 99, .date = 80000, .pathologie = "Otite",
+               .more = {{"TYPESOIN", "Vermifuge"}, {"SOIGNANT", "Dr Martin"}, {"MEDICAMENT", "Otix"}}});
+    data.row(common::MEDOCPRECRIPTION(), {{"IDSOIN", 1}, {"NOM", "Otix"}});
+    auto call = formtest::start(
+        *contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Soins")); },
+        rt::request::Change, [](rt::Context &ctx) {
+            rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::SOINS()];
+            ASSERT_EQ(t.open(), 0);
+            t.setInteger("ID", 1);
+            ASSERT_EQ(t.get("KEY_ID"), 0);
+        });
+    auto *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Modification d'un soin.");
+    EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("NOMCOMPLETINDIVIDU"))->text(), "Erreur");
+    auto *l = f->findChild<rt::list::EmbeddedList *>(QStringLiteral("LISTMEDOC"));
+    ASSERT_NE(l, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return l->browser().hasRows(); }));
+    l->changeButton()->click();
+    formtest::settle();
+    EXPECT_EQ(f->record().text("MEDICAMENT"), "Clamoxyl");
+    f->ok();
+    finish(*call);
+    rt::db::Table &t = data.table(common::SOINS());
+    t.setInteger("ID", 1);
+    ASSERT_EQ(t.get("KEY_ID"), 0);
+    EXPECT_EQ(t.text("MEDICAMENT"), "Clamoxyl");
 }
