@@ -330,7 +330,6 @@ void ListeAlimentation::showDetails()
 namespace {
 
 // What the prescription's picture shows for a PDF.
-const QString kImagePdf = QStringLiteral("pdf-logo.jpg");
 
 } // namespace
 
@@ -399,34 +398,15 @@ void ListeSoins::showDetails()
     ordonnanceArea_->setVisible(v.visible);
     ordonnanceImage_->setVisible(v.visible);
     ordonnanceShown_ = v.image;
-    QPixmap image;
-    if (v.image == kImagePdf)
-        image = rt::icons::icon(v.image).pixmap(90, 90);
-    else if (v.visible && rt::paths::isPlainFileName(nom))
-        image.load(rt::paths::resolve(v.image));
-    ordonnanceImage_->setPixmap(image);
+    ordonnanceImage_->setPixmap(v.visible && (v.image == soins::kImagePdf || rt::paths::isPlainFileName(nom))
+                                    ? soins::imageVignette(v.image, 90)
+                                    : QPixmap());
 }
 
 void ListeSoins::openOrdonnance()
 {
     syncRecord();
-    const QString nom = rt::db::trimRight(browser().table().text(QStringLiteral("ORDONNANCE")));
-    const Vignette v = vignetteOrdonnance(nom);
-    if (!v.visible)
-        return;
-    // The name comes from the data: a name with a folder in it could reach
-    // outside "Ordonnances".
-    if (!rt::paths::isPlainFileName(nom)) {
-        rt::msg::show(rt::msg::Box{QStringLiteral("Ordonnance"),
-                                   QStringLiteral("Le nom de l'ordonnance n'est pas un nom de fichier :|%1").arg(nom),
-                                   rt::msg::Icon::Exclamation, rt::msg::Ok, 0, false},
-                      this);
-        return;
-    }
-    if (v.image == kImagePdf)
-        common::URLHANDLER(this, QStringLiteral("Ordonnances\\") + nom);
-    else
-        common::Agrandissement(v.image, this);
+    soins::ouvrirOrdonnance(this, browser().table().text(QStringLiteral("ORDONNANCE")));
 }
 
 rt::Task<> ListeSoins::imprimer()

@@ -137,12 +137,15 @@ QString nomPublie(const QString &nom)
 
 QString cheminPhoto(const QString &nom) { return QStringLiteral(".\\Photos\\") + nom; }
 
-Publication publier(const QString &origine)
+Publication publier(const QString &origine) { return publier(origine, Destination{}); }
+
+Publication publier(const QString &origine, const Destination &destination)
 {
     Publication pub;
-    const QString nomOrigine = nomDeFichier(origine);
+    const QString nomOrigine = destination.nom.isEmpty() ? nomDeFichier(origine) : destination.nom;
     if (!refusNomPhoto(nomOrigine).isEmpty())
         return pub;
+    const QString dossier = destination.dossier;
     QString erreur;
     const auto echec = [&] {
         avertir(QString(), erreur + QLatin1Char(' ') + origine + QStringLiteral(" dans copie photo!"));
@@ -151,24 +154,26 @@ Publication publier(const QString &origine)
 
     QImageReader reader(origine);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = destination.telQuel ? QImage() : reader.read();
     if (image.isNull()) {
-        // Not a picture the program can read: copied as it is, and said so.
+        // A PDF, or not a picture the program can read: copied as it is
+        // (the latter said so).
         const QString lecture = reader.errorString();
         QFile source(origine);
         if (!source.open(QIODevice::ReadOnly)) {
             erreur = source.errorString();
             return echec();
         }
-        const QString cible = rt::paths::resolve(kDossierPhotos + QLatin1Char('\\') + nomOrigine);
+        const QString cible = rt::paths::resolve(dossier + QLatin1Char('\\') + nomOrigine);
         if (cible.isEmpty() || !ecrireFichier(cible, source.readAll(), &erreur))
             return echec();
         pub.nom = nomOrigine;
-        avertir(QString(), QStringLiteral("Une erreur c'est produite au cours |du redimensionnement de la photo - ") +
-                               lecture);
+        if (!destination.telQuel)
+            avertir(QString(),
+                    QStringLiteral("Une erreur c'est produite au cours |du redimensionnement de la photo - ") + lecture);
     } else {
         pub.nom = nomPublie(nomOrigine);
-        const QString cible = rt::paths::resolve(kDossierPhotos + QLatin1Char('\\') + pub.nom);
+        const QString cible = rt::paths::resolve(dossier + QLatin1Char('\\') + pub.nom);
         if (cible.isEmpty() || !ecrireJpeg(cible, redimensionner(image), &erreur))
             return echec();
     }
@@ -176,9 +181,9 @@ Publication publier(const QString &origine)
 
     // The site template's copy; a missing template or a failed copy there
     // does not concern the animal's record.
-    const QString site = rt::paths::resolve(kDossierSite);
+    const QString site = destination.site ? rt::paths::resolve(kDossierSite) : QString();
     if (!site.isEmpty() && QFileInfo(site).isDir()) {
-        QFile photo(rt::paths::resolve(kDossierPhotos + QLatin1Char('\\') + pub.nom));
+        QFile photo(rt::paths::resolve(dossier + QLatin1Char('\\') + pub.nom));
         if (photo.open(QIODevice::ReadOnly)) {
             QString ignore;
             ecrireFichier(QDir(site).filePath(pub.nom), photo.readAll(), &ignore);

@@ -59,6 +59,19 @@ struct Publication {
 // result says it was not written.
 Publication publier(const QString &origine);
 
+// Where and how another picture is published (a prescription scan into
+// "Ordonnances"): the folder, the name it takes there (empty: its own),
+// whether it is copied into the site template too, and whether it is
+// copied as it is (a PDF) instead of shrunk as a picture. A failed write
+// is reported as above and the result says it was not written.
+struct Destination {
+    QString dossier = kDossierPhotos;
+    QString nom;
+    bool site = true;
+    bool telQuel = false;
+};
+Publication publier(const QString &origine, const Destination &destination);
+
 // The photo zone of the animal form: thumbnail (`IMAGE1`, a click zooms it)
 // and button "Chercher une photo ..." (`DIALOGFILECHERCHEPHOTO`).
 class ZonePhoto : public QWidget {

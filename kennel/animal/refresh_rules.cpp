@@ -117,18 +117,6 @@ std::optional<std::set<QString>> presencesPermises(int request, const QString &p
     return std::nullopt;
 }
 
-Vignette vignetteOrdonnance(const QString &ordonnance)
-{
-    QString name = ordonnance;
-    while (!name.isEmpty() && name.back() == u' ')
-        name.chop(1);
-    if (name.trimmed().isEmpty())
-        return {};
-    if (name.right(4).toUpper() == u".PDF")
-        return {true, QStringLiteral("pdf-logo.jpg")};
-    return {true, QStringLiteral("Ordonnances\\") + name};
-}
-
 PlaceBoutons placeBoutons(int onglet)
 {
     switch (onglet) {

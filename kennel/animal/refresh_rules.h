@@ -5,6 +5,8 @@
 // presence choices offered, the stud-book button, the prescription
 // thumbnail and the place of OK and Cancel on each tab. The form applies
 // them; tests read them as tables.
+#include "kennel/health/ordonnance.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -84,11 +86,9 @@ std::optional<std::set<QString>> presencesPermises(int request, const QString &p
 
 // --- Tab 4 ----------------------------------------------------------------------------
 
-struct Vignette {
-    bool visible = false;
-    QString image; // "pdf-logo.jpg", or "Ordonnances\\" and the file name
-};
-Vignette vignetteOrdonnance(const QString &ordonnance);
+// The care's scan: kennel/health/ordonnance.h.
+using soins::Vignette;
+using soins::vignetteOrdonnance;
 
 // --- Layout ------------------------------------------------------------------------------
 

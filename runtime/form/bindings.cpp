@@ -1,6 +1,7 @@
 #include "runtime/form/bindings.h"
 
 #include "runtime/cp1252.h"
+#include "runtime/fixedtext.h"
 #include "runtime/form/form.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -325,7 +326,15 @@ DisplayBinding::DisplayBinding(UpdateForm &form, QLabel *label, const QString &f
 
 void DisplayBinding::load(const db::Record &record)
 {
-    if (label_)
+    if (!label_)
+        return;
+    // A date picture shows a day number, a string picture the text.
+    const QChar kind = picture_.size() > 1 ? picture_[1].toLower() : QChar();
+    if (kind == u'd')
+        label_->setText(rt::picture::formatDate(std::int32_t(record.integer(field_)), picture_));
+    else if (kind == u's')
+        label_->setText(rt::text::clip(record.text(field_)));
+    else
         label_->setText(rt::picture::formatNumber(record.integer(field_), picture_));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -55,10 +56,35 @@ Picker::Picker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::fo
     tabs_->setUsesScrollButtons(true);
     // The tabs scroll: the list, not the row of tabs, gives the width.
     tabs_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    tabs_->addTab(QStringLiteral("Tous"));
-    for (int i = 0; i < kLetterTabs; ++i)
-        tabs_->addTab(QString(QChar(u'A' + i)));
+    if (desc.tabs.empty()) {
+        tabs_->addTab(QStringLiteral("Tous"));
+        for (int i = 0; i < kLetterTabs; ++i)
+            tabs_->addTab(QString(QChar(u'A' + i)));
+    } else {
+        for (const PickerTab &t : desc.tabs)
+            tabs_->addTab(t.caption);
+        tabs_->setVisible(desc.tabs.size() > 1);
+    }
     left->addWidget(tabs_);
+    // The named tabs' buttons, each with its text, shown on its own tab.
+    auto *tabRow = new QHBoxLayout;
+    for (int i = 0; i < int(desc.tabs.size()); ++i) {
+        const PickerTab &t = desc.tabs[size_t(i)];
+        QPushButton *b = nullptr;
+        QLabel *l = nullptr;
+        if (t.buttonAction) {
+            b = new QPushButton(t.buttonText, this);
+            l = new QLabel(this);
+            l->setFrameShape(QFrame::StyledPanel);
+            l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QString(40, u'M')));
+            tabRow->addWidget(b);
+            tabRow->addWidget(l, 1);
+            connect(b, &QPushButton::clicked, this, [this, i] { ctx_.spawn(runTabButton(i)); });
+        }
+        tabButtons_.push_back(b);
+        tabTexts_.push_back(l);
+    }
+    left->addLayout(tabRow);
     list_ = new ListWidget(*browser_, this);
     list_->setColumns(desc.columns);
     list_->setToolTip(desc.listTip);
@@ -125,9 +151,64 @@ QString Picker::menuText() const
            choice;
 }
 
+QPushButton *Picker::tabButton(int tab) const
+{
+    return tab >= 0 && tab < int(tabButtons_.size()) ? tabButtons_[size_t(tab)] : nullptr;
+}
+
+QLabel *Picker::tabText(int tab) const
+{
+    return tab >= 0 && tab < int(tabTexts_.size()) ? tabTexts_[size_t(tab)] : nullptr;
+}
+
+void Picker::showTabButton()
+{
+    const int tab = tabs_->currentIndex();
+    for (int i = 0; i < int(tabButtons_.size()); ++i) {
+        if (!tabButtons_[size_t(i)])
+            continue;
+        tabButtons_[size_t(i)]->setVisible(i == tab);
+        tabTexts_[size_t(i)]->setVisible(i == tab);
+        if (spec_.tabs[size_t(i)].shown)
+            tabTexts_[size_t(i)]->setText(spec_.tabs[size_t(i)].shown().trimmed());
+    }
+}
+
+rt::Task<> Picker::runTabButton(int tab)
+{
+    if (busy_)
+        co_return;
+    busy_ = true;
+    browser_->view().close();
+    const int request = ctx_.GLOBALREQUEST;
+    co_await spec_.tabs[size_t(tab)].buttonAction(ctx_);
+    ctx_.GLOBALREQUEST = request;
+    busy_ = false;
+    if (failed_)
+        co_return;
+    refresh(false);
+    list_->setFocus();
+}
+
+qint64 Picker::watchedValue(int tab) const
+{
+    if (!spec_.tabs.empty())
+        return spec_.tabs[size_t(tab)].watched ? spec_.tabs[size_t(tab)].watched(ctx_) : 0;
+    return tab > 0 && spec_.watched ? spec_.watched() : 0;
+}
+
 Browser::Setup Picker::setupFor(int tab) const
 {
     Browser::Setup s;
+    if (!spec_.tabs.empty()) {
+        const PickerTab &t = spec_.tabs[size_t(tab)];
+        s.key = t.key;
+        const Cond own = t.condition ? spec_.base && t.condition(ctx_) : spec_.base;
+        s.condition = call_.filter && own;
+        s.search = t.search;
+        s.stops = t.stops;
+        return s;
+    }
     s.key = tab == 0 ? spec_.keyAll : spec_.keyLetter;
     Cond own = spec_.base;
     if (tab > 0)
@@ -147,11 +228,11 @@ void Picker::refresh(bool forced)
     const int tab = tabs_->currentIndex();
     const bool first = browsedTab_ < 0;
     const bool tabChanged = tab != browsedTab_;
-    const bool watchedChanged = !first && tab > 0 && spec_.watched && spec_.watched() != watchedAtRead_;
+    const bool watchedChanged = !first && !tabChanged && watchedValue(tab) != watchedAtRead_;
     if (first || tabChanged || forced || watchedChanged || browser_->readPutOff()) {
         Browser::Start start = Browser::Start::Around;
         if (first) {
-            start = Browser::Start::Top;
+            start = spec_.startOnBuffer && selecting() ? Browser::Start::Search : Browser::Start::Top;
         } else if (watchedChanged && !tabChanged) {
             start = Browser::Start::Top;
         } else if (tabChanged) {
@@ -162,8 +243,7 @@ void Picker::refresh(bool forced)
             start = Browser::Start::Search;
         }
         browsedTab_ = tab;
-        if (spec_.watched)
-            watchedAtRead_ = spec_.watched();
+        watchedAtRead_ = watchedValue(tab);
         browser_->setSetup(setupFor(tab));
         browser_->reset(start);
         if (failed_)
@@ -176,6 +256,7 @@ void Picker::refresh(bool forced)
         delete_->setEnabled(browser_->hasRows());
     if (insert_)
         insert_->setVisible(call_.allowAdd);
+    showTabButton();
 }
 
 void Picker::choose()

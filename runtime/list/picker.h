@@ -29,7 +29,10 @@
 // - the tabs: "Tous" in desc.keyAll's order, a letter in desc.keyLetter's,
 //   listing the names whose first character, upper-cased, is that letter
 //   (other initials are under "Tous" only); a tab change places the list on
-//   the key values of the row highlighted before.
+//   the key values of the row highlighted before. A picker may name its own
+//   tabs instead (desc.tabs): each its order, condition, locator, stops and
+//   an optional button with a text beside it; with a single named tab the
+//   tab bar is hidden.
 // - the quick add (desc.form set): Insert, "Ajouter" or the menu item clear
 //   the buffer and call the form with request 1; completed, the list is
 //   placed on the new record itself and highlights it, otherwise it reads
@@ -48,6 +51,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 class QTabBar;
 
@@ -56,6 +60,25 @@ class Services;
 }
 
 namespace rt::list {
+
+// A named tab: the letter tabs are the default when a picker names none.
+struct PickerTab {
+    QString caption;
+    int key = -1;
+    // The tab's condition, built for the caller's context when the tab is
+    // read (it may compare with a record buffer of that context).
+    std::function<Cond(rt::Context &)> condition;
+    SearchSpec search; // the locator
+    StopsSpec stops;   // the thumb's stops
+    // An optional button on the tab, run in the picker's context, and the
+    // text shown beside it.
+    QString buttonText;
+    std::function<rt::Task<>(rt::Context &)> buttonAction;
+    std::function<QString()> shown;
+    // The tab is read again from its first row when this value has changed
+    // since its last read (the parent a tab lists the puppies of).
+    std::function<qint64(rt::Context &)> watched;
+};
 
 struct PickerSpec {
     QString procedure;  // the name: INI section of the placement
@@ -80,6 +103,11 @@ struct PickerSpec {
     // since the previous read (a program-wide choice another window makes).
     std::function<qint64()> watched;
     bool cancelCompletesUnlessSelecting = false;
+    // Named tabs in place of "Tous" and the letters.
+    std::vector<PickerTab> tabs;
+    // Selecting, the list first shows the record in the table's buffer (in
+    // the first tab's order) instead of its first row.
+    bool startOnBuffer = false;
 };
 
 struct PickerCall {
@@ -102,6 +130,9 @@ public:
     QPushButton *changeButton() const { return change_; }
     QPushButton *deleteButton() const { return delete_; }
     QPushButton *cancelButton() const { return cancel_; }
+    // The button of named tab `tab` (null: none) and the text beside it.
+    QPushButton *tabButton(int tab) const;
+    QLabel *tabText(int tab) const;
     bool selecting() const { return call_.request == 4; }
     int response() const { return response_; }
     // The popup menu's text now.
@@ -123,6 +154,9 @@ private:
     void choose();
     void end(int response);
     rt::Task<> callForm(int request);
+    rt::Task<> runTabButton(int tab);
+    qint64 watchedValue(int tab) const;
+    void showTabButton();
     void readFailed();
 
     rt::Context &ctx_;
@@ -141,6 +175,8 @@ private:
     bool opened_ = false;
     bool failed_ = false;
     bool busy_ = false; // a form called from the picker is open
+    std::vector<QPushButton *> tabButtons_;
+    std::vector<QLabel *> tabTexts_;
 };
 
 // Opens the picker in the caller's context and returns its response.

@@ -6,6 +6,8 @@
 #include "tests/support/wait.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QWidget>
 #include <functional>
@@ -78,6 +80,20 @@ template <class C>
 C *control(QWidget *form, const char *name)
 {
     return form ? form->findChild<C *>(QString::fromLatin1(name)) : nullptr;
+}
+
+// Focuses the control `name` of the form (an editable combo's line) and
+// types text into it; false when there is no such control.
+inline bool typeInto(QWidget *form, const char *name, const QString &text)
+{
+    QWidget *w = control<QWidget>(form, name);
+    if (!w)
+        return false;
+    if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->lineEdit())
+        w = combo->lineEdit();
+    w->setFocus();
+    typeText(w, text);
+    return true;
 }
 
 } // namespace formtest
