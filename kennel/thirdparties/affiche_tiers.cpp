@@ -10,6 +10,7 @@
 #include "kennel/thirdparties/maj_tiers.h"
 #include "runtime/form/vcr.h"
 #include "runtime/icons.h"
+#include "runtime/list/side_bar_events.h"
 #include "runtime/list/letter_tabs.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -431,27 +432,10 @@ void ListeTiers::readFailed()
 
 void ListeTiers::postedEvent(int number)
 {
-    switch (number) {
-    case rt::event::Refresh:
+    if (number == rt::event::Refresh)
         refresh(true);
-        break;
-    case rt::event::Add:
-        ListWidget::press(insert_);
-        break;
-    case rt::event::Change:
-    case rt::event::Delete:
-        if (tiers_->count() == 0) {
-            rt::msg::Box box;
-            box.text = number == rt::event::Change ? u("Pas d'enregistrements à modifier")
-                                                   : u("Pas d'enregistrements à supprimer");
-            rt::msg::show(box, this);
-        } else {
-            ListWidget::press(number == rt::event::Change ? change_ : delete_);
-        }
-        break;
-    default:
-        break;
-    }
+    else
+        rt::list::sideBarTask(number, tiers_->count(), insert_, change_, delete_, this);
 }
 
 bool ListeTiers::event(QEvent *e)
