@@ -1,9 +1,11 @@
 #include "kennel/thirdparties/affiche_tiers.h"
 
+#include "common/form/form_services.h"
 #include "common/messages/standardwarning.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
+#include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/url_handler.h"
 #include "common/window_placement.h"
@@ -11,6 +13,7 @@
 #include "runtime/form/vcr.h"
 #include "runtime/icons.h"
 #include "runtime/list/side_bar_events.h"
+#include "runtime/list/embedded_list.h"
 #include "runtime/list/letter_tabs.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace kennel {
@@ -105,7 +109,8 @@ ListeTiers::ListeTiers(rt::Context &ctx) : ctx_(ctx)
     using namespace common;
     inUse_ = std::make_unique<rt::db::TablesInUse>(
         std::initializer_list<Table *>{&tableOf(ctx, CHIOTS()), &tableOf(ctx, REPROD_PROP()),
-                                       &tableOf(ctx, REPRODUCTEURS()), &tableOf(ctx, TIERS())},
+                                       &tableOf(ctx, REPRODUCTEURS()), &tableOf(ctx, REPROD_ALIAS_PERE()),
+                                       &tableOf(ctx, TIERS())},
         openTable);
     tiers_ = std::make_unique<Browser>(tableOf(ctx, TIERS()));
     tiers_->onFailure = [this](Browser::Failure f, const rt::db::Error &) {
@@ -243,6 +248,8 @@ void ListeTiers::build()
     details_[QStringLiteral("COMMENTAIRES")] = comments;
     notesLayout->addWidget(comments);
     right->addWidget(notes, 1);
+    buildDogLists(right);
+    right->setStretchFactor(dogTabs_, 2);
 
     connect(tabs_, &QTabBar::currentChanged, this, [this] { refresh(false); });
     connect(letters_, &QTabBar::currentChanged, this, [this] { refresh(false); });
@@ -296,6 +303,125 @@ Browser::Setup ListeTiers::setupFor(int tab, int letter) const
     return s;
 }
 
+void ListeTiers::buildDogLists(QLayout *into)
+{
+    const auto &rp = common::REPROD_PROP();
+    const auto &rep = common::REPRODUCTEURS();
+    dogTabs_ = new QTabWidget(this);
+    into->addWidget(dogTabs_);
+
+    auto readOnly = [](rt::list::EmbeddedList *l) {
+        for (QPushButton *b : {l->insertButton(), l->changeButton(), l->deleteButton()}) {
+            b->hide();
+            b->setEnabled(false);
+        }
+        l->setInsertAllowed(false);
+    };
+    const auto sexIcon = [](const QString &sex) -> QVariant {
+        if (sex == u"F")
+            return rt::icons::icon(QStringLiteral("Femelle.bmp"));
+        if (sex == u"M")
+            return rt::icons::icon(QStringLiteral("Male.bmp"));
+        return {};
+    };
+
+    // Owned dogs: the owner links, each dog looked up where its id says
+    // (a breeding animal below the puppy offset, a puppy above), in the
+    // same read as the links.
+    auto *ownedPage = new QWidget(dogTabs_);
+    auto *ownedLayout = new QVBoxLayout(ownedPage);
+    owned_ = new rt::list::EmbeddedList(ctx_, common::form::services(), tableOf(ctx_, rp), ownedPage);
+    readOnly(owned_);
+    owned_->join(tableOf(ctx_, common::REPROD_ALIAS_PERE()), QStringLiteral("IDCHIEN"), QStringLiteral("ID"),
+                 View::Rows{1, common::ID_REPRODUCTEUR_MAX, 0});
+    owned_->join(tableOf(ctx_, common::CHIOTS()), QStringLiteral("IDCHIEN"), QStringLiteral("ID"),
+                 View::Rows{common::DECALAGE_ID_CHIOT, common::DECALAGE_ID_CHIOT + common::ID_CHIOT_MAX,
+                            common::DECALAGE_ID_CHIOT});
+    // The dog's value from whichever lookup found it; blank when the dog is gone.
+    const auto dog = [](const Row &r, const char *f) {
+        const QString name = QString::fromLatin1(f);
+        for (size_t t : {size_t(1), size_t(2)})
+            if (r.records.size() > t && r.records[t].integer("ID") != 0)
+                return rt::db::trimRight(r.records[t].text(name));
+        return QString();
+    };
+    rt::list::EmbeddedSpec owned;
+    owned.tableName = QStringLiteral("Reprod_Prop");
+    owned.key = rp.keyIndex("KEY_TIERSID");
+    const QColor light(0xD7, 0xD7, 0xFF);
+    owned.columns.push_back({QString(),
+                             [light](const Row &r, int role) -> QVariant {
+                                 const bool current = rt::db::trimRight(r.records[0].text("ACTUEL")) == u"1";
+                                 if (role == Qt::DecorationRole)
+                                     return current ? QVariant(rt::icons::icon(QStringLiteral("Mark.bmp"))) : QVariant();
+                                 if (role == Qt::ForegroundRole)
+                                     return light;
+                                 return {};
+                             },
+                             30, QStringLiteral("RPT:Actuel"), field(rp, "ACTUEL"), Qt::AlignCenter});
+    for (const auto &[caption, f, width] : {std::tuple{"Nom", "NOM", 120}, std::tuple{"Affixe", "AFFIXE", 120},
+                                            std::tuple{"Race", "RACE", 110}})
+        owned.columns.push_back({QString::fromLatin1(caption),
+                                 [dog, f](const Row &r, int role) -> QVariant {
+                                     return role == Qt::DisplayRole ? QVariant(dog(r, f)) : QVariant();
+                                 },
+                                 width, QString(), FieldRef{}});
+    owned.columns.push_back({QStringLiteral("Sexe"),
+                             [dog, sexIcon, light](const Row &r, int role) -> QVariant {
+                                 if (role == Qt::DisplayRole)
+                                     return dog(r, "SEXE");
+                                 if (role == Qt::DecorationRole)
+                                     return sexIcon(dog(r, "SEXE"));
+                                 if (role == Qt::ForegroundRole)
+                                     return light;
+                                 return {};
+                             },
+                             50, QString(), FieldRef{}});
+    owned_->setSpec(std::move(owned));
+    owned_->list()->view()->setObjectName(QStringLiteral("ownedDogs"));
+    ownedLayout->addWidget(owned_, 1);
+    auto *legend = new QHBoxLayout;
+    auto *mark = new QLabel(ownedPage);
+    mark->setPixmap(rt::icons::icon(QStringLiteral("Mark.bmp")).pixmap(16, 16));
+    legend->addWidget(mark);
+    legend->addWidget(new QLabel(u("= propriétaire actuel du chien."), ownedPage));
+    legend->addStretch();
+    ownedLayout->addLayout(legend);
+    dogTabs_->addTab(ownedPage, u("Propiétaire de :"));
+
+    // Produced dogs: the breeding animals whose producer it is.
+    produced_ = new rt::list::EmbeddedList(ctx_, common::form::services(), tableOf(ctx_, rep), dogTabs_);
+    readOnly(produced_);
+    rt::list::EmbeddedSpec made;
+    made.tableName = QStringLiteral("Reproducteurs");
+    made.key = rep.keyIndex("KEY_PRODUCTEUR");
+    const auto text = [](const char *f) {
+        const QString name = QString::fromLatin1(f);
+        return [name](const Row &r, int role) -> QVariant {
+            return role == Qt::DisplayRole ? QVariant(rt::db::trimRight(r.records[0].text(name))) : QVariant();
+        };
+    };
+    made.columns.push_back({QStringLiteral("Nom"), text("NOM"), 120, QStringLiteral("REP:Nom"), field(rep, "NOM")});
+    made.columns.push_back(
+        {QStringLiteral("Affixe"), text("AFFIXE"), 140, QStringLiteral("REP:Affixe"), field(rep, "AFFIXE")});
+    made.columns.push_back({QStringLiteral("Race"), text("RACE"), 110, QStringLiteral("REP:Race"), field(rep, "RACE")});
+    made.columns.push_back({QStringLiteral("Sexe"),
+                            [sexIcon](const Row &r, int role) -> QVariant {
+                                if (role == Qt::DisplayRole)
+                                    return rt::db::trimRight(r.records[0].text("SEXE"));
+                                if (role == Qt::DecorationRole)
+                                    return sexIcon(rt::db::trimRight(r.records[0].text("SEXE")));
+                                return {};
+                            },
+                            50, QStringLiteral("REP:Sexe"), field(rep, "SEXE")});
+    produced_->setSpec(std::move(made));
+    dogTabs_->addTab(produced_, u("Producteur de "));
+
+    for (rt::list::EmbeddedList *l : {owned_, produced_})
+        connect(l, &rt::list::EmbeddedList::readFailed, this, [this] { readFailed(); });
+    connect(dogTabs_, &QTabWidget::currentChanged, this, [this] { showDetails(); });
+}
+
 void ListeTiers::refresh(bool forced)
 {
     if (failed_ || busy_)
@@ -345,6 +471,12 @@ void ListeTiers::showDetails()
     web_->setEnabled(!value(QStringLiteral("SITEWEB")).isEmpty());
     mapAddress_ = common::mapPlaceAddress(value(QStringLiteral("ADRESSE")).left(30), value(QStringLiteral("CODEPOSTAL")),
                                           value(QStringLiteral("VILLE")), value(QStringLiteral("PAYS")));
+    // The shown dog list follows the highlighted third party (id 0 on an
+    // empty list); the hidden one is read when its tab shows.
+    const qint64 id = rows ? r.integer("ID") : 0;
+    rt::list::EmbeddedList *shown = dogTabs_->currentIndex() == 0 ? owned_ : produced_;
+    shown->setRange(id);
+    shown->refresh();
     change_->setEnabled(rows);
     delete_->setEnabled(rows);
     count_->setText(QStringLiteral("%1 enregistrement(s)").arg(tiers_->count()));

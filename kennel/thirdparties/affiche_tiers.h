@@ -14,12 +14,18 @@
 #include <memory>
 
 class QCheckBox;
+class QLayout;
 class QLabel;
 class QPushButton;
 class QTabBar;
 
+class QTabWidget;
+
 namespace rt::db {
 class TablesInUse;
+}
+namespace rt::list {
+class EmbeddedList;
 }
 
 namespace kennel {
@@ -49,6 +55,11 @@ public:
     QPushButton *emailLink() const { return email_; }
     QPushButton *webLink() const { return web_; }
     QLabel *detail(const QString &field) const;
+    // The dogs of the highlighted third party: those it owns or owned, those
+    // it produced. Read only; a list on a hidden tab is read when it shows.
+    rt::list::EmbeddedList *ownedDogs() const { return owned_; }
+    rt::list::EmbeddedList *producedDogs() const { return produced_; }
+    QTabWidget *dogTabs() const { return dogTabs_; }
     QString mapAddress() const { return mapAddress_; }
 
 protected:
@@ -61,6 +72,7 @@ private:
     void build();
     rt::list::Browser::Setup setupFor(int tab, int letter) const;
     void showDetails();
+    void buildDogLists(QLayout *into);
     rt::Task<> callForm(int request);
     rt::Task<> deleteThirdParty();
     qint64 countNaming(const rt::db::TableDecl &table, const char *key, const char *field, qint64 id);
@@ -78,6 +90,8 @@ private:
     QPushButton *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr, *close_ = nullptr, *print_ = nullptr;
     QPushButton *email_ = nullptr, *web_ = nullptr, *map_ = nullptr;
     QString mapAddress_;
+    QTabWidget *dogTabs_ = nullptr;
+    rt::list::EmbeddedList *owned_ = nullptr, *produced_ = nullptr;
     int browsedTab_ = -1, browsedLetter_ = -1;
     bool opened_ = false, failed_ = false, busy_ = false, firstRead_ = true;
 };

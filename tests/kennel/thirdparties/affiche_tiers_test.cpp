@@ -16,6 +16,9 @@
 #include "tests/support/wait.h"
 
 #include <QComboBox>
+#include <QAbstractItemModel>
+#include <QTabWidget>
+#include "runtime/list/embedded_list.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -223,6 +226,50 @@ TEST_F(ThirdPartyList, TheSideBarsAddOpensTheFormNumberedAfterTheLastAndTheNewRo
     EXPECT_EQ(highlighted(), "BARBIER");
     EXPECT_EQ(window->detail("VILLE")->text(), "Sarlat");
     EXPECT_EQ(window->tiers().count(), 41);
+}
+
+TEST_F(ThirdPartyList, TheOwnedDogsLookUpAnimalsAndPuppiesAGoneDogShowsBlankAndTheCurrentOwnerIsMarked)
+{
+    data.thirdParty({.id = 1, .nom = "AUBERT"})
+        .animal({.id = 7, .nom = "Ulka", .sexe = "F", .race = "Beagle"})
+        .puppy({.id = 3, .nom = "Pixel", .sexe = "M"})
+        .row(common::REPROD_PROP(), {{"ID", 1}, {"IDCHIEN", 7}, {"TIERSID", 1}, {"ACTUEL", "1"}})
+        .row(common::REPROD_PROP(), {{"ID", 2}, {"IDCHIEN", 500003}, {"TIERSID", 1}})
+        .row(common::REPROD_PROP(), {{"ID", 3}, {"IDCHIEN", 8}, {"TIERSID", 1}}); // dog 8 is gone
+    open();
+    window->resize(1200, 900);
+    QCoreApplication::processEvents();
+    rt::list::EmbeddedList *owned = window->ownedDogs();
+    waitUntil([&] { return owned->browser().page().size() == 3; });
+    ASSERT_EQ(owned->browser().page().size(), 3u) << owned->usable() << " " << owned->browser().count();
+    QAbstractItemModel *model = owned->list()->view()->model();
+    auto cell = [&](int row, int column, int role = Qt::DisplayRole) { return model->index(row, column).data(role); };
+    EXPECT_EQ(cell(0, 1).toString(), "Ulka");
+    EXPECT_EQ(cell(0, 3).toString(), "Beagle");
+    EXPECT_EQ(cell(0, 4).toString(), "F");
+    EXPECT_FALSE(cell(0, 0, Qt::DecorationRole).isNull()); // the current owner's mark
+    EXPECT_EQ(cell(1, 1).toString(), "Pixel");             // 500000 + 3: puppy 3
+    EXPECT_EQ(cell(1, 4).toString(), "M");
+    EXPECT_TRUE(cell(1, 0, Qt::DecorationRole).isNull());
+    EXPECT_EQ(cell(2, 1).toString(), "");                  // not the next dog
+    EXPECT_EQ(cell(2, 4).toString(), "");
+}
+
+TEST_F(ThirdPartyList, TheProducedDogsListOnAHiddenTabIsReadOnlyWhenItShows)
+{
+    data.thirdParty({.id = 1, .nom = "AUBERT"})
+        .thirdParty({.id = 2, .nom = "BLANC"})
+        .animal({.id = 7, .nom = "Ulka", .more = {{"PRODUCTEURID", 1}}})
+        .animal({.id = 8, .nom = "Vasco", .more = {{"PRODUCTEURID", 2}}});
+    open();
+    rt::list::EmbeddedList *produced = window->producedDogs();
+    EXPECT_FALSE(produced->isVisible());
+    EXPECT_TRUE(produced->browser().page().empty()); // nothing read while hidden
+    QTest::keyClick(window->list()->view(), Qt::Key_Home);
+    EXPECT_TRUE(produced->browser().page().empty());
+    window->dogTabs()->setCurrentIndex(1);
+    ASSERT_TRUE(waitUntil([&] { return produced->browser().page().size() == 1; }));
+    EXPECT_EQ(rt::db::trimRight(produced->browser().page()[0].records[0].text("NOM")), "Ulka");
 }
 
 } // namespace
