@@ -16,6 +16,7 @@
 #include "tests/support/wait.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QAbstractItemModel>
 #include <QTabWidget>
 #include "runtime/list/embedded_list.h"
@@ -270,6 +271,38 @@ TEST_F(ThirdPartyList, TheProducedDogsListOnAHiddenTabIsReadOnlyWhenItShows)
     window->dogTabs()->setCurrentIndex(1);
     ASSERT_TRUE(waitUntil([&] { return produced->browser().page().size() == 1; }));
     EXPECT_EQ(rt::db::trimRight(produced->browser().page()[0].records[0].text("NOM")), "Ulka");
+}
+
+TEST_F(ThirdPartyList, ThreeDoubleClicksOnTheStatusHeaderGoAscendingDescendingAndBack)
+{
+    data.thirdParty({.id = 1, .nom = "AUBERT", .more = {{"STATUT", "Particulier"}}})
+        .thirdParty({.id = 2, .nom = "BLANC", .more = {{"STATUT", "Eleveur"}}})
+        .thirdParty({.id = 3, .nom = "CARON", .more = {{"STATUT", "Magasin"}}});
+    open();
+    QTableView *view = window->list()->view();
+    QHeaderView *header = view->horizontalHeader();
+    const int statut = 3;
+    auto click = [&] {
+        const int x = header->sectionViewportPosition(statut) + header->sectionSize(statut) / 2;
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QCoreApplication::processEvents();
+    };
+    auto caption = [&] { return view->model()->headerData(statut, Qt::Horizontal).toString(); };
+    click();
+    EXPECT_EQ(caption(), u("Statut »"));
+    EXPECT_EQ(window->tiers().orderText(), "+TIE:Statut");
+    EXPECT_EQ(names(), (QStringList{"BLANC", "CARON", "AUBERT"}));
+    // The order stays in force on another tab.
+    choose(window->tabs(), ListeTiers::Affixe);
+    choose(window->tabs(), ListeTiers::Nom);
+    EXPECT_EQ(window->tiers().orderText(), "+TIE:Statut");
+    click();
+    EXPECT_EQ(caption(), u("Statut «"));
+    EXPECT_EQ(names(), (QStringList{"AUBERT", "CARON", "BLANC"}));
+    click();
+    EXPECT_EQ(caption(), "Statut");
+    EXPECT_EQ(window->tiers().orderText(), "");
+    EXPECT_EQ(names(), (QStringList{"AUBERT", "BLANC", "CARON"}));
 }
 
 } // namespace
