@@ -237,4 +237,19 @@ TEST_F(MajTiers, APhoneShowsThroughItsPatternAndAStoredTextThatDoesNotFitAsItSta
     EXPECT_EQ(tiers->text("FAX"), "05 53 12");
 }
 
+TEST_F(MajTiers, AddingATownStartsTheTownListByNameBesideTheForm)
+{
+    auto call = open(rt::request::Insert);
+    FicheTiers *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    // No town list in this build: the call by name says so, the form stays.
+    answers.answer(OK, "Liste_Communes");
+    control<QPushButton>(f, "ajoutCommune")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
+    EXPECT_FALSE(call->done);
+    EXPECT_TRUE(f->isVisible());
+    f->close();
+    finish(*call);
+}
+
 } // namespace
