@@ -252,4 +252,27 @@ TEST_F(MajTiers, AddingATownStartsTheTownListByNameBesideTheForm)
     finish(*call);
 }
 
+TEST_F(MajTiers, ATownLongerThanItsFieldFindsItsEntryAndAnUnlistedTownStays)
+{
+    const QString longTown = u("Saint-Rémy-de-la-Grande-Forêt-sur-Loire"); // 39 characters
+    data.row(common::COMMUNES(), {{"CODE_INSEE", "1"}, {"CP", "45000"}, {"VILLE", longTown}})
+        .row(common::COMMUNES(), {{"CODE_INSEE", "2"}, {"CP", "45000"}, {"VILLE", "Orléans"}})
+        .thirdParty({.id = 5, .nom = "DUPONT", .more = {{"CODEPOSTAL", "45000"}, {"VILLE", longTown.left(30)}}})
+        .thirdParty({.id = 6, .nom = "DURAND", .more = {{"CODEPOSTAL", "45000"}, {"VILLE", "Ailleurs"}}});
+    auto call = open(rt::request::Change, 5);
+    FicheTiers *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(control<QComboBox>(f, "ville")->currentIndex(), 0);
+    f->close();
+    finish(*call);
+
+    auto other = open(rt::request::Change, 6);
+    ASSERT_NE(form(*other), nullptr);
+    EXPECT_EQ(control<QComboBox>(form(*other), "ville")->currentIndex(), -1); // nothing highlighted
+    control<QPushButton>(form(*other), "ok")->click();
+    finish(*other);
+    ASSERT_TRUE(read(6));
+    EXPECT_EQ(tiers->text("VILLE"), "Ailleurs");
+}
+
 } // namespace
