@@ -128,6 +128,42 @@ bool RelationSet::has(const std::vector<QString> &labels, const QString &label) 
     return std::find(labels.begin(), labels.end(), label) != labels.end();
 }
 
+const std::vector<ThirdPartyChild> &thirdPartyChildren()
+{
+    static const std::vector<ThirdPartyChild> children = [] {
+        std::vector<ThirdPartyChild> c;
+        const auto child = [&](const char *label, const char *field, const char *key, const char *name) {
+            c.push_back({QString::fromLatin1(label), QString::fromLatin1(field), QString::fromLatin1(key),
+                         QString::fromLatin1(name)});
+        };
+        child("CHIOTS", "ID_CLIENT", "KEY_ID_CLIENT", "Chiots");
+        child("CHIOTS", "ID_RESERVATION", "KEY_ID_RESERVATION", "Chiots");
+        child("CHIOTS", "ID_PRODUCTEUR", "KEY_ID_PRODUCTEUR", "Chiots");
+        child("REPROD_PROP", "TIERSID", "KEY_TIERSID", "Reprod_Prop");
+        child("LIVREES", "CLIENTID", "KEY_CLIENTID", "LivreES");
+        child("LIVREES", "FOURNISSEURID", "KEY_FOURNISSEURID", "LivreES");
+        child("REPRODUCTEURS", "PRODUCTEURID", "KEY_PRODUCTEUR", "Reproducteurs");
+        return c;
+    }();
+    return children;
+}
+
+const std::vector<QString> &thirdPartyViews()
+{
+    static const std::vector<QString> views = {QStringLiteral("TIERS"), QStringLiteral("TIERS_ALIAS"),
+                                               QStringLiteral("TIERS_ALIAS_PRODUCTEUR")};
+    return views;
+}
+
+int addThirdPartyRules(RelationSet &set, int first, const std::vector<ThirdPartyChild> &children)
+{
+    for (const QString &view : thirdPartyViews())
+        for (const ThirdPartyChild &c : children)
+            set.relations.push_back(Relation{first++, view, c.child, QStringLiteral("ID"), c.field, c.key, {}, {},
+                                             OnDelete::Restrict, OnChange::Cascade, c.messageName, {}});
+    return first;
+}
+
 namespace {
 
 constexpr OnDelete dR = OnDelete::Restrict, dC = OnDelete::Cascade, dX = OnDelete::Clear;
@@ -166,19 +202,7 @@ RelationSet makeElevage()
     rel(18, "RACES", "CHIOTS", "LIBELLE", "RACE", "KEY_RACE", dR, uC, "Chiots");
     rel(19, "RACES", "REPRODUCTEURS", "LIBELLE", "RACE", "KEY_RACE", dR, uR, "Reproducteurs");
     rel(20, "EXPOS_CLASSES", "EXPOSITIONS", "LIBELLE", "CLASSE", "KEY_CLASSE", dR, uC, "Expositions");
-    rel(21, "TIERS", "CHIOTS", "ID", "ID_CLIENT", "KEY_ID_CLIENT", dR, uC, "Chiots");
-    rel(22, "TIERS", "REPROD_PROP", "ID", "TIERSID", "KEY_TIERSID", dR, uC, "Reprod_Prop");
-    rel(23, "TIERS_ALIAS", "CHIOTS", "ID", "ID_RESERVATION", "KEY_ID_RESERVATION", dR, uC, "Chiots");
-    rel(24, "TIERS_ALIAS", "ES_ALIAS", "ID", "CLIENTID", "KEY_CLIENTID", dR, uC, "ES_Alias");
-    rel(25, "TIERS_ALIAS", "LIVREES", "ID", "CLIENTID", "KEY_CLIENTID", dR, uC, "LivreES");
-    rel(26, "TIERS_ALIAS", "REPROD_PROP_ALIAS", "ID", "TIERSID", "KEY_TIERSID", dR, uC, "Reprod_Prop_Alias");
-    rel(27, "TIERS_ALIAS", "REPRODUCTEURS", "ID", "PRODUCTEURID", "KEY_PRODUCTEUR", dR, uC, "Reproducteurs");
-    rel(28, "TIERS_ALIAS_PRODUCTEUR", "CHIOTS", "ID", "ID_PRODUCTEUR", "KEY_ID_PRODUCTEUR", dR, uC, "Chiots");
-    rel(29, "TIERS_ALIAS_PRODUCTEUR", "ES_ALIAS", "ID", "FOURNISSEURID", "KEY_FOURNISSEURID", dR, uC, "ES_Alias");
-    rel(30, "TIERS_ALIAS_PRODUCTEUR", "LIVREES", "ID", "FOURNISSEURID", "KEY_FOURNISSEURID", dR, uC, "LivreES");
-    rel(31, "TIERS_ALIAS_PRODUCTEUR", "REPRODUCTEURS", "ID", "PRODUCTEURID", "KEY_PRODUCTEUR", dR, uC,
-        "Reproducteurs");
-    // Rows 1 to 31 are the data's own relation table, numbered as it is.
+    // Rows 1 to 20 are the data's own relation table, numbered as it is.
     // Below them, the links to a breeding animal that its delete must not
     // leave pointing at nothing: the puppies' sire and dam, the matings'
     // stud. They are cleared in the delete's transaction, after the rules
@@ -186,6 +210,7 @@ RelationSet makeElevage()
     rel(32, "REPRODUCTEURS", "CHIOTS", "ID", "ID_PERE", "KEY_ID_PERE", dX, uC, "Chiots");
     rel(33, "REPRODUCTEURS", "CHIOTS", "ID", "ID_MERE", "KEY_ID_MERE", dX, uC, "Chiots");
     rel(34, "REPRODUCTEURS", "SAILLIES", "ID", "IDMALEREPRODUCTEUR", "KEY_IDREPRODUCTEUR", dX, uC, "Saillies");
+    addThirdPartyRules(s, 35);
 
     s.declaration = [](const QString &label) { return declarationElevage(label); };
     const auto list = [](std::initializer_list<const char *> l) {

@@ -73,9 +73,32 @@ struct RelationSet {
     const rt::db::TableDecl *base(const QString &label) const;
 };
 
-// The relations of the breeding data and its integrity procedures: the 31
-// rows of the data's own relation table, numbered as there, then the links
-// to a breeding animal that its delete clears (32 to 34).
+// A table whose records name a third party by its id (`TIE:ID`).
+struct ThirdPartyChild {
+    QString child;       // the child table
+    QString field;       // its field holding the third party's id
+    QString key;         // its key on that field
+    QString messageName; // the table's name in message 13
+};
+
+// Every record naming a third party, in whatever role, keeps it: one list
+// for the three views of TIERS (TIERS, TIERS_ALIAS, TIERS_ALIAS_PRODUCTEUR)
+// and for both programs, so no form can delete a third party that another
+// part of the data still names. A table that names third parties is one row
+// here.
+const std::vector<ThirdPartyChild> &thirdPartyChildren();
+// The three views of the third parties' table.
+const std::vector<QString> &thirdPartyViews();
+// Adds to `set`, for each view and each child, a rule that refuses the
+// delete and carries a changed id, numbered from `first`; answers the next
+// free number. A program with further children passes its own longer list.
+int addThirdPartyRules(RelationSet &set, int first,
+                       const std::vector<ThirdPartyChild> &children = thirdPartyChildren());
+
+// The relations of the breeding data and its integrity procedures: rows 1
+// to 20 of the data's own relation table, numbered as there, the links to a
+// breeding animal that its delete clears (32 to 34), then the third
+// parties' rules (from 35, addThirdPartyRules).
 const RelationSet &relationsElevage();
 
 // The set the program's RIDELETE / RIUPDATE / RISNAP use; the breeding

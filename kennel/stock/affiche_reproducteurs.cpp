@@ -17,6 +17,7 @@
 #include "runtime/form/vcr.h"
 #include "runtime/date.h"
 #include "runtime/icons.h"
+#include "runtime/list/side_bar_events.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "runtime/picture.h"
@@ -885,27 +886,10 @@ void ListeReproducteurs::readFailed(const QString &viewName)
 
 void ListeReproducteurs::postedEvent(int number)
 {
-    switch (number) {
-    case rt::event::Refresh:
+    if (number == rt::event::Refresh)
         refresh(true);
-        break;
-    case rt::event::Add:
-        ListWidget::press(insert_);
-        break;
-    case rt::event::Change:
-    case rt::event::Delete:
-        if (animals_->count() == 0) {
-            rt::msg::Box box;
-            box.text = number == rt::event::Change ? QStringLiteral("Pas d'enregistrements à modifier")
-                                                   : QStringLiteral("Pas d'enregistrements à supprimer");
-            rt::msg::show(box, this);
-        } else {
-            ListWidget::press(number == rt::event::Change ? change_ : delete_);
-        }
-        break;
-    default:
-        break;
-    }
+    else
+        rt::list::sideBarTask(number, animals_->count(), insert_, change_, delete_, this);
 }
 
 bool ListeReproducteurs::event(QEvent *e)

@@ -1,5 +1,7 @@
 #include "runtime/form/bindings.h"
 
+#include <optional>
+
 #include "runtime/cp1252.h"
 #include "runtime/fixedtext.h"
 #include "runtime/form/form.h"
@@ -27,6 +29,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <optional>
 
 namespace rt::form {
 
@@ -70,7 +73,13 @@ protected:
             return false;
         const QChar c = text.at(0);
         QString replaced;
-        if (typing_ == Typing::Capitals && c.isLower()) {
+        const bool wordStart = [&] {
+            const int at = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+            const QString before = edit_->text().left(at);
+            return before.isEmpty() || before.back().isSpace() || before.back() == QLatin1Char('-') ||
+                   before.back() == QLatin1Char('\'');
+        }();
+        if ((typing_ == Typing::Capitals || (typing_ == Typing::Words && wordStart)) && c.isLower()) {
             // Only to a capital that can be stored (not µ to a Greek Mu).
             if (const QChar upper = c.toUpper(); upper != c && rt::cp1252::toByte(upper))
                 replaced = upper;
@@ -348,19 +357,79 @@ TextBinding::TextBinding(UpdateForm &form, QLineEdit *edit, const QString &field
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { changed(); });
 }
 
+namespace {
+// The digits of a text typed or shown through a pattern, when it fits it:
+// its digits where the pattern has "#", its other characters where the
+// pattern has them (or left out). Empty optional: it does not fit.
+std::optional<QString> patternDigits(const QString &text, const QString &pattern)
+{
+    const qsizetype wanted = pattern.count(QLatin1Char('#'));
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digits += c;
+        else if (!c.isSpace() && !pattern.contains(c))
+            return std::nullopt;
+    }
+    if (digits.size() != wanted)
+        return std::nullopt;
+    return digits;
+}
+} // namespace
+
+QString TextBinding::shown(const QString &stored) const
+{
+    if (pattern_.isEmpty() || stored.isEmpty())
+        return stored;
+    const bool digitsOnly = std::all_of(stored.begin(), stored.end(), [](QChar c) { return c.isDigit(); });
+    if (!digitsOnly || stored.size() != pattern_.count(QLatin1Char('#')))
+        return stored; // not the pattern's: as it stands
+    QString out;
+    qsizetype at = 0;
+    for (const QChar p : pattern_)
+        out += p == QLatin1Char('#') ? stored.at(at++) : p;
+    return out;
+}
+
+TextBinding &TextBinding::pattern(const QString &picture)
+{
+    QString p = picture;
+    if (p.startsWith(QLatin1Char('@')))
+        p.remove(0, 1);
+    if (p.size() >= 2 && p.front().toLower() == QLatin1Char('p') && p.back().toLower() == QLatin1Char('p'))
+        p = p.mid(1, p.size() - 2);
+    pattern_ = p;
+    if (edit_) {
+        applyTyping(edit_, Typing::Digits);
+        edit_->setMaxLength(std::max<int>(int(pattern_.size()), maxChars(form_, field_)));
+    }
+    return *this;
+}
+
 void TextBinding::load(const db::Record &record)
 {
-    if (edit_ && edit_->text() != db::trimRight(record.text(field_)))
-        edit_->setText(db::trimRight(record.text(field_)));
+    const QString text = shown(db::trimRight(record.text(field_)));
+    if (edit_ && edit_->text() != text)
+        edit_->setText(text);
 }
 
 QString TextBinding::take(db::Record &record)
 {
     if (!edit_ || edit_->isReadOnly())
         return {};
-    const QString text = edit_->text();
+    QString text = edit_->text();
     if (const qsizetype at = rt::cp1252::firstUnfit(text); at >= 0)
         return QStringLiteral("le caractère « %1 » ne peut pas être enregistré.").arg(text.mid(at, 1));
+    if (!pattern_.isEmpty() && !text.trimmed().isEmpty()) {
+        if (text == shown(db::trimRight(record.text(field_))))
+            return {}; // shown as stored: unchanged
+        const std::optional<QString> digits = patternDigits(text, pattern_);
+        if (!digits)
+            return QStringLiteral("%1 chiffres attendus (%2).").arg(pattern_.count(QLatin1Char('#'))).arg(pattern_);
+        text = *digits;
+    }
+    if (text.size() > maxChars(form_, field_))
+        return QStringLiteral("%1 caractères au plus.").arg(maxChars(form_, field_));
     record.setText(field_, text);
     return {};
 }
@@ -624,9 +693,10 @@ void DateBinding::pick()
 CodeBinding::CodeBinding(UpdateForm &form, QComboBox *combo, const QString &field, CodeTable code)
     : Binding(form, field), combo_(combo), code_(std::move(code))
 {
-    combo->setEditable(true);
+    combo->setEditable(!code_.choiceOnly);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->lineEdit()->setMaxLength(maxChars(form, field_));
+    if (combo->lineEdit())
+        combo->lineEdit()->setMaxLength(maxChars(form, field_));
     if (!code_.heading.isEmpty()) {
         auto *model = new QStandardItemModel(0, 1, combo);
         model->setHorizontalHeaderLabels({code_.heading});
@@ -637,7 +707,8 @@ CodeBinding::CodeBinding(UpdateForm &form, QComboBox *combo, const QString &fiel
         view->header()->setStretchLastSection(true);
         combo->setView(view);
     }
-    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { changed(); });
+    if (combo->lineEdit())
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { changed(); });
     QObject::connect(combo, &QComboBox::activated, combo, [this](int) {
         if (form_.loading())
             return;
@@ -650,7 +721,13 @@ void CodeBinding::showValue(const QString &value)
 {
     const int at = find(value);
     combo_->setCurrentIndex(at);
-    combo_->setEditText(at >= 0 ? entries_[at] : value);
+    if (combo_->isEditable())
+        combo_->setEditText(at >= 0 ? entries_[at] : value);
+}
+
+QString CodeBinding::valueOf(const QString &entry) const
+{
+    return code_.valueLength > 0 ? db::trimRight(entry.left(code_.valueLength)) : entry;
 }
 
 void CodeBinding::load(const db::Record &record)
@@ -663,8 +740,11 @@ void CodeBinding::load(const db::Record &record)
 
 QString CodeBinding::take(db::Record &record)
 {
-    if (combo_)
-        record.setText(field_, combo_->currentText().left(maxChars(form_, field_)));
+    if (!combo_)
+        return {};
+    if (code_.choiceOnly && combo_->currentIndex() < 0)
+        return {}; // nothing chosen: the value stays
+    record.setText(field_, valueOf(combo_->currentText()).left(maxChars(form_, field_)));
     return {};
 }
 
@@ -678,15 +758,31 @@ bool CodeBinding::fill()
     db::Table &t = form_.tableOf(*code_.table);
     const db::Record kept = t.record();
     QStringList labels;
-    int rc = t.set(-1);
-    while (rc == 0 && (rc = t.next()) == 0)
-        labels << db::trimRight(t.text(code_.labelField));
+    int rc = 0;
+    if (code_.filterField.isEmpty()) {
+        rc = t.set(-1);
+        while (rc == 0 && (rc = t.next()) == 0)
+            labels << db::trimRight(t.text(code_.labelField));
+    } else {
+        // The rows of the other field's value, from their first on the key.
+        const QString wanted = db::trimRight(form_.record().text(code_.filterBy));
+        t.record().clear();
+        t.setText(code_.filterField, wanted);
+        rc = wanted.isEmpty() ? db::kNotAvailable : t.setFromBuffer(code_.filterKey);
+        while (rc == 0 && (rc = t.next()) == 0) {
+            if (rt::cp1252::compareNoCase(db::trimRight(t.text(code_.filterField)), wanted) != 0) {
+                rc = db::kNotAvailable;
+                break;
+            }
+            labels << db::trimRight(t.text(code_.labelField));
+        }
+    }
     t.record() = kept;
     if (rc != db::kNotAvailable) {
         form_.services().message(35, code_.table->messageName());
         return false;
     }
-    entries_ = codeListEntries(labels, code_.listedOnce);
+    entries_ = code_.sorted ? codeListEntries(labels, code_.listedOnce) : labels;
     filled_ = true;
     if (!combo_)
         return true;
@@ -713,9 +809,28 @@ int CodeBinding::find(const QString &value) const
     // Without regard to case, as the code table's unique key compares: a
     // value typed in other letters is the row already there.
     for (int i = 0; i < entries_.size(); ++i)
-        if (rt::cp1252::compareNoCase(entries_[i], value) == 0)
+        if (rt::cp1252::compareNoCase(valueOf(entries_[i]), value) == 0)
             return i;
     return -1;
+}
+
+bool CodeBinding::refill()
+{
+    if (!fill())
+        return false;
+    if (code_.choiceOnly) {
+        db::Record &r = form_.record();
+        if (entries_.isEmpty())
+            r.setText(field_, QString());
+        else if (db::trimRight(r.text(field_)).isEmpty())
+            r.setText(field_, valueOf(entries_.front()).left(maxChars(form_, field_)));
+        dirty_ = false;
+    }
+    if (combo_) {
+        const QSignalBlocker block(combo_);
+        showValue(db::trimRight(form_.record().text(field_)));
+    }
+    return true;
 }
 
 bool CodeBinding::accept(bool inPass)
@@ -723,13 +838,17 @@ bool CodeBinding::accept(bool inPass)
     const QString value = db::trimRight(form_.record().text(field_));
     if (const int at = find(value); at >= 0) {
         dirty_ = false;
-        form_.record().setText(field_, entries_[at]);
+        form_.record().setText(field_, valueOf(entries_[at]));
         const QSignalBlocker block(combo_);
         showValue(entries_[at]);
         return true;
     }
     if (value.isEmpty())
         return true; // nothing chosen: nothing to look up or add
+    if (code_.choiceOnly) {
+        dirty_ = false; // a value the list lacks stays, nothing highlighted
+        return true;
+    }
     if (!code_.offerAdd)
         return refuse(QStringLiteral("« %1 » n'est pas dans la liste.").arg(value));
     const int answer = rt::msg::show(code_.caption, code_.question, rt::msg::Icon::Question,
@@ -742,7 +861,9 @@ bool CodeBinding::accept(bool inPass)
     db::Table &t = form_.tableOf(*code_.table);
     const db::Record kept = t.record();
     t.record().clear();
-    t.setText(code_.labelField, value);
+    const int labelAt = code_.table->fieldIndex(code_.labelField);
+    const int labelChars = labelAt >= 0 ? code_.table->fields()[size_t(labelAt)].type.maxChars() : 0;
+    t.setText(code_.labelField, labelChars > 0 ? value.left(labelChars) : value);
     const int rc = t.add();
     t.record() = kept;
     if (rc != 0) {

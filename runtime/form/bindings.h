@@ -48,6 +48,7 @@ enum class Typing {
     Capitals, // identity codes: letters come out in capitals
     Digits,   // numbers and dates: the unshifted top row of a French
               // keyboard (&é"'(-è_çà) gives the digits 1234567890
+    Words,    // names: the first letter of each word comes out in capitals
 };
 
 class Binding {
@@ -139,10 +140,18 @@ public:
 
     // OK refuses a blank value: the message is shown and the focus comes back.
     TextBinding &required(const QString &message);
+    // Typed through a pattern picture ("P###.#.##.##.##.##P": "#" a digit,
+    // anything else shown as it stands): the field keeps the digits only; a
+    // stored text that does not fit the pattern shows as it stands, and a
+    // typed one that does not fit is refused.
+    TextBinding &pattern(const QString &picture);
     QLineEdit *edit() const { return edit_; }
 
 private:
+    QString shown(const QString &stored) const;
+
     QPointer<QLineEdit> edit_;
+    QString pattern_; // without its enclosing p's
     QString requiredMessage_;
     bool required_ = false;
 };
@@ -235,6 +244,19 @@ struct CodeTable {
     QString heading;                                   // column heading of the list, or none
     bool offerAdd = true;   // false: a value not in the list is refused with a message
     bool listedOnce = false; // a label met twice in the table is listed once
+    // A list depending on another field of the record (the towns of a
+    // postcode): only the rows whose `filterField` equals the record's
+    // `filterBy` field, as the keys compare, read on `filterKey` in its order
+    // unless `sorted`. Refilled by refill() when the other field changes.
+    QString filterField{}, filterBy{}, filterKey{};
+    bool sorted = true;
+    // Choice only: a drop list without typing. The field takes an entry's
+    // first `valueLength` characters (0: all) and compares with them; a
+    // value not among the entries stays as it is, nothing highlighted.
+    // After a refill an empty list clears the field and an empty field takes
+    // the first entry.
+    bool choiceOnly = false;
+    int valueLength = 0;
 };
 
 // The entries of a code list from the labels read: sorted without regard to
@@ -251,6 +273,9 @@ public:
 
     // Reads every label of the code table: false after a read error (shown).
     bool fill();
+    // Fills again after the field a dependent list follows has changed,
+    // then applies the choice-only rules to the record and shows it.
+    bool refill();
     const QStringList &entries() const { return entries_; }
     const CodeTable &code() const { return code_; }
     QComboBox *combo() const { return combo_; }
@@ -258,6 +283,7 @@ public:
 private:
     int find(const QString &value) const;
     void showValue(const QString &value);
+    QString valueOf(const QString &entry) const;
 
     QPointer<QComboBox> combo_;
     CodeTable code_;

@@ -400,7 +400,8 @@ int UpdateForm::plainUpdate()
 bool UpdateForm::fillCodeLists()
 {
     for (const auto &b : bindings_)
-        if (auto *code = dynamic_cast<CodeBinding *>(b.get()); code && !code->fill())
+        if (auto *code = dynamic_cast<CodeBinding *>(b.get());
+            code && !(code->code().choiceOnly ? code->refill() : code->fill()))
             return false;
     return true;
 }

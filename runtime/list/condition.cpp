@@ -182,11 +182,24 @@ static QByteArray nodeSql(const Cond::Node *n, std::vector<Bound> &binds)
                ")";
     case K::FirstLetter: {
         // Exact comparison with the upper-case letter of the folded first
-        // character: upper(x[1]) = letter.
+        // character: upper(x[1]) = letter. A range of the letter as the keys
+        // compare comes first, so that a key on the field serves it (a page
+        // of a letter costs the same on any size); it holds every name the
+        // exact test keeps.
+        QByteArray range;
+        const QChar from = n->letter;
+        if (from >= u'A' && from <= u'Z') {
+            binds.push_back(Bound{true, 0, QString(from)});
+            range = sqlColumn(n->a) + " >= ? COLLATE ZKNOCASE AND ";
+            if (from < u'Z') {
+                binds.push_back(Bound{true, 0, QString(QChar(from.unicode() + 1))});
+                range += sqlColumn(n->a) + " < ? COLLATE ZKNOCASE AND ";
+            }
+        }
         binds.push_back(Bound{true, 0, QString(n->letter)});
         binds.push_back(Bound{true, 0, QString(n->letter.toLower())});
         const QByteArray first = "substr(" + sqlColumn(n->a) + ", 1, 1)";
-        return "(" + first + " = ? COLLATE BINARY OR " + first + " = ? COLLATE BINARY)";
+        return "(" + range + "(" + first + " = ? COLLATE BINARY OR " + first + " = ? COLLATE BINARY))";
     }
     case K::And:
     case K::Or: {

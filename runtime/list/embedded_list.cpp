@@ -71,6 +71,12 @@ int EmbeddedList::join(rt::db::Table &joined, const QString &localField, const Q
     return browser_.view().join(joined, localField, joinedField);
 }
 
+int EmbeddedList::join(rt::db::Table &joined, const QString &localField, const QString &joinedField,
+                       View::Rows rows)
+{
+    return browser_.view().join(joined, localField, joinedField, rows);
+}
+
 void EmbeddedList::connectButtons()
 {
     list_->setButtons(insert_, change_, delete_);

@@ -96,6 +96,7 @@ public:
 
     // Joins a table to each row (before setSpec); see View::join.
     int join(rt::db::Table &joined, const QString &localField, const QString &joinedField);
+    int join(rt::db::Table &joined, const QString &localField, const QString &joinedField, View::Rows rows);
     void setSpec(EmbeddedSpec desc);
     const EmbeddedSpec &desc() const { return spec_; }
 

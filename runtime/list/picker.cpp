@@ -1,6 +1,7 @@
 #include "runtime/list/picker.h"
 
 #include "runtime/form/services.h"
+#include "runtime/list/letter_tabs.h"
 #include "runtime/icons.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kReadError = 35;
 constexpr int kViewError = 36;
-constexpr int kLetterTabs = 26;
 
 QPushButton *button(const QString &text, const QString &icon, const QString &tip, QWidget *parent)
 {
@@ -51,16 +51,12 @@ Picker::Picker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::fo
     auto *main = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
     main->addLayout(left, 1);
-    tabs_ = new QTabBar(this);
-    tabs_->setExpanding(false);
-    tabs_->setUsesScrollButtons(true);
-    // The tabs scroll: the list, not the row of tabs, gives the width.
-    tabs_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     if (desc.tabs.empty()) {
-        tabs_->addTab(QStringLiteral("Tous"));
-        for (int i = 0; i < kLetterTabs; ++i)
-            tabs_->addTab(QString(QChar(u'A' + i)));
+        tabs_ = makeLetterTabs(this);
     } else {
+        tabs_ = new QTabBar(this);
+        tabs_->setExpanding(false);
+        tabs_->setUsesScrollButtons(true);
         for (const PickerTab &t : desc.tabs)
             tabs_->addTab(t.caption);
         tabs_->setVisible(desc.tabs.size() > 1);
@@ -210,9 +206,7 @@ Browser::Setup Picker::setupFor(int tab) const
         return s;
     }
     s.key = tab == 0 ? spec_.keyAll : spec_.keyLetter;
-    Cond own = spec_.base;
-    if (tab > 0)
-        own = own && Cond::firstLetter(spec_.name, QChar(u'A' + tab - 1));
+    const Cond own = spec_.base && letterCondition(tab, spec_.name);
     // (caller) and (tab): the combination keeps the caller's parentheses.
     s.condition = call_.filter && own;
     s.search = {SearchKind::Text, spec_.name};

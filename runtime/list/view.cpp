@@ -17,9 +17,16 @@ int View::join(Table &joined, const QString &localField, const QString &joinedFi
     const FieldRef local = field(table().decl(), localField);
     const FieldRef other = field(joined.decl(), joinedField);
     tables_.push_back(&joined);
-    joins_.push_back(Join{local.slot, other.slot});
+    joins_.push_back(Join{local.slot, other.slot, std::nullopt});
     open_ = false;
     return int(tables_.size()) - 1;
+}
+
+int View::join(Table &joined, const QString &localField, const QString &joinedField, Rows rows)
+{
+    const int n = join(joined, localField, joinedField);
+    joins_.back().rows = rows;
+    return n;
 }
 
 void View::setOrderKey(int key)
@@ -52,8 +59,17 @@ QByteArray View::from() const
     QByteArray sql = table().sqlName() + " AS t0";
     for (size_t j = 0; j < joins_.size(); ++j) {
         const QByteArray t = "t" + QByteArray::number(qsizetype(j + 1));
-        sql += " LEFT JOIN " + tables_[j + 1]->sqlName() + " AS " + t + " ON " + t + "." +
-               Table::sqlColumn(joins_[j].joinedSlot) + " = t0." + Table::sqlColumn(joins_[j].localSlot);
+        const QByteArray local = "t0." + Table::sqlColumn(joins_[j].localSlot);
+        if (!joins_[j].rows) {
+            sql += " LEFT JOIN " + tables_[j + 1]->sqlName() + " AS " + t + " ON " + t + "." +
+                   Table::sqlColumn(joins_[j].joinedSlot) + " = " + local;
+            continue;
+        }
+        // The bounds are the program's own integers, written as numbers.
+        const Rows &r = *joins_[j].rows;
+        sql += " LEFT JOIN " + tables_[j + 1]->sqlName() + " AS " + t + " ON " + local + " BETWEEN " +
+               QByteArray::number(r.from) + " AND " + QByteArray::number(r.to) + " AND " + t + "." +
+               Table::sqlColumn(joins_[j].joinedSlot) + " = " + local + " - " + QByteArray::number(r.offset);
     }
     return sql;
 }

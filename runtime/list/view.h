@@ -15,6 +15,7 @@
 #include "runtime/storage/table.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace rt::list {
@@ -29,6 +30,15 @@ public:
     // the record's `localField` (of table 0), or a cleared buffer. Returns
     // the joined table's number in the view.
     int join(rt::db::Table &joined, const QString &localField, const QString &joinedField);
+    // A join chosen by the row: only the records whose `localField` lies in
+    // [from, to] are joined, to the record whose `joinedField` equals the
+    // value minus `offset` (a dog id names a breeding animal below the
+    // puppy offset, the puppy id + offset above it); the other rows get a
+    // cleared buffer, as a record not found does.
+    struct Rows {
+        qint64 from = 0, to = 0, offset = 0;
+    };
+    int join(rt::db::Table &joined, const QString &localField, const QString &joinedField, Rows rows);
 
     // The order: a key of table 0, or one field (of any table of the view).
     void setOrderKey(int key);
@@ -83,6 +93,7 @@ private:
     std::vector<rt::db::Table *> tables_;
     struct Join {
         int localSlot = 0, joinedSlot = 0;
+        std::optional<Rows> rows;
     };
     std::vector<Join> joins_; // one per joined table
     std::vector<Term> order_;

@@ -187,3 +187,41 @@ TEST(Links, MailAndMapAddressesAreEncoded)
               "https://www.google.com/maps/place/++Saint-Jean%2BLoup+");
     EXPECT_TRUE(common::checkLink(common::mapPlaceAddress("1 rue A", "1000", "B", "C")).ok());
 }
+
+// The mail and map addresses the third parties' windows open: whatever the
+// data hold, the address stays one address of its own scheme, and the
+// opener refuses any other scheme.
+TEST(Links, MailAndMapAddressesKeepEveryCharacterInsideTheirPart)
+{
+    struct MailCase {
+        const char *email, *address;
+    };
+    const MailCase mails[] = {
+        {"a@b.fr", "mailto:a@b.fr"},
+        {"a&b@c.fr", "mailto:a%26b@c.fr"},
+        {"a#b@c.fr", "mailto:a%23b@c.fr"},
+        {"  jean dupont@c.fr  ", "mailto:jean%20dupont@c.fr"},
+        {"", "mailto:"},
+    };
+    for (const MailCase &c : mails)
+        EXPECT_EQ(common::mailtoAddress(QString::fromUtf8(c.email)), QString::fromUtf8(c.address)) << c.email;
+
+    struct MapCase {
+        const char *adresse, *cp, *ville, *pays, *place;
+    };
+    const MapCase maps[] = {
+        {"1 rue A & B", "24200", "Sarlat", "FRANCE", "1%20rue%20A%20%26%20B+24200+Sarlat+FRANCE"},
+        {"Bât. #3", "", "", "", "B%C3%A2t.%20%233+++"},
+        {"", "", "Sarlat", "", "++Sarlat+"},
+        {"", "", "", "", "+++"},
+        {"a?b=c/d", "1", "2", "3", "a%3Fb%3Dc%2Fd+1+2+3"},
+    };
+    for (const MapCase &c : maps) {
+        const QString a = common::mapPlaceAddress(QString::fromUtf8(c.adresse), QString::fromUtf8(c.cp),
+                                                  QString::fromUtf8(c.ville), QString::fromUtf8(c.pays));
+        EXPECT_EQ(a, QStringLiteral("https://www.google.com/maps/place/") + QString::fromUtf8(c.place)) << c.adresse;
+        EXPECT_TRUE(common::checkLink(a).ok()) << c.adresse;
+    }
+    for (const char *refused : {"javascript:alert(1)", "ftp://x.fr/a", "data:text/html,x", "mailto:sans-arobase"})
+        EXPECT_FALSE(common::checkLink(QString::fromUtf8(refused)).ok()) << refused;
+}

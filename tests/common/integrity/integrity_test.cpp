@@ -233,28 +233,6 @@ std::vector<Rec> breeds(std::vector<Rec> more)
     return r;
 }
 
-// Third parties 5 (client of a puppy), 6 (client in the register), 8
-// (producer of a puppy).
-std::vector<Rec> thirdParties()
-{
-    return {
-        {TIERS, {{"ID", 5LL}, {"NOM", "Client"}}},
-        {TIERS, {{"ID", 6LL}, {"NOM", "Acheteur"}}},
-        {TIERS, {{"ID", 8LL}, {"NOM", "Producteur"}}},
-        {CHIOTS, {{"ID", 1LL}, {"ID_CLIENT", 5LL}}},
-        {CHIOTS, {{"ID", 2LL}, {"ID_PRODUCTEUR", 8LL}}},
-        {LIVREES, {{"ID", 1LL}, {"NOM", "Ulka"}, {"CLIENTID", 6LL}}},
-    };
-}
-
-std::function<int(Data &)> deleteThirdParty(DeclFn view, long long id)
-{
-    return [view, id](Data &d) {
-        d.read(view, "KEY_ID", {{"ID", id}});
-        return RIDELETE(d.set, view().label());
-    };
-}
-
 const std::vector<Scenario> &scenarios()
 {
     using rt::db::Operation;
@@ -387,18 +365,6 @@ const std::vector<Scenario> &scenarios()
          },
          {{13, "Soins"}}, 1, {{MEDICAMENTS, 1}},
          [](Data &d) { EXPECT_EQ(d.countWhere(SOINS, "MEDICAMENT", "AMOXICILLINE"), 1); }},
-        {"third party 5 through TIERS: a puppy names it as client", thirdParties(),
-         deleteThirdParty(TIERS, 5), {{13, "Chiots"}}, 1, {{TIERS, 3}}},
-        {"third party 6 through TIERS: the register is not its concern", thirdParties(),
-         deleteThirdParty(TIERS, 6), {}, 0, {{TIERS, 2}, {LIVREES, 1}}},
-        {"third party 6 through TIERS_ALIAS: the register names it as client", thirdParties(),
-         deleteThirdParty(TIERS_ALIAS, 6), {{13, "ES_Alias"}}, 1, {{TIERS, 3}}},
-        {"third party 5 through TIERS_ALIAS: a client is not a reservation", thirdParties(),
-         deleteThirdParty(TIERS_ALIAS, 5), {}, 0, {{TIERS, 2}, {CHIOTS, 2}}},
-        {"third party 8 through TIERS_ALIAS_PRODUCTEUR: a puppy names it as producer", thirdParties(),
-         deleteThirdParty(TIERS_ALIAS_PRODUCTEUR, 8), {{13, "Chiots"}}, 1, {{TIERS, 3}}},
-        {"third party 6 through TIERS_ALIAS_PRODUCTEUR: a client is not a supplier", thirdParties(),
-         deleteThirdParty(TIERS_ALIAS_PRODUCTEUR, 6), {}, 0, {{TIERS, 2}}},
         {"a form's write after another connection changed the record: 2, message 38, re-read",
          {{TIERS, {{"ID", 5LL}, {"NOM", "Martin"}}}},
          [](Data &d) {
@@ -541,6 +507,119 @@ TEST(Integrity, WhatEachScenarioLeaves)
         clearSavedError();
     }
     qInstallMessageHandler(previousHandler);
+}
+
+// The third parties: one rule set for the three views. Each record naming
+// third party 5, in whatever role, refuses its delete through every view,
+// with the child table's name; a set built elsewhere from the same list
+// refuses the same; a third party nobody names goes.
+struct ThirdPartyChildCase {
+    Rec child;
+    const char *name;
+};
+
+std::vector<ThirdPartyChildCase> thirdPartyChildCases()
+{
+    return {
+        {{CHIOTS, {{"ID", 1LL}, {"ID_CLIENT", 5LL}}}, "Chiots"},
+        {{CHIOTS, {{"ID", 1LL}, {"ID_RESERVATION", 5LL}}}, "Chiots"},
+        {{CHIOTS, {{"ID", 1LL}, {"ID_PRODUCTEUR", 5LL}}}, "Chiots"},
+        {{REPROD_PROP, {{"ID", 1LL}, {"IDCHIEN", 7LL}, {"TIERSID", 5LL}}}, "Reprod_Prop"},
+        {{LIVREES, {{"ID", 1LL}, {"NOM", "Ulka"}, {"CLIENTID", 5LL}}}, "LivreES"},
+        {{LIVREES, {{"ID", 1LL}, {"NOM", "Ulka"}, {"FOURNISSEURID", 5LL}}}, "LivreES"},
+        {{REPRODUCTEURS, {{"ID", 7LL}, {"NOM", "Ulka"}, {"PRODUCTEURID", 5LL}}}, "Reproducteurs"},
+    };
+}
+
+const RelationSet &secondThirdPartySet()
+{
+    static const RelationSet set = [] {
+        RelationSet s;
+        addThirdPartyRules(s, 1);
+        s.declaration = [](const QString &l) { return declarationElevage(l); };
+        s.deleteLabels = s.updateLabels = s.snapLabels = thirdPartyViews();
+        return s;
+    }();
+    return set;
+}
+
+TEST(Integrity, EveryChildOfAThirdPartyRefusesItsDeleteThroughEveryView)
+{
+    const std::vector<ThirdPartyChildCase> cases = thirdPartyChildCases();
+    ASSERT_EQ(cases.size(), thirdPartyChildren().size());
+    const std::vector<std::pair<const char *, DeclFn>> views = {
+        {"TIERS", TIERS}, {"TIERS_ALIAS", TIERS_ALIAS}, {"TIERS_ALIAS_PRODUCTEUR", TIERS_ALIAS_PRODUCTEUR}};
+    for (const ThirdPartyChildCase &c : cases) {
+        for (const auto &[label, view] : views) {
+            for (const bool second : {false, true}) {
+                SCOPED_TRACE(std::string(label) + " / " + c.child.table().label().toStdString() + " " +
+                             (second ? "second set" : "program set"));
+                Data d;
+                d.seed({{TIERS, {{"ID", 5LL}, {"NOM", "Martin"}}}, c.child});
+                d.read(view, "KEY_ID", {{"ID", 5LL}});
+                testsupport::MessageAnswers answers;
+                answers.answer(OK, QString::fromLatin1(c.name));
+                const int rc = second ? RIDELETE(d.set, secondThirdPartySet(), QString::fromLatin1(label))
+                                      : RIDELETE(d.set, QString::fromLatin1(label));
+                EXPECT_EQ(rc, 1);
+                ASSERT_EQ(answers.shown().size(), 1u);
+                EXPECT_EQ(answers.shown()[0].caption, composeMessage(13, {}, {}, {}).title);
+                EXPECT_TRUE(answers.shown()[0].text.contains(QString::fromLatin1(c.name)));
+                EXPECT_FALSE(d.set.inTransaction());
+                EXPECT_EQ(d.count(TIERS), 1);
+                EXPECT_EQ(d.count(c.child.table), 1);
+                clearSavedError();
+            }
+        }
+    }
+}
+
+TEST(Integrity, AThirdPartyNobodyNamesIsDeletedThroughEveryView)
+{
+    for (DeclFn view : {TIERS, TIERS_ALIAS, TIERS_ALIAS_PRODUCTEUR}) {
+        SCOPED_TRACE(view().label().toStdString());
+        Data d;
+        // Every child names third party 6; the puppy 2 links to nobody.
+        d.seed({{TIERS, {{"ID", 5LL}, {"NOM", "Martin"}}},
+                {TIERS, {{"ID", 6LL}, {"NOM", "Durand"}}},
+                {CHIOTS, {{"ID", 1LL}, {"ID_CLIENT", 6LL}, {"ID_RESERVATION", 6LL}, {"ID_PRODUCTEUR", 6LL}}},
+                {CHIOTS, {{"ID", 2LL}}},
+                {REPROD_PROP, {{"ID", 1LL}, {"IDCHIEN", 7LL}, {"TIERSID", 6LL}}},
+                {LIVREES, {{"ID", 1LL}, {"NOM", "Ulka"}, {"CLIENTID", 6LL}, {"FOURNISSEURID", 6LL}}},
+                {REPRODUCTEURS, {{"ID", 7LL}, {"NOM", "Ulka"}, {"PRODUCTEURID", 6LL}}}});
+        d.read(view, "KEY_ID", {{"ID", 5LL}});
+        testsupport::MessageAnswers answers;
+        EXPECT_EQ(RIDELETE(d.set, view().label()), 0);
+        EXPECT_EQ(d.count(TIERS), 1);
+        EXPECT_EQ(d.countWhere(TIERS, "ID", 6LL), 1);
+    }
+}
+
+TEST(Integrity, AThirdPartysNewIdReachesEveryChildThroughEveryView)
+{
+    for (DeclFn view : {TIERS, TIERS_ALIAS, TIERS_ALIAS_PRODUCTEUR}) {
+        SCOPED_TRACE(view().label().toStdString());
+        Data d;
+        d.seed({{TIERS, {{"ID", 5LL}, {"NOM", "Martin"}}},
+                {CHIOTS, {{"ID", 1LL}, {"ID_CLIENT", 5LL}, {"ID_RESERVATION", 5LL}, {"ID_PRODUCTEUR", 5LL}}},
+                {CHIOTS, {{"ID", 2LL}, {"ID_CLIENT", 9LL}}},
+                {REPROD_PROP, {{"ID", 1LL}, {"IDCHIEN", 7LL}, {"TIERSID", 5LL}}},
+                {LIVREES, {{"ID", 1LL}, {"NOM", "Ulka"}, {"CLIENTID", 5LL}, {"FOURNISSEURID", 5LL}}},
+                {REPRODUCTEURS, {{"ID", 7LL}, {"NOM", "Ulka"}, {"PRODUCTEURID", 5LL}}}});
+        Table &t = d.read(view, "KEY_ID", {{"ID", 5LL}});
+        RISNAP(d.set, d.sav, view().label());
+        t.setInteger("ID", 50);
+        testsupport::MessageAnswers answers;
+        ASSERT_EQ(RIUPDATE(d.set, d.sav, view().label(), 1), 0);
+        EXPECT_EQ(d.countWhere(TIERS, "ID", 50LL), 1);
+        for (const char *f : {"ID_CLIENT", "ID_RESERVATION", "ID_PRODUCTEUR"})
+            EXPECT_EQ(d.countWhere(CHIOTS, f, 50LL), 1) << f;
+        EXPECT_EQ(d.countWhere(CHIOTS, "ID_CLIENT", 9LL), 1);
+        EXPECT_EQ(d.countWhere(REPROD_PROP, "TIERSID", 50LL), 1);
+        EXPECT_EQ(d.countWhere(LIVREES, "CLIENTID", 50LL), 1);
+        EXPECT_EQ(d.countWhere(LIVREES, "FOURNISSEURID", 50LL), 1);
+        EXPECT_EQ(d.countWhere(REPRODUCTEURS, "PRODUCTEURID", 50LL), 1);
+    }
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace common;
 using rt::db::TableDecl;
 
@@ -37,11 +39,12 @@ QStringList sorted(QStringList l)
 TEST(Relations, EveryRelationNamesFieldsAndAKeyThatExist)
 {
     const RelationSet &set = relationsElevage();
-    ASSERT_EQ(set.relations.size(), 34u);
-    int n = 0;
+    // 20 own rows, 3 clears, 7 children of each of the 3 third-party views.
+    ASSERT_EQ(set.relations.size(), 20u + 3u + 21u);
+    std::set<int> numbers;
     for (const Relation &r : set.relations) {
         SCOPED_TRACE(r.number);
-        EXPECT_EQ(r.number, ++n);
+        EXPECT_TRUE(numbers.insert(r.number).second);
         const TableDecl *p = set.declaration(r.parent);
         const TableDecl *c = set.declaration(r.child);
         ASSERT_TRUE(p && c);
@@ -90,7 +93,9 @@ TEST(Relations, TransactionsCoverWhatTheRulesReach)
         const char *label;
         QStringList onDelete, onUpdate;
     };
-    const QStringList tiersAliasUpdate = {"TIERS", "CHALEURS", "CHIOTS", "CHIOTS_POIDS", "EXPOSITIONS", "LIVREES",
+    // The three views of a third party share one rule set.
+    const QStringList tiersDelete = {"TIERS", "CHIOTS", "LIVREES", "REPROD_PROP", "REPRODUCTEURS"};
+    const QStringList tiersUpdate = {"TIERS", "CHALEURS", "CHIOTS", "CHIOTS_POIDS", "EXPOSITIONS", "LIVREES",
                                           "MEDOCPRECRIPTION", "MISESBAS", "PROGESTERONE", "REPROD_PROP",
                                           "REPRODUCTEURS", "SAILLIES", "SOINS", "TRAVAILCONCOURS"};
     const std::vector<Row> rows = {
@@ -107,9 +112,9 @@ TEST(Relations, TransactionsCoverWhatTheRulesReach)
         {"MEDICAMENTS", {"MEDICAMENTS", "MEDOCPRECRIPTION", "SOINS"}, {"MEDICAMENTS", "MEDOCPRECRIPTION", "SOINS"}},
         {"RACES", {"RACES", "CHIOTS", "REPRODUCTEURS"}, {"RACES", "CHIOTS", "CHIOTS_POIDS", "REPRODUCTEURS"}},
         {"EXPOS_CLASSES", {"EXPOS_CLASSES", "EXPOSITIONS"}, {"EXPOS_CLASSES", "EXPOSITIONS"}},
-        {"TIERS", {"TIERS", "CHIOTS", "REPROD_PROP"}, {"TIERS", "CHIOTS", "CHIOTS_POIDS", "REPROD_PROP"}},
-        {"TIERS_ALIAS", {"TIERS", "CHIOTS", "LIVREES", "REPROD_PROP", "REPRODUCTEURS"}, tiersAliasUpdate},
-        {"TIERS_ALIAS_PRODUCTEUR", {"TIERS", "CHIOTS", "LIVREES", "REPRODUCTEURS"}, tiersAliasUpdate},
+        {"TIERS", tiersDelete, tiersUpdate},
+        {"TIERS_ALIAS", tiersDelete, tiersUpdate},
+        {"TIERS_ALIAS_PRODUCTEUR", tiersDelete, tiersUpdate},
         {"REPROD_PROP_ALIAS", {"REPROD_PROP"}, {"REPROD_PROP"}},
         {"COULEURS", {"COULEURS"}, {"COULEURS"}},
     };

@@ -69,6 +69,26 @@ TEST_F(ListFixture, ConditionsCompareTextsWithoutCaseAndAgainstAnotherBuffer)
     EXPECT_TRUE(!Cond::equal(field(d, "SEXE"), "M").isNone());
 }
 
+// The letter's range that lets the key serve a letter tab keeps every name
+// the letter test keeps, at both ends of the alphabet and in either case.
+TEST_F(ListFixture, ALetterFindsItsNamesInEitherCaseAtBothEndsOfTheAlphabet)
+{
+    const auto &d = chiens();
+    for (const char *nom : {"abel", "Azur", "Bob", "yann", "Zoe", "zorro", "[crochet", "Ébène", "Alphée"})
+        add({nom, "F", "O", 0});
+    View v(tables[d]);
+    v.setOrderKey(d.keyIndex("KEY_NOM"));
+    const struct {
+        char16_t letter;
+        QStringList names;
+    } cases[] = {{u'A', {"abel", "Alphée", "Azur"}}, {u'Y', {"yann"}}, {u'Z', {"Zoe", "zorro"}}, {u'E', {}}};
+    for (const auto &c : cases) {
+        v.setCondition(Cond::firstLetter(field(d, "NOM"), QChar(c.letter)));
+        ASSERT_EQ(v.open(), 0);
+        EXPECT_EQ(readAll(v), c.names) << char(c.letter);
+    }
+}
+
 TEST_F(ListFixture, ReadsFromAnAnchorInBothDirectionsOnADescendingKey)
 {
     const auto &d = chiens();

@@ -1,0 +1,624 @@
+#include "kennel/thirdparties/affiche_tiers.h"
+
+#include "common/form/form_services.h"
+#include "common/messages/standardwarning.h"
+#include "common/opening/checkopen.h"
+#include "common/procedures.h"
+#include "common/program_globals.h"
+#include "common/tables/conventions.h"
+#include "common/tables/declarations.h"
+#include "common/url_handler.h"
+#include "common/window_placement.h"
+#include "kennel/thirdparties/maj_tiers.h"
+#include "runtime/form/vcr.h"
+#include "runtime/icons.h"
+#include "runtime/list/side_bar_events.h"
+#include "runtime/list/embedded_list.h"
+#include "runtime/list/letter_tabs.h"
+#include "runtime/msgbox.h"
+#include "runtime/picture.h"
+#include "runtime/storage/tableset.h"
+#include "runtime/window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kennel {
+
+using rt::db::Table;
+using namespace rt::list;
+
+namespace {
+
+constexpr int kListClosed = 1222;
+
+void openTable(Table &t) { common::CheckOpen(t, 1); }
+
+Table &tableOf(rt::Context &ctx, const rt::db::TableDecl &d) { return ctx.local<rt::db::TableSet>()[d]; }
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+struct TabInfo {
+    const char *caption;
+    const char *key;
+    const char *field;
+    int stopLength; // 0: no stops
+    SearchKind search;
+    bool role;      // lists only the flag "1"
+};
+
+const TabInfo kTabs[ListeTiers::TabCount] = {
+    {"Nom ", "KEY_NOM", "NOM", 20, SearchKind::Text, false},
+    {"Affixe", "KEY_AFFIXE", "AFFIXE", 50, SearchKind::Text, false},
+    {"Code Postal", "KEY_CODEPOSTAL", "CODEPOSTAL", 10, SearchKind::Text, false},
+    {"Ville", "KEY_VILLE", "VILLE", 30, SearchKind::Text, false},
+    {"Pays", "KEY_PAYS", "PAYS", 20, SearchKind::Text, false},
+    {"Téléphone Fixe", "KEY_TELEPHONE", "TELEPHONE", 20, SearchKind::Text, false},
+    {"Téléphone Mobile", "KEY_MOBILE", "MOBILE", 20, SearchKind::Text, false},
+    {"Email", "KEY_EMAIL", "EMAIL", 255, SearchKind::Step, false},
+    {"Producteurs", "KEY_PRODUCTEUR", "PRODUCTEUR", 0, SearchKind::Text, true},
+    {"Propriétaires", "KEY_PROPRIETAIRE", "PROPRIETAIRE", 0, SearchKind::Text, true},
+    {"Clients", "KEY_CLIENT", "CLIENT", 0, SearchKind::Text, true},
+};
+
+QPushButton *button(const QString &text, const QString &icon, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    if (!icon.isEmpty())
+        b->setIcon(rt::icons::icon(icon));
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setAutoDefault(false);
+    return b;
+}
+
+const QString kPhone = QStringLiteral("p###.#.##.##.##.##p");
+
+// A phone as the pattern shows it, or as it stands when it does not fit.
+QString phoneText(const QString &stored)
+{
+    const QString s = rt::db::trimRight(stored);
+    const bool digits = !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
+    return digits && s.size() == 12 ? rt::picture::formatText(s, rt::picture::Picture::parse(kPhone)) : s;
+}
+
+} // namespace
+
+rt::Task<> Affiche_Tiers(rt::Context &ctx)
+{
+    ctx.GLOBALREQUEST = rt::request::None;
+    ctx.GLOBALRESPONSE = rt::response::None;
+    {
+        ListeTiers window(ctx);
+        common::INIRESTOREWINDOW(QStringLiteral("Affiche_Tiers"), common::kKennelIni, &window);
+        co_await ctx.run(window);
+    }
+    ctx.GLOBALRESPONSE = rt::response::Cancelled;
+}
+ZK_PROCEDURE(Affiche_Tiers);
+
+ListeTiers::ListeTiers(rt::Context &ctx) : ctx_(ctx)
+{
+    using namespace common;
+    inUse_ = std::make_unique<rt::db::TablesInUse>(
+        std::initializer_list<Table *>{&tableOf(ctx, CHIOTS()), &tableOf(ctx, REPROD_PROP()),
+                                       &tableOf(ctx, REPRODUCTEURS()), &tableOf(ctx, REPROD_ALIAS_PERE()),
+                                       &tableOf(ctx, TIERS())},
+        openTable);
+    tiers_ = std::make_unique<Browser>(tableOf(ctx, TIERS()));
+    tiers_->onFailure = [this](Browser::Failure f, const rt::db::Error &) {
+        if (f == Browser::Failure::Read)
+            readFailed();
+        else
+            common::STANDARDWARNING(36);
+    };
+    build();
+    rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
+}
+
+ListeTiers::~ListeTiers() = default;
+
+QLabel *ListeTiers::detail(const QString &field) const
+{
+    const auto it = details_.find(field);
+    return it == details_.end() ? nullptr : it->second;
+}
+
+void ListeTiers::build()
+{
+    const auto &d = common::TIERS();
+    setWindowTitle(QStringLiteral("Liste des tiers"));
+    setWindowIcon(rt::icons::icon(QStringLiteral("group.ico")));
+
+    auto *main = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    main->addLayout(left, 3);
+    tabs_ = new QTabBar(this);
+    tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(true);
+    for (const TabInfo &t : kTabs)
+        tabs_->addTab(u(t.caption));
+    left->addWidget(tabs_);
+    letters_ = makeLetterTabs(this);
+    left->addWidget(letters_);
+
+    list_ = new ListWidget(*tiers_, this);
+    left->addWidget(list_, 1);
+    auto text = [](const char *f) {
+        const QString name = QString::fromLatin1(f);
+        return [name](const Row &r, int role) -> QVariant {
+            return role == Qt::DisplayRole ? QVariant(rt::db::trimRight(r.records[0].text(name))) : QVariant();
+        };
+    };
+    std::vector<ListColumn> columns;
+    columns.push_back({QStringLiteral("ID"),
+                       [](const Row &r, int role) -> QVariant {
+                           if (role != Qt::DisplayRole)
+                               return {};
+                           const qint64 id = r.records[0].integer("ID");
+                           return id ? QString::number(id) : QString();
+                       },
+                       QStringLiteral("000000"), QStringLiteral("TIE:ID"), field(d, "ID"),
+                       Qt::AlignRight | Qt::AlignVCenter});
+    const struct {
+        const char *caption, *field, *label;
+        int chars; // what the column shows whole
+    } texts[] = {{"Nom", "NOM", "TIE:Nom", 18},          {"Prénom", "PRENOM", "TIE:Prenom", 16},
+                 {"Statut", "STATUT", "TIE:Statut", 14},   {"Affixe", "AFFIXE", "TIE:Affixe", 18},
+                 {"Adresse", "ADRESSE", "TIE:Adresse", 26}, {"Code Postal", "CODEPOSTAL", "TIE:CodePostal", 5},
+                 {"Ville", "VILLE", "TIE:Ville", 20}};
+    for (const auto &t : texts)
+        columns.push_back(
+            {u(t.caption), text(t.field), QString(t.chars, u'n'), QString::fromLatin1(t.label), field(d, t.field)});
+    list_->setColumns(std::move(columns));
+
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("count"));
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(count_);
+    bottom->addStretch();
+    insert_ = button(QStringLiteral("Ajouter"), QStringLiteral("group_add.jpg"), this);
+    change_ = button(QStringLiteral("Modifier"), QStringLiteral("group_edit.jpg"), this);
+    delete_ = button(QStringLiteral("Supprimer"), QStringLiteral("group_delete.jpg"), this);
+    print_ = button(QStringLiteral("Imprimer"), QStringLiteral("printer.jpg"), this);
+    close_ = button(QStringLiteral("Fermer"), QStringLiteral("door_out.jpg"), this);
+    for (QPushButton *b : {insert_, change_, delete_, print_, close_})
+        bottom->addWidget(b);
+    left->addLayout(bottom);
+    list_->setButtons(insert_, change_, delete_);
+    list_->setMenu(
+        [this] {
+            return tiers_->hasRows() ? QStringLiteral("Ajouter|Modifier|Supprimer|-|~Sélectionner")
+                                     : QStringLiteral("Ajouter|~Modifier|~Supprimer|-|~Sélectionner");
+        },
+        {insert_, change_, delete_});
+
+    // The details: shown only, never written.
+    auto *right = new QVBoxLayout;
+    main->addLayout(right, 2);
+    auto *coord = new QGroupBox(QStringLiteral("Coordonnées"), this);
+    auto *form = new QFormLayout(coord);
+    auto *rolesRow = new QHBoxLayout;
+    for (const auto &[f, caption] : {std::pair{"PRODUCTEUR", "Producteur "}, std::pair{"PROPRIETAIRE", "Propriétaire"},
+                                     std::pair{"CLIENT", "Client"}}) {
+        auto *box = new QCheckBox(u(caption), coord);
+        box->setEnabled(false);
+        roles_[QString::fromLatin1(f)] = box;
+        rolesRow->addWidget(box);
+    }
+    form->addRow(rolesRow);
+    auto addDetail = [&](const QString &prompt, const char *f) {
+        auto *l = new QLabel(coord);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->setObjectName(QString::fromLatin1(f));
+        details_[QString::fromLatin1(f)] = l;
+        form->addRow(prompt, l);
+    };
+    addDetail(u("Adresse :"), "ADRESSE");
+    addDetail(u("Complément :"), "COMPLEMENT");
+    addDetail(u("Code Postal :"), "CODEPOSTAL");
+    addDetail(u("Ville :"), "VILLE");
+    addDetail(u("Pays :"), "PAYS");
+    addDetail(u("Téléphone :"), "TELEPHONE");
+    addDetail(u("Mobile :"), "MOBILE");
+    addDetail(u("Fax :"), "FAX");
+    addDetail(u("Email :"), "EMAIL");
+    addDetail(u("Web :"), "SITEWEB");
+    auto *links = new QHBoxLayout;
+    web_ = button(QStringLiteral("Web"), QStringLiteral("world_link.bmp"), coord);
+    email_ = button(QStringLiteral("Email"), QStringLiteral("email_go.bmp"), coord);
+    map_ = button(QStringLiteral("Localisation par Google Map"), QStringLiteral("googlemap.jpg"), coord);
+    map_->setToolTip(map_->text());
+    links->addWidget(web_);
+    links->addWidget(email_);
+    links->addWidget(map_);
+    form->addRow(links);
+    right->addWidget(coord);
+    auto *notes = new QGroupBox(QStringLiteral("Commentaires"), this);
+    auto *notesLayout = new QVBoxLayout(notes);
+    auto *comments = new QLabel(notes);
+    comments->setWordWrap(true);
+    comments->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    comments->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    details_[QStringLiteral("COMMENTAIRES")] = comments;
+    notesLayout->addWidget(comments);
+    right->addWidget(notes, 1);
+    buildDogLists(right);
+    right->setStretchFactor(dogTabs_, 2);
+
+    connect(tabs_, &QTabBar::currentChanged, this, [this] { refresh(false); });
+    connect(letters_, &QTabBar::currentChanged, this, [this] { refresh(false); });
+    connect(list_, &ListWidget::selectionChanged, this, [this] { showDetails(); });
+    connect(list_, &ListWidget::orderChanged, this, [this] { refresh(true); });
+    connect(list_, &ListWidget::pageSizeChanged, this, [this] { ctx_.post(rt::event::Refresh); });
+    connect(insert_, &QPushButton::clicked, this, [this] {
+        if (!busy_)
+            ctx_.spawn(callForm(rt::request::Insert));
+    });
+    connect(change_, &QPushButton::clicked, this, [this] {
+        if (!busy_)
+            ctx_.spawn(callForm(rt::request::Change));
+    });
+    connect(delete_, &QPushButton::clicked, this, [this] {
+        if (!busy_)
+            ctx_.spawn(deleteThirdParty());
+    });
+    connect(print_, &QPushButton::clicked, this,
+            [this] { common::startProcedure(ctx_.contexts(), QStringLiteral("Impression_Tiers")); });
+    connect(close_, &QPushButton::clicked, this, [this] {
+        ctx_.GLOBALRESPONSE = rt::response::Completed;
+        close();
+    });
+    connect(web_, &QPushButton::clicked, this, [this] {
+        tiers_->rereadHighlighted();
+        common::URLHANDLER(this, rt::db::trimRight(tiers_->table().text("SITEWEB")));
+    });
+    connect(email_, &QPushButton::clicked, this, [this] {
+        tiers_->rereadHighlighted();
+        common::URLHANDLER(this, common::mailtoAddress(tiers_->table().text("EMAIL")));
+    });
+    connect(map_, &QPushButton::clicked, this, [this] { common::URLHANDLER(this, mapAddress_); });
+}
+
+Browser::Setup ListeTiers::setupFor(int tab, int letter) const
+{
+    const auto &d = common::TIERS();
+    const TabInfo &t = kTabs[tab];
+    Browser::Setup s;
+    s.key = d.keyIndex(QString::fromLatin1(t.key));
+    const FieldRef keyField = field(d, t.field);
+    // The role, the letter, both at once: a role tab lists the flag "1" only.
+    Cond c;
+    if (t.role)
+        c = Cond::equal(keyField, "1", Case::Exact);
+    s.condition = c && letterCondition(letter, field(d, "NOM"));
+    if (t.stopLength > 0)
+        s.stops = {StopsKind::Text, keyField, t.stopLength};
+    s.search = {t.search, keyField};
+    return s;
+}
+
+void ListeTiers::buildDogLists(QLayout *into)
+{
+    const auto &rp = common::REPROD_PROP();
+    const auto &rep = common::REPRODUCTEURS();
+    dogTabs_ = new QTabWidget(this);
+    into->addWidget(dogTabs_);
+
+    auto readOnly = [](rt::list::EmbeddedList *l) {
+        for (QPushButton *b : {l->insertButton(), l->changeButton(), l->deleteButton()}) {
+            b->hide();
+            b->setEnabled(false);
+        }
+        l->setInsertAllowed(false);
+    };
+    const auto sexIcon = [](const QString &sex) -> QVariant {
+        if (sex == u"F")
+            return rt::icons::icon(QStringLiteral("Femelle.bmp"));
+        if (sex == u"M")
+            return rt::icons::icon(QStringLiteral("Male.bmp"));
+        return {};
+    };
+
+    // Owned dogs: the owner links, each dog looked up where its id says
+    // (a breeding animal below the puppy offset, a puppy above), in the
+    // same read as the links.
+    auto *ownedPage = new QWidget(dogTabs_);
+    auto *ownedLayout = new QVBoxLayout(ownedPage);
+    owned_ = new rt::list::EmbeddedList(ctx_, common::form::services(), tableOf(ctx_, rp), ownedPage);
+    readOnly(owned_);
+    owned_->join(tableOf(ctx_, common::REPROD_ALIAS_PERE()), QStringLiteral("IDCHIEN"), QStringLiteral("ID"),
+                 View::Rows{1, common::ID_REPRODUCTEUR_MAX, 0});
+    owned_->join(tableOf(ctx_, common::CHIOTS()), QStringLiteral("IDCHIEN"), QStringLiteral("ID"),
+                 View::Rows{common::DECALAGE_ID_CHIOT, common::DECALAGE_ID_CHIOT + common::ID_CHIOT_MAX,
+                            common::DECALAGE_ID_CHIOT});
+    // The dog's value from whichever lookup found it; blank when the dog is gone.
+    const auto dog = [](const Row &r, const char *f) {
+        const QString name = QString::fromLatin1(f);
+        for (size_t t : {size_t(1), size_t(2)})
+            if (r.records.size() > t && r.records[t].integer("ID") != 0)
+                return rt::db::trimRight(r.records[t].text(name));
+        return QString();
+    };
+    rt::list::EmbeddedSpec owned;
+    owned.tableName = QStringLiteral("Reprod_Prop");
+    owned.key = rp.keyIndex("KEY_TIERSID");
+    const QColor light(0xD7, 0xD7, 0xFF);
+    owned.columns.push_back({QString(),
+                             [light](const Row &r, int role) -> QVariant {
+                                 const bool current = rt::db::trimRight(r.records[0].text("ACTUEL")) == u"1";
+                                 if (role == Qt::DecorationRole)
+                                     return current ? QVariant(rt::icons::icon(QStringLiteral("Mark.bmp"))) : QVariant();
+                                 if (role == Qt::ForegroundRole)
+                                     return light;
+                                 return {};
+                             },
+                             QString(), QStringLiteral("RPT:Actuel"), field(rp, "ACTUEL"), Qt::AlignCenter, true});
+    for (const auto &[caption, f, chars] : {std::tuple{"Nom", "NOM", 17}, std::tuple{"Affixe", "AFFIXE", 17},
+                                            std::tuple{"Race", "RACE", 16}})
+        owned.columns.push_back({QString::fromLatin1(caption),
+                                 [dog, f](const Row &r, int role) -> QVariant {
+                                     return role == Qt::DisplayRole ? QVariant(dog(r, f)) : QVariant();
+                                 },
+                                 QString(chars, u'n'), QString(), FieldRef{}});
+    owned.columns.push_back({QStringLiteral("Sexe"),
+                             [dog, sexIcon, light](const Row &r, int role) -> QVariant {
+                                 if (role == Qt::DisplayRole)
+                                     return dog(r, "SEXE");
+                                 if (role == Qt::DecorationRole)
+                                     return sexIcon(dog(r, "SEXE"));
+                                 if (role == Qt::ForegroundRole)
+                                     return light;
+                                 return {};
+                             },
+                             QStringLiteral("M"), QString(), FieldRef{}, Qt::AlignLeft | Qt::AlignVCenter, true});
+    owned_->setSpec(std::move(owned));
+    owned_->list()->view()->setObjectName(QStringLiteral("ownedDogs"));
+    ownedLayout->addWidget(owned_, 1);
+    auto *legend = new QHBoxLayout;
+    auto *mark = new QLabel(ownedPage);
+    mark->setPixmap(rt::icons::icon(QStringLiteral("Mark.bmp")).pixmap(16, 16));
+    legend->addWidget(mark);
+    legend->addWidget(new QLabel(u("= propriétaire actuel du chien."), ownedPage));
+    legend->addStretch();
+    ownedLayout->addLayout(legend);
+    dogTabs_->addTab(ownedPage, u("Propiétaire de :"));
+
+    // Produced dogs: the breeding animals whose producer it is.
+    produced_ = new rt::list::EmbeddedList(ctx_, common::form::services(), tableOf(ctx_, rep), dogTabs_);
+    readOnly(produced_);
+    rt::list::EmbeddedSpec made;
+    made.tableName = QStringLiteral("Reproducteurs");
+    made.key = rep.keyIndex("KEY_PRODUCTEUR");
+    const auto text = [](const char *f) {
+        const QString name = QString::fromLatin1(f);
+        return [name](const Row &r, int role) -> QVariant {
+            return role == Qt::DisplayRole ? QVariant(rt::db::trimRight(r.records[0].text(name))) : QVariant();
+        };
+    };
+    made.columns.push_back(
+        {QStringLiteral("Nom"), text("NOM"), QString(17, u'n'), QStringLiteral("REP:Nom"), field(rep, "NOM")});
+    made.columns.push_back(
+        {QStringLiteral("Affixe"), text("AFFIXE"), QString(20, u'n'), QStringLiteral("REP:Affixe"), field(rep, "AFFIXE")});
+    made.columns.push_back(
+        {QStringLiteral("Race"), text("RACE"), QString(16, u'n'), QStringLiteral("REP:Race"), field(rep, "RACE")});
+    made.columns.push_back({QStringLiteral("Sexe"),
+                            [sexIcon](const Row &r, int role) -> QVariant {
+                                if (role == Qt::DisplayRole)
+                                    return rt::db::trimRight(r.records[0].text("SEXE"));
+                                if (role == Qt::DecorationRole)
+                                    return sexIcon(rt::db::trimRight(r.records[0].text("SEXE")));
+                                return {};
+                            },
+                            QStringLiteral("M"), QStringLiteral("REP:Sexe"), field(rep, "SEXE"),
+                            Qt::AlignLeft | Qt::AlignVCenter, true});
+    produced_->setSpec(std::move(made));
+    dogTabs_->addTab(produced_, u("Producteur de "));
+
+    for (rt::list::EmbeddedList *l : {owned_, produced_})
+        connect(l, &rt::list::EmbeddedList::readFailed, this, [this] { readFailed(); });
+    connect(dogTabs_, &QTabWidget::currentChanged, this, [this] { showDetails(); });
+}
+
+void ListeTiers::refresh(bool forced)
+{
+    if (failed_ || busy_)
+        return;
+    const int tab = tabs_->currentIndex(), letter = letters_->currentIndex();
+    const bool changed = tab != browsedTab_ || letter != browsedLetter_;
+    if (changed || forced || tiers_->readPutOff()) {
+        Browser::Start start = Browser::Start::Around;
+        if (firstRead_) {
+            start = Browser::Start::Top;
+        } else if (changed) {
+            if (tiers_->hasRows())
+                tiers_->rereadHighlighted();
+            tiers_->clearSearch();
+            start = tiers_->hasRows() ? Browser::Start::Search : Browser::Start::Top;
+        } else if (tiers_->hasRows()) {
+            tiers_->rereadHighlighted();
+        }
+        firstRead_ = false;
+        tiers_->setSetup(setupFor(tab, letter));
+        browsedTab_ = tab;
+        browsedLetter_ = letter;
+        tiers_->reset(start);
+        if (failed_)
+            return;
+    }
+    list_->sync();
+    showDetails();
+}
+
+void ListeTiers::showDetails()
+{
+    const bool rows = tiers_->hasRows();
+    const rt::db::Record &r = tiers_->table().record();
+    auto value = [&](const QString &f) { return rows ? rt::db::trimRight(r.text(f)) : QString(); };
+    for (const auto &[f, label] : details_) {
+        if (f == u"COMMENTAIRES")
+            label->setText(rows ? rt::db::trimRight(r.memo(f)) : QString());
+        else if (f == u"TELEPHONE" || f == u"MOBILE" || f == u"FAX")
+            label->setText(phoneText(value(f)));
+        else
+            label->setText(value(f));
+    }
+    for (const auto &[f, box] : roles_)
+        box->setChecked(value(f) == u"1");
+    email_->setEnabled(!value(QStringLiteral("EMAIL")).isEmpty());
+    web_->setEnabled(!value(QStringLiteral("SITEWEB")).isEmpty());
+    mapAddress_ = common::mapPlaceAddress(value(QStringLiteral("ADRESSE")).left(30), value(QStringLiteral("CODEPOSTAL")),
+                                          value(QStringLiteral("VILLE")), value(QStringLiteral("PAYS")));
+    // The shown dog list follows the highlighted third party (id 0 on an
+    // empty list); the hidden one is read when its tab shows.
+    const qint64 id = rows ? r.integer("ID") : 0;
+    rt::list::EmbeddedList *shown = dogTabs_->currentIndex() == 0 ? owned_ : produced_;
+    shown->setRange(id);
+    shown->refresh();
+    change_->setEnabled(rows);
+    delete_->setEnabled(rows);
+    count_->setText(QStringLiteral("%1 enregistrement(s)").arg(tiers_->count()));
+}
+
+rt::Task<> ListeTiers::callForm(int request)
+{
+    Table &t = tiers_->table();
+    if (request != rt::request::Insert && !tiers_->hasRows())
+        co_return;
+    busy_ = true;
+    auto clearForInsert = [&t] {
+        t.record().clear();
+        t.record().clearMemos();
+    };
+    if (request == rt::request::Insert)
+        clearForInsert();
+    else
+        tiers_->rereadHighlighted();
+    rt::form::VcrNavigator navigator;
+    navigator.clearForInsert = clearForInsert;
+    navigator.move = [](int) { return false; };
+    const int response =
+        co_await rt::form::callWithNavigation(ctx_, request, [](rt::Context &c) { return MAJ_Tiers(c); }, navigator);
+    busy_ = false;
+    ctx_.GLOBALREQUEST = rt::request::None;
+    if (failed_)
+        co_return;
+    // On the record written; else the page again where it stood.
+    const bool onSaved = response == rt::response::Completed && request != rt::request::Delete;
+    tiers_->readPage(onSaved ? Browser::Start::Search : Browser::Start::Around);
+    tiers_->recount();
+    tiers_->select(tiers_->highlighted());
+    list_->setFocus();
+    list_->sync();
+    showDetails();
+}
+
+qint64 ListeTiers::countNaming(const rt::db::TableDecl &table, const char *key, const char *f, qint64 id)
+{
+    Table &t = tableOf(ctx_, table);
+    rt::db::TablesInUse inUse({&t}, openTable);
+    const rt::db::Record kept = t.record();
+    t.record().clear();
+    t.setInteger(QString::fromLatin1(f), id);
+    qint64 n = 0;
+    int rc = t.setFromBuffer(QString::fromLatin1(key));
+    while (rc == 0 && (rc = t.next()) == 0 && t.integer(QString::fromLatin1(f)) == id)
+        ++n;
+    t.record() = kept;
+    return n;
+}
+
+// A third party that owns (or owned) a dog, or produced a breeding animal,
+// stays: the owner first, then the producer.
+rt::Task<> ListeTiers::deleteThirdParty()
+{
+    if (!tiers_->hasRows())
+        co_return;
+    tiers_->rereadHighlighted();
+    const qint64 id = tiers_->table().integer("ID");
+    QString why;
+    if (countNaming(common::REPROD_PROP(), "KEY_TIERSID", "TIERSID", id) > 0)
+        why = u("Ce Tiers est propriétaire|d'un ou plusieurs chiens.||Suppression interdite");
+    else if (countNaming(common::REPRODUCTEURS(), "KEY_PRODUCTEUR", "PRODUCTEURID", id) > 0)
+        why = u("Ce Tiers est producteur|d'un ou plusieurs chiens.||Suppression interdite");
+    if (!why.isEmpty()) {
+        rt::msg::Box box;
+        box.caption = QStringLiteral("Suppression interdite");
+        box.text = why;
+        rt::msg::show(box, this);
+        co_return;
+    }
+    co_await callForm(rt::request::Delete);
+}
+
+void ListeTiers::readFailed()
+{
+    if (failed_)
+        return;
+    failed_ = true;
+    common::STANDARDWARNING(35, QStringLiteral("Tiers"));
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void ListeTiers::postedEvent(int number)
+{
+    if (number == rt::event::Refresh)
+        refresh(true);
+    else
+        rt::list::sideBarTask(number, tiers_->count(), insert_, change_, delete_, this);
+}
+
+bool ListeTiers::event(QEvent *e)
+{
+    if (e->type() == rt::PostedEvent::eventType()) {
+        postedEvent(static_cast<rt::PostedEvent *>(e)->number());
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void ListeTiers::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (opened_)
+        return;
+    opened_ = true;
+    // The first fill from the first row, then on the last page.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refresh(false);
+            if (failed_)
+                return;
+            tiers_->scroll(Browser::Scroll::Bottom);
+            list_->sync();
+            showDetails();
+            list_->setFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+void ListeTiers::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && opened_ && !firstRead_ && ctx_.window() == this)
+        refresh(true);
+}
+
+void ListeTiers::closeEvent(QCloseEvent *e)
+{
+    if (!ctx_.closingDown() && common::THREAD_SIDEPANEL > 0)
+        ctx_.contexts().post(common::THREAD_SIDEPANEL, kListClosed);
+    tiers_->clearSort();
+    common::INISAVEWINDOW(QStringLiteral("Affiche_Tiers"), common::kKennelIni, this);
+    e->accept();
+}
+
+} // namespace kennel

@@ -1,0 +1,337 @@
+#include "kennel/thirdparties/maj_tiers.h"
+
+#include "common/form/form_services.h"
+#include "common/procedures.h"
+#include "common/tables/declarations.h"
+#include "common/url_handler.h"
+#include "common/window_placement.h"
+#include "runtime/date.h"
+#include "runtime/icons.h"
+#include "runtime/picture.h"
+#include "runtime/storage/record.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kennel {
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+rt::form::Options tiersOptions()
+{
+    rt::form::Options o;
+    o.procedure = QStringLiteral("MAJ_Tiers");
+    o.iniFile = common::kKennelIni;
+    o.table = &common::TIERS();
+    o.otherTables = {&common::AFFIXES(), &common::COMMUNES()};
+    return o;
+}
+
+// A drop list offering values that may also be typed.
+QComboBox *offered(QWidget *parent, const char *name, const QStringList &values)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(values);
+    return combo;
+}
+
+QLineEdit *line(QWidget *parent, const char *name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+} // namespace
+
+FicheTiers::FicheTiers(rt::Context &ctx, rt::form::Services &services) : UpdateForm(ctx, services, tiersOptions())
+{
+    build();
+}
+
+FicheTiers::FicheTiers(rt::Context &ctx) : FicheTiers(ctx, common::form::services()) {}
+
+void FicheTiers::build()
+{
+    setWindowIcon(rt::icons::icon(QStringLiteral("PG.ICO")));
+
+    // Header.
+    auto *id = new QLabel(this);
+    id->setObjectName(QStringLiteral("id"));
+    creee_ = new QLabel(this);
+    creee_->setObjectName(QStringLiteral("creee"));
+    auto *header = new QHBoxLayout;
+    header->addWidget(new QLabel(u("Fiche N° "), this));
+    header->addWidget(id);
+    header->addStretch();
+    header->addWidget(new QLabel(u("Créée le :"), this));
+    header->addWidget(creee_);
+
+    // First panel: roles, identity, address.
+    auto *identite = new QGroupBox(this);
+    auto *g = new QGridLayout(identite);
+    auto *producteur = new QCheckBox(u("Producteur "), identite);
+    producteur->setObjectName(QStringLiteral("producteur"));
+    auto *proprietaire = new QCheckBox(u("Propriétaire"), identite);
+    proprietaire->setObjectName(QStringLiteral("proprietaire"));
+    auto *client = new QCheckBox(u("Client"), identite);
+    client->setObjectName(QStringLiteral("client"));
+    auto *roles = new QHBoxLayout;
+    roles->addWidget(producteur);
+    roles->addWidget(proprietaire);
+    roles->addWidget(client);
+    roles->addStretch();
+
+    auto *statut = offered(identite, "statut", {u("Particulier"), u("Eleveur"), u("Magasin"), u("Vétérinaire"), u("Autre")});
+    compte_ = new QLabel(identite);
+    compte_->setObjectName(QStringLiteral("compte"));
+    compte_->setEnabled(false);
+    auto *civilite = offered(identite, "civilite", {QString(), u("M"), u("Mr"), u("Mme"), u("Mrs"), u("Mlle"), u("Ms"), u("Dct")});
+    auto *nom = line(identite, "nom");
+    auto *prenom = line(identite, "prenom");
+    auto *affixe = new QComboBox(identite);
+    affixe->setObjectName(QStringLiteral("affixe"));
+    auto *adresse = line(identite, "adresse");
+    auto *ajoutCommune = new QPushButton(u("Ajout d'une commune non référencée"), identite);
+    ajoutCommune->setObjectName(QStringLiteral("ajoutCommune"));
+    ajoutCommune->setIcon(rt::icons::icon(QStringLiteral("add.ico")));
+    ajoutCommune->setAutoDefault(false);
+    auto *complement = line(identite, "complement");
+    auto *codePostal = line(identite, "codePostal");
+    auto *ville = new QComboBox(identite);
+    ville->setObjectName(QStringLiteral("ville"));
+    auto *pays = line(identite, "pays");
+    longitude_ = new QLabel(identite);
+    longitude_->setObjectName(QStringLiteral("longitude"));
+    latitude_ = new QLabel(identite);
+    latitude_->setObjectName(QStringLiteral("latitude"));
+    auto *carte = new QPushButton(identite);
+    carte->setObjectName(QStringLiteral("carte"));
+    carte->setIcon(rt::icons::icon(QStringLiteral("googlemap.jpg")));
+    carte->setToolTip(u("Localisation sur Google Map."));
+    carte->setText(u("Carte"));
+    carte->setAutoDefault(false);
+
+    int row = 0;
+    g->addLayout(roles, row++, 0, 1, 4);
+    g->addWidget(new QLabel(u("Statut :"), identite), row, 0);
+    g->addWidget(statut, row, 1);
+    g->addWidget(new QLabel(u("Plan compt. :"), identite), row, 2);
+    g->addWidget(compte_, row++, 3);
+    g->addWidget(new QLabel(u("Civilité :"), identite), row, 0);
+    g->addWidget(civilite, row++, 1);
+    g->addWidget(new QLabel(u("Nom :"), identite), row, 0);
+    g->addWidget(nom, row++, 1, 1, 3);
+    g->addWidget(new QLabel(u("Prénom :"), identite), row, 0);
+    g->addWidget(prenom, row++, 1, 1, 3);
+    g->addWidget(new QLabel(u("Affixe :"), identite), row, 0);
+    g->addWidget(affixe, row++, 1, 1, 3);
+    g->addWidget(new QLabel(u("Adresse :"), identite), row, 0);
+    g->addWidget(adresse, row++, 1, 1, 3);
+    g->addWidget(ajoutCommune, row++, 1, 1, 3);
+    g->addWidget(new QLabel(u("Complément :"), identite), row, 0);
+    g->addWidget(complement, row++, 1, 1, 3);
+    g->addWidget(new QLabel(u("Code Postal :"), identite), row, 0);
+    g->addWidget(codePostal, row++, 1);
+    g->addWidget(new QLabel(u("Ville : "), identite), row, 0);
+    g->addWidget(ville, row++, 1, 1, 3);
+    g->addWidget(new QLabel(u("Pays :"), identite), row, 0);
+    g->addWidget(pays, row++, 1);
+    g->addWidget(new QLabel(u("Longitude :"), identite), row, 0);
+    g->addWidget(longitude_, row, 1);
+    g->addWidget(carte, row++, 3, 2, 1);
+    g->addWidget(new QLabel(u("Latitude :"), identite), row, 0);
+    g->addWidget(latitude_, row++, 1);
+
+    // Second panel: phones, links, comments.
+    auto *contact = new QGroupBox(this);
+    auto *c = new QGridLayout(contact);
+    auto *telephone = line(contact, "telephone");
+    auto *fax = line(contact, "fax");
+    auto *mobile = line(contact, "mobile");
+    email_ = new QPushButton(u("Email"), contact);
+    email_->setObjectName(QStringLiteral("lienEmail"));
+    email_->setIcon(rt::icons::icon(QStringLiteral("email_go.bmp")));
+    email_->setEnabled(false);
+    email_->setAutoDefault(false);
+    auto *email = line(contact, "email");
+    web_ = new QPushButton(u("Web"), contact);
+    web_->setObjectName(QStringLiteral("lienWeb"));
+    web_->setIcon(rt::icons::icon(QStringLiteral("world_link.bmp")));
+    web_->setEnabled(false);
+    web_->setAutoDefault(false);
+    auto *siteWeb = line(contact, "siteWeb");
+    auto *commentaires = new QPlainTextEdit(contact);
+    commentaires->setObjectName(QStringLiteral("commentaires"));
+    row = 0;
+    c->addWidget(new QLabel(u("Téléphone :"), contact), row, 0);
+    c->addWidget(telephone, row++, 1);
+    c->addWidget(new QLabel(u("Fax :"), contact), row, 0);
+    c->addWidget(fax, row++, 1);
+    c->addWidget(new QLabel(u("Mobile :"), contact), row, 0);
+    c->addWidget(mobile, row++, 1);
+    c->addWidget(email_, row, 0);
+    c->addWidget(email, row++, 1);
+    c->addWidget(web_, row, 0);
+    c->addWidget(siteWeb, row++, 1);
+    c->addWidget(new QLabel(u("Commentaires :"), contact), row++, 0, 1, 2);
+    c->addWidget(commentaires, row++, 0, 1, 2);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setAutoDefault(false);
+    auto *annuler = new QPushButton(QStringLiteral("Annuler"), this);
+    annuler->setObjectName(QStringLiteral("annuler"));
+    annuler->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(annuler);
+
+    auto *panels = new QHBoxLayout;
+    panels->addWidget(identite);
+    panels->addWidget(contact);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(header);
+    main->addLayout(panels);
+    main->addLayout(buttons);
+
+    const std::vector<QWidget *> order = {producteur, proprietaire, client, statut, civilite, nom, prenom,
+                                          affixe, adresse, ajoutCommune, complement, codePostal, ville, pays,
+                                          carte, telephone, fax, mobile, email_, email, web_, siteWeb,
+                                          commentaires, ok, annuler};
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    setOkButton(ok);
+    setCancelButton(annuler);
+
+    // Bindings.
+    bindDisplay(id, QStringLiteral("ID"), QStringLiteral("@n_06"));
+    bindCheck(producteur, QStringLiteral("PRODUCTEUR"), QStringLiteral("1"), QString());
+    bindCheck(proprietaire, QStringLiteral("PROPRIETAIRE"), QStringLiteral("1"), QString());
+    bindCheck(client, QStringLiteral("CLIENT"), QStringLiteral("1"), QString());
+    bindText(statut->lineEdit(), QStringLiteral("STATUT")).named(u("Statut"));
+    bindText(civilite->lineEdit(), QStringLiteral("CIVILITE")).named(u("Civilité"));
+    bindText(nom, QStringLiteral("NOM"), rt::form::Typing::Capitals).required(QString());
+    bindText(prenom, QStringLiteral("PRENOM"), rt::form::Typing::Words);
+    rt::form::CodeTable affixes;
+    affixes.table = &common::AFFIXES();
+    affixes.caption = u("Enregistrement non trouvé!");
+    affixes.heading = QStringLiteral("Libelle");
+    bindCode(affixe, QStringLiteral("AFFIXE"), affixes);
+    bindText(adresse, QStringLiteral("ADRESSE"));
+    bindText(complement, QStringLiteral("COMPLEMENT")).edit()->setMaxLength(30);
+    auto &cp = bindText(codePostal, QStringLiteral("CODEPOSTAL"), rt::form::Typing::Capitals);
+    rt::form::CodeTable communes;
+    communes.table = &common::COMMUNES();
+    communes.labelField = QStringLiteral("VILLE");
+    communes.filterField = QStringLiteral("CP");
+    communes.filterBy = QStringLiteral("CODEPOSTAL");
+    communes.filterKey = QStringLiteral("K_CP");
+    communes.sorted = false;
+    communes.choiceOnly = true;
+    communes.valueLength = 30;
+    villes_ = &bindCode(ville, QStringLiteral("VILLE"), communes);
+    // The towns follow the postcode each time it is accepted.
+    cp.setCheck([this](bool) { return villes_->refill(); });
+    bindText(pays, QStringLiteral("PAYS"), rt::form::Typing::Capitals);
+    const QString phone = QStringLiteral("P###.#.##.##.##.##P");
+    bindText(telephone, QStringLiteral("TELEPHONE")).pattern(phone);
+    bindText(fax, QStringLiteral("FAX")).pattern(phone);
+    bindText(mobile, QStringLiteral("MOBILE")).pattern(phone);
+    bindText(email, QStringLiteral("EMAIL"));
+    bindText(siteWeb, QStringLiteral("SITEWEB"));
+    bindMemo(commentaires, QStringLiteral("COMMENTAIRES"));
+
+    // Links: only through the checked opener, each address encoded.
+    connect(carte, &QPushButton::clicked, this, [this] { common::URLHANDLER(this, mapAddress_); });
+    connect(email_, &QPushButton::clicked, this,
+            [this] { common::URLHANDLER(this, common::mailtoAddress(record().text(QStringLiteral("EMAIL")))); });
+    connect(web_, &QPushButton::clicked, this,
+            [this] { common::URLHANDLER(this, rt::db::trimRight(record().text(QStringLiteral("SITEWEB")))); });
+    connect(ajoutCommune, &QPushButton::clicked, this, [this] {
+        common::startProcedure(context().contexts(), QStringLiteral("Liste_Communes"));
+        refreshWindow();
+    });
+}
+
+void FicheTiers::prime(rt::db::Record &record)
+{
+    const std::int32_t today = rt::date::today();
+    record.setInteger(QStringLiteral("DATECREATION"), today);
+    record.setInteger(QStringLiteral("DATEMODIFICATION"), today);
+    record.setText(QStringLiteral("PAYS"), QStringLiteral("FRANCE"));
+}
+
+QString FicheTiers::caption(int request) const
+{
+    if (request == rt::request::Insert)
+        return u("Ajouter un tiers  (New)");
+    if (request == rt::request::Change)
+        return u("Modifier un tiers  (%1)").arg(rt::db::trimRight(record().text(QStringLiteral("NOM"))));
+    return UpdateForm::caption(request);
+}
+
+void FicheTiers::refreshWindow()
+{
+    const rt::db::Record &r = record();
+    creee_->setText(rt::picture::formatDate(std::int32_t(r.integer(QStringLiteral("DATECREATION"))), u"@d06"));
+    compte_->setText(rt::db::trimRight(r.text(QStringLiteral("COMPTE"))));
+    const auto coordinate = [&](const char *field) {
+        return rt::picture::formatNumber(r.decimal(QString::fromLatin1(field)), u"@n9.6b");
+    };
+    longitude_->setText(coordinate("LONGITUDE"));
+    latitude_->setText(coordinate("LATITUDE"));
+    mapAddress_ = common::mapPlaceAddress(r.text(QStringLiteral("ADRESSE")), r.text(QStringLiteral("CODEPOSTAL")),
+                                          r.text(QStringLiteral("VILLE")), r.text(QStringLiteral("PAYS")));
+    // Once an address is there its link stays usable for this opening.
+    if (!rt::db::trimRight(r.text(QStringLiteral("EMAIL"))).isEmpty())
+        email_->setEnabled(true);
+    if (!rt::db::trimRight(r.text(QStringLiteral("SITEWEB"))).isEmpty())
+        web_->setEnabled(true);
+}
+
+rt::Task<bool> FicheTiers::beforeWrite()
+{
+    // A written change carries the day it was made.
+    if (request() == rt::request::Change && recordChanged())
+        record().setInteger(QStringLiteral("DATEMODIFICATION"), rt::date::today());
+    co_return true;
+}
+
+void FicheTiers::changeEvent(QEvent *event)
+{
+    UpdateForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refreshWindow();
+}
+
+void FicheTiers::resizeEvent(QResizeEvent *event)
+{
+    UpdateForm::resizeEvent(event);
+    refreshWindow();
+}
+
+rt::Task<> MAJ_Tiers(rt::Context &ctx)
+{
+    FicheTiers form(ctx);
+    co_await form.exec();
+}
+
+ZK_PROCEDURE(MAJ_Tiers);
+
+} // namespace kennel

@@ -1,0 +1,278 @@
+// The form of a third party, driven headless as the list calls it.
+#include "kennel/thirdparties/maj_tiers.h"
+
+#include "common/procedures.h"
+#include "common/tables/declarations.h"
+#include "common/tables/settings.h"
+#include "runtime/date.h"
+#include "runtime/picture.h"
+#include "runtime/storage/tableset.h"
+#include "tests/common/form/form_driver.h"
+#include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/program_folder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using formtest::control;
+using kennel::FicheTiers;
+
+namespace {
+
+const int OK = rt::msg::Ok, YES = rt::msg::Yes;
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+class MajTiers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(common::creerDonneesElevage(), 0);
+        rt::form::clearHistoryRecords();
+        tiers = &data.table(common::TIERS());
+        data.codes(common::AFFIXES(), {"", "du Val"});
+        contexts = std::make_unique<rt::Contexts>();
+    }
+    void TearDown() override
+    {
+        contexts.reset();
+        for (rt::db::Table *t : tables.openTables())
+            t->close();
+    }
+    bool read(int id)
+    {
+        tiers->record().clear();
+        tiers->setInteger("ID", id);
+        return tiers->get("KEY_ID") == 0;
+    }
+    std::shared_ptr<formtest::Call> open(int request, int id = 0)
+    {
+        return formtest::start(
+            *contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Tiers")); },
+            request, [id](rt::Context &ctx) {
+                rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::TIERS()];
+                t.open();
+                t.record().clear();
+                if (id) {
+                    t.setInteger("ID", id);
+                    t.get("KEY_ID");
+                }
+            });
+    }
+    FicheTiers *form(const formtest::Call &call) { return formtest::window<FicheTiers>(*contexts, call); }
+    void finish(const formtest::Call &call) { ASSERT_TRUE(testsupport::waitUntil([&] { return call.done; })); }
+    // Typing then leaving the control, as Tab does.
+    void typeAndLeave(QWidget *w, const QString &text)
+    {
+        w->setFocus();
+        formtest::typeText(w, text);
+        QTest::keyClick(w, Qt::Key_Tab);
+        formtest::settle();
+    }
+
+    testsupport::TempProgramFolder folder;
+    testsupport::MessageAnswers answers;
+    rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
+    rt::db::Table *tiers = nullptr;
+    std::unique_ptr<rt::Contexts> contexts;
+};
+
+TEST_F(MajTiers, ANewThirdPartyIsNumberedPrimedAndWrittenWithItsTownAffixAndPhone)
+{
+    data.thirdParty({.id = 1, .nom = "ELEVAGE"}).thirdParty({.id = 3, .nom = "DUPONT"});
+    // Two towns of one postcode, in key order (not alphabetical), and another.
+    data.row(common::COMMUNES(), {{"CODE_INSEE", "1"}, {"CP", "24200"}, {"VILLE", "Sarlat-la-Canéda"}})
+        .row(common::COMMUNES(), {{"CODE_INSEE", "2"}, {"CP", "24200"}, {"VILLE", "Carsac-Aillac"}})
+        .row(common::COMMUNES(), {{"CODE_INSEE", "3"}, {"CP", "24000"}, {"VILLE", "Périgueux"}});
+
+    auto call = open(rt::request::Insert);
+    FicheTiers *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), u("Ajouter un tiers  (New)"));
+    testsupport::expectNothingClipped(f);
+    EXPECT_EQ(control<QLabel>(f, "id")->text().trimmed(), "000004");
+    EXPECT_EQ(control<QLineEdit>(f, "pays")->text(), "FRANCE");
+    EXPECT_EQ(control<QLabel>(f, "creee")->text(), rt::picture::formatDate(rt::date::today(), u"@d06"));
+    EXPECT_FALSE(control<QPushButton>(f, "lienEmail")->isEnabled());
+
+    typeAndLeave(control<QLineEdit>(f, "nom"), "martin");
+    EXPECT_EQ(control<QLineEdit>(f, "nom")->text(), "MARTIN");
+    typeAndLeave(control<QLineEdit>(f, "prenom"), u("jean-pierre éric"));
+    EXPECT_EQ(control<QLineEdit>(f, "prenom")->text(), u("Jean-Pierre Éric"));
+    typeAndLeave(control<QLineEdit>(f, "codePostal"), "24200");
+    QComboBox *ville = control<QComboBox>(f, "ville");
+    EXPECT_FALSE(ville->isEditable());
+    ASSERT_EQ(ville->count(), 2);
+    EXPECT_EQ(ville->itemText(0), u("Sarlat-la-Canéda"));
+    EXPECT_EQ(ville->currentText(), u("Sarlat-la-Canéda"));
+    ville->setCurrentIndex(1);
+    emit ville->activated(1);
+    control<QCheckBox>(f, "proprietaire")->setChecked(true);
+    control<QLineEdit>(f, "telephone")->setText("055312345678");
+    control<QLineEdit>(f, "email")->setText("jean@martin.fr");
+    // A new affix: asked on OK, Yes adds it.
+    control<QComboBox>(f, "affixe")->setFocus();
+    formtest::typeText(control<QComboBox>(f, "affixe")->lineEdit(), "des Trois Chênes");
+
+    answers.answer(YES, "Voulez-vous l'ajouter?");
+    control<QPushButton>(f, "ok")->click();
+    finish(*call);
+    EXPECT_EQ(answers.shown().back().caption, u("Enregistrement non trouvé!"));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    ASSERT_TRUE(read(4));
+    EXPECT_EQ(tiers->text("NOM"), "MARTIN");
+    EXPECT_EQ(tiers->text("VILLE"), "Carsac-Aillac");
+    EXPECT_EQ(tiers->text("CODEPOSTAL"), "24200");
+    EXPECT_EQ(tiers->text("PAYS"), "FRANCE");
+    EXPECT_EQ(tiers->text("PROPRIETAIRE"), "1");
+    EXPECT_EQ(tiers->text("PRODUCTEUR"), "");
+    EXPECT_EQ(tiers->text("TELEPHONE"), "055312345678");
+    EXPECT_EQ(tiers->text("AFFIXE"), u("des Trois Chênes"));
+    EXPECT_EQ(tiers->integer("DATECREATION"), rt::date::today());
+    rt::db::Table &affixes = data.table(common::AFFIXES());
+    affixes.record().clear();
+    affixes.setText("LIBELLE", u("des Trois Chênes"));
+    EXPECT_EQ(affixes.get("KEY_LIBELLE"), 0);
+}
+
+TEST_F(MajTiers, AnnulerDeletesTheNumberedRecordAndTheNumberIsUsedAgain)
+{
+    data.thirdParty({.id = 1, .nom = "ELEVAGE"});
+    auto call = open(rt::request::Insert);
+    ASSERT_NE(form(*call), nullptr);
+    EXPECT_EQ(control<QLabel>(form(*call), "id")->text().trimmed(), "000002");
+    control<QPushButton>(form(*call), "annuler")->click();
+    finish(*call);
+    EXPECT_EQ(call->response, rt::response::Cancelled);
+    EXPECT_FALSE(read(2));
+
+    auto again = open(rt::request::Insert);
+    ASSERT_NE(form(*again), nullptr);
+    EXPECT_EQ(control<QLabel>(form(*again), "id")->text().trimmed(), "000002");
+    form(*again)->close();
+    finish(*again);
+}
+
+TEST_F(MajTiers, AnEmptyNameStopsOkOnTheName)
+{
+    auto call = open(rt::request::Insert);
+    FicheTiers *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    answers.answer(OK, "Nom : obligatoire.");
+    control<QPushButton>(f, "ok")->click();
+    formtest::settle();
+    EXPECT_FALSE(call->done);
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(f, "nom"));
+    answers.answer(YES);
+    f->close();
+    finish(*call);
+    EXPECT_FALSE(read(1));
+}
+
+TEST_F(MajTiers, AChangeAfterAnotherConnectionsSaveShows38AndCtrlApostropheRecalls)
+{
+    data.thirdParty({.id = 5, .nom = "DUPONT", .more = {{"DATEMODIFICATION", 1000}}});
+    auto call = open(rt::request::Change, 5);
+    FicheTiers *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), u("Modifier un tiers  (DUPONT)"));
+    {
+        rt::db::TableSet other(std::make_shared<rt::db::Connection>());
+        rt::db::Table &t = other[common::TIERS()];
+        ASSERT_EQ(t.open(), 0);
+        t.record().clear();
+        t.setInteger("ID", 5);
+        ASSERT_EQ(t.get("KEY_ID"), 0);
+        t.setText("ADRESSE", "1 rue Haute");
+        ASSERT_EQ(t.put(), 0);
+        t.close();
+    }
+    QTest::keyClicks(control<QLineEdit>(f, "prenom"), "paul");
+    answers.answer(OK, u("modifié par un autre poste"));
+    control<QPushButton>(f, "ok")->click();
+    formtest::settle();
+    EXPECT_FALSE(call->done);
+    EXPECT_EQ(control<QLineEdit>(f, "adresse")->text(), "1 rue Haute");
+    EXPECT_EQ(control<QLineEdit>(f, "prenom")->text(), "");
+
+    QTest::keyClick(control<QLineEdit>(f, "prenom"), Qt::Key_Apostrophe, Qt::ControlModifier);
+    EXPECT_EQ(control<QLineEdit>(f, "prenom")->text(), "Paul");
+    control<QPushButton>(f, "ok")->click();
+    finish(*call);
+    EXPECT_EQ(call->response, rt::response::Completed);
+    ASSERT_TRUE(read(5));
+    EXPECT_EQ(tiers->text("PRENOM"), "Paul");
+    EXPECT_EQ(tiers->text("ADRESSE"), "1 rue Haute");
+    EXPECT_EQ(tiers->integer("DATEMODIFICATION"), rt::date::today()); // a written change is dated
+}
+
+TEST_F(MajTiers, APhoneShowsThroughItsPatternAndAStoredTextThatDoesNotFitAsItStands)
+{
+    data.thirdParty({.id = 5, .nom = "DUPONT", .more = {{"TELEPHONE", "055312345678"}, {"FAX", "05 53 12"}}});
+    auto call = open(rt::request::Change, 5);
+    FicheTiers *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(control<QLineEdit>(f, "telephone")->text(), "055.3.12.34.56.78");
+    EXPECT_EQ(control<QLineEdit>(f, "fax")->text(), "05 53 12");
+    // A typed number that does not fit is refused, the typing kept.
+    QLineEdit *mobile = control<QLineEdit>(f, "mobile");
+    answers.answer(OK, u("12 chiffres attendus"));
+    typeAndLeave(mobile, "0612");
+    EXPECT_EQ(QApplication::focusWidget(), mobile);
+    EXPECT_EQ(mobile->text(), "0612");
+    mobile->setText("066.1.12.34.56.78");
+    control<QPushButton>(f, "ok")->click();
+    finish(*call);
+    ASSERT_TRUE(read(5));
+    EXPECT_EQ(tiers->text("MOBILE"), "066112345678");
+    EXPECT_EQ(tiers->text("FAX"), "05 53 12");
+}
+
+TEST_F(MajTiers, AddingATownStartsTheTownListByNameBesideTheForm)
+{
+    auto call = open(rt::request::Insert);
+    FicheTiers *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    // No town list in this build: the call by name says so, the form stays.
+    answers.answer(OK, "Liste_Communes");
+    control<QPushButton>(f, "ajoutCommune")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
+    EXPECT_FALSE(call->done);
+    EXPECT_TRUE(f->isVisible());
+    f->close();
+    finish(*call);
+}
+
+TEST_F(MajTiers, ATownLongerThanItsFieldFindsItsEntryAndAnUnlistedTownStays)
+{
+    const QString longTown = u("Saint-Rémy-de-la-Grande-Forêt-sur-Loire"); // 39 characters
+    data.row(common::COMMUNES(), {{"CODE_INSEE", "1"}, {"CP", "45000"}, {"VILLE", longTown}})
+        .row(common::COMMUNES(), {{"CODE_INSEE", "2"}, {"CP", "45000"}, {"VILLE", "Orléans"}})
+        .thirdParty({.id = 5, .nom = "DUPONT", .more = {{"CODEPOSTAL", "45000"}, {"VILLE", longTown.left(30)}}})
+        .thirdParty({.id = 6, .nom = "DURAND", .more = {{"CODEPOSTAL", "45000"}, {"VILLE", "Ailleurs"}}});
+    auto call = open(rt::request::Change, 5);
+    FicheTiers *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(control<QComboBox>(f, "ville")->currentIndex(), 0);
+    f->close();
+    finish(*call);
+
+    auto other = open(rt::request::Change, 6);
+    ASSERT_NE(form(*other), nullptr);
+    EXPECT_EQ(control<QComboBox>(form(*other), "ville")->currentIndex(), -1); // nothing highlighted
+    control<QPushButton>(form(*other), "ok")->click();
+    finish(*other);
+    ASSERT_TRUE(read(6));
+    EXPECT_EQ(tiers->text("VILLE"), "Ailleurs");
+}
+
+} // namespace
