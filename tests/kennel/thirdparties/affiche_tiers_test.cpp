@@ -202,12 +202,14 @@ TEST_F(ThirdPartyList, TheSideBarsAddOpensTheFormNumberedAfterTheLastAndTheNewRo
     data.row(common::COMMUNES(), {{"CODE_INSEE", "1"}, {"CP", "24200"}, {"VILLE", "Sarlat"}})
         .row(common::COMMUNES(), {{"CODE_INSEE", "2"}, {"CP", "24200"}, {"VILLE", "Carsac"}});
     open();
+    testsupport::expectNothingClipped(window);
     // The last page, its last row highlighted.
     EXPECT_EQ(highlighted(), "NOM40");
     rt::Context *ctx = contexts.find(number);
     ctx->post(rt::event::Add);
     kennel::FicheTiers *form = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (form = dynamic_cast<kennel::FicheTiers *>(ctx->window())) != nullptr; }));
+    testsupport::expectNothingClipped(form);
     EXPECT_EQ(form->findChild<QLabel *>("id")->text(), "000041");
     auto *nom = form->findChild<QLineEdit *>("nom");
     nom->setFocus();
