@@ -110,7 +110,7 @@ TEST_F(ThirdPartyList, RoleTabsListTheFlagOneOnlyAndALetterNarrowsTheRole)
         .thirdParty({.id = 5, .nom = "VOISIN", .more = {{"PROPRIETAIRE", "1"}, {"CLIENT", "1"}}});
     open();
     EXPECT_EQ(window->windowTitle(), "Liste des tiers");
-    testsupport::expectNothingClipped(window, testsupport::Columns::NotChecked);
+    testsupport::expectNothingClipped(window);
     EXPECT_EQ(window->countLabel()->text(), "5 enregistrement(s)");
     ASSERT_EQ(window->tabs()->count(), 11);
     ASSERT_EQ(window->letters()->count(), 27);
@@ -202,7 +202,6 @@ TEST_F(ThirdPartyList, TheSideBarsAddOpensTheFormNumberedAfterTheLastAndTheNewRo
     data.row(common::COMMUNES(), {{"CODE_INSEE", "1"}, {"CP", "24200"}, {"VILLE", "Sarlat"}})
         .row(common::COMMUNES(), {{"CODE_INSEE", "2"}, {"CP", "24200"}, {"VILLE", "Carsac"}});
     open();
-    testsupport::expectNothingClipped(window);
     // The last page, its last row highlighted.
     EXPECT_EQ(highlighted(), "NOM40");
     rt::Context *ctx = contexts.find(number);

@@ -97,7 +97,6 @@ TEST_F(MajTiers, ANewThirdPartyIsNumberedPrimedAndWrittenWithItsTownAffixAndPhon
     auto call = open(rt::request::Insert);
     FicheTiers *f = form(*call);
     ASSERT_NE(f, nullptr);
-    testsupport::expectNothingClipped(f);
     EXPECT_EQ(f->windowTitle(), u("Ajouter un tiers  (New)"));
     testsupport::expectNothingClipped(f);
     EXPECT_EQ(control<QLabel>(f, "id")->text().trimmed(), "000004");
