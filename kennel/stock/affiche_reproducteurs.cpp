@@ -17,7 +17,6 @@
 #include "runtime/form/vcr.h"
 #include "runtime/date.h"
 #include "runtime/icons.h"
-#include "runtime/list/side_bar_events.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "runtime/picture.h"
@@ -129,6 +128,7 @@ ListeReproducteurs::ListeReproducteurs(rt::Context &ctx) : ctx_(ctx)
             common::STANDARDWARNING(36);
     };
     build();
+    setParts({animals_.get(), list_, insert_, change_, delete_});
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
 }
 
@@ -875,51 +875,16 @@ rt::Task<> ListeReproducteurs::bilanHdEd()
 
 void ListeReproducteurs::readFailed(const QString &viewName)
 {
-    if (failed_)
-        return;
-    failed_ = true;
-    common::STANDARDWARNING(35, viewName);
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    readFailedOnce([&viewName] { common::STANDARDWARNING(35, viewName); });
 }
 
 // --- Events ----------------------------------------------------------------------
 
-void ListeReproducteurs::postedEvent(int number)
+// The first fill, on the last page: the tab's panels follow the row now
+// highlighted.
+void ListeReproducteurs::afterFirstScroll()
 {
-    if (number == rt::event::Refresh)
-        refresh(true);
-    else
-        rt::list::sideBarTask(number, animals_->count(), insert_, change_, delete_, this);
-}
-
-bool ListeReproducteurs::event(QEvent *e)
-{
-    if (e->type() == rt::PostedEvent::eventType()) {
-        postedEvent(static_cast<rt::PostedEvent *>(e)->number());
-        return true;
-    }
-    return QWidget::event(e);
-}
-
-void ListeReproducteurs::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (opened_)
-        return;
-    opened_ = true;
-    // The first fill from the first tab, then to the last page.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refresh(false);
-            if (failed_)
-                return;
-            animals_->scroll(Browser::Scroll::Bottom);
-            list_->sync();
-            refresh(false);
-            list_->setFocus();
-        },
-        Qt::QueuedConnection);
+    refresh(false);
 }
 
 void ListeReproducteurs::changeEvent(QEvent *e)

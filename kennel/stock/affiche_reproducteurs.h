@@ -7,6 +7,7 @@
 // (delete); closed by the user it tells the side bar (event 1220).
 #include "runtime/context.h"
 #include "runtime/list/list_widget.h"
+#include "runtime/list/list_window.h"
 
 #include <QWidget>
 #include <memory>
@@ -26,7 +27,7 @@ namespace kennel {
 
 rt::Task<> Affiche_Reproducteurs(rt::Context &ctx);
 
-class ListeReproducteurs : public QWidget {
+class ListeReproducteurs : public rt::list::ListWindow {
     Q_OBJECT
 public:
     // The tabs, in their order.
@@ -40,7 +41,7 @@ public:
 
     // Takes the tab, reads the lists again when needed (always when
     // forced) and shows the highlighted animal.
-    void refresh(bool forced = false);
+    void refresh(bool forced = false) override;
 
     rt::list::Browser &animals() { return *animals_; }
     rt::list::Browser &owners() { return *owners_; }
@@ -67,10 +68,9 @@ public:
     QString menuText() const;
 
 protected:
-    bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
-    void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void afterFirstScroll() override;
 
 private:
     void build();
@@ -91,7 +91,6 @@ private:
     rt::Task<> chooseParent(bool sire);
     rt::Task<> bilanHdEd();
     void readFailed(const QString &viewName);
-    void postedEvent(int number);
 
     rt::Context &ctx_;
     std::unique_ptr<rt::db::TablesInUse> inUse_;
@@ -110,8 +109,6 @@ private:
 
     int browsedTab_ = -1; // the tab whose view the list holds
     bool firstRead_ = true;
-    bool opened_ = false;
-    bool failed_ = false;
     bool busy_ = false; // the animal form is open
     QString choixSexe_ = QStringLiteral("F");
     QString presenceValue_ = QStringLiteral("E");

@@ -12,7 +12,6 @@
 #include "kennel/thirdparties/maj_tiers.h"
 #include "runtime/form/vcr.h"
 #include "runtime/icons.h"
-#include "runtime/list/side_bar_events.h"
 #include "runtime/list/embedded_list.h"
 #include "runtime/list/letter_tabs.h"
 #include "runtime/msgbox.h"
@@ -120,6 +119,7 @@ ListeTiers::ListeTiers(rt::Context &ctx) : ctx_(ctx)
             common::STANDARDWARNING(36);
     };
     build();
+    setParts({tiers_.get(), list_, insert_, change_, delete_});
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
 }
 
@@ -560,49 +560,13 @@ rt::Task<> ListeTiers::deleteThirdParty()
 
 void ListeTiers::readFailed()
 {
-    if (failed_)
-        return;
-    failed_ = true;
-    common::STANDARDWARNING(35, QStringLiteral("Tiers"));
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    readFailedOnce([] { common::STANDARDWARNING(35, QStringLiteral("Tiers")); });
 }
 
-void ListeTiers::postedEvent(int number)
+// The first fill, on the last page: the details of the row now highlighted.
+void ListeTiers::afterFirstScroll()
 {
-    if (number == rt::event::Refresh)
-        refresh(true);
-    else
-        rt::list::sideBarTask(number, tiers_->count(), insert_, change_, delete_, this);
-}
-
-bool ListeTiers::event(QEvent *e)
-{
-    if (e->type() == rt::PostedEvent::eventType()) {
-        postedEvent(static_cast<rt::PostedEvent *>(e)->number());
-        return true;
-    }
-    return QWidget::event(e);
-}
-
-void ListeTiers::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (opened_)
-        return;
-    opened_ = true;
-    // The first fill from the first row, then on the last page.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refresh(false);
-            if (failed_)
-                return;
-            tiers_->scroll(Browser::Scroll::Bottom);
-            list_->sync();
-            showDetails();
-            list_->setFocus();
-        },
-        Qt::QueuedConnection);
+    showDetails();
 }
 
 void ListeTiers::changeEvent(QEvent *e)

@@ -8,6 +8,7 @@
 // through MAJ_Tiers.
 #include "runtime/context.h"
 #include "runtime/list/list_widget.h"
+#include "runtime/list/list_window.h"
 
 #include <QWidget>
 #include <map>
@@ -32,7 +33,7 @@ namespace kennel {
 
 rt::Task<> Affiche_Tiers(rt::Context &ctx);
 
-class ListeTiers : public QWidget {
+class ListeTiers : public rt::list::ListWindow {
     Q_OBJECT
 public:
     enum Tab { Nom, Affixe, CodePostal, Ville, Pays, Telephone, Mobile, Email, Producteurs, Proprietaires, Clients,
@@ -41,7 +42,7 @@ public:
     explicit ListeTiers(rt::Context &ctx);
     ~ListeTiers() override;
 
-    void refresh(bool forced = false);
+    void refresh(bool forced = false) override;
 
     rt::list::Browser &tiers() { return *tiers_; }
     rt::list::ListWidget *list() const { return list_; }
@@ -63,10 +64,9 @@ public:
     QString mapAddress() const { return mapAddress_; }
 
 protected:
-    bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
-    void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void afterFirstScroll() override;
 
 private:
     void build();
@@ -77,7 +77,6 @@ private:
     rt::Task<> deleteThirdParty();
     qint64 countNaming(const rt::db::TableDecl &table, const char *key, const char *field, qint64 id);
     void readFailed();
-    void postedEvent(int number);
 
     rt::Context &ctx_;
     std::unique_ptr<rt::db::TablesInUse> inUse_;
@@ -93,7 +92,7 @@ private:
     QTabWidget *dogTabs_ = nullptr;
     rt::list::EmbeddedList *owned_ = nullptr, *produced_ = nullptr;
     int browsedTab_ = -1, browsedLetter_ = -1;
-    bool opened_ = false, failed_ = false, busy_ = false, firstRead_ = true;
+    bool busy_ = false, firstRead_ = true;
 };
 
 } // namespace kennel

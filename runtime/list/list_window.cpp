@@ -1,0 +1,58 @@
+#include "runtime/list/list_window.h"
+
+#include "runtime/context.h"
+#include "runtime/list/browser.h"
+#include "runtime/list/list_widget.h"
+#include "runtime/list/side_bar_events.h"
+
+#include <QShowEvent>
+
+namespace rt::list {
+
+void ListWindow::readFailedOnce(const std::function<void()> &warn)
+{
+    if (failed_)
+        return;
+    failed_ = true;
+    warn();
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void ListWindow::postedEvent(int number)
+{
+    if (number == rt::event::Refresh)
+        refresh(true);
+    else
+        sideBarTask(number, parts_.browser->count(), parts_.insert, parts_.change, parts_.remove, this);
+}
+
+bool ListWindow::event(QEvent *e)
+{
+    if (e->type() == rt::PostedEvent::eventType()) {
+        postedEvent(static_cast<rt::PostedEvent *>(e)->number());
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void ListWindow::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (opened_)
+        return;
+    opened_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refresh(false);
+            if (failed_)
+                return;
+            parts_.browser->scroll(Browser::Scroll::Bottom);
+            parts_.list->sync();
+            afterFirstScroll();
+            parts_.list->setFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace rt::list
