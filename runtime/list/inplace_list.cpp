@@ -76,6 +76,7 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Se
     auto *left = new QVBoxLayout;
     main->addLayout(left, 1);
     list_ = new ListWidget(*browser_, this);
+    setParts({.browser = browser_.get(), .list = list_, .fromLastPage = false});
     // A column is as wide as its caption with a sort mark, or as its text
     // (up to 24 characters) when no sample was given.
     std::vector<ListColumn> columns;
@@ -219,11 +220,7 @@ void InPlaceList::refresh(bool forced)
 
 void InPlaceList::readFailed()
 {
-    if (failed_)
-        return;
-    failed_ = true;
-    services_.message(kReadError, spec_.readErrorName);
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    readFailedOnce([this] { services_.message(kReadError, spec_.readErrorName); });
 }
 
 // --- Commands -------------------------------------------------------------
@@ -616,14 +613,9 @@ bool InPlaceList::eventFilter(QObject *watched, QEvent *e)
 
 bool InPlaceList::event(QEvent *e)
 {
-    if (e->type() == rt::PostedEvent::eventType()) {
-        if (static_cast<rt::PostedEvent *>(e)->number() == rt::event::Refresh)
-            refresh(true);
-        return true;
-    }
     if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Resize)
         QMetaObject::invokeMethod(this, [this] { placeEditors(); }, Qt::QueuedConnection);
-    return QWidget::event(e);
+    return ListWindow::event(e);
 }
 
 void InPlaceList::changeEvent(QEvent *e)
@@ -632,21 +624,6 @@ void InPlaceList::changeEvent(QEvent *e)
     // Back from another window: what it changed meanwhile shows.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && read_ && !editing() && !ending_)
         refresh(true);
-}
-
-void InPlaceList::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (opened_)
-        return;
-    opened_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refresh(false);
-            list_->setFocus();
-        },
-        Qt::QueuedConnection);
 }
 
 void InPlaceList::closeEvent(QCloseEvent *e)

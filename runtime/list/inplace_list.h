@@ -27,6 +27,7 @@
 // layer: the snapshot is taken when a row opens (Services::snapshot) on the
 // tables whose spec asks for it.
 #include "runtime/list/list_widget.h"
+#include "runtime/list/list_window.h"
 
 #ifndef Q_MOC_RUN
 #include "runtime/context.h"
@@ -122,7 +123,7 @@ struct InPlaceSpec {
     std::function<bool(InPlaceList &)> mayDelete;
 };
 
-class InPlaceList : public QWidget {
+class InPlaceList : public ListWindow {
     Q_OBJECT
 public:
     InPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Services &services);
@@ -164,7 +165,7 @@ public:
     void closeList();
 
     // Reads the list again (forced: the page even when nothing moved).
-    void refresh(bool forced = false);
+    void refresh(bool forced = false) override;
 
     rt::Task<int> exec();
 
@@ -178,7 +179,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
-    void showEvent(QShowEvent *e) override;
 
 private:
     // A command on the highlighted row: the open row ended, the record read
@@ -211,9 +211,7 @@ private:
     int column_ = 0;
     int openRowIndex_ = -1;
     int response_ = 2;
-    bool opened_ = false;
     bool read_ = false;
-    bool failed_ = false;
     bool ending_ = false;
     bool closing_ = false;
 };

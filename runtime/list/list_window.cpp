@@ -22,7 +22,7 @@ void ListWindow::postedEvent(int number)
 {
     if (number == rt::event::Refresh)
         refresh(true);
-    else
+    else if (parts_.insert)
         sideBarTask(number, parts_.browser->count(), parts_.insert, parts_.change, parts_.remove, this);
 }
 
@@ -45,11 +45,13 @@ void ListWindow::showEvent(QShowEvent *e)
         this,
         [this] {
             refresh(false);
-            if (failed_)
-                return;
-            parts_.browser->scroll(Browser::Scroll::Bottom);
-            parts_.list->sync();
-            afterFirstScroll();
+            if (parts_.fromLastPage) {
+                if (failed_)
+                    return;
+                parts_.browser->scroll(Browser::Scroll::Bottom);
+                parts_.list->sync();
+                afterFirstScroll();
+            }
             parts_.list->setFocus();
         },
         Qt::QueuedConnection);

@@ -15,11 +15,15 @@ class ListWidget;
 
 class ListWindow : public QWidget {
 public:
-    // The list the window browses and the buttons the side bar's tasks press.
+    // The list the window browses and the buttons the side bar's tasks press
+    // (none: the window ignores those tasks). A window opened from the last
+    // page (the side bar's lists) stops its first fill on a failed read; the
+    // others (pickers, lists edited in place) stay on the first page.
     struct Parts {
         Browser *browser = nullptr;
         ListWidget *list = nullptr;
         QAbstractButton *insert = nullptr, *change = nullptr, *remove = nullptr;
+        bool fromLastPage = true;
     };
 
     // Reads the list again when needed (always when forced).
@@ -31,7 +35,7 @@ protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     // The first fill's step once on the last page, before the list takes
-    // the focus.
+    // the focus (windows opened from the last page only).
     virtual void afterFirstScroll() {}
     // The first failed read calls `warn` and closes the window (queued); the
     // next ones do nothing.

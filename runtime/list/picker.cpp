@@ -82,6 +82,7 @@ Picker::Picker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::fo
     }
     left->addLayout(tabRow);
     list_ = new ListWidget(*browser_, this);
+    setParts({.browser = browser_.get(), .list = list_, .fromLastPage = false});
     list_->setColumns(desc.columns);
     list_->setToolTip(desc.listTip);
     left->addWidget(list_, 1);
@@ -337,31 +338,6 @@ rt::Task<int> Picker::exec()
     }
     ctx_.GLOBALRESPONSE = response_ ? response_ : int(rt::response::Cancelled);
     co_return ctx_.GLOBALRESPONSE;
-}
-
-bool Picker::event(QEvent *e)
-{
-    if (e->type() == rt::PostedEvent::eventType()) {
-        if (static_cast<rt::PostedEvent *>(e)->number() == rt::event::Refresh)
-            refresh(true);
-        return true;
-    }
-    return QWidget::event(e);
-}
-
-void Picker::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (opened_)
-        return;
-    opened_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refresh(false);
-            list_->setFocus();
-        },
-        Qt::QueuedConnection);
 }
 
 void Picker::changeEvent(QEvent *e)

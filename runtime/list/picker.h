@@ -39,6 +39,7 @@
 //   its page again around the old highlight. The hidden "&Modifier" and
 //   "S&upprimer" call the form with requests 2 and 3. The picker stays open.
 #include "runtime/list/list_widget.h"
+#include "runtime/list/list_window.h"
 
 #ifndef Q_MOC_RUN
 #include "runtime/context.h"
@@ -116,7 +117,7 @@ struct PickerCall {
     bool allowAdd = true;   // false hides "Ajouter" (Insert and the menu still add)
 };
 
-class Picker : public QWidget {
+class Picker : public ListWindow {
     Q_OBJECT
 public:
     Picker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::form::Services &services);
@@ -138,16 +139,14 @@ public:
     // The popup menu's text now.
     QString menuText() const;
     // Takes the tab, reads the list again when needed (always when forced).
-    void refresh(bool forced = false);
+    void refresh(bool forced = false) override;
 
     // Runs the call: opens the tables, shows the window, waits, closes.
     rt::Task<int> exec();
 
 protected:
-    bool event(QEvent *e) override;
     void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
-    void showEvent(QShowEvent *e) override;
 
 private:
     Browser::Setup setupFor(int tab) const;
@@ -172,8 +171,6 @@ private:
     int response_ = 2;
     int browsedTab_ = -1;
     qint64 watchedAtRead_ = 0;
-    bool opened_ = false;
-    bool failed_ = false;
     bool busy_ = false; // a form called from the picker is open
     std::vector<QPushButton *> tabButtons_;
     std::vector<QLabel *> tabTexts_;
