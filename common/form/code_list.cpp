@@ -36,10 +36,10 @@ int inPlaceDelete(rt::list::InPlaceList &list)
     }
 }
 
-rt::list::InPlaceSpec codeList(const CodeList &d)
+rt::list::InPlaceDesc codeList(const CodeList &d)
 {
     using namespace rt::list;
-    InPlaceSpec s;
+    InPlaceDesc s;
     s.procedure = d.procedure;
     s.iniFile = QStringLiteral("./Fichiers/zembkennel.ini");
     s.title = d.title;

@@ -5,7 +5,7 @@
 // integrity procedures as an in-place list makes them: RIUPDATE with
 // FROMFORM 0 and the retry question 16, RIDELETE with 18.
 //
-//   static const rt::list::InPlaceSpec spec = common::form::codeList({
+//   static const rt::list::InPlaceDesc desc = common::form::codeList({
 //       .procedure = "Liste_Poils", .title = "Liste des textures de poil",
 //       .table = &common::POILS(), .length = 20});
 #include "runtime/list/inplace_list.h"
@@ -31,7 +31,7 @@ struct CodeList {
     bool showCount = true;
 };
 
-rt::list::InPlaceSpec codeList(const CodeList &d);
+rt::list::InPlaceDesc codeList(const CodeList &d);
 
 // The integrity writes of an in-place list on its table's label.
 int inPlaceUpdate(rt::list::InPlaceList &list);

@@ -152,7 +152,7 @@ ListeTravail::ListeTravail(rt::Context &ctx, QWidget *parent)
     : ListeAnimal(ctx, common::TRAVAILCONCOURS(), {}, parent)
 {
     const auto &d = common::TRAVAILCONCOURS();
-    EmbeddedSpec s;
+    EmbeddedDesc s;
     s.tableName = QStringLiteral("TravailConcours");
     s.key = d.keyIndex(QStringLiteral("KEY_IDCHIEN"));
     s.locator = field(d, QStringLiteral("IDCHIEN"));
@@ -164,7 +164,7 @@ ListeTravail::ListeTravail(rt::Context &ctx, QWidget *parent)
                  nombre(QStringLiteral("Place"), d, "CLASSEMENT", "@n3b", "TCN:Classement", kLeft, true),
                  texte(QStringLiteral("Juge"), d, "JUGE", 0, 30, juge(), "TCN:Juge")};
     s.form = formulaire("MAJ_Travail2");
-    setSpec(std::move(s));
+    setDesc(std::move(s));
 }
 
 ListeExpositions::ListeExpositions(rt::Context &ctx, QWidget *parent)
@@ -173,7 +173,7 @@ ListeExpositions::ListeExpositions(rt::Context &ctx, QWidget *parent)
     const auto &d = common::EXPOSITIONS();
     const auto &cls = common::EXPOS_CLASSES();
     join(tableOf(cls), QStringLiteral("CLASSE"), QStringLiteral("LIBELLE"));
-    EmbeddedSpec s;
+    EmbeddedDesc s;
     s.tableName = QStringLiteral("Expositions");
     s.key = d.keyIndex(QStringLiteral("KEY_IDCHIEN"));
     s.locator = field(d, QStringLiteral("IDCHIEN"));
@@ -186,7 +186,7 @@ ListeExpositions::ListeExpositions(rt::Context &ctx, QWidget *parent)
                         "EXP:Qualificatif"),
                  texte(QStringLiteral("Juge"), d, "JUGE", 0, 30, juge(), "EXP:Juge")};
     s.form = formulaire("MAJ_Expos2");
-    setSpec(std::move(s));
+    setDesc(std::move(s));
 }
 
 ListeProprietaires::ListeProprietaires(rt::Context &ctx, QWidget *parent)
@@ -195,7 +195,7 @@ ListeProprietaires::ListeProprietaires(rt::Context &ctx, QWidget *parent)
     const auto &d = common::REPROD_PROP_ALIAS();
     const auto &tal = common::TIERS_ALIAS();
     join(tableOf(tal), QStringLiteral("TIERSID"), QStringLiteral("ID"));
-    EmbeddedSpec s;
+    EmbeddedDesc s;
     s.tableName = QStringLiteral("Reprod_Prop_Alias");
     s.key = d.keyIndex(QStringLiteral("KEY_REPRODUCTEURID"));
     s.locator = field(d, QStringLiteral("IDCHIEN"));
@@ -205,7 +205,7 @@ ListeProprietaires::ListeProprietaires(rt::Context &ctx, QWidget *parent)
                  texte(QStringLiteral("Prénom"), tal, "PRENOM", 1, 20, QStringLiteral("Jean-Baptiste"), "TAL:Prenom"),
                  texte(QStringLiteral("Affixe"), tal, "AFFIXE", 1, 50, QStringLiteral("des Terres de Valombre"), "TAL:Affixe")};
     s.form = formulaire("MAJ_Reprod_Tiers_2");
-    setSpec(std::move(s));
+    setDesc(std::move(s));
 }
 
 // --- Feeding -------------------------------------------------------------------------
@@ -233,7 +233,7 @@ ListeAlimentation::ListeAlimentation(rt::Context &ctx, QWidget *parent)
     : ListeAnimal(ctx, common::ALIMENTATION(), {}, parent)
 {
     const auto &d = common::ALIMENTATION();
-    EmbeddedSpec s;
+    EmbeddedDesc s;
     s.tableName = QStringLiteral("Alimentation");
     s.key = d.keyIndex(QStringLiteral("KEY_IDCHIEN"));
     s.filter = origineReproducteur(d);
@@ -249,7 +249,7 @@ ListeAlimentation::ListeAlimentation(rt::Context &ctx, QWidget *parent)
                         kRight)};
     s.form = formulaire("MAJ_Alimentation");
     s.beforeInsert = animalPourLeFormulaire(this);
-    setSpec(std::move(s));
+    setDesc(std::move(s));
 
     // The two header bands over the columns.
     auto *bandes = new QWidget(this);
@@ -336,7 +336,7 @@ namespace {
 ListeSoins::ListeSoins(rt::Context &ctx, QWidget *parent) : ListeAnimal(ctx, common::SOINS(), {}, parent)
 {
     const auto &d = common::SOINS();
-    EmbeddedSpec s;
+    EmbeddedDesc s;
     s.tableName = QStringLiteral("Soins");
     s.key = d.keyIndex(QStringLiteral("KEY_IDCHIEN"));
     s.filter = origineReproducteur(d);
@@ -347,7 +347,7 @@ ListeSoins::ListeSoins(rt::Context &ctx, QWidget *parent) : ListeAnimal(ctx, com
                  texte(QStringLiteral("Soignant"), d, "SOIGNANT", 0, 30, QStringLiteral("Dr Delacroix"), "SOI:Soignant")};
     s.form = formulaire("MAJ_Soins2");
     s.beforeInsert = animalPourLeFormulaire(this);
-    setSpec(std::move(s));
+    setDesc(std::move(s));
 
     auto *groupe = new QGroupBox(this);
     groupe->setObjectName(QStringLiteral("GROUPSOINS"));

@@ -178,12 +178,12 @@ public:
         const auto &mps = common::MEDOCPRECRIPTION();
         lignes_ = new EmbeddedList(ctx, services(), tableOf(mps), pageSoins);
         lignes_->setObjectName(QStringLiteral("LISTMEDOC"));
-        EmbeddedSpec s;
+        EmbeddedDesc s;
         s.tableName = QStringLiteral("MedocPrecription");
         s.key = mps.keyIndex(QStringLiteral("KEYIDSOIN"));
         s.columns = {colonne(QStringLiteral("Médicament"), "NOM", 22), colonne(QStringLiteral("Posologie"), "POSOLOGIE", 34)};
         s.form = [this](rt::Context &c) -> rt::Task<> { co_await ligne(c); };
-        lignes_->setSpec(std::move(s));
+        lignes_->setDesc(std::move(s));
         f->addRow(lignes_);
 
         // "Ordonnances / Commentaires".

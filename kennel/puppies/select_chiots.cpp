@@ -87,11 +87,11 @@ PickerTab tabParent(bool pere)
     return t;
 }
 
-const PickerSpec &spec()
+const PickerDesc &desc()
 {
-    static const PickerSpec s = [] {
+    static const PickerDesc s = [] {
         const auto &d = common::CHIOTS();
-        PickerSpec s;
+        PickerDesc s;
         s.procedure = QStringLiteral("Select_Chiots");
         s.iniFile = common::kKennelIni;
         s.title = QStringLiteral("Liste des chiots");
@@ -154,7 +154,7 @@ rt::Task<int> Select_Chiots(rt::Context &ctx, ChoixChiot choix)
     call.request = choix.request;
     call.filter = choix.appelant && choix.argument;
     call.allowAdd = false;
-    const int r = co_await runPicker(ctx, spec(), std::move(call), common::form::services());
+    const int r = co_await runPicker(ctx, desc(), std::move(call), common::form::services());
     if (selecting && r == rt::response::Completed) {
         rt::db::TableSet &tables = ctx.local<rt::db::TableSet>();
         const qint64 id = tables[common::CHIOTS()].integer("ID");

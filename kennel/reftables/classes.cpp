@@ -102,36 +102,36 @@ rt::list::InPlaceColumn column(const char *caption, const char *name, const char
 
 } // namespace
 
-const rt::list::InPlaceSpec &classes()
+const rt::list::InPlaceDesc &classes()
 {
-    static const rt::list::InPlaceSpec s = [] {
+    static const rt::list::InPlaceDesc s = [] {
         using namespace rt::list;
         const rt::db::TableDecl &d = common::EXPOS_CLASSES();
-        InPlaceSpec spec;
-        spec.procedure = QStringLiteral("Liste_Classes");
-        spec.iniFile = QStringLiteral("./Fichiers/zembkennel.ini");
-        spec.title = QStringLiteral("Liste des Classes");
-        spec.icon = QStringLiteral("PG.ICO");
-        spec.table = &d;
-        spec.readErrorName = d.messageName();
-        spec.key = d.keyIndex(QStringLiteral("KEY_ID"));
-        spec.search = {SearchKind::Number, field(d, QStringLiteral("ID"))};
-        spec.stops = {StopsKind::Number, field(d, QStringLiteral("ID")), 0};
-        spec.columns = {column("Libellé", "LIBELLE", "+CLS:Libelle", 30),
+        InPlaceDesc desc;
+        desc.procedure = QStringLiteral("Liste_Classes");
+        desc.iniFile = QStringLiteral("./Fichiers/zembkennel.ini");
+        desc.title = QStringLiteral("Liste des Classes");
+        desc.icon = QStringLiteral("PG.ICO");
+        desc.table = &d;
+        desc.readErrorName = d.messageName();
+        desc.key = d.keyIndex(QStringLiteral("KEY_ID"));
+        desc.search = {SearchKind::Number, field(d, QStringLiteral("ID"))};
+        desc.stops = {StopsKind::Number, field(d, QStringLiteral("ID")), 0};
+        desc.columns = {column("Libellé", "LIBELLE", "+CLS:Libelle", 30),
                         column("Age", "AGE", "+CLS:Age", 20),
                         column("Abréviation", "ABV", "+CLS:ABV", 5)};
-        for (InPlaceColumn &c : spec.columns)
+        for (InPlaceColumn &c : desc.columns)
             c.column.sortLabel = c.column.sortLabel.mid(1);
-        spec.buttons = {InPlaceButton::Insert, InPlaceButton::Change, InPlaceButton::Delete,
+        desc.buttons = {InPlaceButton::Insert, InPlaceButton::Change, InPlaceButton::Delete,
                         InPlaceButton::Close,  InPlaceButton::Help,   InPlaceButton::Select};
-        spec.showCount = false;
-        spec.snapshot = true; // the label is carried into the shows
-        spec.hooks.prime = prime;
-        spec.hooks.insert = insert;
-        spec.hooks.cancelNew = cancelNew;
-        spec.hooks.update = common::form::inPlaceUpdate;
-        spec.hooks.remove = common::form::inPlaceDelete;
-        return spec;
+        desc.showCount = false;
+        desc.snapshot = true; // the label is carried into the shows
+        desc.hooks.prime = prime;
+        desc.hooks.insert = insert;
+        desc.hooks.cancelNew = cancelNew;
+        desc.hooks.update = common::form::inPlaceUpdate;
+        desc.hooks.remove = common::form::inPlaceDelete;
+        return desc;
     }();
     return s;
 }

@@ -11,32 +11,32 @@ namespace kennel::reftables {
 
 using rt::list::InPlaceButton;
 
-const rt::list::InPlaceSpec &couleurs()
+const rt::list::InPlaceDesc &couleurs()
 {
-    static const rt::list::InPlaceSpec s = [] {
+    static const rt::list::InPlaceDesc s = [] {
         common::form::CodeList d;
         d.procedure = QStringLiteral("Liste_Couleurs");
         d.title = QStringLiteral("Liste des couleurs");
         d.table = &common::COULEURS();
         d.length = 50;
         d.green = true;
-        rt::list::InPlaceSpec spec = common::form::codeList(d);
+        rt::list::InPlaceDesc desc = common::form::codeList(d);
         // The blank colour stays: the forms offer it as "no colour".
-        spec.mayDelete = [](rt::list::InPlaceList &list) {
+        desc.mayDelete = [](rt::list::InPlaceList &list) {
             if (!list.table().text(QStringLiteral("LIBELLE")).trimmed().isEmpty())
                 return true;
             rt::msg::show(QStringLiteral("Suppression interdire"),
                           QStringLiteral("Vous ne pouvez supprimer cet enregistrement!"));
             return false;
         };
-        return spec;
+        return desc;
     }();
     return s;
 }
 
-const rt::list::InPlaceSpec &poils()
+const rt::list::InPlaceDesc &poils()
 {
-    static const rt::list::InPlaceSpec s = [] {
+    static const rt::list::InPlaceDesc s = [] {
         common::form::CodeList d;
         d.procedure = QStringLiteral("Liste_Poils");
         d.title = QStringLiteral("Liste des textures de poil");
@@ -50,9 +50,9 @@ const rt::list::InPlaceSpec &poils()
     return s;
 }
 
-const rt::list::InPlaceSpec &qualificatifs()
+const rt::list::InPlaceDesc &qualificatifs()
 {
-    static const rt::list::InPlaceSpec s = [] {
+    static const rt::list::InPlaceDesc s = [] {
         common::form::CodeList d;
         d.procedure = QStringLiteral("Liste_Qualificatifs_Expositions");
         d.title = QStringLiteral("Liste des Qualificatifs");

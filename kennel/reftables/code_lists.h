@@ -10,11 +10,11 @@
 
 namespace kennel::reftables {
 
-const rt::list::InPlaceSpec &couleurs();
-const rt::list::InPlaceSpec &poils();
-const rt::list::InPlaceSpec &qualificatifs();
-const rt::list::InPlaceSpec &races();
-const rt::list::InPlaceSpec &classes();
+const rt::list::InPlaceDesc &couleurs();
+const rt::list::InPlaceDesc &poils();
+const rt::list::InPlaceDesc &qualificatifs();
+const rt::list::InPlaceDesc &races();
+const rt::list::InPlaceDesc &classes();
 
 rt::Task<> Liste_Couleurs(rt::Context &ctx);
 rt::Task<> Liste_Poils(rt::Context &ctx);

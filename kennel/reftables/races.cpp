@@ -149,9 +149,9 @@ QString dossierRace(const QString &libelle)
     return ressources + u'/' + name;
 }
 
-const rt::list::InPlaceSpec &races()
+const rt::list::InPlaceDesc &races()
 {
-    static const rt::list::InPlaceSpec s = [] {
+    static const rt::list::InPlaceDesc s = [] {
         common::form::CodeList d;
         d.procedure = QStringLiteral("Liste_Races");
         d.title = QStringLiteral("Liste des races");
@@ -162,12 +162,12 @@ const rt::list::InPlaceSpec &races()
         d.buttons = {rt::list::InPlaceButton::Select, rt::list::InPlaceButton::Insert,
                      rt::list::InPlaceButton::Change, rt::list::InPlaceButton::Delete,
                      rt::list::InPlaceButton::Close};
-        rt::list::InPlaceSpec spec = common::form::codeList(d);
-        spec.hooks.before = [](rt::list::InPlaceList &list, int) {
+        rt::list::InPlaceDesc desc = common::form::codeList(d);
+        desc.hooks.before = [](rt::list::InPlaceList &list, int) {
             labelBefore(list) = list.table().text(QStringLiteral("LIBELLE"));
             return true;
         };
-        spec.hooks.after = [](rt::list::InPlaceList &list, int request, int response) {
+        desc.hooks.after = [](rt::list::InPlaceList &list, int request, int response) {
             if (response != 1)
                 return; // a refused or dropped edit touches no folder
             const QString now = list.table().text(QStringLiteral("LIBELLE"));
@@ -178,7 +178,7 @@ const rt::list::InPlaceSpec &races()
             else if (request == 3)
                 removeFolder(labelBefore(list));
         };
-        return spec;
+        return desc;
     }();
     return s;
 }

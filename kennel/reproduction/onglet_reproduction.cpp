@@ -135,7 +135,7 @@ public:
         chaleurs_ = new EmbeddedList(ctx, common::form::services(), set[common::CHALEURS()], feuilleChaleurs);
         chaleurs_->setObjectName(QStringLiteral("LISTCHALEURS"));
         feuilleChaleurs->addTab(chaleurs_, QStringLiteral("Chaleurs"));
-        specChaleurs();
+        descChaleurs();
         chaleurs_->insertButton()->setObjectName(QStringLiteral("INSERTCHALEURS"));
         chaleurs_->changeButton()->setObjectName(QStringLiteral("CHANGECHALEURS"));
         chaleurs_->deleteButton()->setObjectName(QStringLiteral("DELETECHALEURS"));
@@ -186,7 +186,7 @@ public:
         auto *colonne = new QVBoxLayout(feuilleTests);
         tests_ = new EmbeddedList(ctx, common::form::services(), set[common::PROGESTERONE()], feuilleTests);
         tests_->setObjectName(QStringLiteral("LISTPROGESTERONE"));
-        specTests();
+        descTests();
         tests_->insertButton()->setText(QStringLiteral("Ajout"));
         tests_->insertButton()->setObjectName(QStringLiteral("INSERTPROGESTERONE"));
         tests_->changeButton()->setObjectName(QStringLiteral("CHANGEPROGESTERONE"));
@@ -289,10 +289,10 @@ private:
         return qint32(form_->tableOf(common::CHALEURS()).integer(QStringLiteral("ID")));
     }
 
-    void specChaleurs()
+    void descChaleurs()
     {
         const auto &d = common::CHALEURS();
-        EmbeddedSpec s;
+        EmbeddedDesc s;
         s.tableName = QStringLiteral("Chaleurs");
         s.key = d.keyIndex(QStringLiteral("KEY_IDCHIEN"));
         s.locatorKind = SearchKind::Number;
@@ -308,13 +308,13 @@ private:
                      colonneNombre(u("Moyenne Chaleurs"), d, "MOYENNEECARTCHALEURS", "@n3", 3,
                                    "CHA:MoyenneEcartChaleurs")};
         s.form = formulaire("MAJ_Chaleurs");
-        chaleurs_->setSpec(std::move(s));
+        chaleurs_->setDesc(std::move(s));
     }
 
-    void specTests()
+    void descTests()
     {
         const auto &d = common::PROGESTERONE();
-        EmbeddedSpec s;
+        EmbeddedDesc s;
         s.tableName = QStringLiteral("Progesterone");
         s.key = d.keyIndex(QStringLiteral("KEY_IDCHALEUR"));
         s.locatorKind = SearchKind::Number;
@@ -330,7 +330,7 @@ private:
                       },
                       QStringLiteral("00,00"), QString(), FieldRef{}, kRight}};
         s.form = formulaire("MAJ_Progesterone");
-        tests_->setSpec(std::move(s));
+        tests_->setDesc(std::move(s));
         // "Par ID / Chaleurs": the tests of the selected heat; "Toutes": the female's.
         tests_->setRangeTabs({{u("Par ID / Chaleurs"), d.keyIndex(QStringLiteral("KEY_IDCHALEUR")),
                                [this]() -> std::optional<qint64> {

@@ -467,7 +467,7 @@ Browser::Setup ListeReproducteurs::setupFor(int tab) const
         s.range = v;
     };
     const FieldRef presence = field(d, "PRESENTELEVAGE");
-    const SearchSpec byName{SearchKind::Text, field(d, "NOM")};
+    const SearchDesc byName{SearchKind::Text, field(d, "NOM")};
     switch (tab) {
     case Presents:
         key("KEY_NOM_AFFIXE");

@@ -80,9 +80,9 @@ struct Jumeau {
     bool suitChoixId;
 };
 
-PickerSpec specJumeau(const Jumeau &j)
+PickerDesc descJumeau(const Jumeau &j)
 {
-    PickerSpec s;
+    PickerDesc s;
     s.procedure = QString::fromUtf8(j.procedure);
     s.iniFile = common::kKennelIni;
     s.title = QString::fromUtf8(j.titre);
@@ -103,29 +103,29 @@ PickerSpec specJumeau(const Jumeau &j)
     return s;
 }
 
-const PickerSpec &specPere()
+const PickerDesc &descPere()
 {
-    static const PickerSpec s = specJumeau(
+    static const PickerDesc s = descJumeau(
         {common::REPROD_ALIAS_PERE(), "Select_Pere", "Liste des reproducteurs mâles", "M", "Sélectionner ce mâle",
          "Ajouter un autre mâle", "~femelle.bmp", "~male.bmp", "Reprod_Alias_Pere",
          [](rt::Context &ctx) { return Ajout_Rapide_Male(ctx); }, true});
     return s;
 }
 
-const PickerSpec &specMere()
+const PickerDesc &descMere()
 {
-    static const PickerSpec s = specJumeau(
+    static const PickerDesc s = descJumeau(
         {common::REPROD_ALIAS_MERE(), "Select_Mere", "Liste des reproducteurs femelles", "F",
          "Sélectionner cette femelle", "Ajouter uen femelle", "~Femelle.bmp", "~Male.bmp", "Reprod_Alias_Mere",
          [](rt::Context &ctx) { return Ajout_Rapide_Femelle(ctx); }, false});
     return s;
 }
 
-const PickerSpec &specReproducteur()
+const PickerDesc &descReproducteur()
 {
-    static const PickerSpec s = [] {
+    static const PickerDesc s = [] {
         const auto &d = common::REPRODUCTEURS();
-        PickerSpec s;
+        PickerDesc s;
         s.procedure = QStringLiteral("Select_Reproducteur");
         s.iniFile = common::kKennelIni;
         s.title = QStringLiteral("Liste des reproducteurs");
@@ -157,18 +157,18 @@ PickerCall appel(rt::list::Cond filtre, const OptionsSelection &o)
 
 rt::Task<int> Select_Pere(rt::Context &ctx, Cond filtre, OptionsSelection options)
 {
-    co_return co_await runPicker(ctx, specPere(), appel(std::move(filtre), options), common::form::services());
+    co_return co_await runPicker(ctx, descPere(), appel(std::move(filtre), options), common::form::services());
 }
 
 rt::Task<int> Select_Mere(rt::Context &ctx, Cond filtre, OptionsSelection options)
 {
-    co_return co_await runPicker(ctx, specMere(), appel(std::move(filtre), options), common::form::services());
+    co_return co_await runPicker(ctx, descMere(), appel(std::move(filtre), options), common::form::services());
 }
 
 rt::Task<int> Select_Reproducteur(rt::Context &ctx, Cond filtre, rt::db::Table *soins, int request)
 {
     const bool selecting = request == rt::request::Select;
-    const int r = co_await runPicker(ctx, specReproducteur(), appel(std::move(filtre), {request, false}),
+    const int r = co_await runPicker(ctx, descReproducteur(), appel(std::move(filtre), {request, false}),
                                      common::form::services());
     if (selecting && r == rt::response::Completed) {
         const qint64 id = ctx.local<rt::db::TableSet>()[common::REPRODUCTEURS()].integer("ID");

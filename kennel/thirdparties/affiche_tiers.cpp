@@ -347,7 +347,7 @@ void ListeTiers::buildDogLists(QLayout *into)
                 return rt::db::trimRight(r.records[t].text(name));
         return QString();
     };
-    rt::list::EmbeddedSpec owned;
+    rt::list::EmbeddedDesc owned;
     owned.tableName = QStringLiteral("Reprod_Prop");
     owned.key = rp.keyIndex("KEY_TIERSID");
     const QColor light(0xD7, 0xD7, 0xFF);
@@ -379,7 +379,7 @@ void ListeTiers::buildDogLists(QLayout *into)
                                  return {};
                              },
                              QStringLiteral("M"), QString(), FieldRef{}, Qt::AlignLeft | Qt::AlignVCenter, true});
-    owned_->setSpec(std::move(owned));
+    owned_->setDesc(std::move(owned));
     owned_->list()->view()->setObjectName(QStringLiteral("ownedDogs"));
     ownedLayout->addWidget(owned_, 1);
     auto *legend = new QHBoxLayout;
@@ -394,7 +394,7 @@ void ListeTiers::buildDogLists(QLayout *into)
     // Produced dogs: the breeding animals whose producer it is.
     produced_ = new rt::list::EmbeddedList(ctx_, common::form::services(), tableOf(ctx_, rep), dogTabs_);
     readOnly(produced_);
-    rt::list::EmbeddedSpec made;
+    rt::list::EmbeddedDesc made;
     made.tableName = QStringLiteral("Reproducteurs");
     made.key = rep.keyIndex("KEY_PRODUCTEUR");
     const auto text = [](const char *f) {
@@ -419,7 +419,7 @@ void ListeTiers::buildDogLists(QLayout *into)
                             },
                             QStringLiteral("M"), QStringLiteral("REP:Sexe"), field(rep, "SEXE"),
                             Qt::AlignLeft | Qt::AlignVCenter, true});
-    produced_->setSpec(std::move(made));
+    produced_->setDesc(std::move(made));
     dogTabs_->addTab(produced_, u("Producteur de "));
 
     for (rt::list::EmbeddedList *l : {owned_, produced_})

@@ -233,7 +233,7 @@ void Browser::recount()
 
 void Browser::buildStops()
 {
-    const StopsSpec &s = setup_.stops;
+    const StopsDesc &s = setup_.stops;
     if (s.kind == StopsKind::None || count_ == 0)
         return; // an empty view leaves the stops as they were
     Record::Value high, low;
@@ -278,7 +278,7 @@ const Row *Browser::highlightedRow() const
 void Browser::thumbFromStops()
 {
     const Row *row = highlightedRow();
-    const StopsSpec &s = setup_.stops;
+    const StopsDesc &s = setup_.stops;
     if (!row || s.kind == StopsKind::None)
         return;
     const Record::Value &v = row->records[size_t(s.field.table)].slot(s.field.slot);
@@ -445,7 +445,7 @@ void Browser::drag(int position)
         return scroll(Scroll::Top);
     if (position >= 100)
         return scroll(Scroll::Bottom);
-    const StopsSpec &s = setup_.stops;
+    const StopsDesc &s = setup_.stops;
     if (s.kind == StopsKind::None || page_.empty())
         return;
     search_.clear();
@@ -506,7 +506,7 @@ void Browser::locateRecord(const View::Anchor &anchor)
 
 void Browser::searchOnText()
 {
-    const SearchSpec &s = setup_.search;
+    const SearchDesc &s = setup_.search;
     Record::Value v;
     if (s.field.text)
         v.s = search_;
@@ -517,7 +517,7 @@ void Browser::searchOnText()
 
 bool Browser::type(QChar c)
 {
-    const SearchSpec &s = setup_.search;
+    const SearchDesc &s = setup_.search;
     if (s.kind == SearchKind::None || page_.empty() || failed_)
         return false;
     clearSort();
@@ -562,7 +562,7 @@ bool Browser::type(QChar c)
 
 void Browser::acceptSearch(const QString &text)
 {
-    const SearchSpec &s = setup_.search;
+    const SearchDesc &s = setup_.search;
     if (s.kind == SearchKind::None || failed_)
         return;
     const QString t = rt::db::trimRight(text).left(kSearchLength);

@@ -34,7 +34,7 @@
 namespace rt::list {
 
 enum class StopsKind { None, Text, Number };
-struct StopsSpec {
+struct StopsDesc {
     StopsKind kind = StopsKind::None;
     FieldRef field;  // the field the stops are values of
     int length = 0;  // text stops: the key length
@@ -49,7 +49,7 @@ enum class SearchKind {
             // it (a number's field: the value of the digit, 0 for any
             // other character)
 };
-struct SearchSpec {
+struct SearchDesc {
     SearchKind kind = SearchKind::None;
     FieldRef field; // of the view's own table
 };
@@ -82,8 +82,8 @@ public:
         int key = -1;
         Cond condition;
         std::optional<rt::db::Record::Value> range;
-        StopsSpec stops;
-        SearchSpec search;
+        StopsDesc stops;
+        SearchDesc search;
     };
     void setSetup(Setup setup) { setup_ = std::move(setup); }
     const Setup &setup() const { return setup_; }

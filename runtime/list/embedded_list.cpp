@@ -49,7 +49,7 @@ EmbeddedList::EmbeddedList(rt::Context &ctx, rt::form::Services &services, rt::d
             return;
         failed_ = true;
         usable_ = false;
-        services_.message(35, spec_.tableName);
+        services_.message(35, desc_.tableName);
         QMetaObject::invokeMethod(this, [this] { emit readFailed(); }, Qt::QueuedConnection);
     };
     connect(list_, &ListWidget::selectionChanged, this, [this] { emit selectionChanged(); });
@@ -108,10 +108,10 @@ void EmbeddedList::setInsertAllowed(bool allowed)
 
 void EmbeddedList::addAbove(QWidget *widget) { column_->insertWidget(column_->indexOf(list_), widget); }
 
-void EmbeddedList::setSpec(EmbeddedSpec desc)
+void EmbeddedList::setDesc(EmbeddedDesc desc)
 {
-    spec_ = std::move(desc);
-    list_->setColumns(spec_.columns);
+    desc_ = std::move(desc);
+    list_->setColumns(desc_.columns);
     loaded_ = false;
 }
 
@@ -134,18 +134,18 @@ QString EmbeddedList::menuText() const
 void EmbeddedList::load()
 {
     const rt::db::TableDecl &decl = browser_.table().decl();
-    const bool keyOk = spec_.key >= 0 && spec_.key < int(decl.keys().size()) &&
-                       !decl.keys()[size_t(spec_.key)].components.empty();
+    const bool keyOk = desc_.key >= 0 && desc_.key < int(decl.keys().size()) &&
+                       !decl.keys()[size_t(desc_.key)].components.empty();
     if (failed_ || !range_ || !keyOk) {
         usable_ = false;
         browser_.clear();
         afterRead();
         return;
     }
-    const rt::db::KeyComponent &first = decl.keys()[size_t(spec_.key)].components.front();
+    const rt::db::KeyComponent &first = decl.keys()[size_t(desc_.key)].components.front();
     const FieldRef rangeField{0, first.slot, decl.fields()[size_t(first.field)].type.isText()};
     Browser::Setup s;
-    s.key = spec_.key;
+    s.key = desc_.key;
     Record::Value v;
     if (rangeField.text)
         v.s = QString::number(*range_);
@@ -153,11 +153,11 @@ void EmbeddedList::load()
         v.i = *range_;
     s.range = v;
     Cond range = rangeField.text ? Cond::equal(rangeField, v.s, Case::Exact) : Cond::equal(rangeField, *range_);
-    s.condition = spec_.filter.isNone() ? range : range && spec_.filter;
-    if (spec_.locatorOnRange)
-        s.search = {spec_.locatorKind, rangeField};
-    else if (spec_.locator.valid())
-        s.search = {spec_.locatorKind, spec_.locator};
+    s.condition = desc_.filter.isNone() ? range : range && desc_.filter;
+    if (desc_.locatorOnRange)
+        s.search = {desc_.locatorKind, rangeField};
+    else if (desc_.locator.valid())
+        s.search = {desc_.locatorKind, desc_.locator};
     browser_.setSetup(std::move(s));
     browser_.setVisible(true); // read now, shown or not: the form's buffers follow the list
     browser_.reset(Browser::Start::Top);
@@ -204,10 +204,10 @@ void EmbeddedList::refresh(bool forced)
     if (acting_)
         return;
     applyRangeTab();
-    if (!loaded_ || range_ != loadedRange_ || spec_.key != loadedKey_) {
+    if (!loaded_ || range_ != loadedRange_ || desc_.key != loadedKey_) {
         loaded_ = true;
         loadedRange_ = range_;
-        loadedKey_ = spec_.key;
+        loadedKey_ = desc_.key;
         load();
         return;
     }
@@ -241,7 +241,7 @@ void EmbeddedList::headerOrder()
     // The selected row is found again in the new order by what it shows.
     auto shown = [this](const Row &r) {
         std::vector<QVariant> v;
-        for (const ListColumn &c : spec_.columns) {
+        for (const ListColumn &c : desc_.columns) {
             v.push_back(c.data ? c.data(r, Qt::DisplayRole) : QVariant());
             v.push_back(c.data ? QVariant(c.data(r, Qt::DecorationRole).isValid()) : QVariant());
         }
@@ -274,13 +274,13 @@ void EmbeddedList::prepareInsert()
     t.record().clear();
     t.record().clearMemos();
     const rt::db::TableDecl &decl = t.decl();
-    const rt::db::KeyComponent &first = decl.keys()[size_t(spec_.key)].components.front();
+    const rt::db::KeyComponent &first = decl.keys()[size_t(desc_.key)].components.front();
     if (decl.fields()[size_t(first.field)].type.isText())
         t.record().slot(first.slot).s = QString::number(*range_);
     else
         t.record().slot(first.slot).i = *range_;
-    if (spec_.beforeInsert)
-        spec_.beforeInsert();
+    if (desc_.beforeInsert)
+        desc_.beforeInsert();
 }
 
 bool EmbeddedList::moveFor(int vcr)
@@ -325,7 +325,7 @@ void EmbeddedList::locateWritten()
 
 rt::Task<> EmbeddedList::act(int request)
 {
-    if (acting_ || !usable_ || !spec_.form)
+    if (acting_ || !usable_ || !desc_.form)
         co_return;
     if (request == rt::request::Insert && !insertAllowed_)
         co_return;
@@ -348,7 +348,7 @@ rt::Task<> EmbeddedList::act(int request)
             self->prepareInsert();
     };
     navigator.move = [self](int vcr) { return self && self->moveFor(vcr); };
-    const int response = co_await rt::form::callWithNavigation(ctx_, request, spec_.form, navigator);
+    const int response = co_await rt::form::callWithNavigation(ctx_, request, desc_.form, navigator);
     if (!self)
         co_return; // the form around the list closed meanwhile
     acting_ = false;
@@ -413,7 +413,7 @@ void EmbeddedList::applyRangeTab()
     if (i < 0 || i >= int(rangeTabList_.size()))
         return;
     const RangeTab &t = rangeTabList_[size_t(i)];
-    spec_.key = t.key;
+    desc_.key = t.key;
     range_ = t.value ? t.value() : std::nullopt;
 }
 

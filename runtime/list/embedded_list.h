@@ -9,14 +9,14 @@
 // rows it showed.
 //
 //   rt::list::EmbeddedList soins(ctx, common::form::services(), tables[SOINS()], this);
-//   rt::list::EmbeddedSpec desc;
+//   rt::list::EmbeddedDesc desc;
 //   desc.tableName = "Soins";
 //   desc.key = d.keyIndex("KEY_IDCHIEN");
 //   desc.filter = Cond::equal(field(d, "FICHIERORIGINE"), "R", Case::Exact);
 //   desc.locator = field(d, "FICHIERORIGINE");
 //   desc.columns = {...};
 //   desc.form = [](rt::Context &c) { return common::callProcedure(c, "MAJ_Soins2"); };
-//   soins.setSpec(std::move(desc));
+//   soins.setDesc(std::move(desc));
 //   soins.setRange(animalId);          // loads from the first row
 //   soins.refresh();                   // later: keeps its page unless the range changed
 //
@@ -44,7 +44,7 @@ class Services;
 
 namespace rt::list {
 
-struct EmbeddedSpec {
+struct EmbeddedDesc {
     QString tableName;      // as message 35 names it ("Soins")
     int key = -1;           // the range key of the view's table
     Cond filter;            // besides the range (the origin letter ...)
@@ -94,11 +94,11 @@ public:
     // yet): the insert button stays disabled.
     void setInsertAllowed(bool allowed);
 
-    // Joins a table to each row (before setSpec); see View::join.
+    // Joins a table to each row (before setDesc); see View::join.
     int join(rt::db::Table &joined, const QString &localField, const QString &joinedField);
     int join(rt::db::Table &joined, const QString &localField, const QString &joinedField, View::Rows rows);
-    void setSpec(EmbeddedSpec desc);
-    const EmbeddedSpec &desc() const { return spec_; }
+    void setDesc(EmbeddedDesc desc);
+    const EmbeddedDesc &desc() const { return desc_; }
 
     // The value of the range field the rows must hold; none: nothing to show.
     // A new value is loaded from the first row at the next refresh.
@@ -164,7 +164,7 @@ private:
     rt::Context &ctx_;
     rt::form::Services &services_;
     Browser browser_;
-    EmbeddedSpec spec_;
+    EmbeddedDesc desc_;
     ListWidget *list_ = nullptr;
     QPushButton *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr;
     QBoxLayout *side_ = nullptr;

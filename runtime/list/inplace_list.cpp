@@ -56,8 +56,8 @@ struct Guard {
 
 } // namespace
 
-InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Services &services)
-    : ctx_(ctx), spec_(spec), services_(services), table_(ctx.local<rt::db::TableSet>()[*spec.table])
+InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Services &services)
+    : ctx_(ctx), desc_(desc), services_(services), table_(ctx.local<rt::db::TableSet>()[*desc.table])
 {
     browser_ = std::make_unique<Browser>(table_);
     browser_->onFailure = [this](Browser::Failure f, const rt::db::Error &) {
@@ -68,9 +68,9 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Se
     };
     kept_ = std::make_unique<rt::db::Record>(table_.record());
 
-    setWindowTitle(spec.title);
-    if (!spec.icon.isEmpty())
-        setWindowIcon(rt::icons::icon(spec.icon));
+    setWindowTitle(desc.title);
+    if (!desc.icon.isEmpty())
+        setWindowIcon(rt::icons::icon(desc.icon));
 
     auto *main = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
@@ -80,16 +80,16 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Se
     // A column is as wide as its caption with a sort mark, or as its text
     // (up to 24 characters) when no sample was given.
     std::vector<ListColumn> columns;
-    for (const InPlaceColumn &c : spec.columns) {
+    for (const InPlaceColumn &c : desc.columns) {
         ListColumn column = c.column;
         if (column.sample.isEmpty())
             column.sample = QString(std::min(c.length, 24), u'n');
         columns.push_back(std::move(column));
     }
     list_->setColumns(std::move(columns));
-    list_->setToolTip(spec.listTip);
+    list_->setToolTip(desc.listTip);
     left->addWidget(list_, 1);
-    if (spec.showCount) {
+    if (desc.showCount) {
         auto *line = new QHBoxLayout;
         count_ = new QLabel(this);
         count_->setObjectName(QStringLiteral("NBENREG"));
@@ -101,7 +101,7 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Se
 
     auto *column = new QVBoxLayout;
     main->addLayout(column);
-    for (InPlaceButton b : spec.buttons) {
+    for (InPlaceButton b : desc.buttons) {
         for (const Caption &c : kCaptions) {
             if (c.which != b)
                 continue;
@@ -157,7 +157,7 @@ QPushButton *InPlaceList::button(InPlaceButton b) const
 
 QString InPlaceList::menuText() const
 {
-    const QString choice = (selecting() && browser_->hasRows() ? QString() : QStringLiteral("~")) + spec_.selectCaption;
+    const QString choice = (selecting() && browser_->hasRows() ? QString() : QStringLiteral("~")) + desc_.selectCaption;
     return (browser_->hasRows() ? QStringLiteral("Ajouter|Modifier|Supprimer|-|")
                                 : QStringLiteral("Ajouter|~Modifier|~Supprimer|-|")) +
            choice;
@@ -202,9 +202,9 @@ void InPlaceList::refresh(bool forced)
         if (!read_) {
             read_ = true;
             Browser::Setup s;
-            s.key = spec_.key;
-            s.search = spec_.search;
-            s.stops = spec_.stops;
+            s.key = desc_.key;
+            s.search = desc_.search;
+            s.stops = desc_.stops;
             browser_->setSetup(s);
             browser_->reset(Browser::Start::Top);
         } else {
@@ -220,7 +220,7 @@ void InPlaceList::refresh(bool forced)
 
 void InPlaceList::readFailed()
 {
-    readFailedOnce([this] { services_.message(kReadError, spec_.readErrorName); });
+    readFailedOnce([this] { services_.message(kReadError, desc_.readErrorName); });
 }
 
 // --- Commands -------------------------------------------------------------
@@ -233,7 +233,7 @@ void InPlaceList::insertRow()
         return;
     table_.record().clear();
     table_.record().clearMemos();
-    if (spec_.hooks.before && !spec_.hooks.before(*this, 1))
+    if (desc_.hooks.before && !desc_.hooks.before(*this, 1))
         return;
     openRow(1, 0);
 }
@@ -245,7 +245,7 @@ bool InPlaceList::readHighlighted()
     if (editing() || failed_ || !browser_->hasRows())
         return false;
     if (browser_->rereadHighlighted() != 0) {
-        services_.message(kReadError, spec_.readErrorName);
+        services_.message(kReadError, desc_.readErrorName);
         return false;
     }
     return true;
@@ -255,7 +255,7 @@ void InPlaceList::changeRow()
 {
     if (!readHighlighted())
         return;
-    if (spec_.hooks.before && !spec_.hooks.before(*this, 2))
+    if (desc_.hooks.before && !desc_.hooks.before(*this, 2))
         return;
     openRow(2, 0);
 }
@@ -264,15 +264,15 @@ void InPlaceList::deleteRow()
 {
     if (!readHighlighted())
         return;
-    if (spec_.mayDelete && !spec_.mayDelete(*this))
+    if (desc_.mayDelete && !desc_.mayDelete(*this))
         return;
-    if (spec_.hooks.before && !spec_.hooks.before(*this, 3))
+    if (desc_.hooks.before && !desc_.hooks.before(*this, 3))
         return;
     ctx_.GLOBALREQUEST = 3;
     ctx_.VCRREQUEST = 0;
     int rc = 3;
-    if (!spec_.behaviour.deleteAsks || services_.message(kConfirmDelete) == rt::msg::Ok)
-        rc = spec_.hooks.remove ? spec_.hooks.remove(*this) : defaultRemove();
+    if (!desc_.behaviour.deleteAsks || services_.message(kConfirmDelete) == rt::msg::Ok)
+        rc = desc_.hooks.remove ? desc_.hooks.remove(*this) : defaultRemove();
     if (rc == 0)
         browser_->dropHighlighted();
     finish(3, rc == 0 ? 1 : 2, std::nullopt);
@@ -308,13 +308,13 @@ void InPlaceList::openRow(int request, int column)
 {
     ctx_.GLOBALREQUEST = request;
     ctx_.VCRREQUEST = 0;
-    if (spec_.hooks.prime && spec_.hooks.prime(*this) != 0) {
+    if (desc_.hooks.prime && desc_.hooks.prime(*this) != 0) {
         finish(request, 2, std::nullopt);
         return;
     }
     // The old key of the integrity layer: the record as the row opens.
-    if (spec_.snapshot)
-        services_.snapshot(ctx_, spec_.table->label());
+    if (desc_.snapshot)
+        services_.snapshot(ctx_, desc_.table->label());
     *kept_ = table_.record();
     if (request == 1) {
         Row row;
@@ -324,7 +324,7 @@ void InPlaceList::openRow(int request, int column)
     request_open_ = request;
     openRowIndex_ = browser_->highlighted();
     list_->sync();
-    for (const InPlaceColumn &c : spec_.columns) {
+    for (const InPlaceColumn &c : desc_.columns) {
         auto *e = new QLineEdit(list_->view()->viewport());
         e->setMaxLength(c.length > 0 ? c.length : 32767);
         e->setText(trimmedRight(table_.record().text(c.field)));
@@ -369,13 +369,13 @@ void InPlaceList::closeEditors()
 void InPlaceList::entriesToBuffer()
 {
     for (size_t c = 0; c < editors_.size(); ++c)
-        table_.record().setText(spec_.columns[c].field, trimmedRight(editors_[c]->text()));
+        table_.record().setText(desc_.columns[c].field, trimmedRight(editors_[c]->text()));
 }
 
 bool InPlaceList::rowChanged() const
 {
     for (size_t c = 0; c < editors_.size(); ++c)
-        if (trimmedRight(editors_[c]->text()) != trimmedRight(kept_->text(spec_.columns[c].field)))
+        if (trimmedRight(editors_[c]->text()) != trimmedRight(kept_->text(desc_.columns[c].field)))
             return true;
     return false;
 }
@@ -420,8 +420,8 @@ void InPlaceList::endRow(End how, Then then)
             // another row has put that row into the buffer meanwhile).
             table_.record() = *kept_;
             entriesToBuffer();
-            const int rc = request == 1 ? (spec_.hooks.insert ? spec_.hooks.insert(*this) : addRecord())
-                                        : (spec_.hooks.update ? spec_.hooks.update(*this) : defaultUpdate());
+            const int rc = request == 1 ? (desc_.hooks.insert ? desc_.hooks.insert(*this) : addRecord())
+                                        : (desc_.hooks.update ? desc_.hooks.update(*this) : defaultUpdate());
             if (rc != 0) {
                 // Refused: the buffer takes the kept record back, the row stays open.
                 table_.record() = *kept_;
@@ -435,8 +435,8 @@ void InPlaceList::endRow(End how, Then then)
         const int openAt = openRowIndex_;
         closeEditors();
         if (request == 1) {
-            if (!wrote && spec_.hooks.cancelNew)
-                spec_.hooks.cancelNew(*this);
+            if (!wrote && desc_.hooks.cancelNew)
+                desc_.hooks.cancelNew(*this);
             browser_->dropHighlighted();
             if (!wrote && openAt > 0 && browser_->hasRows())
                 browser_->select(openAt - 1); // back on the row highlighted before
@@ -446,11 +446,11 @@ void InPlaceList::endRow(End how, Then then)
     }
     if (then == Then::Stay || failed_)
         return;
-    const int keepColumn = (spec_.behaviour.arrow & 16) ? column : 0;
+    const int keepColumn = (desc_.behaviour.arrow & 16) ? column : 0;
     if (request == 1 && then == Then::Next) {
         table_.record().clear();
         table_.record().clearMemos();
-        if (spec_.hooks.before && !spec_.hooks.before(*this, 1))
+        if (desc_.hooks.before && !desc_.hooks.before(*this, 1))
             return;
         openRow(1, keepColumn);
         return;
@@ -468,7 +468,7 @@ void InPlaceList::endRow(End how, Then then)
     } else if (browser_->rereadHighlighted() != 0) {
         return;
     }
-    if (spec_.hooks.before && !spec_.hooks.before(*this, request))
+    if (desc_.hooks.before && !desc_.hooks.before(*this, request))
         return;
     openRow(request, keepColumn);
 }
@@ -489,8 +489,8 @@ void InPlaceList::finish(int request, int response, std::optional<View::Anchor> 
     updateCount();
     updateButtons();
     list_->setFocus();
-    if (spec_.hooks.after)
-        spec_.hooks.after(*this, request, response);
+    if (desc_.hooks.after)
+        desc_.hooks.after(*this, request, response);
     ctx_.GLOBALREQUEST = 0;
 }
 
@@ -499,11 +499,11 @@ void InPlaceList::finish(int request, int response, std::optional<View::Anchor> 
 bool InPlaceList::nameDuplicates()
 {
     bool any = false;
-    const auto &keys = spec_.table->keys();
+    const auto &keys = desc_.table->keys();
     for (int k = 0; k < int(keys.size()); ++k) {
         if (!keys[size_t(k)].unique() || !table_.duplicates(k))
             continue;
-        services_.message(kDuplicate, services_.keyLabel(*spec_.table, k));
+        services_.message(kDuplicate, services_.keyLabel(*desc_.table, k));
         any = true;
     }
     return any;
@@ -516,7 +516,7 @@ int InPlaceList::addRecord()
         return 0;
     if (rc == rt::db::kDuplicateKey) {
         if (!nameDuplicates())
-            services_.message(kDuplicate, services_.keyLabel(*spec_.table, table_.duplicateKey()));
+            services_.message(kDuplicate, services_.keyLabel(*desc_.table, table_.duplicateKey()));
     } else {
         services_.message(kCreateError);
     }
@@ -526,7 +526,7 @@ int InPlaceList::addRecord()
 int InPlaceList::defaultUpdate()
 {
     for (;;) {
-        const int rc = services_.updateRecord(ctx_, spec_.table->label());
+        const int rc = services_.updateRecord(ctx_, desc_.table->label());
         if (rc == 0)
             return 0;
         if (rc == 2 || services_.message(kUpdateRetry) != rt::msg::Yes)
@@ -537,7 +537,7 @@ int InPlaceList::defaultUpdate()
 int InPlaceList::defaultRemove()
 {
     for (;;) {
-        if (services_.deleteRecord(ctx_, spec_.table->label()) == 0)
+        if (services_.deleteRecord(ctx_, desc_.table->label()) == 0)
             return 0;
         if (services_.message(kDeleteRetry) != rt::msg::Yes)
             return 3;
@@ -555,7 +555,7 @@ bool InPlaceList::eventFilter(QObject *watched, QEvent *e)
     if (!entry || it == editors_.end())
         return QWidget::eventFilter(watched, e);
     const int c = int(it - editors_.begin());
-    const InPlaceBehaviour &b = spec_.behaviour;
+    const InPlaceBehaviour &b = desc_.behaviour;
     auto endBy = [this](int code, Then then) {
         endRow(code == 1 ? End::Save : code == 2 ? End::Drop : End::Ask, then);
     };
@@ -629,7 +629,7 @@ void InPlaceList::changeEvent(QEvent *e)
 void InPlaceList::closeEvent(QCloseEvent *e)
 {
     if (editing()) {
-        const int code = endCode(spec_.behaviour.focusLoss, false);
+        const int code = endCode(desc_.behaviour.focusLoss, false);
         endRow(code == 1 ? End::Save : code == 2 ? End::Drop : End::Ask);
         if (editing() && !ctx_.closingDown()) {
             e->ignore();
@@ -640,7 +640,7 @@ void InPlaceList::closeEvent(QCloseEvent *e)
     if (!failed_ && browser_->hasRows() && response_ != 1)
         browser_->rereadHighlighted();
     browser_->clearSort();
-    services_.savePlacement(spec_.procedure, spec_.iniFile, this);
+    services_.savePlacement(desc_.procedure, desc_.iniFile, this);
     e->accept();
 }
 
@@ -653,16 +653,16 @@ rt::Task<int> InPlaceList::exec()
     updateButtons();
     {
         rt::db::TablesInUse inUse({&table_}, [this](rt::db::Table &t) { services_.openTable(ctx_, t); });
-        services_.restorePlacement(spec_.procedure, spec_.iniFile, this);
+        services_.restorePlacement(desc_.procedure, desc_.iniFile, this);
         co_await ctx_.run(*this);
     }
     ctx_.GLOBALRESPONSE = response_ ? response_ : 2;
     co_return ctx_.GLOBALRESPONSE;
 }
 
-rt::Task<int> runInPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Services &services)
+rt::Task<int> runInPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Services &services)
 {
-    InPlaceList list(ctx, spec, services);
+    InPlaceList list(ctx, desc, services);
     co_return co_await list.exec();
 }
 

@@ -2,14 +2,14 @@
 // Code lists edited in place: a list window whose rows are added, changed
 // and deleted inside the list, without a form (colours, breeds, show
 // classes, titles, affixes, free lists, care types...). Each list is one
-// InPlaceSpec: the table, its order and locator, its editable columns, its
+// InPlaceDesc: the table, its order and locator, its editable columns, its
 // buttons, and the hooks where it differs from the common behaviour.
 //
-//   rt::list::InPlaceSpec spec;
-//   spec.procedure = "Liste_Couleurs"; spec.title = "Liste des couleurs";
-//   spec.table = &common::COULEURS(); spec.key = 0;
-//   spec.columns = {{{"Libellé", ...}, "LIBELLE", 50}};
-//   int response = co_await rt::list::runInPlaceList(ctx, spec, services);
+//   rt::list::InPlaceDesc desc;
+//   desc.procedure = "Liste_Couleurs"; desc.title = "Liste des couleurs";
+//   desc.table = &common::COULEURS(); desc.key = 0;
+//   desc.columns = {{{"Libellé", ...}, "LIBELLE", 50}};
+//   int response = co_await rt::list::runInPlaceList(ctx, desc, services);
 //
 // The row being edited shows one entry per editable column over its cells.
 // Keys on an entry: Tab / Shift+Tab move between the columns (past the last
@@ -25,7 +25,7 @@
 //
 // The record as it was when its row opened is the old key of the integrity
 // layer: the snapshot is taken when a row opens (Services::snapshot) on the
-// tables whose spec asks for it.
+// tables whose description asks for it.
 #include "runtime/list/list_widget.h"
 #include "runtime/list/list_window.h"
 
@@ -96,7 +96,7 @@ struct InPlaceHooks {
     std::function<void(InPlaceList &, int request, int response)> after;
 };
 
-struct InPlaceSpec {
+struct InPlaceDesc {
     QString procedure; // the name: INI section of the placement
     QString iniFile;
     QString title;
@@ -104,8 +104,8 @@ struct InPlaceSpec {
     const rt::db::TableDecl *table = nullptr;
     QString readErrorName; // text 1 of message 35
     int key = -1;          // the default order (-1: record order)
-    SearchSpec search;     // the locator
-    StopsSpec stops;
+    SearchDesc search;     // the locator
+    StopsDesc stops;
     std::vector<InPlaceColumn> columns;
     // Hidden columns of the header order are not needed: sort labels live
     // in the columns.
@@ -126,7 +126,7 @@ struct InPlaceSpec {
 class InPlaceList : public ListWindow {
     Q_OBJECT
 public:
-    InPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Services &services);
+    InPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Services &services);
     ~InPlaceList() override;
 
     rt::Context &context() { return ctx_; }
@@ -197,7 +197,7 @@ private:
     int defaultRemove();
 
     rt::Context &ctx_;
-    const InPlaceSpec &spec_;
+    const InPlaceDesc &desc_;
     rt::form::Services &services_;
     rt::db::Table &table_;
     std::unique_ptr<Browser> browser_;
@@ -216,6 +216,6 @@ private:
     bool closing_ = false;
 };
 
-rt::Task<int> runInPlaceList(rt::Context &ctx, const InPlaceSpec &spec, rt::form::Services &services);
+rt::Task<int> runInPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Services &services);
 
 } // namespace rt::list

@@ -32,8 +32,8 @@ QPushButton *button(const QString &text, const QString &icon, const QString &tip
 
 } // namespace
 
-Picker::Picker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::form::Services &services)
-    : ctx_(ctx), spec_(desc), call_(std::move(call)), services_(services),
+Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::form::Services &services)
+    : ctx_(ctx), desc_(desc), call_(std::move(call)), services_(services),
       table_(ctx.local<rt::db::TableSet>()[*desc.table])
 {
     browser_ = std::make_unique<Browser>(table_);
@@ -141,7 +141,7 @@ QString Picker::menuText() const
 {
     const QString choice = selecting() && browser_->hasRows() ? QStringLiteral("Sélectionner")
                                                               : QStringLiteral("~Sélectionner");
-    if (!spec_.form)
+    if (!desc_.form)
         return choice;
     return (browser_->hasRows() ? QStringLiteral("Ajouter|&Modifier|S&upprimer|-|")
                                 : QStringLiteral("Ajouter|~&Modifier|~S&upprimer|-|")) +
@@ -166,8 +166,8 @@ void Picker::showTabButton()
             continue;
         tabButtons_[size_t(i)]->setVisible(i == tab);
         tabTexts_[size_t(i)]->setVisible(i == tab);
-        if (spec_.tabs[size_t(i)].shown)
-            tabTexts_[size_t(i)]->setText(spec_.tabs[size_t(i)].shown().trimmed());
+        if (desc_.tabs[size_t(i)].shown)
+            tabTexts_[size_t(i)]->setText(desc_.tabs[size_t(i)].shown().trimmed());
     }
 }
 
@@ -178,7 +178,7 @@ rt::Task<> Picker::runTabButton(int tab)
     busy_ = true;
     browser_->view().close();
     const int request = ctx_.GLOBALREQUEST;
-    co_await spec_.tabs[size_t(tab)].buttonAction(ctx_);
+    co_await desc_.tabs[size_t(tab)].buttonAction(ctx_);
     ctx_.GLOBALREQUEST = request;
     busy_ = false;
     if (failed_)
@@ -189,30 +189,30 @@ rt::Task<> Picker::runTabButton(int tab)
 
 qint64 Picker::watchedValue(int tab) const
 {
-    if (!spec_.tabs.empty())
-        return spec_.tabs[size_t(tab)].watched ? spec_.tabs[size_t(tab)].watched(ctx_) : 0;
-    return tab > 0 && spec_.watched ? spec_.watched() : 0;
+    if (!desc_.tabs.empty())
+        return desc_.tabs[size_t(tab)].watched ? desc_.tabs[size_t(tab)].watched(ctx_) : 0;
+    return tab > 0 && desc_.watched ? desc_.watched() : 0;
 }
 
 Browser::Setup Picker::setupFor(int tab) const
 {
     Browser::Setup s;
-    if (!spec_.tabs.empty()) {
-        const PickerTab &t = spec_.tabs[size_t(tab)];
+    if (!desc_.tabs.empty()) {
+        const PickerTab &t = desc_.tabs[size_t(tab)];
         s.key = t.key;
-        const Cond own = t.condition ? spec_.base && t.condition(ctx_) : spec_.base;
+        const Cond own = t.condition ? desc_.base && t.condition(ctx_) : desc_.base;
         s.condition = call_.filter && own;
         s.search = t.search;
         s.stops = t.stops;
         return s;
     }
-    s.key = tab == 0 ? spec_.keyAll : spec_.keyLetter;
-    const Cond own = spec_.base && letterCondition(tab, spec_.name);
+    s.key = tab == 0 ? desc_.keyAll : desc_.keyLetter;
+    const Cond own = desc_.base && letterCondition(tab, desc_.name);
     // (caller) and (tab): the combination keeps the caller's parentheses.
     s.condition = call_.filter && own;
-    s.search = {SearchKind::Text, spec_.name};
-    if (tab > 0 || spec_.stopsOnAll)
-        s.stops = {StopsKind::Text, spec_.name, spec_.nameLength};
+    s.search = {SearchKind::Text, desc_.name};
+    if (tab > 0 || desc_.stopsOnAll)
+        s.stops = {StopsKind::Text, desc_.name, desc_.nameLength};
     return s;
 }
 
@@ -227,7 +227,7 @@ void Picker::refresh(bool forced)
     if (first || tabChanged || forced || watchedChanged || browser_->readPutOff()) {
         Browser::Start start = Browser::Start::Around;
         if (first) {
-            start = spec_.startOnBuffer && selecting() ? Browser::Start::Search : Browser::Start::Top;
+            start = desc_.startOnBuffer && selecting() ? Browser::Start::Search : Browser::Start::Top;
         } else if (watchedChanged && !tabChanged) {
             start = Browser::Start::Top;
         } else if (tabChanged) {
@@ -266,7 +266,7 @@ void Picker::choose()
         return;
     }
     if (browser_->rereadHighlighted() != 0) {
-        services_.message(kReadError, spec_.readErrorName);
+        services_.message(kReadError, desc_.readErrorName);
         end(rt::response::Cancelled);
         return;
     }
@@ -284,13 +284,13 @@ void Picker::readFailed()
     if (failed_)
         return;
     failed_ = true;
-    services_.message(kReadError, spec_.readErrorName);
+    services_.message(kReadError, desc_.readErrorName);
     QMetaObject::invokeMethod(this, [this] { end(rt::response::Cancelled); }, Qt::QueuedConnection);
 }
 
 rt::Task<> Picker::callForm(int request)
 {
-    if (busy_ || !spec_.form)
+    if (busy_ || !desc_.form)
         co_return;
     if (request == rt::request::Insert) {
         table_.record().clear();
@@ -307,7 +307,7 @@ rt::Task<> Picker::callForm(int request)
         table_.record().clear();
         table_.record().clearMemos();
     };
-    const int response = co_await rt::form::callWithNavigation(ctx_, request, spec_.form, navigator);
+    const int response = co_await rt::form::callWithNavigation(ctx_, request, desc_.form, navigator);
     ctx_.GLOBALREQUEST = rt::request::None;
     busy_ = false;
     if (failed_)
@@ -329,11 +329,11 @@ rt::Task<int> Picker::exec()
     ctx_.GLOBALREQUEST = rt::request::None;
     ctx_.GLOBALRESPONSE = rt::response::None;
     std::vector<rt::db::Table *> used{&table_};
-    for (const rt::db::TableDecl *d : spec_.otherTables)
+    for (const rt::db::TableDecl *d : desc_.otherTables)
         used.push_back(&ctx_.local<rt::db::TableSet>()[*d]);
     {
         rt::db::TablesInUse inUse(used, [this](rt::db::Table &t) { services_.openTable(ctx_, t); });
-        services_.restorePlacement(spec_.procedure, spec_.iniFile, this);
+        services_.restorePlacement(desc_.procedure, desc_.iniFile, this);
         co_await ctx_.run(*this);
     }
     ctx_.GLOBALRESPONSE = response_ ? response_ : int(rt::response::Cancelled);
@@ -359,15 +359,15 @@ void Picker::closeEvent(QCloseEvent *e)
         // The buffer holds the highlighted row's record as stored.
         if (!failed_ && browser_->hasRows())
             browser_->rereadHighlighted();
-        if (spec_.cancelCompletesUnlessSelecting && !selecting() && !failed_)
+        if (desc_.cancelCompletesUnlessSelecting && !selecting() && !failed_)
             response_ = rt::response::Completed;
     }
     browser_->clearSort();
-    services_.savePlacement(spec_.procedure, spec_.iniFile, this);
+    services_.savePlacement(desc_.procedure, desc_.iniFile, this);
     e->accept();
 }
 
-rt::Task<int> runPicker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::form::Services &services)
+rt::Task<int> runPicker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::form::Services &services)
 {
     Picker picker(ctx, desc, std::move(call), services);
     co_return co_await picker.exec();

@@ -3,7 +3,7 @@
 // alias under the letter tabs "Tous", "A" … "Z", opened by a form or a list
 // in its own context to choose one record, or as a plain list.
 //
-//   rt::list::PickerSpec desc = …;            // the window: once per picker
+//   rt::list::PickerDesc desc = …;            // the window: once per picker
 //   rt::list::PickerCall call;                // this call
 //   call.request = rt::request::Select;       // 4: "Sélectionner" is offered
 //   call.filter  = Cond::equal(field(d, "SEXE"), "M");
@@ -69,8 +69,8 @@ struct PickerTab {
     // The tab's condition, built for the caller's context when the tab is
     // read (it may compare with a record buffer of that context).
     std::function<Cond(rt::Context &)> condition;
-    SearchSpec search; // the locator
-    StopsSpec stops;   // the thumb's stops
+    SearchDesc search; // the locator
+    StopsDesc stops;   // the thumb's stops
     // An optional button on the tab, run in the picker's context, and the
     // text shown beside it.
     QString buttonText;
@@ -81,7 +81,7 @@ struct PickerTab {
     std::function<qint64(rt::Context &)> watched;
 };
 
-struct PickerSpec {
+struct PickerDesc {
     QString procedure;  // the name: INI section of the placement
     QString iniFile;
     QString title;
@@ -120,7 +120,7 @@ struct PickerCall {
 class Picker : public ListWindow {
     Q_OBJECT
 public:
-    Picker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::form::Services &services);
+    Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::form::Services &services);
     ~Picker() override;
 
     Browser &browser() { return *browser_; }
@@ -159,7 +159,7 @@ private:
     void readFailed();
 
     rt::Context &ctx_;
-    const PickerSpec &spec_;
+    const PickerDesc &desc_;
     PickerCall call_;
     rt::form::Services &services_;
     rt::db::Table &table_;
@@ -177,6 +177,6 @@ private:
 };
 
 // Opens the picker in the caller's context and returns its response.
-rt::Task<int> runPicker(rt::Context &ctx, const PickerSpec &desc, PickerCall call, rt::form::Services &services);
+rt::Task<int> runPicker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::form::Services &services);
 
 } // namespace rt::list

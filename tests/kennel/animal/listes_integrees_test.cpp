@@ -457,7 +457,7 @@ TEST_F(Listes, AListThatCannotApplyItsRangeOrConditionShowsNothingAndDoesNothing
         // A condition on a table the view does not hold.
         faussee = new EmbeddedList(ctx, common::form::services(), ctx.local<rt::db::TableSet>()[common::SOINS()], &w);
         const auto &d = common::SOINS();
-        rt::list::EmbeddedSpec s;
+        rt::list::EmbeddedDesc s;
         s.tableName = QStringLiteral("Soins");
         s.key = d.keyIndex("KEY_IDCHIEN");
         s.filter = rt::list::Cond::equal(rt::list::FieldRef{3, 1, false}, 1);
@@ -467,7 +467,7 @@ TEST_F(Listes, AListThatCannotApplyItsRangeOrConditionShowsNothingAndDoesNothing
                       },
                       QStringLiteral("Gastro-entérite"), QString(), {}}};
         s.form = &MAJ_Soins2_Essai;
-        faussee->setSpec(std::move(s));
+        faussee->setDesc(std::move(s));
         faussee->setRange(7);
         // A list never given its animal.
         sansAnimal = new ListeSoins(ctx, &w);

@@ -15,15 +15,15 @@ namespace {
 
 // The colours list with its writes counted.
 struct Counted {
-    rt::list::InPlaceSpec spec = kennel::reftables::couleurs();
+    rt::list::InPlaceDesc desc = kennel::reftables::couleurs();
     int inserts = 0, updates = 0;
     Counted()
     {
-        spec.hooks.insert = [this](InPlaceList &l) {
+        desc.hooks.insert = [this](InPlaceList &l) {
             ++inserts;
             return l.addRecord();
         };
-        spec.hooks.update = [this](InPlaceList &l) {
+        desc.hooks.update = [this](InPlaceList &l) {
             ++updates;
             return common::form::inPlaceUpdate(l);
         };
@@ -69,7 +69,7 @@ TEST_F(Engine, KeySequencesEndTheOpenRowAsTheirSettingsSay)
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.name);
         Counted counted;
-        InPlaceList *w = open(counted.spec);
+        InPlaceList *w = open(counted.desc);
         ASSERT_TRUE(w);
         highlight(w, "Blanc");
         if (c.insert)
@@ -111,7 +111,7 @@ TEST_F(Engine, KeySequencesEndTheOpenRowAsTheirSettingsSay)
 TEST_F(Engine, DownOnANewRowSavesItAndOpensAnotherAndOnAChangeGoesToTheNextRow)
 {
     Counted counted;
-    InPlaceList *w = open(counted.spec);
+    InPlaceList *w = open(counted.desc);
     ASSERT_TRUE(w);
     testsupport::expectNothingClipped(w);
     highlight(w, "Blanc");
@@ -140,7 +140,7 @@ TEST_F(Engine, DownOnANewRowSavesItAndOpensAnotherAndOnAChangeGoesToTheNextRow)
     key(w, Qt::Key_Escape);
     EXPECT_EQ(labels(common::COULEURS()), QStringList({"", "Blanc", "Fauve clair", "Gris", "Noir"}));
     EXPECT_EQ(counted.updates, 1);
-    w->close(); // before its spec goes
+    w->close(); // before its description goes
     ASSERT_TRUE(finished());
 }
 

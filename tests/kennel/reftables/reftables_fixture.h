@@ -30,7 +30,7 @@ struct ListRun {
 class InPlaceLists : public BreedingFolder {
 protected:
     // The caller: its parameters live in its frame for the whole call.
-    static rt::Task<> runList(rt::Context &ctx, const rt::list::InPlaceSpec *s, std::shared_ptr<ListRun> run,
+    static rt::Task<> runList(rt::Context &ctx, const rt::list::InPlaceDesc *s, std::shared_ptr<ListRun> run,
                               int request)
     {
         ctx.GLOBALREQUEST = request;
@@ -48,13 +48,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 3000));
     }
 
-    // Runs `spec` (a list's own, or a test's copy) with `request` in
+    // Runs `desc` (a list's own, or a test's copy) with `request` in
     // GLOBALREQUEST; the window once it shows its first page.
-    rt::list::InPlaceList *open(const rt::list::InPlaceSpec &spec, int request = 0)
+    rt::list::InPlaceList *open(const rt::list::InPlaceDesc &desc, int request = 0)
     {
         auto run = std::make_shared<ListRun>();
         run_ = run;
-        const rt::list::InPlaceSpec *s = &spec;
+        const rt::list::InPlaceDesc *s = &desc;
         const int n = contexts.start([s, run, request](rt::Context &ctx) { return runList(ctx, s, run, request); });
         EXPECT_GT(n, 0);
         rt::list::InPlaceList *w = nullptr;
