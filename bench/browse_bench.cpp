@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include "bench/bench_common.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -24,28 +26,8 @@ namespace {
 
 constexpr int kPage = 20;
 
-double medianMicros(int runs, const std::function<void()> &body)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        body();
-        times.push_back(double(t.nsecsElapsed()) / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-QString randomName(QRandomGenerator &rng)
-{
-    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    QString s;
-    const int n = 4 + int(rng.bounded(8));
-    for (int i = 0; i < n; ++i)
-        s += letters.at(int(rng.bounded(int(letters.size()))));
-    return s;
-}
+using bench::medianMicros;
+using bench::randomName;
 
 struct Figures {
     double open = 0, pageDown = 0, search = 0, sort = 0;
@@ -115,9 +97,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const Figures small = measure(1000);
     const Figures large = measure(100000);
-    auto line = [](const char *name, double a, double b) {
-        std::printf("%-34s 1k %10.1f us   100k %10.1f us   ratio %7.2f\n", name, a, b, b / a);
-    };
+    const auto line = bench::printRatio;
     line("open_tous_with_count_and_stops", small.open, large.open);
     line("page_down", small.pageDown, large.pageDown);
     line("type_ahead_two_letters", small.search, large.search);
