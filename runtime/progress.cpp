@@ -1,5 +1,7 @@
 #include "runtime/progress.h"
 
+#include "runtime/context.h"
+#include "runtime/task.h"
 #include "runtime/window.h"
 
 #include <QLabel>
@@ -14,7 +16,15 @@ namespace {
 // A job that counts its own progress may have steps that add nothing; a
 // slice still ends after this many steps so the window stays live.
 constexpr qint64 kMaxStepsPerSlice = 10000;
+
+ProgressWindow::StartHook &startHook()
+{
+    static ProgressWindow::StartHook hook;
+    return hook;
+}
 } // namespace
+
+void ProgressWindow::setStartHook(StartHook hook) { startHook() = std::move(hook); }
 
 QString ProgressWindow::percentLine(int percent)
 {
@@ -79,22 +89,41 @@ void ProgressWindow::advance(qint64 amount)
     emit percentChanged(p);
 }
 
-ProgressWindow::Outcome ProgressWindow::run()
+void ProgressWindow::begin()
 {
     finished_ = false;
+    hooked_ = false;
     outcome_ = Outcome::Cancelled;
     done_ = 0;
     percent_ = 0;
     bar_->setValue(0);
     percentLabel_->setText(startLine());
     timer_->start();
+}
+
+ProgressWindow::Outcome ProgressWindow::run()
+{
+    begin();
     exec();
     timer_->stop();
     return outcome_;
 }
 
+Task<ProgressWindow::Outcome> ProgressWindow::runIn(Context &ctx)
+{
+    begin();
+    co_await ctx.run(*this);
+    timer_->stop();
+    co_return outcome_;
+}
+
 void ProgressWindow::tick()
 {
+    if (!hooked_) {
+        hooked_ = true;
+        if (startHook())
+            startHook()(*this);
+    }
     doneInSlice_ = 0;
     for (qint64 steps = 0; !finished_; ++steps) {
         if (countsSteps_ ? steps >= slice_ : (doneInSlice_ >= slice_ || steps >= kMaxStepsPerSlice))

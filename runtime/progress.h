@@ -14,6 +14,10 @@ class QTimer;
 
 namespace rt {
 
+class Context;
+template <class T>
+class Task; // runtime/task.h (kept out of this header: moc cannot read it)
+
 class ProgressWindow : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +51,16 @@ public:
     // window and tells which. "Cancel", Escape, the close box and close()
     // from outside all cancel.
     Outcome run();
+    // The same from a procedure, without a nested event loop: the window
+    // runs as the innermost window of ctx (placed and shown by it) and the
+    // procedure resumes from the event loop when the window has closed.
+    Task<Outcome> runIn(Context &ctx);
+    Outcome outcome() const { return outcome_; }
+
+    // Test hook: called with each window once its work has begun (before
+    // its first unit), so a test can press "Cancel" in the window it wants.
+    using StartHook = std::function<void(ProgressWindow &)>;
+    static void setStartHook(StartHook hook);
 
     qint64 done() const { return done_; }
     int percent() const { return percent_; }
@@ -70,6 +84,7 @@ protected:
 private:
     void tick();
     void finish(Outcome outcome);
+    void begin();
 
     QProgressBar *bar_;
     QLabel *comment_;
@@ -84,6 +99,7 @@ private:
     int percent_ = 0;
     bool countsSteps_ = true;
     bool finished_ = false;
+    bool hooked_ = false;
     Outcome outcome_ = Outcome::Cancelled;
 };
 
