@@ -1,0 +1,3 @@
+<?php
+require_once __DIR__ . '/include/reproducteurs.inc.php';
+elev_liste_reproducteurs('Nos femelles', "`sexe` = 'F' AND `presence` NOT IN ('E', 'I', 'N')");

@@ -1,0 +1,45 @@
+<?php
+// The record of one breeding animal, with its producer and its results.
+require_once __DIR__ . '/include/page.inc.php';
+$db = elev_connexion();
+$id = isset($_GET['id']) && ctype_digit((string)$_GET['id']) ? $_GET['id'] : '0';
+$l = elev_lignes($db, 'SELECT * FROM `elev_reproducteurs` WHERE `id` = ?', array($id));
+if (!count($l)) {
+    elev_debut($db, 'Fiche');
+    echo '<p>Aucun chien de ce num&eacute;ro.</p>';
+    elev_fin();
+    exit;
+}
+$a = $l[0];
+elev_debut($db, elev_nom_complet($a));
+if (trim($a['photo']) !== '') {
+    echo '<p><img src="photos/' . rawurlencode($a['photo']) . '" alt="' . h($a['nom']) . '"></p>';
+}
+$champs = array(
+    'nom' => 'Nom', 'affixe' => 'Affixe', 'race' => 'Race', 'variete' => "Vari\xE9t\xE9", 'poil' => 'Poil',
+    'couleur' => 'Couleur', 'taille' => 'Taille', 'poids' => 'Poids', 'sexe' => 'Sexe',
+    'date_naissance' => 'Date de naissance', 'date_deces' => "Date de d\xE9c\xE8s",
+    'identification' => 'Identification', 'lof' => 'LOF', 'hanches' => 'Hanches', 'coudes' => 'Coudes',
+    'yeux' => 'Yeux', 'adn' => 'ADN', 'cotation' => 'Cotation', 'libre1' => 'Divers 1', 'libre2' => 'Divers 2',
+    'libre3' => 'Divers 3', 'libre4' => 'Divers 4', 'libre5' => 'Divers 5', 'lien_database' => 'Lien',
+);
+echo '<table class="fiche">';
+foreach ($champs as $c => $titre_champ) {
+    echo '<tr><th>' . h($titre_champ) . '</th><td class="' . h($c) . '">' . h($a[$c]) . '</td></tr>';
+}
+$p = elev_lignes($db, 'SELECT * FROM `elev_tiers` WHERE `id` = ?', array($a['producteur_id']));
+if (count($p)) {
+    $t = $p[0];
+    echo '<tr><th>Producteur</th><td class="producteur">' . h(trim($t['civilite'] . ' ' . $t['prenom'] . ' ' . $t['nom'])) .
+        ' ' . h($t['affixe']) . ' ' . h($t['code_postal']) . ' ' . h($t['ville']) . '</td></tr>';
+}
+echo '</table>';
+echo "<h2>R\xE9sultats</h2>";
+elev_tableau(elev_lignes($db, 'SELECT * FROM `elev_expos` WHERE `chien_id` = ?', array($id)),
+    array('date' => 'Date', 'lieu' => 'Lieu', 'type' => 'Type', 'juge' => 'Juge', 'classe_abv' => 'Classe',
+        'qualificatif' => 'Qualificatif', 'titre' => 'Titre', 'commentaires' => 'Commentaires'));
+elev_tableau(elev_lignes($db, 'SELECT * FROM `elev_travail` WHERE `chien_id` = ?', array($id)),
+    array('date' => 'Date', 'lieu' => 'Lieu', 'type' => 'Type', 'categorie' => "Cat\xE9gorie",
+        'resultats' => "R\xE9sultats", 'qualificatif' => 'Qualificatif', 'titre' => 'Titre',
+        'commentaires' => 'Commentaires'));
+elev_fin();

@@ -1,0 +1,112 @@
+<?php
+// What every page shares: the connection, the theme, the menu drawn from
+// elev_menu, and the page's head and foot. Every printed value goes
+// through h().
+require_once __DIR__ . '/../admin/connexion.inc.php';
+
+function elev_theme()
+{
+    global $theme;
+    $t = isset($theme) ? (string)$theme : '';
+    if (!preg_match('/^[A-Za-z0-9_-]+$/', $t) || !is_dir(__DIR__ . '/../themes/' . $t)) {
+        $t = 'Nature';
+    }
+    return $t;
+}
+
+// The entry chosen in the menu, when the page was opened from it.
+function elev_entree($db)
+{
+    if (!isset($_GET['menu']) || !ctype_digit((string)$_GET['menu'])) {
+        return null;
+    }
+    $l = elev_lignes($db, 'SELECT * FROM `elev_menu` WHERE `id` = ?', array($_GET['menu']));
+    return count($l) ? $l[0] : null;
+}
+
+// The breed of a breed entry (its parent is one of the fixed entries 3 to 8).
+function elev_race_choisie($db)
+{
+    $e = elev_entree($db);
+    if ($e && in_array((int)$e['parent'], array(3, 4, 5, 6, 7, 8), true)) {
+        return $e['libelle'];
+    }
+    return null;
+}
+
+function elev_menu_branche($enfants, $parent)
+{
+    if (!isset($enfants[$parent])) {
+        return '';
+    }
+    $s = '<ul>';
+    foreach ($enfants[$parent] as $e) {
+        $lien = (int)$e['item'] > 0 ? 'fiches.php?id=' . (int)$e['item'] : $e['page'] . '?menu=' . (int)$e['id'];
+        $s .= '<li><a href="' . h($lien) . '">' . h($e['libelle']) . '</a>';
+        $s .= elev_menu_branche($enfants, (int)$e['id']);
+        $s .= '</li>';
+    }
+    return $s . '</ul>';
+}
+
+function elev_menu($db)
+{
+    $enfants = array();
+    foreach (elev_lignes($db, 'SELECT * FROM `elev_menu` ORDER BY CAST(`id` AS UNSIGNED)') as $e) {
+        $enfants[(int)$e['parent']][] = $e;
+    }
+    return '<nav class="menu">' . elev_menu_branche($enfants, 0) . '</nav>';
+}
+
+function elev_debut($db, $titre)
+{
+    $elevage = isset($GLOBALS['titre']) ? $GLOBALS['titre'] : '';
+    echo '<!DOCTYPE html><html><head><meta charset="windows-1252"><title>' . h($titre) . '</title>';
+    echo '<link rel="stylesheet" href="themes/' . h(elev_theme()) . '/style.css"></head><body>';
+    echo '<header>' . h($elevage) . '</header>';
+    echo elev_menu($db);
+    echo '<main><h1>' . h($titre) . '</h1>';
+}
+
+function elev_fin()
+{
+    echo '</main></body></html>';
+}
+
+// A table of rows: the columns to show, with their headings.
+function elev_tableau($lignes, $colonnes, $lien = null)
+{
+    if (!count($lignes)) {
+        echo '<p>Aucune donn&eacute;e.</p>';
+        return;
+    }
+    echo '<table><tr>';
+    foreach ($colonnes as $titre) {
+        echo '<th>' . h($titre) . '</th>';
+    }
+    echo '</tr>';
+    foreach ($lignes as $l) {
+        echo '<tr>';
+        $premiere = true;
+        foreach ($colonnes as $c => $titre) {
+            $v = h($l[$c]);
+            if ($premiere && $lien) {
+                $v = '<a href="' . h($lien($l)) . '">' . $v . '</a>';
+            }
+            echo '<td>' . $v . '</td>';
+            $premiere = false;
+        }
+        echo '</tr>';
+    }
+    echo '</table>';
+}
+
+// The name an animal is known by: the affix before or after the name.
+function elev_nom_complet($l)
+{
+    $affixe = trim($l['affixe']);
+    if ($affixe === '') {
+        return $l['nom'];
+    }
+    return $l['affixe_place'] === 'B' ? $affixe . ' ' . $l['nom'] : $l['nom'] . ' ' . $affixe;
+}

@@ -1,0 +1,16 @@
+<?php
+// The litters to come: the matings with the names of the stud and the dam.
+require_once __DIR__ . '/include/page.inc.php';
+$db = elev_connexion();
+$race = elev_race_choisie($db);
+$sql = 'SELECT s.*, m.nom AS nom_male, f.nom AS nom_chienne FROM `elev_saillies` s ' .
+    'LEFT JOIN `elev_reproducteurs` m ON m.id = s.male_id LEFT JOIN `elev_reproducteurs` f ON f.id = s.chienne_id';
+$parametres = array();
+if ($race !== null) {
+    $sql .= ' WHERE TRIM(s.race) = ?';
+    $parametres[] = trim($race);
+}
+elev_debut($db, $race !== null ? "Port\xE9es \xE0 venir - " . $race : "Port\xE9es \xE0 venir");
+elev_tableau(elev_lignes($db, $sql, $parametres), array('date_saillie' => 'Saillie', 'nom_chienne' => 'Femelle',
+    'nom_male' => "M\xE2le", 'race' => 'Race', 'date_prevue' => "Naissance pr\xE9vue", 'date_prevue_56' => "D\xE9part pr\xE9vu"));
+elev_fin();

@@ -1,0 +1,3 @@
+<?php
+require_once __DIR__ . '/include/reproducteurs.inc.php';
+elev_liste_reproducteurs('Souvenirs', "`presence` = 'N'");

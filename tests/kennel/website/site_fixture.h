@@ -1,0 +1,74 @@
+#pragma once
+// A breeding folder with the site template of the sources shipped in its
+// "Ressources", and the data chain run in a context of its own until it
+// ends.
+#include "kennel/website/script_donnees.h"
+#include "runtime/context.h"
+#include "runtime/cp1252.h"
+#include "tests/kennel/breeding_folder.h"
+#include "tests/support/site_servers.h"
+
+#include <QFile>
+#include <filesystem>
+
+namespace testsupport {
+
+inline rt::Task<> chaineDansContexte(rt::Context &ctx, std::int32_t jour, kennel::site::IssueChaine *issue)
+{
+    *issue = co_await kennel::site::MakeSqlReproducteurs(ctx, jour);
+}
+
+// What the site's h() (htmlspecialchars with ENT_QUOTES) makes of a text,
+// in Windows-1252 as the pages send it.
+inline QByteArray htmlEscaped(const QString &s)
+{
+    QString r = s;
+    r.replace('&', "&amp;").replace('"', "&quot;").replace('\'', "&#039;").replace('<', "&lt;").replace('>', "&gt;");
+    return rt::cp1252::encode(r);
+}
+
+struct SiteFolder : BreedingFolder {
+    void SetUp() override
+    {
+        BreedingFolder::SetUp();
+        std::error_code e;
+        std::filesystem::create_directories(folder.file(QStringLiteral("Ressources")).toStdString(), e);
+        std::filesystem::copy((sourceResources() + QStringLiteral("/Maquette_SiteWeb")).toStdString(),
+                              folder.file(QStringLiteral("Ressources/Maquette_SiteWeb")).toStdString(),
+                              std::filesystem::copy_options::recursive, e);
+        ASSERT_FALSE(e) << e.message();
+    }
+
+    // Runs the chain to its end; its outcome.
+    kennel::site::IssueChaine chaine(std::int32_t jour)
+    {
+        kennel::site::IssueChaine issue = kennel::site::IssueChaine::Echec;
+        rt::Contexts contexts;
+        const int n = contexts.start([jour, &issue](rt::Context &c) { return chaineDansContexte(c, jour, &issue); },
+                                     QStringLiteral("Chaine"));
+        EXPECT_GT(n, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 60000));
+        return issue;
+    }
+
+    QByteArray script() const
+    {
+        QFile f(folder.file(QStringLiteral("Maquette_SiteWeb/sql/lignes.php")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The script's lines (Windows-1252 decoded, split at CR LF).
+    QStringList lignes() const
+    {
+        QStringList l = rt::cp1252::decode(script()).split(QStringLiteral("\r\n"));
+        if (!l.isEmpty() && l.last().isEmpty())
+            l.removeLast();
+        return l;
+    }
+    // The lines that insert into a table.
+    QStringList rangees(const QString &table) const
+    {
+        return lignes().filter(QStringLiteral("elev_ligne($db, '") + table + QStringLiteral("',"));
+    }
+};
+
+} // namespace testsupport

@@ -1,0 +1,72 @@
+#pragma once
+// The servers a web-site test runs against, started by the tests themselves
+// on loopback ports, never the system's services:
+//  - one MariaDB per test program (`mariadb-install-db` into a temporary
+//    folder, then `mariadbd --no-defaults` on a free port and a socket of
+//    its own, as the running user), started on first use, stopped when the
+//    program ends;
+//  - a PHP built-in server (`php -S`) over a site folder, per test.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <sys/types.h>
+
+namespace testsupport {
+
+class MariaDb {
+public:
+    // The program's server, started on first call. ok() false (with
+    // error()) when it could not start: the test then fails with it.
+    static MariaDb &instance();
+    bool ok() const { return error_.isEmpty(); }
+    const QString &error() const { return error_; }
+    int port() const { return port_; }
+
+    // Runs statements as the server's root over its socket; the output of
+    // the last SELECT, tab-separated, one line a row (no header). *failed
+    // receives the client's complaint.
+    QByteArray sql(const QString &statements, QString *failed = nullptr) const;
+    // A database made afresh, with a user that connects over TCP with that
+    // password and may do anything in it.
+    bool freshDatabase(const QString &name, const QString &user, const QString &password) const;
+
+    ~MariaDb();
+
+private:
+    MariaDb();
+    QString dir_;
+    QString socket_;
+    QString error_;
+    int port_ = 0;
+    pid_t pid_ = 0;
+};
+
+class PhpServer {
+public:
+    explicit PhpServer(const QString &siteFolder);
+    ~PhpServer();
+    PhpServer(const PhpServer &) = delete;
+    PhpServer &operator=(const PhpServer &) = delete;
+
+    bool ok() const { return port_ > 0; }
+    int port() const { return port_; }
+    QString url(const QString &path) const; // "http://127.0.0.1:<port>/<path>"
+    // The body of GET path ("install/install.php"), as bytes; empty with
+    // *status 0 when nothing answered.
+    QByteArray get(const QString &path, int *status = nullptr) const;
+
+private:
+    int port_ = 0;
+    pid_t pid_ = 0;
+};
+
+// The source tree, and its folder of files installed as "Ressources".
+QString sourceFolder();
+QString sourceResources();
+
+// A free TCP port on loopback (bound, then released).
+int freeLoopbackPort();
+// GET of an http://127.0.0.1:port/... address: the body, the status in *status.
+QByteArray httpGet(const QString &url, int *status = nullptr);
+
+} // namespace testsupport
