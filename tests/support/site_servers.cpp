@@ -161,13 +161,20 @@ MariaDb &MariaDb::instance()
 
 MariaDb::MariaDb()
 {
-    static QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/zkmaria-XXXXXX"));
-    dir_ = tmp.path();
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zkmaria-XXXXXX"));
+    dir_ = folder.path();
     socket_ = dir_ + QStringLiteral("/mysqld.sock");
     const QString data = dir_ + QStringLiteral("/data");
     const QString log = dir_ + QStringLiteral("/server.log");
     const QString user = userName();
+    // Temporary tables of their own: two test programs bootstrapping at
+    // once in the shared /tmp would delete each other's.
+    const QString tmp = dir_ + QStringLiteral("/tmp");
+    QDir().mkpath(tmp);
     QProcess install;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+    install.setProcessEnvironment(env);
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(QStringLiteral("mariadb-install-db"),
                   {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
@@ -183,7 +190,7 @@ MariaDb::MariaDb()
                   QStringLiteral("--socket=") + socket_, QStringLiteral("--port=") + QString::number(port_),
                   QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--user=") + user,
                   QStringLiteral("--pid-file=") + dir_ + QStringLiteral("/mysqld.pid"),
-                  QStringLiteral("--innodb-buffer-pool-size=16M"), QStringLiteral("--skip-log-bin"),
+                  QStringLiteral("--tmpdir=") + tmp, QStringLiteral("--innodb-buffer-pool-size=16M"), QStringLiteral("--skip-log-bin"),
                   QStringLiteral("--character-set-server=latin1"), QStringLiteral("--collation-server=latin1_swedish_ci")},
                  log);
     if (pid_ <= 0) {
