@@ -18,7 +18,7 @@ namespace {
 
 rt::Task<> chaine(rt::Context &ctx, kennel::site::IssueChaine *issue)
 {
-    *issue = co_await kennel::site::MakeSqlReproducteurs(ctx);
+    *issue = co_await kennel::site::MakeSqlReproducteurs(ctx, rt::date::today());
 }
 
 void remplir(int animaux)

@@ -51,6 +51,16 @@ struct SiteFolder : BreedingFolder {
         return issue;
     }
 
+    // Starts a window procedure by name in a new context; its window of type W once shown.
+    template <class W>
+    W *demarrer(rt::Contexts &contexts, const char *procedure)
+    {
+        EXPECT_GT(common::startProcedure(contexts, QLatin1String(procedure)), 0);
+        W *w = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (w = topLevel<W>()) != nullptr; }, 5000));
+        return w;
+    }
+
     QByteArray script() const
     {
         QFile f(folder.file(QStringLiteral("Maquette_SiteWeb/sql/lignes.php")));

@@ -1,0 +1,3 @@
+<?php
+// The site's entry: the home page.
+require __DIR__ . '/accueil.php';

@@ -1,0 +1,181 @@
+// The web-site settings window: the picture dialog, the folder dialog, what
+// OK writes (only what changed here) and what it refuses.
+#include "kennel/website/configurations_sites.h"
+#include "tests/kennel/website/site_fixture.h"
+#include "tests/support/file_answers.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/message_answers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace kennel::site;
+
+namespace {
+
+struct Reglages : testsupport::SiteFolder {
+    FenetreConfigurationSites *ouvrir(rt::Contexts &contexts)
+    {
+        return demarrer<FenetreConfigurationSites>(contexts, "ConfigurationsSites");
+    }
+    bool fini(rt::Contexts &contexts) { return QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000); }
+    QString image(const QString &nom)
+    {
+        const QString chemin = folder.file("Photos/" + nom);
+        QFile f(chemin);
+        f.open(QIODevice::WriteOnly);
+        f.write(nom.toUtf8());
+        return chemin;
+    }
+};
+
+} // namespace
+
+TEST_F(Reglages, ShowsTheSettingsAndOkWritesOnlyWhatChangedHere)
+{
+    setSetting("ZMX:BASE_MDP_LOCAL", QStringLiteral("mdp"));
+    setSetting("ZMX:THEMEDEFAUT", QStringLiteral("Doridiro"));
+    setSetting("ZMX:DOSSIERSITEWEB", QStringLiteral("/srv/www/elevage"));
+    rt::Contexts contexts;
+    FenetreConfigurationSites *f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    testsupport::expectNothingClipped(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Création des paramètres ftp et web"));
+    for (const char *mdp : {"BASE_MDP_LOCAL", "BASE_MDP_DISTANT", "FTP_MDP"})
+        EXPECT_EQ(f->champ(mdp)->echoMode(), QLineEdit::Password) << mdp;
+    EXPECT_EQ(f->champ("BASE_MDP_LOCAL")->text(), "mdp");
+    EXPECT_EQ(f->theme()->currentText(), "Doridiro");
+    EXPECT_EQ(f->dossier()->text(), "/srv/www/elevage");
+    EXPECT_TRUE(QFile::exists(folder.file("index.html")));
+
+    // Another connection changes a setting meanwhile: OK keeps it.
+    setSetting("ZMX:FLAG_ACCEPTATION", QStringLiteral("O"));
+    f->champ("TITREACCUEIL")->setText(QStringLiteral("Bienvenue"));
+    f->texteAccueil()->setPlainText(QStringLiteral("Un\nDeux"));
+    f->theme()->setCurrentText(QStringLiteral("Défaut"));
+    f->boutonOk()->click();
+    ASSERT_TRUE(fini(contexts));
+    EXPECT_EQ(settingText("ZMX:FLAG_ACCEPTATION"), "O");
+    EXPECT_EQ(settingText("ZMX:TITREACCUEIL"), "Bienvenue");
+    EXPECT_EQ(settingText("ZMX:THEMEDEFAUT"), "Nature") << "\"Défaut\" is stored as \"Nature\"";
+    EXPECT_EQ(readSettings().memo("TEXTEACCUEIL"), "Un\r\nDeux");
+    EXPECT_EQ(settingText("ZMX:BASE_MDP_LOCAL"), "mdp");
+
+    f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->theme()->currentText(), "Nature");
+    f->boutonAnnuler()->click();
+    ASSERT_TRUE(fini(contexts));
+}
+
+TEST_F(Reglages, APictureChosenTwiceStartsFromTheFirstAndOkCopiesTheSecond)
+{
+    const QString premiere = image("ondine.jpg");
+    const QString seconde = image("rex.jpg");
+    rt::Contexts contexts;
+    FenetreConfigurationSites *f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    {
+        testsupport::FileAnswers files;
+        files.next(premiere, "Choose a File").next(seconde, "Choose a File");
+        f->boutonImage()->click();
+        f->boutonImage()->click();
+        ASSERT_EQ(files.asked().size(), 2u);
+        EXPECT_EQ(files.asked()[0].path, folder.file("Photos"));
+        EXPECT_EQ(files.asked()[1].path, premiere);
+        EXPECT_TRUE(files.asked()[0].filter.startsWith("Fichiers JPG")) << files.asked()[0].filter.toStdString();
+    }
+    f->boutonOk()->click();
+    ASSERT_TRUE(fini(contexts));
+    EXPECT_EQ(settingText("ZMX:PHOTOACCUEIL"), "rex.jpg");
+    EXPECT_TRUE(QFile::exists(folder.file("Images/rex.jpg")));
+    EXPECT_TRUE(QFile::exists(folder.file("Maquette_SiteWeb/images/rex.jpg"))) << "the template's one spelling";
+    EXPECT_FALSE(QFile::exists(folder.file("Images/ondine.jpg")));
+
+    // Chosen again from where it now is, and OK again: left alone.
+    f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    {
+        testsupport::FileAnswers files;
+        files.next(folder.file("Images/rex.jpg"));
+        f->boutonImage()->click();
+    }
+    f->boutonOk()->click();
+    ASSERT_TRUE(fini(contexts));
+    QFile copie(folder.file("Images/rex.jpg"));
+    ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copie.readAll(), "rex.jpg");
+}
+
+TEST_F(Reglages, AnnulerCopiesNothingAndWritesNothing)
+{
+    const QString photo = image("ondine.jpg");
+    setSetting("ZMX:PHOTOACCUEIL", QStringLiteral("avant.jpg"));
+    rt::Contexts contexts;
+    FenetreConfigurationSites *f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    {
+        testsupport::FileAnswers files;
+        files.next(photo);
+        f->boutonImage()->click();
+    }
+    f->champ("TITREACCUEIL")->setText("Perdu");
+    f->boutonAnnuler()->click();
+    ASSERT_TRUE(fini(contexts));
+    EXPECT_FALSE(QFile::exists(folder.file("Images/ondine.jpg")));
+    EXPECT_EQ(settingText("ZMX:PHOTOACCUEIL"), "avant.jpg");
+    EXPECT_EQ(settingText("ZMX:TITREACCUEIL"), "");
+}
+
+TEST_F(Reglages, ATypedPictureMustBeAPlainFileName)
+{
+    rt::Contexts contexts;
+    FenetreConfigurationSites *f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    for (const char *mauvais : {"../x.jpg", "a/b.jpg", "C:\\x.jpg", ".."}) {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("simple nom de fichier"));
+        f->champ("PHOTOACCUEIL")->setText(QLatin1String(mauvais));
+        f->boutonOk()->click();
+        EXPECT_TRUE(f->isVisible()) << mauvais;
+    }
+    EXPECT_EQ(settingText("ZMX:PHOTOACCUEIL"), "");
+    f->champ("PHOTOACCUEIL")->setText("chien.jpg");
+    f->boutonOk()->click();
+    ASSERT_TRUE(fini(contexts));
+    EXPECT_EQ(settingText("ZMX:PHOTOACCUEIL"), "chien.jpg") << "a typed name is stored, nothing copied";
+}
+
+TEST_F(Reglages, TheFolderIsChosenNeverTypedAndSomeFoldersAreRefused)
+{
+    const QString site = folder.file("www");
+    QDir().mkpath(site);
+    rt::Contexts contexts;
+    FenetreConfigurationSites *f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    {
+        testsupport::FileAnswers files;
+        files.next(site, QStringLiteral("Choisissez un répertoire!"));
+        f->boutonDossier()->click();
+        EXPECT_EQ(f->dossier()->text(), site);
+        files.cancel();
+        f->boutonDossier()->click();
+        EXPECT_EQ(f->dossier()->text(), site) << "a cancelled dialog keeps the folder";
+    }
+    const QString refuses[] = {QStringLiteral("/"), QDir::homePath(), folder.path(),
+                               folder.file("Maquette_SiteWeb"), folder.file("Maquette_SiteWeb/admin")};
+    for (const QString &d : refuses) {
+        testsupport::FileAnswers files;
+        testsupport::MessageAnswers answers;
+        files.next(d);
+        answers.answer(rt::msg::Ok, QStringLiteral("ne peut pas recevoir le site local"));
+        f->boutonDossier()->click();
+        EXPECT_EQ(f->dossier()->text(), site) << d.toStdString();
+    }
+    f->boutonOk()->click();
+    ASSERT_TRUE(fini(contexts));
+    EXPECT_EQ(settingText("ZMX:DOSSIERSITEWEB"), site);
+}

@@ -1,0 +1,161 @@
+// The web-site window: its buttons, and the local site made end to end into
+// a temporary site folder served by PHP over a MariaDB database.
+#include "kennel/website/configurations_sites.h"
+#include "kennel/website/menu_gestion_sites.h"
+#include "runtime/desktop.h"
+#include "tests/kennel/website/site_fixture.h"
+#include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/message_answers.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace kennel::site;
+
+namespace {
+
+struct Menu : testsupport::SiteFolder {
+    FenetreGestionSites *ouvrir(rt::Contexts &contexts) { return demarrer<FenetreGestionSites>(contexts, "MenuGestionSites"); }
+};
+
+
+} // namespace
+
+TEST_F(Menu, ButtonsAndTheSettingsButtonLeavesOnlyTheSettingsWindow)
+{
+    rt::Contexts contexts;
+    FenetreGestionSites *f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    testsupport::expectNothingClipped(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Que voulez-vous faire?"));
+    EXPECT_FALSE(f->boutonLiens()->isEnabled());
+    EXPECT_EQ(f->boutonLiens()->text(), QStringLiteral("Mise à jour des liens"));
+    EXPECT_EQ(f->boutonDonnees()->statusTip(),
+              QStringLiteral("Mettre à jour les données vers le site et demander s'il faut les envoyer sur le serveur distant."));
+
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("Liste_Actualites"));
+        f->boutonActualites()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }, 5000));
+    }
+    {
+        // The data: the chain, then the message window after it (not there yet: message 6).
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("MessageLignesOK"));
+        f->boutonDonnees()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }, 20000));
+        EXPECT_TRUE(script().endsWith("?>\r\n"));
+        EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/admin/config.inc.php"))) << "no configuration written";
+    }
+    f->boutonParametres()->click();
+    FenetreConfigurationSites *reglages = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (reglages = topLevel<FenetreConfigurationSites>()) != nullptr; }, 5000));
+    EXPECT_EQ(topLevel<FenetreGestionSites>(), nullptr) << "the menu closes itself";
+    reglages->boutonAnnuler()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
+}
+
+TEST_F(Menu, ARefusedSiteFolderStopsTheLocalActionBeforeAnyCopy)
+{
+    setSetting("ZMX:DOSSIERSITEWEB", folder.file("Maquette_SiteWeb/www"));
+    rt::Contexts contexts;
+    FenetreGestionSites *f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("ne peut pas recevoir le site local"));
+    f->boutonLocal()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }, 5000));
+    EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/www")));
+    EXPECT_TRUE(QFile::exists(folder.file("Maquette_SiteWeb/admin/config.inc.php")));
+    f->boutonFermer()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
+}
+
+TEST_F(Menu, TheLocalSiteEndToEnd)
+{
+    testsupport::MariaDb &db = testsupport::MariaDb::instance();
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    const QString password = QStringLiteral("l'$elevage");
+    ASSERT_TRUE(db.freshDatabase("site_local", "local", password));
+
+    QTemporaryDir www;
+    testsupport::PhpServer php(www.path());
+    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    const std::pair<const char *, QString> reglages[] = {
+        {"ZMX:DOSSIERSITEWEB", www.path()},
+        {"ZMX:SITE_URL_LOCAL", QStringLiteral("http://127.0.0.1:%1").arg(php.port())},
+        {"ZMX:BASE_SERVEUR_LOCAL", QStringLiteral("127.0.0.1:%1").arg(db.port())},
+        {"ZMX:BASE_UTILISATEUR_LOCAL", QStringLiteral("local")},
+        {"ZMX:BASE_MDP_LOCAL", password},
+        {"ZMX:BASE_NOM_LOCAL", QStringLiteral("site_local")},
+        {"ZMX:THEMEDEFAUT", QStringLiteral("Doridiro")},
+        {"ZMX:TITREACCUEIL", QStringLiteral("Bienvenue à \"l'Élevage\" <du Val>")},
+        {"ZMX:PHOTOACCUEIL", QStringLiteral("chien.jpg")},
+        {"ZMX:TITRE", QStringLiteral("Élevage du Val d'Or")},
+        {"ZMX:VILLE", QStringLiteral("Dax")},
+        {"ZMX:NUM_ELEVEUR", QStringLiteral("E-1234")},
+    };
+    for (const auto &[f, v] : reglages)
+        setSetting(QLatin1String(f), v);
+    changeSettings([](rt::db::Table &t) { t.setMemo("TEXTEACCUEIL", QStringLiteral("Première ligne\r\nSeconde ligne")); });
+    QDir().mkpath(folder.file("Images"));
+    QFile chien(folder.file("Images/chien.jpg"));
+    ASSERT_TRUE(chien.open(QIODevice::WriteOnly));
+    chien.write("JPEG");
+    chien.close();
+    QFile photo(folder.file("Photos/ondine.jpg"));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.close();
+    testsupport::KennelData().animal({.id = 7, .nom = "Ondine", .presence = "O", .race = "Berger"});
+
+    QStringList ouverts;
+    rt::desktop::setOpenHook([&](const QUrl &u) {
+        ouverts << u.toString();
+        return true;
+    });
+    rt::Contexts contexts;
+    FenetreGestionSites *f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("MessageLignesOK"));
+    f->boutonLocal()->click();
+    FenetreConfigOK *ok = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (ok = topLevel<FenetreConfigOK>()) != nullptr; }, 10000));
+    testsupport::expectNothingClipped(ok);
+    QStringList textes;
+    for (QLabel *l : ok->findChildren<QLabel *>())
+        textes << l->text();
+    EXPECT_EQ(textes.size(), 5) << textes.join('\n').toStdString();
+    EXPECT_TRUE(textes.contains(QStringLiteral("- Le répertoire 'Maquette_SiteWeb' a été copié sur votre serveur ") + www.path()));
+    ok->boutonContinuer()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ouverts.isEmpty(); }, 60000));
+    rt::desktop::setOpenHook({});
+    EXPECT_EQ(ouverts, QStringList({php.url("install/install.php")}));
+    EXPECT_TRUE(QFile::exists(www.filePath("photos/ondine.jpg")));
+    EXPECT_TRUE(QFile::exists(folder.file("Maquette_SiteWeb/images/chien.jpg")));
+
+    int status = 0;
+    const QByteArray install = testsupport::httpGet(ouverts.value(0), &status);
+    ASSERT_EQ(status, 200) << install.toStdString();
+    EXPECT_TRUE(install.contains("<td>elev_reproducteurs</td><td class=\"lignes\">1</td>")) << install.toStdString();
+
+    const QByteArray accueil = php.get("accueil.php", &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(accueil.contains("<h1>" + testsupport::htmlEscaped(QStringLiteral("Bienvenue à \"l'Élevage\" <du Val>")) + "</h1>"))
+        << accueil.toStdString();
+    EXPECT_TRUE(accueil.contains(rt::cp1252::encode(QStringLiteral("Première ligne<br />Seconde ligne"))));
+    EXPECT_TRUE(accueil.contains("src=\"images/chien.jpg\""));
+    EXPECT_TRUE(accueil.contains("themes/Doridiro/style.css"));
+    EXPECT_EQ(testsupport::httpGet(php.url("images/chien.jpg")), "JPEG");
+    const QByteArray contacts = php.get("contacts.php", &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(contacts.contains("<td class=\"titre\">" + testsupport::htmlEscaped(QStringLiteral("Élevage du Val d'Or")) + "</td>"))
+        << contacts.toStdString();
+    EXPECT_TRUE(contacts.contains("<td class=\"numero_eleveur\">E-1234</td>"));
+
+    f->boutonFermer()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
+}
