@@ -167,6 +167,11 @@ TEST_F(ScriptChaine, EmptyTablesGiveTheHeaderTheFixedRowsAndTheEmptyingsOnly)
               QStringLiteral("// On insere les résultats dans la table \"elev_expos\""));
     EXPECT_TRUE(script().contains("\xe9sultats")) << "Windows-1252 on disk";
     EXPECT_TRUE(QFile::exists(folder.file("Maquette_SiteWeb/install/install.php"))) << "the template is laid out";
+    QFile ini(folder.file("Fichiers/zembkennel.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray sections = ini.readAll();
+    for (const char *link : {"MakeSqlReproducteurs", "MakeSqlSaillies", "MakeSqlChiots", "MakeSqlTiers", "MakeSqlExpo", "MakeSqlTravail"})
+        EXPECT_TRUE(sections.contains(QByteArray("[") + link + "]")) << "each link's window keeps its place: " << link;
 }
 
 TEST_F(ScriptChaine, OnlyTheProducersAndOwnersOfPublishedAnimalsArePublished)
