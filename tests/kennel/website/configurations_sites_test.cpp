@@ -179,3 +179,28 @@ TEST_F(Reglages, TheFolderIsChosenNeverTypedAndSomeFoldersAreRefused)
     ASSERT_TRUE(fini(contexts));
     EXPECT_EQ(settingText("ZMX:DOSSIERSITEWEB"), site);
 }
+
+TEST_F(Reglages, AFailedCopyIsToldWritesNothingAndTheWindowStays)
+{
+    const QString photo = image("ondine.jpg");
+    rt::Contexts contexts;
+    FenetreConfigurationSites *f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    {
+        testsupport::FileAnswers files;
+        files.next(photo);
+        f->boutonImage()->click();
+    }
+    ASSERT_TRUE(QFile::remove(photo)); // gone before OK
+    f->champ("TITREACCUEIL")->setText("Bienvenue");
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("Rien n'est enregistré"));
+        f->boutonOk()->click();
+    }
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(settingText("ZMX:TITREACCUEIL"), "");
+    EXPECT_EQ(settingText("ZMX:PHOTOACCUEIL"), "");
+    f->boutonAnnuler()->click();
+    ASSERT_TRUE(fini(contexts));
+}

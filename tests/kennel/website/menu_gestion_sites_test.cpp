@@ -58,6 +58,36 @@ TEST_F(Menu, ButtonsAndTheSettingsButtonLeavesOnlyTheSettingsWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
 }
 
+TEST_F(Menu, TheRemoteSiteWritesTheRemoteVariantAndOpensNothingWhenNothingWasSent)
+{
+    setSetting("ZMX:BASE_SERVEUR_DISTANT", QStringLiteral("sql.valdor.fr"));
+    setSetting("ZMX:SITE_URL_DISTANT", QStringLiteral("http://www.valdor.fr"));
+    QStringList ouverts;
+    rt::desktop::setOpenHook([&](const QUrl &u) {
+        ouverts << u.toString();
+        return true;
+    });
+    rt::Contexts contexts;
+    FenetreGestionSites *f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("FTP_SITE"));
+        f->boutonDistant()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }, 5000));
+    }
+    rt::desktop::setOpenHook({});
+    EXPECT_TRUE(ouverts.isEmpty()) << "the upload is not there yet: no install page to open";
+    QFile config(folder.file("Maquette_SiteWeb/admin/config.inc.php"));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QByteArray texte = config.readAll();
+    EXPECT_TRUE(texte.contains("$base_serveur = 'sql.valdor.fr';"));
+    EXPECT_TRUE(texte.contains("themeNPDS"));
+    EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/sql/lignes.php"))) << "no data script";
+    f->boutonFermer()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
+}
+
 TEST_F(Menu, ARefusedSiteFolderStopsTheLocalActionBeforeAnyCopy)
 {
     setSetting("ZMX:DOSSIERSITEWEB", folder.file("Maquette_SiteWeb/www"));
