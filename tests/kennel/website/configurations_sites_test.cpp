@@ -21,6 +21,13 @@ struct Reglages : testsupport::SiteFolder {
     {
         return demarrer<FenetreConfigurationSites>(contexts, "ConfigurationsSites");
     }
+    // The picture dialog answered with path.
+    static void choisirImage(FenetreConfigurationSites *f, const QString &path)
+    {
+        testsupport::FileAnswers files;
+        files.next(path);
+        f->boutonImage()->click();
+    }
     bool fini(rt::Contexts &contexts) { return QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000); }
     QString image(const QString &nom)
     {
@@ -98,11 +105,7 @@ TEST_F(Reglages, APictureChosenTwiceStartsFromTheFirstAndOkCopiesTheSecond)
     // Chosen again from where it now is, and OK again: left alone.
     f = ouvrir(contexts);
     ASSERT_NE(f, nullptr);
-    {
-        testsupport::FileAnswers files;
-        files.next(folder.file("Images/rex.jpg"));
-        f->boutonImage()->click();
-    }
+    choisirImage(f, folder.file("Images/rex.jpg"));
     f->boutonOk()->click();
     ASSERT_TRUE(fini(contexts));
     QFile copie(folder.file("Images/rex.jpg"));
@@ -117,11 +120,7 @@ TEST_F(Reglages, AnnulerCopiesNothingAndWritesNothing)
     rt::Contexts contexts;
     FenetreConfigurationSites *f = ouvrir(contexts);
     ASSERT_NE(f, nullptr);
-    {
-        testsupport::FileAnswers files;
-        files.next(photo);
-        f->boutonImage()->click();
-    }
+    choisirImage(f, photo);
     f->champ("TITREACCUEIL")->setText("Perdu");
     f->boutonAnnuler()->click();
     ASSERT_TRUE(fini(contexts));
@@ -186,11 +185,7 @@ TEST_F(Reglages, AFailedCopyIsToldWritesNothingAndTheWindowStays)
     rt::Contexts contexts;
     FenetreConfigurationSites *f = ouvrir(contexts);
     ASSERT_NE(f, nullptr);
-    {
-        testsupport::FileAnswers files;
-        files.next(photo);
-        f->boutonImage()->click();
-    }
+    choisirImage(f, photo);
     ASSERT_TRUE(QFile::remove(photo)); // gone before OK
     f->champ("TITREACCUEIL")->setText("Bienvenue");
     {

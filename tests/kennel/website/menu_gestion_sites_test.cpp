@@ -21,6 +21,19 @@ struct Menu : testsupport::SiteFolder {
 };
 
 
+// The addresses handed to the desktop while it lives.
+struct PagesOuvertes {
+    QStringList adresses;
+    PagesOuvertes()
+    {
+        rt::desktop::setOpenHook([this](const QUrl &u) {
+            adresses << u.toString();
+            return true;
+        });
+    }
+    ~PagesOuvertes() { rt::desktop::setOpenHook({}); }
+};
+
 } // namespace
 
 TEST_F(Menu, ButtonsAndTheSettingsButtonLeavesOnlyTheSettingsWindow)
@@ -62,11 +75,8 @@ TEST_F(Menu, TheRemoteSiteWritesTheRemoteVariantAndOpensNothingWhenNothingWasSen
 {
     setSetting("ZMX:BASE_SERVEUR_DISTANT", QStringLiteral("sql.valdor.fr"));
     setSetting("ZMX:SITE_URL_DISTANT", QStringLiteral("http://www.valdor.fr"));
-    QStringList ouverts;
-    rt::desktop::setOpenHook([&](const QUrl &u) {
-        ouverts << u.toString();
-        return true;
-    });
+    PagesOuvertes pages;
+    const QStringList &ouverts = pages.adresses;
     rt::Contexts contexts;
     FenetreGestionSites *f = ouvrir(contexts);
     ASSERT_NE(f, nullptr);
@@ -76,7 +86,6 @@ TEST_F(Menu, TheRemoteSiteWritesTheRemoteVariantAndOpensNothingWhenNothingWasSen
         f->boutonDistant()->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }, 5000));
     }
-    rt::desktop::setOpenHook({});
     EXPECT_TRUE(ouverts.isEmpty()) << "the upload is not there yet: no install page to open";
     QFile config(folder.file("Maquette_SiteWeb/admin/config.inc.php"));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
@@ -141,11 +150,8 @@ TEST_F(Menu, TheLocalSiteEndToEnd)
     photo.close();
     testsupport::KennelData().animal({.id = 7, .nom = "Ondine", .presence = "O", .race = "Berger"});
 
-    QStringList ouverts;
-    rt::desktop::setOpenHook([&](const QUrl &u) {
-        ouverts << u.toString();
-        return true;
-    });
+    PagesOuvertes pages;
+    const QStringList &ouverts = pages.adresses;
     rt::Contexts contexts;
     FenetreGestionSites *f = ouvrir(contexts);
     ASSERT_NE(f, nullptr);
@@ -162,7 +168,6 @@ TEST_F(Menu, TheLocalSiteEndToEnd)
     EXPECT_TRUE(textes.contains(QStringLiteral("- Le répertoire 'Maquette_SiteWeb' a été copié sur votre serveur ") + www.path()));
     ok->boutonContinuer()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ouverts.isEmpty(); }, 60000));
-    rt::desktop::setOpenHook({});
     EXPECT_EQ(ouverts, QStringList({php.url("install/install.php")}));
     EXPECT_TRUE(QFile::exists(www.filePath("photos/ondine.jpg")));
     EXPECT_TRUE(QFile::exists(folder.file("Maquette_SiteWeb/images/chien.jpg")));
