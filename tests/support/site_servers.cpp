@@ -91,7 +91,9 @@ QString userName()
 QString sqlText(const QString &s)
 {
     QString r = s;
-    r.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    r.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"))
+        .replace(u'\r', QStringLiteral("\\r"))
+        .replace(u'\n', QStringLiteral("\\n"));
     return u'\'' + r + u'\'';
 }
 

@@ -2,6 +2,7 @@
 // hostile settings that PHP reads back as typed.
 #include "common/tables/declarations.h"
 #include "kennel/website/config_site.h"
+#include "kennel/website/maquette.h"
 #include "runtime/cp1252.h"
 #include "runtime/storage/record.h"
 #include "tests/kennel/website/site_fixture.h"
@@ -123,4 +124,39 @@ TEST_F(ConfigSite, AnUnwritableFolderKeepsThePreviousScriptAndSaysSo)
     EXPECT_FALSE(answers.shown().at(0).text.contains("s3cret")) << "the password is never shown";
     EXPECT_TRUE(QFileInfo(config()).isDir());
     (void)avant;
+}
+
+TEST_F(ConfigSite, HostileSettingsWorkAsPasswordsAndShowAsTypedOnThePages)
+{
+    testsupport::MariaDb &db = testsupport::MariaDb::instance();
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    ASSERT_TRUE(kennel::site::assurerMaquette().isEmpty());
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
+    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    const QStringList hostiles = {QStringLiteral("l'Ami"), QStringLiteral("C:\\www\\"), QStringLiteral("$base_mdp"),
+                                  QStringLiteral("{$x}"), QStringLiteral("dit \"oui\""),
+                                  QStringLiteral("ligne 1\r\nligne 2"), QStringLiteral("a ?> b")};
+    for (const QString &v : hostiles) {
+        ASSERT_TRUE(db.freshDatabase("site_hostile", "hostile", v)) << v.toStdString();
+        rt::db::Record r = reglages();
+        r.setText("BASE_SERVEUR_LOCAL", QStringLiteral("127.0.0.1:%1").arg(db.port()));
+        r.setText("BASE_UTILISATEUR_LOCAL", "hostile");
+        r.setText("BASE_MDP_LOCAL", v);
+        r.setText("BASE_NOM_LOCAL", "site_hostile");
+        for (const char *f : {"TITREACCUEIL", "TITRE", "TITREPHOTOACCUEIL"})
+            r.setText(QLatin1String(f), v);
+        r.setMemo("TEXTEACCUEIL", v);
+        ASSERT_TRUE(ecrireConfiguration(r, Variante::Locale));
+        int status = 0;
+        const QByteArray accueil = php.get("accueil.php", &status);
+        EXPECT_EQ(status, 200) << v.toStdString();
+        const QByteArray h = testsupport::htmlEscaped(v);
+        EXPECT_TRUE(accueil.contains("<h1>" + h + "</h1>")) << v.toStdString() << "\n" << accueil.toStdString();
+        EXPECT_TRUE(accueil.contains("<figcaption>" + h + "</figcaption>")) << v.toStdString();
+        QByteArray texte = h;
+        texte.replace("\r\n", "<br />");
+        EXPECT_TRUE(accueil.contains("<div class=\"texte\">" + texte + "</div>")) << v.toStdString();
+        const QByteArray contacts = php.get("contacts.php", &status);
+        EXPECT_TRUE(contacts.contains("<td class=\"titre\">" + h + "</td>")) << v.toStdString();
+    }
 }
