@@ -1,6 +1,9 @@
 #include "runtime/progress.h"
 
+#include "runtime/context.h"
+#include "runtime/task.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/wait.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -120,4 +123,36 @@ TEST(ProgressWindow, ClosingTheWindowCancels)
     });
     EXPECT_EQ(w.run(), rt::ProgressWindow::Outcome::Cancelled);
     EXPECT_EQ(steps, 25);
+}
+
+namespace {
+// A procedure that runs two progress windows one after the other, awaited,
+// and tells what each ended with.
+rt::Task<> deuxFenetres(rt::Context &ctx, std::vector<rt::ProgressWindow::Outcome> *issues, int *fait)
+{
+    for (int i = 0; i < 2; ++i) {
+        rt::ProgressWindow w(rt::ProgressWindow::Title::ProcessingRecords);
+        w.setExpected(100);
+        w.setStep([fait] { return ++*fait % 100 != 0; });
+        issues->push_back(co_await w.runIn(ctx));
+    }
+}
+} // namespace
+
+TEST(ProgressWindow, AwaitedFromAProcedureAndCancelledThroughTheStartHook)
+{
+    std::vector<rt::ProgressWindow::Outcome> issues;
+    int fait = 0, vus = 0;
+    rt::ProgressWindow::setStartHook([&](rt::ProgressWindow &w) {
+        EXPECT_TRUE(w.isVisible());
+        if (++vus == 2)
+            w.cancelButton()->click();
+    });
+    rt::Contexts contexts;
+    ASSERT_GT(contexts.start([&](rt::Context &c) { return deuxFenetres(c, &issues, &fait); }, "progress"), 0);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return contexts.count() == 0; }, 10000));
+    rt::ProgressWindow::setStartHook({});
+    EXPECT_EQ(issues, (std::vector<rt::ProgressWindow::Outcome>{rt::ProgressWindow::Outcome::Completed,
+                                                                  rt::ProgressWindow::Outcome::Cancelled}));
+    EXPECT_EQ(fait, 100) << "the cancelled window took no unit";
 }
