@@ -113,6 +113,26 @@ TEST_F(Menu, ARefusedSiteFolderStopsTheLocalActionBeforeAnyCopy)
     ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
 }
 
+TEST_F(Menu, AFailedCopyNamesWhatFailedAndEndsTheLocalAction)
+{
+    const QString fichier = folder.file("www");
+    QFile occupe(fichier); // a file where the site's folder should be
+    ASSERT_TRUE(occupe.open(QIODevice::WriteOnly));
+    occupe.close();
+    setSetting("ZMX:DOSSIERSITEWEB", fichier);
+    rt::Contexts contexts;
+    FenetreGestionSites *f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, fichier);
+    f->boutonLocal()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }, 5000));
+    EXPECT_EQ(topLevel<FenetreConfigOK>(), nullptr) << "the action ends there";
+    EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/sql/lignes.php")));
+    f->boutonFermer()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
+}
+
 TEST_F(Menu, TheLocalSiteEndToEnd)
 {
     testsupport::MariaDb &db = testsupport::MariaDb::instance();
