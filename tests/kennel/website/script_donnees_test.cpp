@@ -6,6 +6,7 @@
 #include "runtime/progress.h"
 #include "runtime/storage/record.h"
 #include "tests/kennel/website/site_fixture.h"
+#include "tests/support/damaged_container.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -269,4 +270,19 @@ TEST_F(ScriptChaine, AMissingSqlFolderIsCreated)
     ASSERT_TRUE(QDir(folder.file("Maquette_SiteWeb/sql")).removeRecursively());
     ASSERT_EQ(chaine(kAujourdhui), IssueChaine::Terminee);
     EXPECT_TRUE(script().endsWith("?>\r\n"));
+}
+
+TEST_F(ScriptChaine, AReadErrorIsToldAndKeepsThePreviousScript)
+{
+    testsupport::KennelData data;
+    for (int id = 1; id <= 40; ++id)
+        data.puppy({.id = id, .nom = QStringLiteral("Chiot %1").arg(id)});
+    ASSERT_EQ(chaine(kAujourdhui), IssueChaine::Terminee);
+    const QByteArray avant = script();
+    testsupport::damageTable(folder.file("Fichiers/Chiots.tps"), "Chiots.tps");
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("Chiots"));
+    EXPECT_EQ(chaine(kAujourdhui), IssueChaine::Echec);
+    EXPECT_EQ(answers.shown().at(0).caption, QStringLiteral("Erreur de lecture"));
+    EXPECT_EQ(script(), avant);
 }
