@@ -81,6 +81,14 @@ void ProgressWindow::advance(qint64 amount)
 
 ProgressWindow::Outcome ProgressWindow::run()
 {
+    start();
+    exec();
+    timer_->stop();
+    return outcome_;
+}
+
+void ProgressWindow::start()
+{
     finished_ = false;
     outcome_ = Outcome::Cancelled;
     done_ = 0;
@@ -88,9 +96,6 @@ ProgressWindow::Outcome ProgressWindow::run()
     bar_->setValue(0);
     percentLabel_->setText(startLine());
     timer_->start();
-    exec();
-    timer_->stop();
-    return outcome_;
 }
 
 void ProgressWindow::tick()

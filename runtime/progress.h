@@ -47,6 +47,11 @@ public:
     // window and tells which. "Cancel", Escape, the close box and close()
     // from outside all cancel.
     Outcome run();
+    // The same without a loop of its own: the work starts with the next
+    // turn of the program's loop; a procedure awaits the window
+    // (`co_await ctx.run(window)`) and reads outcome() once it has ended.
+    void start();
+    Outcome outcome() const { return outcome_; }
 
     qint64 done() const { return done_; }
     int percent() const { return percent_; }
