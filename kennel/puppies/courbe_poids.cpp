@@ -88,7 +88,7 @@ CourbePoids courbePoids(const QString &nom, qint32 naissance, std::vector<pesees
     d.segments.push_back({QPointF(0, 0), QPointF(0, c.yMax), Qt::black, true});
 
     d.texts.push_back({QPointF(c.ageMin - 55 * parPixelX, c.yMax * 1.04), QStringLiteral(" X 100 grammes"), true, Qt::black});
-    d.texts.push_back({QPointF(c.ageMin + largeur * 0.4, c.yMax * 1.04), legende(), true, kVertFonce});
+    d.texts.push_back({QPointF(c.ageMin + largeur * 0.2, c.yMax * 1.04), legende(), true, kVertFonce});
     return c;
 }
 

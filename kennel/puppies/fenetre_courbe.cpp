@@ -44,7 +44,7 @@ public:
         auto *vue = new rt::chart::ChartView(this);
         vue->setObjectName(QStringLiteral("courbe"));
         const QFontMetrics fm(font());
-        vue->setMinimumSize(fm.averageCharWidth() * 80, fm.lineSpacing() * 24);
+        vue->setMinimumSize(fm.averageCharWidth() * 100, fm.lineSpacing() * 24);
         vue->setDescription(c.description);
 
         auto *titre = boiteOrange(this);
