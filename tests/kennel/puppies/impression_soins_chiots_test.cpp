@@ -16,13 +16,9 @@ using namespace rt::report;
 
 namespace {
 
-struct Issue {
-    Result result;
-    int reponse = -1;
-    bool fini = false;
-};
+using IssueRun = puppytest::Issue<Result>;
 
-rt::Task<> lancer(rt::Context &c, qint32 id, kennel::impression::Sortie sortie, Issue *issue)
+rt::Task<> lancer(rt::Context &c, qint32 id, kennel::impression::Sortie sortie, IssueRun *issue)
 {
     lireChiot(c, id);
     issue->result = co_await kennel::Impression_Soins_Chiots(c, id, sortie);
@@ -49,9 +45,9 @@ protected:
         common::SKIP_PREVISUALISATION.clear();
         PuppyFixture::TearDown();
     }
-    Issue imprimer(qint32 id)
+    IssueRun imprimer(qint32 id)
     {
-        Issue issue;
+        IssueRun issue;
         contexts->start([&, id](rt::Context &c) { return lancer(c, id, kennel::impression::Sortie{&ui, &progress}, &issue); });
         EXPECT_TRUE(testsupport::waitUntil([&] { return issue.fini; }, 20000));
         return issue;
@@ -69,7 +65,7 @@ TEST_F(RegistreChiot, ThePuppysOwnCareInTheOrderAdded)
     data.care({.id = 3, .chien = 7, .origine = "C", .date = jour(2024, 3, 5), .renouvellement = jour(2024, 4, 5),
                .pathologie = "Primo-vaccination"});
     data.care({.id = 4, .chien = 8, .origine = "C", .date = jour(2024, 3, 6), .pathologie = "Soin d'un autre chiot"});
-    const Issue issue = imprimer(7);
+    const IssueRun issue = imprimer(7);
     EXPECT_EQ(issue.reponse, 1);
     EXPECT_TRUE(issue.result.output);
     EXPECT_EQ(issue.result.records, 2);
@@ -100,7 +96,7 @@ TEST_F(RegistreChiot, ThePuppysOwnCareInTheOrderAdded)
 TEST_F(RegistreChiot, APuppyWithoutCarePrintsNothingAndSaysNothing)
 {
     data.care({.id = 1, .chien = 7, .origine = "R", .date = jour(2024, 3, 2), .pathologie = "Soin de l'animal homonyme"});
-    const Issue issue = imprimer(7);
+    const IssueRun issue = imprimer(7);
     EXPECT_EQ(issue.reponse, rt::response::Cancelled);
     EXPECT_EQ(ui.previews, 0);
     EXPECT_FALSE(QFile::exists(ui.fileName));

@@ -34,6 +34,14 @@ inline void lire(rt::Context &ctx, const rt::db::TableDecl &decl, const char *ke
 }
 inline void lireChiot(rt::Context &ctx, qint32 id) { lire(ctx, common::CHIOTS(), "KEY_ID", {{"ID", id}}); }
 
+// What a report run in its own context answered.
+template <class Result>
+struct Issue {
+    Result result;
+    int reponse = -1;
+    bool fini = false;
+};
+
 class PuppyFixture : public testsupport::BreedingFolder {
 protected:
     void SetUp() override
