@@ -155,9 +155,12 @@ TEST_F(Livret, BothPagesThenTheQuestion)
     EXPECT_TRUE(testsupport::pdfText(folder.file("pedigree.pdf")).contains(u("Pédigrée de")));
     const int avecPesees = images(folder.file("livret.pdf"));
 
-    // A puppy without weighings: no graph.
+    // A puppy without weighings: no graph. Yes to the question: the
+    // documents of its breed, missing here, are each told.
     ui.noms = {folder.file("sans.pdf"), folder.file("pedigree2.pdf")};
-    answers.answer(rt::msg::No);
+    answers.answer(rt::msg::Yes)
+        .answer(rt::msg::Ok, u("Ressources\\Beagle\\Descriptif.doc * | n'est pas présent!"))
+        .answer(rt::msg::Ok, u("Ressources\\Beagle\\Conseils.doc * | n'est pas présent!"));
     imprimer(6, true);
     EXPECT_EQ(images(folder.file("sans.pdf")), avecPesees - 1);
 }
