@@ -11,6 +11,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/pdf_tools.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -195,4 +196,35 @@ TEST_F(Livret, TheExplanationsWindow)
     EXPECT_FALSE(textes.join('\n').contains("6.21"));
     w->findChild<QPushButton *>("Fermer")->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+}
+
+TEST_F(Livret, PicturesFromTheProgramFolderWhenPresentAndPlainNamesOnly)
+{
+    ui.noms = {folder.file("nu.pdf"), folder.file("p1.pdf")};
+    answers.answer(rt::msg::No);
+    imprimer(6, true);
+    const int sans = images(folder.file("nu.pdf"));
+
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    ASSERT_TRUE(QDir().mkpath(folder.file("Images")));
+    ASSERT_TRUE(img.save(folder.file("Images/avatar.jpg")));
+    ASSERT_TRUE(img.save(folder.file("Images/fond_fact.jpg")));
+    ASSERT_TRUE(img.save(folder.file("secret.jpg")));
+    ui.noms = {folder.file("avec.pdf"), folder.file("p2.pdf")};
+    answers.answer(rt::msg::No);
+    imprimer(6, true);
+    EXPECT_EQ(images(folder.file("avec.pdf")), sans + 2) << "the avatar and the background";
+
+    // A photo name that is not a plain file name is not read.
+    rt::db::Table &t = data.table(common::CHIOTS());
+    t.record().clear();
+    t.setInteger("ID", 6);
+    ASSERT_EQ(t.get("KEY_ID"), 0);
+    t.setText("PHOTO", "../secret.jpg");
+    ASSERT_EQ(t.put(), 0);
+    ui.noms = {folder.file("chemin.pdf"), folder.file("p3.pdf")};
+    answers.answer(rt::msg::No);
+    imprimer(6, true);
+    EXPECT_EQ(images(folder.file("chemin.pdf")), sans + 1) << "the background only";
 }
