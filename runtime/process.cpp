@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace rt::proc {
@@ -47,9 +48,34 @@ bool startDetached(const QString &program, const QStringList &arguments,
     return ok;
 }
 
+namespace {
+RunHook &runHookRef()
+{
+    static RunHook h;
+    return h;
+}
+FindHook &findHookRef()
+{
+    static FindHook h;
+    return h;
+}
+} // namespace
+
+void setRunHook(RunHook hook) { runHookRef() = std::move(hook); }
+void setFindHook(FindHook hook) { findHookRef() = std::move(hook); }
+
+QString findProgram(const QString &name)
+{
+    if (findHookRef())
+        return findHookRef()(name);
+    return QStandardPaths::findExecutable(name);
+}
+
 Result runAndWait(const QString &program, const QStringList &arguments,
                   const QString &workingFolder, int timeoutMs)
 {
+    if (runHookRef())
+        return runHookRef()(program, arguments);
     Result r;
     QProcess p;
     p.setProgram(program);

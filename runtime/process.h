@@ -4,6 +4,7 @@
 // command line for a shell, so no text from the data can run anything else.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace rt::proc {
 
@@ -29,5 +30,16 @@ struct Result {
 // but take no input. timeoutMs < 0 waits as long as it takes.
 Result runAndWait(const QString &program, const QStringList &arguments = {},
                   const QString &workingFolder = {}, int timeoutMs = -1);
+
+// The executable of an installed program found on the PATH ("soffice"),
+// empty when it is not installed.
+QString findProgram(const QString &name);
+
+// Test hooks: when set, runAndWait() and findProgram() call them instead of
+// running or looking for anything (a test records the argument vectors).
+using RunHook = std::function<Result(const QString &program, const QStringList &arguments)>;
+void setRunHook(RunHook hook);
+using FindHook = std::function<QString(const QString &name)>;
+void setFindHook(FindHook hook);
 
 } // namespace rt::proc

@@ -1,6 +1,8 @@
 // The care register of one breeding animal.
 #include "kennel/animal/impression_soins.h"
 
+#include "kennel/health/registre_soins.h"
+
 #include "common/messages/standardwarning.h"
 #include "common/procedures.h"
 #include "common/tables/conventions.h"
@@ -90,33 +92,11 @@ Layout layoutRegistre()
     return l;
 }
 
-// The care records of the animal with origin "R", read through the alias
-// in its key's order, then put in the order of their dates (records of the
-// same date keep the key's order). A read error is told (message 35) and
-// ends the reading: what was read is printed.
+// The care records of the animal with origin "R" in the order of their
+// dates (records of the same date keep the order they were added).
 std::vector<Record> soinsDeLAnimal(Table &sol, qint32 idChien)
 {
-    std::vector<Record> soins;
-    sol.record().clear();
-    sol.setInteger(QStringLiteral("IDCHIEN"), idChien);
-    sol.setText(QStringLiteral("FICHIERORIGINE"), QStringLiteral("R"));
-    if (sol.setFromBuffer(QStringLiteral("KEY_IDCHIEN")) != rt::db::kOk) {
-        common::STANDARDWARNING(36);
-        return soins;
-    }
-    for (;;) {
-        const int rc = sol.next();
-        if (rc == rt::db::kNotAvailable)
-            break;
-        if (rc != rt::db::kOk) {
-            common::STANDARDWARNING(35, QStringLiteral("Soins_Alias"));
-            break;
-        }
-        if (sol.integer(QStringLiteral("IDCHIEN")) != idChien)
-            break;
-        if (rt::db::trimRight(sol.text(QStringLiteral("FICHIERORIGINE"))) == u"R")
-            soins.push_back(sol.record());
-    }
+    std::vector<Record> soins = kennel::soins::soinsDe(sol, idChien, QStringLiteral("R"));
     std::stable_sort(soins.begin(), soins.end(), [](const Record &a, const Record &b) {
         return a.integer(QStringLiteral("DATESOIN")) < b.integer(QStringLiteral("DATESOIN"));
     });
@@ -151,15 +131,7 @@ rt::Task<Result> IMPRESSION_SOINS_REPRODUCTEURS(rt::Context &ctx, qint32 idChien
     Table &rep = prep.table(common::REPRODUCTEURS());
     Table &sol = prep.table(common::SOINS_ALIAS());
 
-    // The form's buffer holds the animal as on screen; another animal is
-    // read, and the buffer given back as it was.
-    Record animal = rep.record();
-    if (rep.integer(QStringLiteral("ID")) != idChien) {
-        const Record garde = rep.record();
-        impression::lireParId(rep, idChien);
-        animal = rep.record();
-        rep.record() = garde;
-    }
+    const Record animal = kennel::soins::chienDuRegistre(rep, idChien);
 
     std::vector<Record> soins = soinsDeLAnimal(sol, idChien);
     if (soins.empty()) {
@@ -168,37 +140,8 @@ rt::Task<Result> IMPRESSION_SOINS_REPRODUCTEURS(rt::Context &ctx, qint32 idChien
         co_return Result{};
     }
 
-    Procedure p;
-    p.layout = layoutRegistre();
-    p.common = identiteAnimal(animal);
-    // The footer gives the number of records of the whole register.
-    p.common.insert(QStringLiteral("MOUVEMENTS"), QStringLiteral("sur %1 mouvements").arg(soins.size()));
-    auto suivant = std::make_shared<std::size_t>(0);
-    p.read = [&sol, soins, suivant]() {
-        if (*suivant >= soins.size())
-            return Read::End;
-        sol.record() = soins[(*suivant)++];
-        return Read::Record;
-    };
-    p.step = [&sol](Composer &c) {
-        const Record &r = sol.record();
-        Values v;
-        v.insert(QStringLiteral("SOL:DATESOIN"), formatDay(std::int32_t(r.integer(QStringLiteral("DATESOIN")))));
-        for (const char *f : {"SOIGNANT", "PATHOLOGIE", "TYPESOIN", "MEDICAMENT", "TYPEVACCINS"})
-            v.insert(QStringLiteral("SOL:") + QLatin1String(f), rt::db::trimRight(r.text(QLatin1String(f))));
-        v.insert(QStringLiteral("SOL:DUREETRAITEMENT"), formatNumber(r.integer(QStringLiteral("DUREETRAITEMENT"))));
-        v.insert(QStringLiteral("SOL:DATERENOUVELLEMENT"),
-                 formatDay(std::int32_t(r.integer(QStringLiteral("DATERENOUVELLEMENT")))));
-        v.insert(QStringLiteral("SOL:COMMENTAIRES"), r.memo(QStringLiteral("COMMENTAIRES")));
-        c.print(QStringLiteral("detail"), v);
-        c.print(QStringLiteral("espace"));
-    };
-    PdfInfo pdf;
-    pdf.title = kNom;
-    pdf.subject = kNom;
-    pdf.creator = QStringLiteral("zembkennel");
-    // The progress counts against a fixed 500 records.
-    co_return co_await impression::executer(ctx, prep, std::move(p), kNom, 500, sortie, pdf);
+    co_return co_await kennel::soins::imprimerRegistre(ctx, prep, sol, layoutRegistre(), identiteAnimal(animal), std::move(soins), kNom,
+                                               sortie);
 }
 
 rt::Task<> IMPRESSION_SOINS_REPRODUCTEURS(rt::Context &ctx)

@@ -211,6 +211,31 @@ Lignes lignesChiot(const FicheChiot &c)
     return l;
 }
 
+Lignes lignesChiotLivret(const FicheChiot &c)
+{
+    Lignes l;
+    l[1] = (Ligne{}
+                .si({}, date(c.naissance), QStringLiteral(" - "))
+                .si(QStringLiteral("ID: "), clip(c.identification), QStringLiteral(" - "))
+                .si(QStringLiteral("L.O.F: "), clip(c.lofDossier)))
+               .texte;
+    return l;
+}
+
+Lignes lignesAncetreLivret(const Fiche &f, const Titres &t, const QString &libelle1)
+{
+    Lignes l = lignesAncetreAvec(f, t, libelle1, QStringLiteral("-"), QStringLiteral("-"));
+    Ligne l2;
+    l2.si({}, date(f.naissance), QStringLiteral("-")).si(QStringLiteral("L.O.F.:"), clip(f.lof));
+    if (!clip(f.identification).isEmpty())
+        l2 << QStringLiteral("Imm.:") + clip(f.identification);
+    else
+        l2.si(QStringLiteral("Imm. P.O.:"), clip(f.identPo));
+    l[1] = l2.texte;
+    l[2].clear();
+    return l;
+}
+
 QString Pedigree::tauxTexte() const
 {
     return QStringLiteral("%1").arg(taux().toString(QLatin1Char('.')), 10);
@@ -416,6 +441,7 @@ Source sourceTables(rt::db::TableSet &tables, const QString &libelle1)
         c.naissance = std::int32_t(cht.integer(QStringLiteral("DATENAISSANCE")));
         c.lofDossier = cht.text(QStringLiteral("LOF_DOSSIER_NUM"));
         c.photo = cht.text(QStringLiteral("PHOTO"));
+        c.identification = cht.text(QStringLiteral("IDENTIFICATION_NUM"));
         return c;
     };
     return s;

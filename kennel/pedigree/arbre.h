@@ -62,6 +62,7 @@ struct FicheChiot {
     std::int32_t naissance = 0;
     QString lofDossier;
     QString photo;
+    QString identification; // its identification number
 };
 
 // Where the computation reads: by id, nothing when the id names no record.
@@ -87,6 +88,11 @@ Lignes lignesAncetreChiot(const Fiche &f, const Titres &t, const QString &libell
 Lignes lignesAncetreSimulation(const Fiche &f, const Titres &t);
 // The puppy of box 1.
 Lignes lignesChiot(const FicheChiot &c);
+// The booklet's pedigree page: the puppy's line 2 with its identification
+// labelled "ID: "; an ancestor's line 2 with "Imm.:" (or "Imm. P.O.:")
+// right after the LOF number, line 3 empty.
+Lignes lignesChiotLivret(const FicheChiot &c);
+Lignes lignesAncetreLivret(const Fiche &f, const Titres &t, const QString &libelle1);
 
 enum class Genre { Reproducteur, Chiot, Simulation };
 

@@ -22,5 +22,13 @@ GeometrieArbre geometrieArbre(const QRectF &zone);
 
 // The column of a slot, 0 (the subject) to 4.
 inline int colonne(int slot) { return generation(slot); }
+// The information lines a printed box shows under its name: 3 for the
+// subject, the parents and the grandparents, 2 for the next generation,
+// none for the last one.
+inline int lignesImprimees(int slot)
+{
+    const int c = colonne(slot);
+    return c <= 2 ? 3 : c == 3 ? 2 : 0;
+}
 
 } // namespace kennel::pedigree

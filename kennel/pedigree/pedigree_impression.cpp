@@ -19,22 +19,6 @@ const QRectF kZoneArbre(4, 10, 285, 160);
 QString nomCase(int s) { return QStringLiteral("NOM_%1").arg(s); }
 QString ligneCase(int s, int i) { return QStringLiteral("LIGNE_%1_%2").arg(s).arg(i); }
 
-// The lines a column prints: name and lines 1-3 for the subject, the
-// parents and the grandparents, name and lines 1-2 for the next
-// generation, the name alone for the last one.
-int lignesImprimees(int slot)
-{
-    switch (pedigree::colonne(slot)) {
-    case 0:
-    case 1:
-    case 2:
-        return 3;
-    case 3:
-        return 2;
-    default:
-        return 0;
-    }
-}
 
 } // namespace
 
@@ -77,7 +61,7 @@ Layout layoutPedigree()
         corps.add(box(c.x(), c.y(), c.width(), c.height()));
         const double largeur = c.width() - 2;
         corps.add(field(c.x() + 1, c.y() + 0.5, nomCase(s), largeur, kLigneMm).withFont(gras));
-        for (int i = 1; i <= lignesImprimees(s); ++i)
+        for (int i = 1; i <= pedigree::lignesImprimees(s); ++i)
             if (c.y() + 0.5 + (i + 1) * kLigneMm <= c.bottom())
                 corps.add(field(c.x() + 1, c.y() + 0.5 + i * kLigneMm, ligneCase(s, i), largeur, kLigneMm));
     }

@@ -146,20 +146,11 @@ bool lireParId(Table &table, qint64 id)
     return false;
 }
 
-rt::Task<rt::report::Result> executer(rt::Context &ctx, Preparation &preparation,
-                                      rt::report::Procedure procedure, QString nomProcedure,
-                                      long long attendus, Sortie sortie,
-                                      std::optional<rt::report::PdfInfo> pdf)
+rt::report::Options options(const Preparation &preparation, QString nomProcedure, long long attendus,
+                            std::optional<rt::report::PdfInfo> pdf)
 {
-    if (!preparation.prete()) {
-        ctx.GLOBALRESPONSE = 2;
-        co_return rt::report::Result{};
-    }
-    for (auto it = preparation.identite().cbegin(); it != preparation.identite().cend(); ++it)
-        procedure.common.insert(it.key(), it.value());
-
     rt::report::Options o;
-    o.procedure = nomProcedure;
+    o.procedure = std::move(nomProcedure);
     o.creator = QStringLiteral("zembkennel");
     o.targets = {rt::report::Target::Printer, rt::report::Target::Pdf};
     o.choice = rt::report::TargetChoice::BeforeReading;
@@ -171,15 +162,34 @@ rt::Task<rt::report::Result> executer(rt::Context &ctx, Preparation &preparation
     o.progressPlacement = {
         [](const QString &section, QWidget *w) { common::INIRESTOREWINDOW(section, common::kKennelIni, w); },
         [](const QString &section, QWidget *w) { common::INISAVEWINDOW(section, common::kKennelIni, w); }};
+    return o;
+}
 
+rt::Task<rt::report::Result> executer(rt::Context &ctx, Preparation &preparation, rt::report::Procedure procedure,
+                                      rt::report::Options o, Sortie sortie)
+{
+    if (!preparation.prete()) {
+        ctx.GLOBALRESPONSE = 2;
+        co_return rt::report::Result{};
+    }
+    for (auto it = preparation.identite().cbegin(); it != preparation.identite().cend(); ++it)
+        procedure.common.insert(it.key(), it.value());
     rt::report::Result r;
     if (sortie.ui && sortie.progression)
-        r = co_await rt::report::runAsync(std::move(procedure), std::move(o), *sortie.ui,
-                                          *sortie.progression);
+        r = co_await rt::report::runAsync(std::move(procedure), std::move(o), *sortie.ui, *sortie.progression);
     else
         r = co_await rt::report::runWithDialogsAsync(std::move(procedure), std::move(o));
     ctx.GLOBALRESPONSE = rt::report::globalResponse(r);
     co_return r;
+}
+
+rt::Task<rt::report::Result> executer(rt::Context &ctx, Preparation &preparation,
+                                      rt::report::Procedure procedure, QString nomProcedure,
+                                      long long attendus, Sortie sortie,
+                                      std::optional<rt::report::PdfInfo> pdf)
+{
+    rt::report::Options o = options(preparation, nomProcedure, attendus, std::move(pdf));
+    co_return co_await executer(ctx, preparation, std::move(procedure), std::move(o), sortie);
 }
 
 } // namespace kennel::impression

@@ -115,4 +115,11 @@ rt::Task<rt::report::Result> executer(rt::Context &ctx, Preparation &preparation
                                       long long attendus, Sortie sortie,
                                       std::optional<rt::report::PdfInfo> pdf = {});
 
+// The options executer() runs with, for a report that changes some of them
+// (targets, the preview) before running through the overload below.
+rt::report::Options options(const Preparation &preparation, QString nomProcedure, long long attendus,
+                            std::optional<rt::report::PdfInfo> pdf = {});
+rt::Task<rt::report::Result> executer(rt::Context &ctx, Preparation &preparation, rt::report::Procedure procedure,
+                                      rt::report::Options options, Sortie sortie);
+
 } // namespace kennel::impression

@@ -100,9 +100,10 @@ void ChartView::setDescription(const Description &d)
     delete old;
     texts_.clear();
     const QFont font = fontOf(defaults().axisFont);
-    auto text = [&](const QString &s) {
+    auto text = [&](const QString &s, const QColor &colour = Qt::black) {
         auto *item = new QGraphicsSimpleTextItem(s, chart);
         item->setFont(font);
+        item->setBrush(colour);
         texts_.push_back(item);
     };
     for (const Tick &t : d.xTicks)
@@ -113,7 +114,7 @@ void ChartView::setDescription(const Description &d)
             text(t.label);
     for (const Text &t : d.texts)
         if (t.shown)
-            text(t.text);
+            text(t.text, t.colour);
     placeTexts();
 }
 

@@ -79,6 +79,7 @@ struct Text {
     QPointF at;
     QString text;
     bool shown = true;
+    QColor colour = Qt::black;
     bool operator==(const Text &) const = default;
 };
 

@@ -361,7 +361,11 @@ rt::Task<> UpdateForm::deleteRequest()
         int rc;
         {
             rt::win::BusyCursor busy;
-            rc = options_.integrity ? services_.deleteRecord(ctx_, table_.label()) : plainDelete();
+            const WriteWith with = deleteWith();
+            if (with.write && options_.integrity)
+                rc = services_.deleteRecordWith(ctx_, table_.label(), with);
+            else
+                rc = options_.integrity ? services_.deleteRecord(ctx_, table_.label()) : plainDelete();
         }
         if (rc == 0) {
             response_ = rt::response::Completed;
@@ -486,7 +490,7 @@ void UpdateForm::complete()
     }
 }
 
-int UpdateForm::putWith(const WriteWith &with, QString *failed)
+int UpdateForm::putWith(const WriteWith &with, QString *failed, bool insert)
 {
     // The record and the form's own writes in one transaction.
     db::TableSet &set = ctx_.local<db::TableSet>();
@@ -497,7 +501,7 @@ int UpdateForm::putWith(const WriteWith &with, QString *failed)
     db::TablesInUse inUse(used, [this](db::Table &t) { services_.openTable(ctx_, t); });
     if (const int rc = set.begin(used); rc != 0)
         return rc;
-    if (const int rc = table_.put(); rc != 0) {
+    if (const int rc = insert ? table_.add() : table_.put(); rc != 0) {
         set.rollback();
         return rc;
     }
@@ -523,7 +527,9 @@ bool UpdateForm::writeInsert()
         }
         rc = with.write ? putWith(with, &failed) : table_.put();
     } else {
-        rc = table_.add();
+        // A table without an id adds its record now, with the form's own
+        // writes when it has some.
+        rc = with.write ? putWith(with, &failed, true) : table_.add();
         if (rc == 0) {
             added_ = true;
             addedRow_ = table_.position().row;

@@ -38,7 +38,7 @@
 //   14); change through the integrity update only when the record or a memo
 //   differs (1: message 16, Yes retries, No closes cancelled, Cancel stays;
 //   2: the record read again is shown). The form's own writes of
-//   writeWith() go in the same transaction: when one fails nothing is
+//   writeWith() (deleteWith() for a delete) go in the same transaction: when one fails nothing is
 //   written and the form stays open. With a view request OK does nothing.
 // - Annuler, the close box, a close-down: when the record changed (or a
 //   control holds typing not yet accepted) after an insert or a change, the
@@ -205,6 +205,9 @@ protected:
     // (see WriteWith): asked at each write of an insert or a change. None
     // by default.
     virtual WriteWith writeWith() { return {}; }
+    // The same for the delete request: the form's own writes that go with
+    // the record's delete, in its transaction. None by default.
+    virtual WriteWith deleteWith() { return {}; }
     // After the record (and writeWith) was written, before the window closes.
     virtual void written() {}
 
@@ -225,7 +228,7 @@ private:
     bool fillCodeLists();
     int plainDelete(); // for tables without integrity procedures
     int plainUpdate();
-    int putWith(const WriteWith &with, QString *failed);
+    int putWith(const WriteWith &with, QString *failed, bool insert = false);
     bool acceptAll();
     void complete();
     bool writeInsert();
