@@ -7,6 +7,7 @@
 #include "runtime/window.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -60,6 +61,12 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
         for (const PickerTab &t : desc.tabs)
             tabs_->addTab(t.caption);
         tabs_->setVisible(desc.tabs.size() > 1);
+        if (desc.firstTab)
+            tabs_->setCurrentIndex(std::clamp(desc.firstTab(ctx), 0, int(desc.tabs.size()) - 1));
+        if (desc.lettersWithTabs) {
+            letters_ = makeLetterTabs(this);
+            left->addWidget(letters_);
+        }
     }
     left->addWidget(tabs_);
     // The named tabs' buttons, each with its text, shown on its own tab.
@@ -123,6 +130,8 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
     connect(select_, &QPushButton::clicked, this, [this] { choose(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { end(rt::response::Cancelled); });
     connect(tabs_, &QTabBar::currentChanged, this, [this] { refresh(false); });
+    if (letters_)
+        connect(letters_, &QTabBar::currentChanged, this, [this] { refresh(false); });
     connect(list_, &ListWidget::orderChanged, this, [this] { refresh(true); });
     connect(list_, &ListWidget::selectionChanged, this, [this] {
         if (change_)
@@ -200,7 +209,9 @@ Browser::Setup Picker::setupFor(int tab) const
     if (!desc_.tabs.empty()) {
         const PickerTab &t = desc_.tabs[size_t(tab)];
         s.key = t.key;
-        const Cond own = t.condition ? desc_.base && t.condition(ctx_) : desc_.base;
+        Cond own = t.condition ? desc_.base && t.condition(ctx_) : desc_.base;
+        if (letters_)
+            own = own && letterCondition(letters_->currentIndex(), desc_.name);
         s.condition = call_.filter && own;
         s.search = t.search;
         s.stops = t.stops;
@@ -221,8 +232,9 @@ void Picker::refresh(bool forced)
     if (failed_ || busy_)
         return;
     const int tab = tabs_->currentIndex();
+    const int letter = letters_ ? letters_->currentIndex() : 0;
     const bool first = browsedTab_ < 0;
-    const bool tabChanged = tab != browsedTab_;
+    const bool tabChanged = tab != browsedTab_ || letter != browsedLetter_;
     const bool watchedChanged = !first && !tabChanged && watchedValue(tab) != watchedAtRead_;
     if (first || tabChanged || forced || watchedChanged || browser_->readPutOff()) {
         Browser::Start start = Browser::Start::Around;
@@ -238,6 +250,7 @@ void Picker::refresh(bool forced)
             start = Browser::Start::Search;
         }
         browsedTab_ = tab;
+        browsedLetter_ = letter;
         watchedAtRead_ = watchedValue(tab);
         browser_->setSetup(setupFor(tab));
         browser_->reset(start);
@@ -270,6 +283,8 @@ void Picker::choose()
         end(rt::response::Cancelled);
         return;
     }
+    if (desc_.afterChoice)
+        desc_.afterChoice(ctx_, table_);
     end(rt::response::Completed);
 }
 

@@ -109,6 +109,14 @@ struct PickerDesc {
     // Selecting, the list first shows the record in the table's buffer (in
     // the first tab's order) instead of its first row.
     bool startOnBuffer = false;
+    // With named tabs, the letter tabs too (a second row, on `name`): each
+    // tab's condition is then (caller) and (own and tab and letter).
+    bool lettersWithTabs = false;
+    // The named tab opened first, asked as the picker opens (none: the first).
+    std::function<int(rt::Context &)> firstTab;
+    // After a choice, in the picker's context, with the chosen record read
+    // again into the table's buffer (the third parties' owner flag).
+    std::function<void(rt::Context &, rt::db::Table &)> afterChoice;
 };
 
 struct PickerCall {
@@ -126,6 +134,8 @@ public:
     Browser &browser() { return *browser_; }
     ListWidget *list() const { return list_; }
     QTabBar *tabs() const { return tabs_; }
+    // The letter tabs beside named tabs (PickerDesc::lettersWithTabs), else null.
+    QTabBar *letters() const { return letters_; }
     QPushButton *selectButton() const { return select_; }
     QPushButton *insertButton() const { return insert_; }
     QPushButton *changeButton() const { return change_; }
@@ -166,6 +176,8 @@ private:
     std::unique_ptr<Browser> browser_;
     ListWidget *list_ = nullptr;
     QTabBar *tabs_ = nullptr;
+    QTabBar *letters_ = nullptr;
+    int browsedLetter_ = 0;
     QPushButton *select_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr,
                 *cancel_ = nullptr;
     int response_ = 2;
