@@ -13,6 +13,7 @@
 #include "runtime/form/vcr.h"
 #include "runtime/icons.h"
 #include "runtime/list/embedded_list.h"
+#include "runtime/list/form_call.h"
 #include "runtime/list/letter_tabs.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -583,32 +584,15 @@ void ListeTiers::showDetails()
 
 rt::Task<> ListeTiers::callForm(int request)
 {
-    Table &t = tiers_->table();
     if (request != rt::request::Insert && !tiers_->hasRows())
         co_return;
     busy_ = true;
-    auto clearForInsert = [&t] {
-        t.record().clear();
-        t.record().clearMemos();
-    };
-    if (request == rt::request::Insert)
-        clearForInsert();
-    else
-        tiers_->rereadHighlighted();
-    rt::form::VcrNavigator navigator;
-    navigator.clearForInsert = clearForInsert;
-    navigator.move = [](int) { return false; };
-    const int response =
-        co_await rt::form::callWithNavigation(ctx_, request, [](rt::Context &c) { return MAJ_Tiers(c); }, navigator);
+    const int response = co_await callFormOnRow(ctx_, *tiers_, request, [](rt::Context &c) { return MAJ_Tiers(c); });
     busy_ = false;
-    ctx_.GLOBALREQUEST = rt::request::None;
     if (failed_)
         co_return;
     // On the record written; else the page again where it stood.
-    const bool onSaved = response == rt::response::Completed && request != rt::request::Delete;
-    tiers_->readPage(onSaved ? Browser::Start::Search : Browser::Start::Around);
-    tiers_->recount();
-    tiers_->select(tiers_->highlighted());
+    placeAfterForm(*tiers_, request, response);
     list_->setFocus();
     list_->sync();
     showDetails();
