@@ -6,6 +6,7 @@
 #include "common/tables/conventions.h"
 #include "common/window_placement.h"
 #include "common/tables/declarations.h"
+#include "common/url_handler.h"
 #include "kennel/animal/module_state.h"
 #include "runtime/list/picker.h"
 #include "runtime/storage/record.h"
@@ -68,8 +69,8 @@ PickerTab allTab(const rt::db::TableDecl &d, TiersPicker which)
         t.search = {SearchKind::Text, nom};
         t.stops = {StopsKind::Text, nom, 20};
         break;
-    case TiersPicker::Client: // the table's own order, no locator
-        t.key = -1;
+    case TiersPicker::Client: // by id (the order the records were added in), no locator
+        t.key = d.keyIndex("KEY_ID");
         break;
     case TiersPicker::Fournisseur: // by id, typed digits are the id
         t.key = d.keyIndex("KEY_ID");
@@ -108,6 +109,17 @@ PickerDesc makeDesc(TiersPicker which)
     desc.nameLength = 20;
     desc.listTip = u("Parcours enregistrements");
     desc.lettersWithTabs = true;
+    // The highlighted third party's details, and its mail and web links.
+    for (const auto &[prompt, f] : {std::pair{"Adresse :", "ADRESSE"}, std::pair{"Complément :", "COMPLEMENT"},
+                                    std::pair{"Code Postal :", "CODEPOSTAL"}, std::pair{"Ville:", "VILLE"},
+                                    std::pair{"", "PAYS"}, std::pair{"Téléphone :", "TELEPHONE"},
+                                    std::pair{"", "MOBILE"}, std::pair{"Fax :", "FAX"}, std::pair{"Email :", "EMAIL"},
+                                    std::pair{"Site Web:", "SITEWEB"}})
+        desc.details.push_back({u(prompt), QString::fromLatin1(f)});
+    desc.memo = QStringLiteral("COMMENTAIRES");
+    desc.links = {{QStringLiteral("Email"), QStringLiteral("EMAIL"), &common::mailtoAddress},
+                  {QStringLiteral("Site Web"), QStringLiteral("SITEWEB"), [](const QString &v) { return v; }}};
+    desc.openAddress = [](QWidget *owner, const QString &address) { common::URLHANDLER(owner, address); };
     // ID, name, first name, affix; under the affix the postcode, town, country.
     if (m.idColumn)
         desc.columns.push_back({QStringLiteral("ID"),

@@ -7,6 +7,8 @@
 #include "runtime/window.h"
 
 #include <QCloseEvent>
+#include <QFormLayout>
+#include <QTabWidget>
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,6 +70,8 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
             left->addWidget(letters_);
         }
     }
+    if (!desc.details.empty() || !desc.memo.isEmpty())
+        buildDetails(left);
     left->addWidget(tabs_);
     // The named tabs' buttons, each with its text, shown on its own tab.
     auto *tabRow = new QHBoxLayout;
@@ -134,6 +138,7 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
         connect(letters_, &QTabBar::currentChanged, this, [this] { refresh(false); });
     connect(list_, &ListWidget::orderChanged, this, [this] { refresh(true); });
     connect(list_, &ListWidget::selectionChanged, this, [this] {
+        showDetails();
         if (change_)
             change_->setEnabled(browser_->hasRows());
         if (delete_)
@@ -265,7 +270,75 @@ void Picker::refresh(bool forced)
     if (insert_)
         insert_->setVisible(call_.allowAdd);
     showTabButton();
+    showDetails();
 }
+
+void Picker::buildDetails(QLayout *into)
+{
+    auto *sheet = new QTabWidget(this);
+    auto *coordinates = new QWidget(sheet);
+    auto *form = new QFormLayout(coordinates);
+    for (const PickerDetail &d : desc_.details) {
+        auto *value = new QLabel(coordinates);
+        value->setObjectName(d.field);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        details_.emplace_back(d.field, value);
+        form->addRow(d.prompt, value);
+    }
+    if (!desc_.links.empty()) {
+        auto *row = new QHBoxLayout;
+        for (const PickerLink &l : desc_.links) {
+            auto *b = new QPushButton(l.text, coordinates);
+            b->setAutoDefault(false);
+            b->setEnabled(false);
+            const PickerLink *link = &l;
+            connect(b, &QPushButton::clicked, this, [this, link] {
+                if (!browser_->hasRows() || !desc_.openAddress)
+                    return;
+                browser_->rereadHighlighted();
+                desc_.openAddress(this, link->address(rt::db::trimRight(table_.text(link->field))));
+            });
+            links_.push_back(b);
+            row->addWidget(b);
+        }
+        row->addStretch();
+        form->addRow(row);
+    }
+    sheet->addTab(coordinates, QStringLiteral("Coordonnées"));
+    if (!desc_.memo.isEmpty()) {
+        auto *notes = new QLabel(sheet);
+        notes->setObjectName(desc_.memo);
+        notes->setWordWrap(true);
+        notes->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        details_.emplace_back(QString(), notes);
+        sheet->addTab(notes, QStringLiteral("Commentaires"));
+    }
+    into->addWidget(sheet);
+}
+
+// The highlighted row's values, from the row itself.
+void Picker::showDetails()
+{
+    const Row *row = browser_->highlightedRow();
+    for (const auto &[f, label] : details_) {
+        QString v;
+        if (row)
+            v = f.isEmpty() ? row->records[0].memo(desc_.memo) : row->records[0].text(f);
+        label->setText(rt::db::trimRight(v));
+    }
+    for (size_t i = 0; i < links_.size(); ++i)
+        links_[i]->setEnabled(row && !rt::db::trimRight(row->records[0].text(desc_.links[i].field)).isEmpty());
+}
+
+QLabel *Picker::detail(const QString &field) const
+{
+    for (const auto &[f, label] : details_)
+        if (f == field)
+            return label;
+    return nullptr;
+}
+
+QPushButton *Picker::link(int i) const { return i >= 0 && i < int(links_.size()) ? links_[size_t(i)] : nullptr; }
 
 void Picker::choose()
 {

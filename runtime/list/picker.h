@@ -53,6 +53,7 @@
 #include <vector>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTabBar;
 
@@ -79,6 +80,22 @@ struct PickerTab {
     // The tab is read again from its first row when this value has changed
     // since its last read (the parent a tab lists the puppies of).
     std::function<qint64(rt::Context &)> watched;
+};
+
+// A line of the details sheet: its prompt and the field it shows.
+struct PickerDetail {
+    QString prompt;
+    QString field;
+};
+
+// Buttons beside the details that open an address taken from the
+// highlighted row (a mail, a web site), each enabled while it has one.
+struct PickerLink {
+    QString text;
+    QString field;
+    // The address to open for the field's value, and how to open it (the
+    // program's checked opener).
+    std::function<QString(const QString &value)> address;
 };
 
 struct PickerDesc {
@@ -117,6 +134,13 @@ struct PickerDesc {
     // After a choice, in the picker's context, with the chosen record read
     // again into the table's buffer (the third parties' owner flag).
     std::function<void(rt::Context &, rt::db::Table &)> afterChoice;
+    // The details of the highlighted row above the list, shown only: a
+    // sheet "Coordonnées" (these lines, then the links) and "Commentaires"
+    // (the memo `memo`, when named).
+    std::vector<PickerDetail> details;
+    QString memo;
+    std::vector<PickerLink> links;
+    std::function<void(QWidget *owner, const QString &address)> openAddress;
 };
 
 struct PickerCall {
@@ -136,6 +160,9 @@ public:
     QTabBar *tabs() const { return tabs_; }
     // The letter tabs beside named tabs (PickerDesc::lettersWithTabs), else null.
     QTabBar *letters() const { return letters_; }
+    // The details sheet's value of `field` ("" for the memo) and the links.
+    QLabel *detail(const QString &field) const;
+    QPushButton *link(int i) const;
     QPushButton *selectButton() const { return select_; }
     QPushButton *insertButton() const { return insert_; }
     QPushButton *changeButton() const { return change_; }
@@ -166,6 +193,8 @@ private:
     rt::Task<> runTabButton(int tab);
     qint64 watchedValue(int tab) const;
     void showTabButton();
+    void buildDetails(QLayout *into);
+    void showDetails();
     void readFailed();
 
     rt::Context &ctx_;
@@ -186,6 +215,8 @@ private:
     bool busy_ = false; // a form called from the picker is open
     std::vector<QPushButton *> tabButtons_;
     std::vector<QLabel *> tabTexts_;
+    std::vector<std::pair<QString, QLabel *>> details_;
+    std::vector<QPushButton *> links_;
 };
 
 // Opens the picker in the caller's context and returns its response.

@@ -205,3 +205,47 @@ TEST_F(ThirdPartyPickers, TheProducerPickerOpensOnTheProducersWithoutAnIdColumn)
     p->cancelButton()->click();
     ASSERT_TRUE(finished());
 }
+
+// The details follow the highlighted row; the links are enabled while the
+// row has an address. The client picker opens on the caller's client.
+TEST_F(ThirdPartyPickers, TheDetailsFollowTheRowAndTheClientPickerOpensOnTheCallersClient)
+{
+    data.thirdParty({.id = 1, .nom = "AUBERT", .more = {{"VILLE", "Sarlat"}, {"EMAIL", "a@b.fr"}}})
+        .thirdParty({.id = 2, .nom = "BLANC", .more = {{"VILLE", "Lyon"}, {"SITEWEB", "blanc.fr"}}})
+        .thirdParty({.id = 3, .nom = "CARON", .more = {{"VILLE", "Agen"}}});
+    Picker *p = start(TiersPicker::Tiers, common::TIERS());
+    ASSERT_TRUE(p);
+    const struct {
+        int row;
+        const char *ville;
+        bool email, web;
+    } cases[] = {{0, "Sarlat", true, false}, {1, "Lyon", false, true}, {2, "Agen", false, false}};
+    for (const auto &c : cases) {
+        p->browser().select(c.row);
+        p->refresh(false);
+        EXPECT_EQ(p->detail("VILLE")->text(), c.ville);
+        EXPECT_EQ(p->link(0)->isEnabled(), c.email) << c.ville;
+        EXPECT_EQ(p->link(1)->isEnabled(), c.web) << c.ville;
+    }
+    p->cancelButton()->click();
+    ASSERT_TRUE(finished());
+
+    // The caller leaves its client's id in the view's buffer.
+    auto call = std::make_shared<Call>();
+    call_ = call;
+    const int n = contexts.start([call](rt::Context &ctx) {
+        rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::TIERS_ALIAS()];
+        t.record().clear();
+        t.setInteger("ID", 2);
+        return runCall(ctx, TiersPicker::Client, {}, call, &common::TIERS_ALIAS());
+    });
+    auto *client = qobject_cast<Picker *>(testsupport::waitForWindow(contexts, n));
+    ASSERT_TRUE(client);
+    QTest::qWait(50);
+    ASSERT_TRUE(client->browser().highlightedRow());
+    EXPECT_EQ(client->browser().highlightedRow()->records[0].integer("ID"), 2);
+    client->selectButton()->click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(call_->response, rt::response::Completed);
+    EXPECT_EQ(call_->id, 2);
+}
