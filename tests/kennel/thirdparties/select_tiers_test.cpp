@@ -14,6 +14,9 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/wait.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -245,6 +248,39 @@ TEST_F(ThirdPartyPickers, TheDetailsFollowTheRowAndTheClientPickerOpensOnTheCall
     ASSERT_TRUE(client->browser().highlightedRow());
     EXPECT_EQ(client->browser().highlightedRow()->records[0].integer("ID"), 2);
     client->selectButton()->click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(call_->response, rt::response::Completed);
+    EXPECT_EQ(call_->id, 2);
+}
+
+// A producer added from the producer picker is highlighted there, but the
+// call stays cancelled until it is selected.
+TEST_F(ThirdPartyPickers, AProducerAddedIsHighlightedButNotChosenUntilSelected)
+{
+    data.thirdParty({.id = 1, .nom = "AUBERT", .more = {{"PRODUCTEUR", "1"}}});
+    Picker *p = start(TiersPicker::Producteur, common::TIERS_ALIAS_PRODUCTEUR());
+    ASSERT_TRUE(p);
+    p->insertButton()->click();
+    QWidget *form = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != p && w->isVisible() && w->findChild<QLineEdit *>("nom"))
+                form = w;
+        return form != nullptr;
+    }));
+    EXPECT_EQ(form->windowTitle(), "Ajouter un tiers  (New)");
+    auto *nom = form->findChild<QLineEdit *>("nom");
+    nom->setFocus();
+    QTest::keyClicks(nom, "zola");
+    form->findChild<QCheckBox *>("producteur")->setChecked(true);
+    form->findChild<QPushButton *>("ok")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !form->isVisible(); }));
+    QTest::qWait(50);
+    ASSERT_TRUE(p->browser().highlightedRow());
+    EXPECT_EQ(rt::db::trimRight(p->browser().highlightedRow()->records[0].text("NOM")), "ZOLA");
+    EXPECT_EQ(p->response(), rt::response::Cancelled);
+    EXPECT_FALSE(call_->done);
+    p->selectButton()->click();
     ASSERT_TRUE(finished());
     EXPECT_EQ(call_->response, rt::response::Completed);
     EXPECT_EQ(call_->id, 2);
