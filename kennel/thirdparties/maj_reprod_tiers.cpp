@@ -34,6 +34,7 @@ rt::form::Options linkOptions(const LinkVariant &v)
     o.iniFile = common::kKennelIni;
     o.table = &v.table();
     o.otherTables = {&common::REPRODUCTEURS(), &common::CHIOTS(), &common::TIERS()};
+    o.disableOkOnView = true;
     o.captions = {{rt::request::Insert, u("Ajouter une liaison")},
                   {rt::request::Change, u("Modifier une liaison")},
                   {rt::request::View, u("View Record")}};
@@ -206,6 +207,14 @@ void FicheLiaison::refreshWindow()
 {
     dogName_->setText(dogName());
     ownerLine_->setText(ownerName());
+    // A view shows the link and changes nothing.
+    if (request() == rt::request::View) {
+        dog_->setReadOnly(true);
+        owner_->setReadOnly(true);
+        for (QWidget *w : findChildren<QWidget *>())
+            if (qobject_cast<QCheckBox *>(w) || w->objectName().startsWith(u"choisir") || w == okButton())
+                w->setEnabled(false);
+    }
 }
 
 void FicheLiaison::refuse(const QString &text, QWidget *focus)

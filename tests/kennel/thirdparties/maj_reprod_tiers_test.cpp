@@ -178,3 +178,26 @@ TEST_F(OwnerLinkForm, AnUnknownTypedOwnerIsRefusedAndAnnulerLeavesNoLink)
     EXPECT_EQ(call->response, rt::response::Cancelled);
     EXPECT_EQ(links(), 0);
 }
+
+TEST_F(OwnerLinkForm, AViewShowsTheLinkAndChangesNothing)
+{
+    data.row(common::REPROD_PROP(), {{"ID", 1}, {"IDCHIEN", 7}, {"TIERSID", 1}, {"ACTUEL", "1"}});
+    auto call = open("MAJ_Reprod_Tiers", rt::request::View, [](rt::Context &ctx) {
+        rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::REPROD_PROP()];
+        t.open();
+        t.record().clear();
+        t.setInteger("ID", 1);
+        t.get("KEY_ID");
+    });
+    FicheLiaison *f = form(*call);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), "View Record");
+    EXPECT_EQ(f->dogName(), "Rex");
+    EXPECT_EQ(f->ownerName(), "AUBERT");
+    EXPECT_TRUE(control<QLineEdit>(f, "idTiers")->isReadOnly());
+    EXPECT_FALSE(control<QCheckBox>(f, "actuel")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(f, "ok")->isEnabled());
+    control<QPushButton>(f, "annuler")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(links(), 1);
+}
