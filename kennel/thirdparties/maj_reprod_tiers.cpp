@@ -13,7 +13,6 @@
 #include "runtime/storage/table.h"
 
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -147,8 +146,9 @@ FicheLiaison::FicheLiaison(rt::Context &ctx, const LinkVariant &variant)
     connect(dogButton, &QPushButton::clicked, this, [this] { context().spawn(chooseDog()); });
     connect(ownerButton, &QPushButton::clicked, this, [this] { context().spawn(chooseOwner()); });
     // Moving into an id field that names nothing opens its picker.
-    dog_->installEventFilter(this);
-    owner_->installEventFilter(this);
+    if (variant.choosesDog)
+        pickOnEntry(dog_, [this] { return dogKnown(); }, [this] { return chooseDog(); });
+    pickOnEntry(owner_, [this] { return ownerKnown(); }, [this] { return chooseOwner(); });
 }
 
 void FicheLiaison::prime(rt::db::Record &record)
@@ -243,9 +243,8 @@ bool FicheLiaison::validate()
 
 rt::Task<> FicheLiaison::chooseDog()
 {
-    if (picking_ || !variant_.choosesDog || request() == rt::request::View)
+    if (!variant_.choosesDog || request() == rt::request::View)
         co_return;
-    picking_ = true;
     rt::Context &ctx = context();
     const int request = ctx.GLOBALREQUEST;
     rt::db::Table &rep = tableOf(common::REPRODUCTEURS());
@@ -256,15 +255,13 @@ rt::Task<> FicheLiaison::chooseDog()
     if (ctx.GLOBALRESPONSE == rt::response::Completed && rep.integer("ID") != 0)
         record().setInteger(QStringLiteral("IDCHIEN"), rep.integer("ID"));
     ctx.GLOBALREQUEST = request;
-    picking_ = false;
     redisplay();
 }
 
 rt::Task<> FicheLiaison::chooseOwner()
 {
-    if (picking_ || request() == rt::request::View)
+    if (request() == rt::request::View)
         co_return;
-    picking_ = true;
     rt::Context &ctx = context();
     const int request = ctx.GLOBALREQUEST;
     rt::db::Table &tiers = tableOf(common::TIERS());
@@ -274,23 +271,7 @@ rt::Task<> FicheLiaison::chooseOwner()
     if (r == rt::response::Completed && tiers.integer("ID") != 0)
         record().setInteger(QStringLiteral("TIERSID"), tiers.integer("ID"));
     ctx.GLOBALREQUEST = request;
-    picking_ = false;
     redisplay();
-}
-
-bool FicheLiaison::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn && (watched == dog_ || watched == owner_) && !accepting() && !loading() &&
-        !picking_ && request() != rt::request::View) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                           reason == Qt::MouseFocusReason;
-        if (moved && watched == dog_ && variant_.choosesDog && !dogKnown())
-            context().spawn(chooseDog());
-        else if (moved && watched == owner_ && !ownerKnown())
-            context().spawn(chooseOwner());
-    }
-    return UpdateForm::eventFilter(watched, event);
 }
 
 namespace {

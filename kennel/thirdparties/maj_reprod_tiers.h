@@ -38,7 +38,6 @@ protected:
     void prime(rt::db::Record &record) override;
     void refreshWindow() override;
     bool validate() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool dogKnown() const;
@@ -50,7 +49,6 @@ private:
     const LinkVariant &variant_;
     QLineEdit *dog_ = nullptr, *owner_ = nullptr;
     QLabel *dogName_ = nullptr, *ownerLine_ = nullptr;
-    bool picking_ = false;
 };
 
 rt::Task<> MAJ_Reprod_Tiers(rt::Context &ctx);
