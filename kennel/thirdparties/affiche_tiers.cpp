@@ -13,6 +13,7 @@
 #include "runtime/form/vcr.h"
 #include "runtime/icons.h"
 #include "runtime/list/embedded_list.h"
+#include "runtime/list/form_call.h"
 #include "runtime/list/letter_tabs.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -25,6 +26,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -52,20 +54,21 @@ struct TabInfo {
     int stopLength; // 0: no stops
     SearchKind search;
     bool role;      // lists only the flag "1"
+    bool inDetails; // its detail field shows and takes the search text
 };
 
 const TabInfo kTabs[ListeTiers::TabCount] = {
-    {"Nom ", "KEY_NOM", "NOM", 20, SearchKind::Text, false},
-    {"Affixe", "KEY_AFFIXE", "AFFIXE", 50, SearchKind::Text, false},
-    {"Code Postal", "KEY_CODEPOSTAL", "CODEPOSTAL", 10, SearchKind::Text, false},
-    {"Ville", "KEY_VILLE", "VILLE", 30, SearchKind::Text, false},
-    {"Pays", "KEY_PAYS", "PAYS", 20, SearchKind::Text, false},
-    {"Téléphone Fixe", "KEY_TELEPHONE", "TELEPHONE", 20, SearchKind::Text, false},
-    {"Téléphone Mobile", "KEY_MOBILE", "MOBILE", 20, SearchKind::Text, false},
-    {"Email", "KEY_EMAIL", "EMAIL", 255, SearchKind::Step, false},
-    {"Producteurs", "KEY_PRODUCTEUR", "PRODUCTEUR", 0, SearchKind::Text, true},
-    {"Propriétaires", "KEY_PROPRIETAIRE", "PROPRIETAIRE", 0, SearchKind::Text, true},
-    {"Clients", "KEY_CLIENT", "CLIENT", 0, SearchKind::Text, true},
+    {"Nom ", "KEY_NOM", "NOM", 20, SearchKind::Text, false, false},
+    {"Affixe", "KEY_AFFIXE", "AFFIXE", 50, SearchKind::Text, false, false},
+    {"Code Postal", "KEY_CODEPOSTAL", "CODEPOSTAL", 10, SearchKind::Text, false, true},
+    {"Ville", "KEY_VILLE", "VILLE", 30, SearchKind::Text, false, true},
+    {"Pays", "KEY_PAYS", "PAYS", 20, SearchKind::Text, false, true},
+    {"Téléphone Fixe", "KEY_TELEPHONE", "TELEPHONE", 20, SearchKind::Text, false, true},
+    {"Téléphone Mobile", "KEY_MOBILE", "MOBILE", 20, SearchKind::Text, false, true},
+    {"Email", "KEY_EMAIL", "EMAIL", 255, SearchKind::Step, false, false},
+    {"Producteurs", "KEY_PRODUCTEUR", "PRODUCTEUR", 0, SearchKind::Text, true, true},
+    {"Propriétaires", "KEY_PROPRIETAIRE", "PROPRIETAIRE", 0, SearchKind::Text, true, true},
+    {"Clients", "KEY_CLIENT", "CLIENT", 0, SearchKind::Text, true, true},
 };
 
 QPushButton *button(const QString &text, const QString &icon, QWidget *parent)
@@ -167,16 +170,27 @@ void ListeTiers::build()
                        },
                        QStringLiteral("000000"), QStringLiteral("TIE:ID"), field(d, "ID"),
                        Qt::AlignRight | Qt::AlignVCenter});
+    // Rows of two lines: the affix under the status, the postcode and the
+    // town under the address; the name and first name under "Identité".
     const struct {
         const char *caption, *field, *label;
         int chars; // what the column shows whole
-    } texts[] = {{"Nom", "NOM", "TIE:Nom", 18},          {"Prénom", "PRENOM", "TIE:Prenom", 16},
-                 {"Statut", "STATUT", "TIE:Statut", 14},   {"Affixe", "AFFIXE", "TIE:Affixe", 18},
-                 {"Adresse", "ADRESSE", "TIE:Adresse", 26}, {"Code Postal", "CODEPOSTAL", "TIE:CodePostal", 5},
-                 {"Ville", "VILLE", "TIE:Ville", 20}};
-    for (const auto &t : texts)
-        columns.push_back(
-            {u(t.caption), text(t.field), QString(t.chars, u'n'), QString::fromLatin1(t.label), field(d, t.field)});
+        bool below;
+        const char *group;
+    } texts[] = {{"Nom", "NOM", "TIE:Nom", 18, false, "Identité"},
+                 {"Prénom", "PRENOM", "TIE:Prenom", 16, false, "Identité"},
+                 {"Statut", "STATUT", "TIE:Statut", 14, false, ""},
+                 {"Affixe", "AFFIXE", "TIE:Affixe", 18, true, ""},
+                 {"Adresse", "ADRESSE", "TIE:Adresse", 26, false, "Adresse"},
+                 {"Code Postal", "CODEPOSTAL", "TIE:CodePostal", 5, true, "Adresse"},
+                 {"Ville", "VILLE", "TIE:Ville", 20, true, "Adresse"}};
+    for (const auto &t : texts) {
+        ListColumn c{u(t.caption), text(t.field), QString(t.chars, u'n'), QString::fromLatin1(t.label),
+                     field(d, t.field)};
+        c.below = t.below;
+        c.group = u(t.group);
+        columns.push_back(std::move(c));
+    }
     list_->setColumns(std::move(columns));
 
     count_ = new QLabel(this);
@@ -212,6 +226,13 @@ void ListeTiers::build()
         box->setEnabled(false);
         roles_[QString::fromLatin1(f)] = box;
         rolesRow->addWidget(box);
+        // In its role's tab, ticked: a search on the flag "1".
+        connect(box, &QCheckBox::clicked, this, [this](bool ticked) {
+            if (ticked)
+                searchFromDetails(QStringLiteral("1"));
+            else
+                showDetails();
+        });
     }
     form->addRow(rolesRow);
     auto addDetail = [&](const QString &prompt, const char *f) {
@@ -219,7 +240,25 @@ void ListeTiers::build()
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setObjectName(QString::fromLatin1(f));
         details_[QString::fromLatin1(f)] = l;
-        form->addRow(prompt, l);
+        if (std::none_of(std::begin(kTabs), std::end(kTabs),
+                         [f](const TabInfo &t) { return t.inDetails && qstrcmp(t.field, f) == 0; })) {
+            form->addRow(prompt, l);
+            return;
+        }
+        // In its tab, the search field takes the label's place.
+        auto *row = new QHBoxLayout;
+        row->addWidget(l, 1);
+        auto *edit = new QLineEdit(coord);
+        edit->setObjectName(QStringLiteral("search_") + QString::fromLatin1(f));
+        edit->setMaxLength(Browser::kSearchLength);
+        edit->hide();
+        row->addWidget(edit, 1);
+        searchEdits_[QString::fromLatin1(f)] = edit;
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+            if (edit->isVisible() && edit->isEnabled())
+                searchFromDetails(edit->text());
+        });
+        form->addRow(prompt, row);
     };
     addDetail(u("Adresse :"), "ADRESSE");
     addDetail(u("Complément :"), "COMPLEMENT");
@@ -334,11 +373,19 @@ void ListeTiers::buildDogLists(QLayout *into)
     auto *ownedLayout = new QVBoxLayout(ownedPage);
     owned_ = new rt::list::EmbeddedList(ctx_, common::form::services(), tableOf(ctx_, rp), ownedPage);
     readOnly(owned_);
-    owned_->join(tableOf(ctx_, common::REPROD_ALIAS_PERE()), QStringLiteral("IDCHIEN"), QStringLiteral("ID"),
-                 View::Rows{1, common::ID_REPRODUCTEUR_MAX, 0});
-    owned_->join(tableOf(ctx_, common::CHIOTS()), QStringLiteral("IDCHIEN"), QStringLiteral("ID"),
-                 View::Rows{common::DECALAGE_ID_CHIOT, common::DECALAGE_ID_CHIOT + common::ID_CHIOT_MAX,
-                            common::DECALAGE_ID_CHIOT});
+    const int stock =
+        owned_->join(tableOf(ctx_, common::REPROD_ALIAS_PERE()), QStringLiteral("IDCHIEN"), QStringLiteral("ID"),
+                     View::Rows{1, common::ID_REPRODUCTEUR_MAX, 0});
+    const int puppies =
+        owned_->join(tableOf(ctx_, common::CHIOTS()), QStringLiteral("IDCHIEN"), QStringLiteral("ID"),
+                     View::Rows{common::DECALAGE_ID_CHIOT, common::DECALAGE_ID_CHIOT + common::ID_CHIOT_MAX,
+                                common::DECALAGE_ID_CHIOT});
+    // A header orders by the value the column shows, wherever it was found.
+    const auto lookedUp = [&](const char *f) {
+        return owned_->browser().view().firstFound(
+            {field(common::REPROD_ALIAS_PERE(), QString::fromLatin1(f), stock),
+             field(common::CHIOTS(), QString::fromLatin1(f), puppies)});
+    };
     // The dog's value from whichever lookup found it; blank when the dog is gone.
     const auto dog = [](const Row &r, const char *f) {
         const QString name = QString::fromLatin1(f);
@@ -367,7 +414,7 @@ void ListeTiers::buildDogLists(QLayout *into)
                                  [dog, f](const Row &r, int role) -> QVariant {
                                      return role == Qt::DisplayRole ? QVariant(dog(r, f)) : QVariant();
                                  },
-                                 QString(chars, u'n'), QString(), FieldRef{}});
+                                 QString(chars, u'n'), QString::fromLatin1(caption), lookedUp(f)});
     owned.columns.push_back({QStringLiteral("Sexe"),
                              [dog, sexIcon, light](const Row &r, int role) -> QVariant {
                                  if (role == Qt::DisplayRole)
@@ -378,7 +425,8 @@ void ListeTiers::buildDogLists(QLayout *into)
                                      return light;
                                  return {};
                              },
-                             QStringLiteral("M"), QString(), FieldRef{}, Qt::AlignLeft | Qt::AlignVCenter, true});
+                             QStringLiteral("M"), QStringLiteral("SexeT"), lookedUp("SEXE"),
+                             Qt::AlignLeft | Qt::AlignVCenter, true});
     owned_->setDesc(std::move(owned));
     owned_->list()->view()->setObjectName(QStringLiteral("ownedDogs"));
     ownedLayout->addWidget(owned_, 1);
@@ -457,23 +505,70 @@ void ListeTiers::refresh(bool forced)
     showDetails();
 }
 
+QString ListeTiers::searchFieldName() const
+{
+    const int tab = tabs_->currentIndex();
+    return tab >= 0 && tab < TabCount && kTabs[tab].inDetails ? QString::fromLatin1(kTabs[tab].field) : QString();
+}
+
+QLineEdit *ListeTiers::searchEdit(const QString &field) const
+{
+    const auto it = searchEdits_.find(field);
+    return it == searchEdits_.end() ? nullptr : it->second;
+}
+
+QCheckBox *ListeTiers::roleBox(const QString &field) const
+{
+    const auto it = roles_.find(field);
+    return it == roles_.end() ? nullptr : it->second;
+}
+
+// A value typed (or a flag ticked) in the tab's search field: the list
+// goes to it in the tab's order, as typing in the list would. The record
+// buffer takes the row landed on; the table is never written.
+void ListeTiers::searchFromDetails(const QString &text)
+{
+    if (busy_ || failed_ || !tiers_->hasRows() || rt::db::trimRight(text).isEmpty())
+        return;
+    tiers_->acceptSearch(text);
+    list_->sync();
+    list_->setFocus();
+    showDetails();
+}
+
 void ListeTiers::showDetails()
 {
     const bool rows = tiers_->hasRows();
     const rt::db::Record &r = tiers_->table().record();
-    auto value = [&](const QString &f) { return rows ? rt::db::trimRight(r.text(f)) : QString(); };
+    // The tab's search field shows what is searched, the others the row.
+    const QString searchField = searchFieldName();
+    auto value = [&](const QString &f) {
+        if (!searchField.isEmpty() && f == searchField)
+            return tiers_->searchText();
+        return rows ? rt::db::trimRight(r.text(f)) : QString();
+    };
     for (const auto &[f, label] : details_) {
         if (f == u"COMMENTAIRES")
             label->setText(rows ? rt::db::trimRight(r.memo(f)) : QString());
         else if (f == u"TELEPHONE" || f == u"MOBILE" || f == u"FAX")
-            label->setText(phoneText(value(f)));
+            label->setText(f == searchField ? value(f) : phoneText(value(f)));
         else
             label->setText(value(f));
     }
-    for (const auto &[f, box] : roles_)
+    for (const auto &[f, edit] : searchEdits_) {
+        const bool searching = f == searchField;
+        details_[f]->setVisible(!searching);
+        edit->setVisible(searching);
+        edit->setEnabled(searching && rows);
+        if (searching && !edit->hasFocus())
+            edit->setText(value(f));
+    }
+    for (const auto &[f, box] : roles_) {
+        box->setEnabled(f == searchField && rows);
         box->setChecked(value(f) == u"1");
-    email_->setEnabled(!value(QStringLiteral("EMAIL")).isEmpty());
-    web_->setEnabled(!value(QStringLiteral("SITEWEB")).isEmpty());
+    }
+    email_->setEnabled(rows && !rt::db::trimRight(r.text("EMAIL")).isEmpty());
+    web_->setEnabled(rows && !rt::db::trimRight(r.text("SITEWEB")).isEmpty());
     mapAddress_ = common::mapPlaceAddress(value(QStringLiteral("ADRESSE")).left(30), value(QStringLiteral("CODEPOSTAL")),
                                           value(QStringLiteral("VILLE")), value(QStringLiteral("PAYS")));
     // The shown dog list follows the highlighted third party (id 0 on an
@@ -489,32 +584,15 @@ void ListeTiers::showDetails()
 
 rt::Task<> ListeTiers::callForm(int request)
 {
-    Table &t = tiers_->table();
     if (request != rt::request::Insert && !tiers_->hasRows())
         co_return;
     busy_ = true;
-    auto clearForInsert = [&t] {
-        t.record().clear();
-        t.record().clearMemos();
-    };
-    if (request == rt::request::Insert)
-        clearForInsert();
-    else
-        tiers_->rereadHighlighted();
-    rt::form::VcrNavigator navigator;
-    navigator.clearForInsert = clearForInsert;
-    navigator.move = [](int) { return false; };
-    const int response =
-        co_await rt::form::callWithNavigation(ctx_, request, [](rt::Context &c) { return MAJ_Tiers(c); }, navigator);
+    const int response = co_await callFormOnRow(ctx_, *tiers_, request, [](rt::Context &c) { return MAJ_Tiers(c); });
     busy_ = false;
-    ctx_.GLOBALREQUEST = rt::request::None;
     if (failed_)
         co_return;
     // On the record written; else the page again where it stood.
-    const bool onSaved = response == rt::response::Completed && request != rt::request::Delete;
-    tiers_->readPage(onSaved ? Browser::Start::Search : Browser::Start::Around);
-    tiers_->recount();
-    tiers_->select(tiers_->highlighted());
+    placeAfterForm(*tiers_, request, response);
     list_->setFocus();
     list_->sync();
     showDetails();

@@ -17,6 +17,7 @@
 class QCheckBox;
 class QLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabBar;
 
@@ -56,6 +57,10 @@ public:
     QPushButton *emailLink() const { return email_; }
     QPushButton *webLink() const { return web_; }
     QLabel *detail(const QString &field) const;
+    // The search field of the tabs of a detail ("VILLE"), shown in place
+    // of its label in that tab; the role check boxes ("CLIENT").
+    QLineEdit *searchEdit(const QString &field) const;
+    QCheckBox *roleBox(const QString &field) const;
     // The dogs of the highlighted third party: those it owns or owned, those
     // it produced. Read only; a list on a hidden tab is read when it shows.
     rt::list::EmbeddedList *ownedDogs() const { return owned_; }
@@ -72,6 +77,8 @@ private:
     void build();
     rt::list::Browser::Setup setupFor(int tab, int letter) const;
     void showDetails();
+    QString searchFieldName() const;
+    void searchFromDetails(const QString &text);
     void buildDogLists(QLayout *into);
     rt::Task<> callForm(int request);
     rt::Task<> deleteThirdParty();
@@ -86,6 +93,7 @@ private:
     QLabel *count_ = nullptr;
     std::map<QString, QLabel *> details_;
     std::map<QString, QCheckBox *> roles_;
+    std::map<QString, QLineEdit *> searchEdits_;
     QPushButton *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr, *close_ = nullptr, *print_ = nullptr;
     QPushButton *email_ = nullptr, *web_ = nullptr, *map_ = nullptr;
     QString mapAddress_;

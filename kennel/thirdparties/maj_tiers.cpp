@@ -28,15 +28,21 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-rt::form::Options tiersOptions()
+rt::form::Options tiersOptions(const TiersVariant &v)
 {
     rt::form::Options o;
-    o.procedure = QStringLiteral("MAJ_Tiers");
+    o.procedure = QString::fromLatin1(v.procedure);
     o.iniFile = common::kKennelIni;
-    o.table = &common::TIERS();
+    o.table = &v.table();
     o.otherTables = {&common::AFFIXES(), &common::COMMUNES()};
+    o.historyKey = v.history;
+    if (v.supplier) // the supplier form only adds
+        o.refused = {{rt::request::Change, 20}, {rt::request::Delete, 21}};
     return o;
 }
+
+const QStringList kStatuses{u("Particulier"), u("Eleveur"), u("Magasin"), u("Vétérinaire"), u("Autre")};
+const QStringList kCivilities{QString(), u("M"), u("Mr"), u("Mme"), u("Mrs"), u("Mlle"), u("Ms"), u("Dct")};
 
 // A drop list offering values that may also be typed.
 QComboBox *offered(QWidget *parent, const char *name, const QStringList &values)
@@ -58,12 +64,41 @@ QLineEdit *line(QWidget *parent, const char *name)
 
 } // namespace
 
-FicheTiers::FicheTiers(rt::Context &ctx, rt::form::Services &services) : UpdateForm(ctx, services, tiersOptions())
+const TiersVariant &tiersVariant(TiersForm form)
+{
+    using rt::form::HistoryKey;
+    static const TiersVariant variants[] = {
+        {"MAJ_Tiers", common::TIERS, "Ajouter un tiers  (New)", "Modifier un tiers  (%1)", kStatuses, kCivilities,
+         true, true, false, true, true, "Localisation sur Google Map.", true, false, "Web", HistoryKey::CtrlApostrophe,
+         false, true, true},
+        {"MAJ_Clients", common::TIERS_ALIAS, "Ajout d'un client", "Modification d'un client",
+         {u("Particulier"), u("Eleveur"), u("Magasin"), u("Autre")}, kCivilities.mid(0, 7), false, false, true, false,
+         false, "", false, false, "Web", HistoryKey::CtrlApostrophe, false, false, false},
+        {"MAJ_Fournisseurs", common::TIERS_ALIAS_PRODUCTEUR, "Ajout d'un Tiers", nullptr, kStatuses, kCivilities, true,
+         true, true, true, true, "Localisation sur Google Map.", false, true, "Site web", HistoryKey::CtrlH, true, true,
+         true},
+        {"MAJ_Producteurs", common::TIERS_ALIAS_PRODUCTEUR, "Ajouter un tiers  (New)", "Modifier un tiers  (%1)",
+         kStatuses, kCivilities, true, true, true, false, true, "", true, false, "Web", HistoryKey::CtrlApostrophe,
+         false, true, false},
+    };
+    return variants[int(form)];
+}
+
+FicheTiers::FicheTiers(rt::Context &ctx, rt::form::Services &services, const TiersVariant &variant)
+    : UpdateForm(ctx, services, tiersOptions(variant)), variant_(variant)
 {
     build();
 }
 
-FicheTiers::FicheTiers(rt::Context &ctx) : FicheTiers(ctx, common::form::services()) {}
+FicheTiers::FicheTiers(rt::Context &ctx, rt::form::Services &services)
+    : FicheTiers(ctx, services, tiersVariant(TiersForm::Tiers))
+{
+}
+
+FicheTiers::FicheTiers(rt::Context &ctx, const TiersVariant &variant)
+    : FicheTiers(ctx, common::form::services(), variant)
+{
+}
 
 void FicheTiers::build()
 {
@@ -96,11 +131,12 @@ void FicheTiers::build()
     roles->addWidget(client);
     roles->addStretch();
 
-    auto *statut = offered(identite, "statut", {u("Particulier"), u("Eleveur"), u("Magasin"), u("Vétérinaire"), u("Autre")});
+    const TiersVariant &v = variant_;
+    auto *statut = offered(identite, "statut", v.statuses);
     compte_ = new QLabel(identite);
     compte_->setObjectName(QStringLiteral("compte"));
     compte_->setEnabled(false);
-    auto *civilite = offered(identite, "civilite", {QString(), u("M"), u("Mr"), u("Mme"), u("Mrs"), u("Mlle"), u("Ms"), u("Dct")});
+    auto *civilite = offered(identite, "civilite", v.civilities);
     auto *nom = line(identite, "nom");
     auto *prenom = line(identite, "prenom");
     auto *affixe = new QComboBox(identite);
@@ -122,7 +158,7 @@ void FicheTiers::build()
     auto *carte = new QPushButton(identite);
     carte->setObjectName(QStringLiteral("carte"));
     carte->setIcon(rt::icons::icon(QStringLiteral("googlemap.jpg")));
-    carte->setToolTip(u("Localisation sur Google Map."));
+    carte->setToolTip(u(v.mapTip));
     carte->setText(u("Carte"));
     carte->setAutoDefault(false);
 
@@ -130,7 +166,8 @@ void FicheTiers::build()
     g->addLayout(roles, row++, 0, 1, 4);
     g->addWidget(new QLabel(u("Statut :"), identite), row, 0);
     g->addWidget(statut, row, 1);
-    g->addWidget(new QLabel(u("Plan compt. :"), identite), row, 2);
+    auto *comptePrompt = new QLabel(u("Plan compt. :"), identite);
+    g->addWidget(comptePrompt, row, 2);
     g->addWidget(compte_, row++, 3);
     g->addWidget(new QLabel(u("Civilité :"), identite), row, 0);
     g->addWidget(civilite, row++, 1);
@@ -151,11 +188,19 @@ void FicheTiers::build()
     g->addWidget(ville, row++, 1, 1, 3);
     g->addWidget(new QLabel(u("Pays :"), identite), row, 0);
     g->addWidget(pays, row++, 1);
-    g->addWidget(new QLabel(u("Longitude :"), identite), row, 0);
+    auto *longitudePrompt = new QLabel(u("Longitude :"), identite);
+    g->addWidget(longitudePrompt, row, 0);
     g->addWidget(longitude_, row, 1);
     g->addWidget(carte, row++, 3, 2, 1);
-    g->addWidget(new QLabel(u("Latitude :"), identite), row, 0);
+    auto *latitudePrompt = new QLabel(u("Latitude :"), identite);
+    g->addWidget(latitudePrompt, row, 0);
     g->addWidget(latitude_, row++, 1);
+    // What a member of the family leaves out.
+    for (QWidget *w : std::initializer_list<QWidget *>{comptePrompt, compte_, longitudePrompt, longitude_,
+                                                       latitudePrompt, latitude_})
+        w->setVisible(v.coordinates);
+    ajoutCommune->setVisible(v.addTown);
+    carte->setVisible(v.mapLink);
 
     // Second panel: phones, links, comments.
     auto *contact = new QGroupBox(this);
@@ -169,7 +214,7 @@ void FicheTiers::build()
     email_->setEnabled(false);
     email_->setAutoDefault(false);
     auto *email = line(contact, "email");
-    web_ = new QPushButton(u("Web"), contact);
+    web_ = new QPushButton(u(v.webLabel), contact);
     web_->setObjectName(QStringLiteral("lienWeb"));
     web_->setIcon(rt::icons::icon(QStringLiteral("world_link.bmp")));
     web_->setEnabled(false);
@@ -226,33 +271,48 @@ void FicheTiers::build()
     bindCheck(client, QStringLiteral("CLIENT"), QStringLiteral("1"), QString());
     bindText(statut->lineEdit(), QStringLiteral("STATUT")).named(u("Statut"));
     bindText(civilite->lineEdit(), QStringLiteral("CIVILITE")).named(u("Civilité"));
-    bindText(nom, QStringLiteral("NOM"), rt::form::Typing::Capitals).required(QString());
+    const auto capitals = [](bool on) { return on ? rt::form::Typing::Capitals : rt::form::Typing::AsTyped; };
+    bindText(nom, QStringLiteral("NOM"), capitals(v.capitalName)).required(QString());
     bindText(prenom, QStringLiteral("PRENOM"), rt::form::Typing::Words);
     rt::form::CodeTable affixes;
     affixes.table = &common::AFFIXES();
     affixes.caption = u("Enregistrement non trouvé!");
     affixes.heading = QStringLiteral("Libelle");
+    affixes.offerAdd = v.affixMayAdd;
     bindCode(affixe, QStringLiteral("AFFIXE"), affixes);
     bindText(adresse, QStringLiteral("ADRESSE"));
     bindText(complement, QStringLiteral("COMPLEMENT")).edit()->setMaxLength(30);
-    auto &cp = bindText(codePostal, QStringLiteral("CODEPOSTAL"), rt::form::Typing::Capitals);
+    auto &cp = bindText(codePostal, QStringLiteral("CODEPOSTAL"), capitals(v.capitalName));
     rt::form::CodeTable communes;
     communes.table = &common::COMMUNES();
     communes.labelField = QStringLiteral("VILLE");
     communes.filterField = QStringLiteral("CP");
     communes.filterBy = QStringLiteral("CODEPOSTAL");
     communes.filterKey = QStringLiteral("K_CP");
-    communes.sorted = false;
-    communes.choiceOnly = true;
     communes.valueLength = 30;
+    if (v.townFromList) {
+        // Typed or chosen, found as the keys compare, kept as listed.
+        communes.sorted = true;
+        communes.typedFromList = true;
+        communes.offerAdd = false;
+        ville->setEditable(true);
+        ville->setInsertPolicy(QComboBox::NoInsert);
+    } else {
+        communes.sorted = false;
+        communes.choiceOnly = true;
+    }
     villes_ = &bindCode(ville, QStringLiteral("VILLE"), communes);
     // The towns follow the postcode each time it is accepted.
     cp.setCheck([this](bool) { return villes_->refill(); });
-    bindText(pays, QStringLiteral("PAYS"), rt::form::Typing::Capitals);
+    bindText(pays, QStringLiteral("PAYS"), capitals(v.capitalCountry));
     const QString phone = QStringLiteral("P###.#.##.##.##.##P");
-    bindText(telephone, QStringLiteral("TELEPHONE")).pattern(phone);
-    bindText(fax, QStringLiteral("FAX")).pattern(phone);
-    bindText(mobile, QStringLiteral("MOBILE")).pattern(phone);
+    for (const auto &[edit, f] : {std::pair{telephone, "TELEPHONE"}, std::pair{fax, "FAX"}, std::pair{mobile, "MOBILE"}}) {
+        auto &b = bindText(edit, QString::fromLatin1(f));
+        if (v.phonePattern)
+            b.pattern(phone);
+        else
+            b.edit()->setMaxLength(20);
+    }
     bindText(email, QStringLiteral("EMAIL"));
     bindText(siteWeb, QStringLiteral("SITEWEB"));
     bindMemo(commentaires, QStringLiteral("COMMENTAIRES"));
@@ -274,15 +334,20 @@ void FicheTiers::prime(rt::db::Record &record)
     const std::int32_t today = rt::date::today();
     record.setInteger(QStringLiteral("DATECREATION"), today);
     record.setInteger(QStringLiteral("DATEMODIFICATION"), today);
-    record.setText(QStringLiteral("PAYS"), QStringLiteral("FRANCE"));
+    if (variant_.supplier)
+        record.setText(QStringLiteral("PROPRIETAIRE"), QStringLiteral("1"));
+    else
+        record.setText(QStringLiteral("PAYS"), QStringLiteral("FRANCE"));
 }
 
 QString FicheTiers::caption(int request) const
 {
     if (request == rt::request::Insert)
-        return u("Ajouter un tiers  (New)");
-    if (request == rt::request::Change)
-        return u("Modifier un tiers  (%1)").arg(rt::db::trimRight(record().text(QStringLiteral("NOM"))));
+        return u(variant_.insertCaption);
+    if (request == rt::request::Change && variant_.changeCaption) {
+        const QString c = u(variant_.changeCaption);
+        return c.contains(u"%1") ? c.arg(rt::db::trimRight(record().text(QStringLiteral("NOM")))) : c;
+    }
     return UpdateForm::caption(request);
 }
 
@@ -298,11 +363,13 @@ void FicheTiers::refreshWindow()
     latitude_->setText(coordinate("LATITUDE"));
     mapAddress_ = common::mapPlaceAddress(r.text(QStringLiteral("ADRESSE")), r.text(QStringLiteral("CODEPOSTAL")),
                                           r.text(QStringLiteral("VILLE")), r.text(QStringLiteral("PAYS")));
-    // Once an address is there its link stays usable for this opening.
-    if (!rt::db::trimRight(r.text(QStringLiteral("EMAIL"))).isEmpty())
-        email_->setEnabled(true);
-    if (!rt::db::trimRight(r.text(QStringLiteral("SITEWEB"))).isEmpty())
-        web_->setEnabled(true);
+    // Once an address is there its link stays usable for this opening (the
+    // supplier form greys it again when the address is emptied).
+    for (const auto &[link, f] : {std::pair{email_, "EMAIL"}, std::pair{web_, "SITEWEB"}}) {
+        const bool address = !rt::db::trimRight(r.text(QString::fromLatin1(f))).isEmpty();
+        if (address || variant_.linksFollow)
+            link->setEnabled(address);
+    }
 }
 
 rt::Task<bool> FicheTiers::beforeWrite()
@@ -326,12 +393,24 @@ void FicheTiers::resizeEvent(QResizeEvent *event)
     refreshWindow();
 }
 
-rt::Task<> MAJ_Tiers(rt::Context &ctx)
+namespace {
+
+rt::Task<> runMember(rt::Context &ctx, TiersForm member)
 {
-    FicheTiers form(ctx);
+    FicheTiers form(ctx, tiersVariant(member));
     co_await form.exec();
 }
 
+} // namespace
+
+rt::Task<> MAJ_Tiers(rt::Context &ctx) { return runMember(ctx, TiersForm::Tiers); }
+rt::Task<> MAJ_Clients(rt::Context &ctx) { return runMember(ctx, TiersForm::Clients); }
+rt::Task<> MAJ_Fournisseurs(rt::Context &ctx) { return runMember(ctx, TiersForm::Fournisseurs); }
+rt::Task<> MAJ_Producteurs(rt::Context &ctx) { return runMember(ctx, TiersForm::Producteurs); }
+
 ZK_PROCEDURE(MAJ_Tiers);
+ZK_PROCEDURE(MAJ_Clients);
+ZK_PROCEDURE(MAJ_Fournisseurs);
+ZK_PROCEDURE(MAJ_Producteurs);
 
 } // namespace kennel

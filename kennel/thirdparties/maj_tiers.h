@@ -18,11 +18,39 @@ class CodeBinding;
 
 namespace kennel {
 
+// One member of the family of third-party forms: MAJ_Tiers, and the role
+// forms the pickers call on a view of their own (the client, supplier and
+// producer forms). What differs is told here, the rest is the same form.
+struct TiersVariant {
+    const char *procedure;                   // also the placement's section
+    const rt::db::TableDecl &(*table)();     // the view of TIERS it writes
+    const char *insertCaption;
+    const char *changeCaption;               // "%1": the name; none: refused
+    QStringList statuses, civilities;
+    bool coordinates;    // account, longitude and latitude shown
+    bool phonePattern;   // phones through their pattern, else plain text of 20
+    bool townFromList;   // the town typed or chosen, sorted (else a drop list in key order)
+    bool addTown;        // "Ajout d'une commune non référencée"
+    bool mapLink;
+    const char *mapTip;
+    bool affixMayAdd;    // an affix not listed: asked and added, else refused
+    bool linksFollow;    // a link is greyed again when its address is emptied
+    const char *webLabel;
+    rt::form::HistoryKey history;
+    bool supplier;       // insert only; primes the owner flag and no country
+    bool capitalName, capitalCountry; // typed in capitals
+};
+
+enum class TiersForm { Tiers, Clients, Fournisseurs, Producteurs };
+const TiersVariant &tiersVariant(TiersForm form);
+
 class FicheTiers : public rt::form::UpdateForm {
     Q_OBJECT
 public:
+    FicheTiers(rt::Context &ctx, rt::form::Services &services, const TiersVariant &variant);
     FicheTiers(rt::Context &ctx, rt::form::Services &services);
-    explicit FicheTiers(rt::Context &ctx);
+    explicit FicheTiers(rt::Context &ctx, const TiersVariant &variant = tiersVariant(TiersForm::Tiers));
+    const TiersVariant &variant() const { return variant_; }
 
     // The map address as the last refresh built it.
     QString mapAddress() const { return mapAddress_; }
@@ -38,6 +66,7 @@ protected:
 private:
     void build();
 
+    const TiersVariant &variant_;
     rt::form::CodeBinding *villes_ = nullptr;
     QLabel *creee_ = nullptr, *compte_ = nullptr, *longitude_ = nullptr, *latitude_ = nullptr;
     QPushButton *email_ = nullptr, *web_ = nullptr;
@@ -45,5 +74,8 @@ private:
 };
 
 rt::Task<> MAJ_Tiers(rt::Context &ctx);
+rt::Task<> MAJ_Clients(rt::Context &ctx);
+rt::Task<> MAJ_Fournisseurs(rt::Context &ctx);
+rt::Task<> MAJ_Producteurs(rt::Context &ctx);
 
 } // namespace kennel

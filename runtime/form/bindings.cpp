@@ -818,7 +818,7 @@ bool CodeBinding::refill()
 {
     if (!fill())
         return false;
-    if (code_.choiceOnly) {
+    if (code_.choiceOnly || code_.typedFromList) {
         db::Record &r = form_.record();
         if (entries_.isEmpty())
             r.setText(field_, QString());
@@ -843,6 +843,8 @@ bool CodeBinding::accept(bool inPass)
         showValue(entries_[at]);
         return true;
     }
+    if (value.isEmpty() && code_.typedFromList && !entries_.isEmpty())
+        return refuse(QStringLiteral("choisir une valeur de la liste."));
     if (value.isEmpty())
         return true; // nothing chosen: nothing to look up or add
     if (code_.choiceOnly) {

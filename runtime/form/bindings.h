@@ -257,6 +257,10 @@ struct CodeTable {
     // the first entry.
     bool choiceOnly = false;
     int valueLength = 0;
+    // Typed, but only an entry of the list (or nothing while the list is
+    // empty): the refill rules of a choice-only list apply, and an empty
+    // field is refused while the list has entries.
+    bool typedFromList = false;
 };
 
 // The entries of a code list from the labels read: sorted without regard to

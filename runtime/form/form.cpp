@@ -729,7 +729,35 @@ bool UpdateForm::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusOut)
         leaving(qobject_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
+    if (event->type() == QEvent::FocusIn)
+        entering(qobject_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
     return QWidget::eventFilter(watched, event);
+}
+
+void UpdateForm::pickOnEntry(QWidget *control, std::function<bool()> known, std::function<rt::Task<>()> pick)
+{
+    entryPicks_.push_back({control, std::move(known), std::move(pick)});
+    control->installEventFilter(this);
+}
+
+void UpdateForm::entering(QWidget *control, Qt::FocusReason reason)
+{
+    if (accepting_ || loading_ || placingFocus_ || picking_ || request_ == rt::request::View)
+        return;
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason)
+        return;
+    for (const EntryPick &e : entryPicks_)
+        if (e.control == control && !e.known()) {
+            ctx_.spawn(runPick(e.pick));
+            return;
+        }
+}
+
+rt::Task<> UpdateForm::runPick(std::function<rt::Task<>()> pick)
+{
+    picking_ = true;
+    co_await pick();
+    picking_ = false;
 }
 
 void UpdateForm::leaving(QWidget *control, Qt::FocusReason reason)

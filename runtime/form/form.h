@@ -152,6 +152,11 @@ public:
     // Runs `move`, a move of the focus the form makes itself (back to a
     // refused control, to the first one): the control left is not judged.
     void placeFocus(const std::function<void()> &move);
+    // Moving into `control` (Tab, Shift+Tab, a click) while `known` says its
+    // value names nothing runs `pick`, its picker; not during OK's pass, a
+    // load, a focus the form places itself, a view, nor while a picker runs.
+    void pickOnEntry(QWidget *control, std::function<bool()> known, std::function<rt::Task<>()> pick);
+    bool picking() const { return picking_; }
     void setOkButton(QPushButton *button);
     void setCancelButton(QPushButton *button);
     QPushButton *okButton() const { return ok_; }
@@ -241,6 +246,15 @@ private:
     bool tellDuplicateKey(); // message 24 naming the first clashing key; false: none found
     void forgetTyping();
     void leaving(QWidget *control, Qt::FocusReason reason);
+    void entering(QWidget *control, Qt::FocusReason reason);
+    rt::Task<> runPick(std::function<rt::Task<>()> pick);
+    struct EntryPick {
+        QWidget *control;
+        std::function<bool()> known;
+        std::function<rt::Task<>()> pick;
+    };
+    std::vector<EntryPick> entryPicks_;
+    bool picking_ = false;
 
     rt::Context &ctx_;
     Services &services_;

@@ -149,7 +149,8 @@ void Browser::readAround()
     const Row &first = page_.front();
     View::Anchor from;
     for (const View::Term &t : view_.order())
-        from.values.push_back(first.records[size_t(t.field.table)].slot(t.field.slot));
+        from.values.push_back(
+            valueOf(t.field, [&first](int i) -> const Record & { return first.records[size_t(i)]; }));
     from.row = first.anchor.row - 1; // the first row itself is read again
     readAt(from);
     if (page_.empty())
@@ -469,6 +470,8 @@ void Browser::prepareSearchValues(FieldRef f)
     const auto &order = view_.order();
     bool after = false;
     for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i].field.lookup)
+            continue; // looked up, never written
         Record &r = view_.table(order[i].field.table).record();
         if (i == 0 && setup_.range && !sortActive())
             r.slot(order[i].field.slot) = *setup_.range;

@@ -29,7 +29,26 @@ FieldRef field(const rt::db::TableDecl &decl, const QString &name, int table, in
 
 QByteArray sqlColumn(const FieldRef &f)
 {
-    return "t" + QByteArray::number(f.table) + "." + rt::db::Table::sqlColumn(f.slot);
+    if (!f.lookup)
+        return "t" + QByteArray::number(f.table) + "." + rt::db::Table::sqlColumn(f.slot);
+    // The first choice whose table found its row; blank when none did (a
+    // row its joins miss has no values).
+    QByteArray sql = "(CASE";
+    for (const Lookup::Choice &c : f.lookup->choices)
+        sql += " WHEN " + sqlColumn(c.found) + (c.found.text ? " <> ''" : " <> 0") + " THEN " + sqlColumn(c.value);
+    return sql + (f.text ? " ELSE '' END COLLATE ZKNOCASE)" : " ELSE 0 END)");
+}
+
+rt::db::Record::Value valueOf(const FieldRef &f, const std::function<const rt::db::Record &(int table)> &record)
+{
+    if (!f.lookup)
+        return record(f.table).slot(f.slot);
+    for (const Lookup::Choice &c : f.lookup->choices) {
+        const rt::db::Record::Value &found = record(c.found.table).slot(c.found.slot);
+        if (c.found.text ? !rt::db::trimRight(found.s).isEmpty() : found.i != 0)
+            return record(c.value.table).slot(c.value.slot);
+    }
+    return {};
 }
 
 namespace {

@@ -28,15 +28,32 @@
 
 namespace rt::list {
 
+struct Lookup;
+
 // A field of one of the view's tables: table 0 is the view's own table,
-// 1.. the joined ones in the order they were joined.
+// 1.. the joined ones in the order they were joined. A looked-up field
+// (View::firstFound) is the value of the first of several joined tables
+// that found its row: read and ordered by, never written.
 struct FieldRef {
     int table = 0;
     int slot = -1;
     bool text = false;
-    bool valid() const { return slot >= 0; }
+    std::shared_ptr<const Lookup> lookup{};
+    bool valid() const { return slot >= 0 || lookup; }
     bool operator==(const FieldRef &) const = default;
 };
+
+// The choices of a looked-up field, in order: a value, and the joined
+// table's link field that is set when that table found its row.
+struct Lookup {
+    struct Choice {
+        FieldRef value, found;
+    };
+    std::vector<Choice> choices;
+};
+
+// The value of `f` among the records of a view's tables (one per table).
+rt::db::Record::Value valueOf(const FieldRef &f, const std::function<const rt::db::Record &(int table)> &record);
 
 // The field `name` (with or without prefix, element elem) of a table
 // declaration, for the view's table number `table`. Throws on a wrong name.

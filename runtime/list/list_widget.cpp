@@ -7,8 +7,11 @@
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -21,8 +24,7 @@ QColor evenRowColour() { return QColor(196, 212, 212); }
 
 class PageModel : public QAbstractTableModel {
 public:
-    PageModel(Browser &b, const std::vector<ListColumn> &c, QObject *parent)
-        : QAbstractTableModel(parent), browser_(b), columns_(c) {}
+    PageModel(Browser &b, const ListWidget &w, QObject *parent) : QAbstractTableModel(parent), browser_(b), w_(w) {}
 
     int rowCount(const QModelIndex &parent) const override
     {
@@ -34,21 +36,46 @@ public:
         if (!index.isValid() || index.row() >= rowCount({}) || index.column() >= columnCount({}) ||
             index.row() >= int(browser_.page().size()))
             return {};
-        const ListColumn &c = columns_[size_t(index.column())];
+        const ListSection &s = w_.sections_[size_t(index.column())];
+        const ListColumn &c = w_.columns_[size_t(s.top)];
+        const Row &row = browser_.page()[size_t(index.row())];
         if (role == Qt::BackgroundRole && banded)
             return index.row() % 2 == 0 ? oddRowColour() : evenRowColour();
         if (role == Qt::TextAlignmentRole) {
-            const QVariant v = c.data ? c.data(browser_.page()[size_t(index.row())], role) : QVariant();
+            const QVariant v = c.data ? c.data(row, role) : QVariant();
             return v.isValid() ? v : QVariant(int(c.align));
         }
-        return c.data ? c.data(browser_.page()[size_t(index.row())], role) : QVariant();
+        if (role == Qt::DisplayRole && !s.below.empty()) {
+            QStringList second;
+            for (int b : s.below)
+                second << text(row, b);
+            return text(row, s.top) + u'\n' + second.join(QStringLiteral("  "));
+        }
+        return c.data ? c.data(row, role) : QVariant();
+    }
+    // The text of column `column` on a row of the page.
+    QString text(const Row &row, int column) const
+    {
+        const ListColumn &c = w_.columns_[size_t(column)];
+        return c.data ? c.data(row, Qt::DisplayRole).toString() : QString();
+    }
+    QString caption(int column) const
+    {
+        return browser_.headerText(column, w_.columns_[size_t(column)].caption);
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (o != Qt::Horizontal || section < 0 || section >= columnCount_)
             return {};
-        if (role == Qt::DisplayRole)
-            return browser_.headerText(section, columns_[size_t(section)].caption);
+        if (role == Qt::DisplayRole) {
+            const ListSection &s = w_.sections_[size_t(section)];
+            if (s.below.empty())
+                return caption(s.top);
+            QStringList second;
+            for (int b : s.below)
+                second << caption(b);
+            return caption(s.top) + u'\n' + second.join(QStringLiteral("  "));
+        }
         return {};
     }
     // Everything the view shows may have changed (a new page, new columns).
@@ -60,7 +87,7 @@ public:
         // Between two resets the model keeps the counts it announced, even
         // when the browser has moved on meanwhile.
         rows_ = int(browser_.page().size());
-        columnCount_ = int(columns_.size());
+        columnCount_ = int(w_.sections_.size());
         endResetModel();
     }
     // The captions (their order marks) changed.
@@ -70,12 +97,170 @@ public:
             emit headerDataChanged(Qt::Horizontal, 0, columnCount_ - 1);
     }
     bool banded = true;
+    const Browser &browser() const { return browser_; }
 
 private:
     Browser &browser_;
-    const std::vector<ListColumn> &columns_;
+    const ListWidget &w_;
     int rows_ = 0;
     int columnCount_ = 0;
+};
+
+namespace {
+
+// The rectangle of a column inside its cell's rectangle: the cell's top
+// line, or its place on the second line.
+QRect partRect(const ListWidget &w, int section, int column, const QRect &cell)
+{
+    const ListSection &s = w.sections()[size_t(section)];
+    if (s.below.empty())
+        return cell;
+    const int half = cell.height() / 2;
+    if (column == s.top)
+        return {cell.left(), cell.top(), cell.width(), half};
+    return {cell.left() + w.offsetInSection(column), cell.top() + half, w.ownWidth(column), cell.height() - half};
+}
+
+// Cells of two lines: each column's text in its own place.
+class TwoLineDelegate : public QStyledItemDelegate {
+public:
+    TwoLineDelegate(const ListWidget &w, const PageModel &m, QObject *parent)
+        : QStyledItemDelegate(parent), w_(w), m_(m) {}
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int section = index.column();
+        const Browser &b = m_.browser();
+        if (section < 0 || section >= int(w_.sections().size()) || w_.sections()[size_t(section)].below.empty() ||
+            index.row() >= int(b.page().size())) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        p->save();
+        p->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                             : QPalette::Text));
+        const Row &row = b.page()[size_t(index.row())];
+        const ListSection &s = w_.sections()[size_t(section)];
+        std::vector<int> parts{s.top};
+        parts.insert(parts.end(), s.below.begin(), s.below.end());
+        for (int c : parts) {
+            const QRect r = partRect(w_, section, c, opt.rect).adjusted(margin, 0, -margin, 0);
+            const QString t = opt.fontMetrics.elidedText(m_.text(row, c), Qt::ElideRight, r.width());
+            p->drawText(r, int(w_.columns()[size_t(c)].align), t);
+        }
+        p->restore();
+    }
+
+private:
+    const ListWidget &w_;
+    const PageModel &m_;
+};
+
+} // namespace
+
+// The header: a band over each group of columns, and the captions of the
+// cells of two lines each in its place.
+class ListHeader : public QHeaderView {
+public:
+    explicit ListHeader(const ListWidget &w, const PageModel &m) : QHeaderView(Qt::Horizontal), w_(w), m_(m) {}
+
+    QPoint lastDoubleClick;
+
+    QString groupOf(int section) const
+    {
+        if (section < 0 || section >= int(w_.sections_.size()))
+            return {};
+        return w_.columns_[size_t(w_.sections_[size_t(section)].top)].group;
+    }
+    bool hasGroups() const
+    {
+        for (int i = 0; i < int(w_.sections_.size()); ++i)
+            if (!groupOf(i).isEmpty())
+                return true;
+        return false;
+    }
+    int bandHeight() const
+    {
+        return hasGroups() ? fontMetrics().height() + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this)
+                           : 0;
+    }
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        s.rheight() += bandHeight();
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter *p, const QRect &rect, int section) const override
+    {
+        QRect r = rect;
+        if (!groupOf(section).isEmpty())
+            r.setTop(r.top() + bandHeight());
+        if (section >= int(w_.sections_.size()) || w_.sections_[size_t(section)].below.empty()) {
+            QHeaderView::paintSection(p, r, section);
+            return;
+        }
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = r;
+        opt.section = section;
+        opt.text.clear();
+        p->save();
+        style()->drawControl(QStyle::CE_Header, &opt, p, this);
+        p->setPen(palette().color(QPalette::ButtonText));
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        const ListSection &s = w_.sections_[size_t(section)];
+        std::vector<int> parts{s.top};
+        parts.insert(parts.end(), s.below.begin(), s.below.end());
+        // The style's header drawing may leave a clip behind.
+        p->setClipRect(r);
+        for (int c : parts)
+            p->drawText(partRect(w_, section, c, r).adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                        m_.caption(c));
+        p->restore();
+    }
+    void paintEvent(QPaintEvent *e) override
+    {
+        QHeaderView::paintEvent(e);
+        const int band = bandHeight();
+        if (band == 0)
+            return;
+        QPainter p(viewport());
+        for (int first = 0; first < count();) {
+            const QString g = groupOf(first);
+            int last = first;
+            while (!g.isEmpty() && last + 1 < count() && groupOf(last + 1) == g)
+                ++last;
+            if (!g.isEmpty()) {
+                QStyleOptionHeader opt;
+                initStyleOption(&opt);
+                const int x = sectionViewportPosition(first);
+                opt.rect = QRect(x, 0, sectionViewportPosition(last) + sectionSize(last) - x, band);
+                opt.text = g;
+                opt.textAlignment = Qt::AlignCenter;
+                opt.position = QStyleOptionHeader::Middle;
+                style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+            }
+            first = last + 1;
+        }
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        lastDoubleClick = e->position().toPoint();
+        QHeaderView::mouseDoubleClickEvent(e);
+    }
+
+private:
+    const ListWidget &w_;
+    const PageModel &m_;
 };
 
 ListWidget::ListWidget(Browser &browser, QWidget *parent) : QWidget(parent), browser_(browser)
@@ -84,8 +269,11 @@ ListWidget::ListWidget(Browser &browser, QWidget *parent) : QWidget(parent), bro
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     view_ = new QTableView(this);
-    model_ = new PageModel(browser_, columns_, this);
+    model_ = new PageModel(browser_, *this, this);
+    header_ = new ListHeader(*this, *model_);
+    view_->setHorizontalHeader(header_);
     view_->setModel(model_);
+    view_->setItemDelegate(new TwoLineDelegate(*this, *model_, view_));
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -114,12 +302,14 @@ ListWidget::ListWidget(Browser &browser, QWidget *parent) : QWidget(parent), bro
     browser_.setPageSize(visibleRows());
 }
 
-ListWidget::~ListWidget() = default;
+// The view, its header and its delegate read the columns: they go first.
+ListWidget::~ListWidget() { delete view_; }
 
 void ListWidget::setColumns(std::vector<ListColumn> columns)
 {
     model_->reset([&] {
         columns_ = std::move(columns);
+        buildSections();
         std::vector<SortColumn> sort;
         for (const ListColumn &c : columns_)
             sort.push_back({c.sortLabel, c.sortField});
@@ -129,7 +319,7 @@ void ListWidget::setColumns(std::vector<ListColumn> columns)
     fitColumns();
 }
 
-int ListWidget::columnWidth(int i) const
+int ListWidget::naturalWidth(int i) const
 {
     if (i < 0 || i >= int(columns_.size()))
         return 0;
@@ -148,16 +338,126 @@ int ListWidget::columnWidth(int i) const
            cells.averageCharWidth() / 2;
 }
 
+void ListWidget::buildSections()
+{
+    sections_.clear();
+    for (int i = 0; i < int(columns_.size()); ++i) {
+        if (columns_[size_t(i)].below && !sections_.empty())
+            sections_.back().below.push_back(i);
+        else
+            sections_.push_back(ListSection{i, {}});
+    }
+    // Rows of two lines when a column stands under another.
+    const int line = view_->fontMetrics().lineSpacing();
+    if (twoLines())
+        view_->verticalHeader()->setDefaultSectionSize(
+            2 * line + 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, view_) + 1));
+}
+
+bool ListWidget::twoLines() const
+{
+    return std::any_of(sections_.begin(), sections_.end(), [](const ListSection &s) { return !s.below.empty(); });
+}
+
+int ListWidget::sectionOf(int column) const
+{
+    for (int s = 0; s < int(sections_.size()); ++s) {
+        const ListSection &sec = sections_[size_t(s)];
+        if (sec.top == column || std::find(sec.below.begin(), sec.below.end(), column) != sec.below.end())
+            return s;
+    }
+    return -1;
+}
+
+// A cell: its top column, or its second line, whichever is wider; the
+// last cell of a group also makes room for the group's caption.
+int ListWidget::sectionWidth(int s) const
+{
+    const ListSection &sec = sections_[size_t(s)];
+    int below = 0;
+    for (int b : sec.below)
+        below += naturalWidth(b);
+    int width = std::max(naturalWidth(sec.top), below);
+    const QString &group = columns_[size_t(sec.top)].group;
+    const bool lastOfGroup = !group.isEmpty() && (s + 1 == int(sections_.size()) ||
+                                                  columns_[size_t(sections_[size_t(s + 1)].top)].group != group);
+    if (lastOfGroup) {
+        int run = 0, first = s;
+        while (first > 0 && columns_[size_t(sections_[size_t(first - 1)].top)].group == group)
+            --first;
+        for (int i = first; i <= s; ++i)
+            run += i == s ? width : sectionWidth(i);
+        const QHeaderView *header = view_->horizontalHeader();
+        const int need = header->fontMetrics().horizontalAdvance(group) +
+                         2 * view_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+                         view_->fontMetrics().averageCharWidth();
+        width += std::max(0, need - run);
+    }
+    return width;
+}
+
+int ListWidget::columnWidth(int i) const
+{
+    if (i < 0 || i >= int(sections_.size()))
+        return 0;
+    return sectionWidth(i);
+}
+
+int ListWidget::offsetInSection(int column) const
+{
+    const int s = sectionOf(column);
+    if (s < 0 || sections_[size_t(s)].top == column)
+        return 0;
+    int x = 0;
+    for (int b : sections_[size_t(s)].below) {
+        if (b == column)
+            break;
+        x += naturalWidth(b);
+    }
+    return x;
+}
+
+int ListWidget::ownWidth(int column) const
+{
+    const int s = sectionOf(column);
+    if (s < 0)
+        return 0;
+    const ListSection &sec = sections_[size_t(s)];
+    const int width = view_->columnWidth(s);
+    if (sec.top == column)
+        return width;
+    if (column == sec.below.back())
+        return std::max(0, width - offsetInSection(column));
+    return naturalWidth(column);
+}
+
+int ListWidget::columnAt(int section, const QPoint &inSection, int sectionHeight) const
+{
+    if (section < 0 || section >= int(sections_.size()))
+        return -1;
+    const ListSection &sec = sections_[size_t(section)];
+    if (sec.below.empty())
+        return sec.top;
+    const int band = header_->bandHeight() * (columns_[size_t(sec.top)].group.isEmpty() ? 0 : 1);
+    const int mid = band + (sectionHeight - band) / 2;
+    if (inSection.y() < mid)
+        return sec.top;
+    for (int b : sec.below)
+        if (inSection.x() < offsetInSection(b) + naturalWidth(b))
+            return b;
+    return sec.below.back();
+}
+
 void ListWidget::fitColumns()
 {
-    for (int i = 0; i < int(columns_.size()); ++i)
+    for (int i = 0; i < int(sections_.size()); ++i)
         view_->setColumnWidth(i, columnWidth(i));
 }
 
 QSize ListWidget::sizeHint() const
 {
     int width = 2 * view_->frameWidth() + bar_->sizeHint().width();
-    for (int i = 0; i < int(columns_.size()); ++i)
+    for (int i = 0; i < int(sections_.size()); ++i)
         width += columnWidth(i);
     return {width, QWidget::sizeHint().height()};
 }
@@ -166,6 +466,7 @@ void ListWidget::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        buildSections();
         fitColumns();
         updateGeometry();
     }
@@ -234,9 +535,13 @@ void ListWidget::reactedToUser()
 
 void ListWidget::headerDoubleClicked(int section)
 {
-    if (section < 0 || section >= int(columns_.size()) || !columns_[size_t(section)].sortField.valid())
+    // The column under the pointer: a cell of two lines has one per line.
+    const int column =
+        columnAt(section, header_->lastDoubleClick - QPoint(header_->sectionViewportPosition(section), 0),
+                 header_->height());
+    if (column < 0 || !columns_[size_t(column)].sortField.valid())
         return;
-    browser_.cycleSort(section);
+    browser_.cycleSort(column);
     model_->captionsChanged();
     emit orderChanged();
 }

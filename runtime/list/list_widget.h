@@ -41,6 +41,20 @@ struct ListColumn {
     FieldRef sortField;  // the field of the header order (none: not orderable)
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool icon = false;   // the cells show an icon
+    // A second line: the column stands under the previous one, in the same
+    // cell (the rows are then two lines high); several such columns in a
+    // row stand side by side on that line. Its caption stands under the
+    // other's in the header, and a double click on it orders by it.
+    bool below = false;
+    // Consecutive columns with the same group stand under one header band
+    // showing it ("Identité", "Adresse").
+    QString group{};
+};
+
+// What one cell of the table shows: a column, and the columns under it.
+struct ListSection {
+    int top = 0;
+    std::vector<int> below;
 };
 
 class ListWidget : public QWidget {
@@ -54,6 +68,7 @@ public:
     QScrollBar *scrollBar() const { return bar_; }
 
     void setColumns(std::vector<ListColumn> columns);
+    const std::vector<ListColumn> &columns() const { return columns_; }
     // Rows coloured by their place in the page: odd RGB(255,255,232), even
     // RGB(196,212,212).
     void setBanded(bool banded);
@@ -73,8 +88,19 @@ public:
     void sync();
     // Rows the list shows at its present height.
     int visibleRows() const;
-    // The width column `i` takes at the list's font.
+    // The width column `i` takes at the list's font (the cell of `i` when
+    // columns stand under others: see sections()).
     int columnWidth(int i) const;
+    // The cells of a row, left to right: without a column standing under
+    // another, one per column.
+    const std::vector<ListSection> &sections() const { return sections_; }
+    // The column of cell `section` at a point of it (the line, then the
+    // place on the line).
+    int columnAt(int section, const QPoint &inSection, int sectionHeight) const;
+    // The x of column `column` inside its cell, and its own width.
+    int offsetInSection(int column) const;
+    int ownWidth(int column) const;
+    bool twoLines() const;
     // Wide enough for every column side by side.
     QSize sizeHint() const override;
 
@@ -110,12 +136,20 @@ private:
     void reactedToUser();
     void fitColumns();
     bool handleKey(class QKeyEvent *e);
+    void buildSections();
+    int naturalWidth(int column) const;
+    int sectionOf(int column) const;
+    int sectionWidth(int section) const;
+    friend class ListHeader;
+    friend class PageModel;
 
     Browser &browser_;
     PageModel *model_;
     QTableView *view_;
     QScrollBar *bar_;
     std::vector<ListColumn> columns_;
+    std::vector<ListSection> sections_;
+    class ListHeader *header_ = nullptr;
     QPointer<QAbstractButton> insert_, change_, remove_, select_;
     std::function<QString()> menuText_;
     std::vector<QPointer<QAbstractButton>> menuButtons_;

@@ -7,6 +7,9 @@
 #include "runtime/window.h"
 
 #include <QCloseEvent>
+#include <QFormLayout>
+#include <QTabWidget>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -60,7 +63,15 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
         for (const PickerTab &t : desc.tabs)
             tabs_->addTab(t.caption);
         tabs_->setVisible(desc.tabs.size() > 1);
+        if (desc.firstTab)
+            tabs_->setCurrentIndex(std::clamp(desc.firstTab(ctx), 0, int(desc.tabs.size()) - 1));
+        if (desc.lettersWithTabs) {
+            letters_ = makeLetterTabs(this);
+            left->addWidget(letters_);
+        }
     }
+    if (!desc.details.empty() || !desc.memo.isEmpty())
+        buildDetails(left);
     left->addWidget(tabs_);
     // The named tabs' buttons, each with its text, shown on its own tab.
     auto *tabRow = new QHBoxLayout;
@@ -123,8 +134,11 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
     connect(select_, &QPushButton::clicked, this, [this] { choose(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { end(rt::response::Cancelled); });
     connect(tabs_, &QTabBar::currentChanged, this, [this] { refresh(false); });
+    if (letters_)
+        connect(letters_, &QTabBar::currentChanged, this, [this] { refresh(false); });
     connect(list_, &ListWidget::orderChanged, this, [this] { refresh(true); });
     connect(list_, &ListWidget::selectionChanged, this, [this] {
+        showDetails();
         if (change_)
             change_->setEnabled(browser_->hasRows());
         if (delete_)
@@ -200,7 +214,9 @@ Browser::Setup Picker::setupFor(int tab) const
     if (!desc_.tabs.empty()) {
         const PickerTab &t = desc_.tabs[size_t(tab)];
         s.key = t.key;
-        const Cond own = t.condition ? desc_.base && t.condition(ctx_) : desc_.base;
+        Cond own = t.condition ? desc_.base && t.condition(ctx_) : desc_.base;
+        if (letters_)
+            own = own && letterCondition(letters_->currentIndex(), desc_.name);
         s.condition = call_.filter && own;
         s.search = t.search;
         s.stops = t.stops;
@@ -221,8 +237,9 @@ void Picker::refresh(bool forced)
     if (failed_ || busy_)
         return;
     const int tab = tabs_->currentIndex();
+    const int letter = letters_ ? letters_->currentIndex() : 0;
     const bool first = browsedTab_ < 0;
-    const bool tabChanged = tab != browsedTab_;
+    const bool tabChanged = tab != browsedTab_ || letter != browsedLetter_;
     const bool watchedChanged = !first && !tabChanged && watchedValue(tab) != watchedAtRead_;
     if (first || tabChanged || forced || watchedChanged || browser_->readPutOff()) {
         Browser::Start start = Browser::Start::Around;
@@ -238,6 +255,7 @@ void Picker::refresh(bool forced)
             start = Browser::Start::Search;
         }
         browsedTab_ = tab;
+        browsedLetter_ = letter;
         watchedAtRead_ = watchedValue(tab);
         browser_->setSetup(setupFor(tab));
         browser_->reset(start);
@@ -252,7 +270,75 @@ void Picker::refresh(bool forced)
     if (insert_)
         insert_->setVisible(call_.allowAdd);
     showTabButton();
+    showDetails();
 }
+
+void Picker::buildDetails(QLayout *into)
+{
+    auto *sheet = new QTabWidget(this);
+    auto *coordinates = new QWidget(sheet);
+    auto *form = new QFormLayout(coordinates);
+    for (const PickerDetail &d : desc_.details) {
+        auto *value = new QLabel(coordinates);
+        value->setObjectName(d.field);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        details_.emplace_back(d.field, value);
+        form->addRow(d.prompt, value);
+    }
+    if (!desc_.links.empty()) {
+        auto *row = new QHBoxLayout;
+        for (const PickerLink &l : desc_.links) {
+            auto *b = new QPushButton(l.text, coordinates);
+            b->setAutoDefault(false);
+            b->setEnabled(false);
+            const PickerLink *link = &l;
+            connect(b, &QPushButton::clicked, this, [this, link] {
+                if (!browser_->hasRows() || !desc_.openAddress)
+                    return;
+                browser_->rereadHighlighted();
+                desc_.openAddress(this, link->address(rt::db::trimRight(table_.text(link->field))));
+            });
+            links_.push_back(b);
+            row->addWidget(b);
+        }
+        row->addStretch();
+        form->addRow(row);
+    }
+    sheet->addTab(coordinates, QStringLiteral("Coordonnées"));
+    if (!desc_.memo.isEmpty()) {
+        auto *notes = new QLabel(sheet);
+        notes->setObjectName(desc_.memo);
+        notes->setWordWrap(true);
+        notes->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        details_.emplace_back(QString(), notes);
+        sheet->addTab(notes, QStringLiteral("Commentaires"));
+    }
+    into->addWidget(sheet);
+}
+
+// The highlighted row's values, from the row itself.
+void Picker::showDetails()
+{
+    const Row *row = browser_->highlightedRow();
+    for (const auto &[f, label] : details_) {
+        QString v;
+        if (row)
+            v = f.isEmpty() ? row->records[0].memo(desc_.memo) : row->records[0].text(f);
+        label->setText(rt::db::trimRight(v));
+    }
+    for (size_t i = 0; i < links_.size(); ++i)
+        links_[i]->setEnabled(row && !rt::db::trimRight(row->records[0].text(desc_.links[i].field)).isEmpty());
+}
+
+QLabel *Picker::detail(const QString &field) const
+{
+    for (const auto &[f, label] : details_)
+        if (f == field)
+            return label;
+    return nullptr;
+}
+
+QPushButton *Picker::link(int i) const { return i >= 0 && i < int(links_.size()) ? links_[size_t(i)] : nullptr; }
 
 void Picker::choose()
 {
@@ -270,6 +356,8 @@ void Picker::choose()
         end(rt::response::Cancelled);
         return;
     }
+    if (desc_.afterChoice)
+        desc_.afterChoice(ctx_, table_);
     end(rt::response::Completed);
 }
 

@@ -53,6 +53,7 @@
 #include <vector>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTabBar;
 
@@ -79,6 +80,22 @@ struct PickerTab {
     // The tab is read again from its first row when this value has changed
     // since its last read (the parent a tab lists the puppies of).
     std::function<qint64(rt::Context &)> watched;
+};
+
+// A line of the details sheet: its prompt and the field it shows.
+struct PickerDetail {
+    QString prompt;
+    QString field;
+};
+
+// Buttons beside the details that open an address taken from the
+// highlighted row (a mail, a web site), each enabled while it has one.
+struct PickerLink {
+    QString text;
+    QString field;
+    // The address to open for the field's value, and how to open it (the
+    // program's checked opener).
+    std::function<QString(const QString &value)> address;
 };
 
 struct PickerDesc {
@@ -109,6 +126,21 @@ struct PickerDesc {
     // Selecting, the list first shows the record in the table's buffer (in
     // the first tab's order) instead of its first row.
     bool startOnBuffer = false;
+    // With named tabs, the letter tabs too (a second row, on `name`): each
+    // tab's condition is then (caller) and (own and tab and letter).
+    bool lettersWithTabs = false;
+    // The named tab opened first, asked as the picker opens (none: the first).
+    std::function<int(rt::Context &)> firstTab;
+    // After a choice, in the picker's context, with the chosen record read
+    // again into the table's buffer (the third parties' owner flag).
+    std::function<void(rt::Context &, rt::db::Table &)> afterChoice;
+    // The details of the highlighted row above the list, shown only: a
+    // sheet "Coordonnées" (these lines, then the links) and "Commentaires"
+    // (the memo `memo`, when named).
+    std::vector<PickerDetail> details;
+    QString memo;
+    std::vector<PickerLink> links;
+    std::function<void(QWidget *owner, const QString &address)> openAddress;
 };
 
 struct PickerCall {
@@ -126,6 +158,11 @@ public:
     Browser &browser() { return *browser_; }
     ListWidget *list() const { return list_; }
     QTabBar *tabs() const { return tabs_; }
+    // The letter tabs beside named tabs (PickerDesc::lettersWithTabs), else null.
+    QTabBar *letters() const { return letters_; }
+    // The details sheet's value of `field` ("" for the memo) and the links.
+    QLabel *detail(const QString &field) const;
+    QPushButton *link(int i) const;
     QPushButton *selectButton() const { return select_; }
     QPushButton *insertButton() const { return insert_; }
     QPushButton *changeButton() const { return change_; }
@@ -156,6 +193,8 @@ private:
     rt::Task<> runTabButton(int tab);
     qint64 watchedValue(int tab) const;
     void showTabButton();
+    void buildDetails(QLayout *into);
+    void showDetails();
     void readFailed();
 
     rt::Context &ctx_;
@@ -166,6 +205,8 @@ private:
     std::unique_ptr<Browser> browser_;
     ListWidget *list_ = nullptr;
     QTabBar *tabs_ = nullptr;
+    QTabBar *letters_ = nullptr;
+    int browsedLetter_ = 0;
     QPushButton *select_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr,
                 *cancel_ = nullptr;
     int response_ = 2;
@@ -174,6 +215,8 @@ private:
     bool busy_ = false; // a form called from the picker is open
     std::vector<QPushButton *> tabButtons_;
     std::vector<QLabel *> tabTexts_;
+    std::vector<std::pair<QString, QLabel *>> details_;
+    std::vector<QPushButton *> links_;
 };
 
 // Opens the picker in the caller's context and returns its response.

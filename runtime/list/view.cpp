@@ -29,6 +29,23 @@ int View::join(Table &joined, const QString &localField, const QString &joinedFi
     return n;
 }
 
+FieldRef View::firstFound(const std::vector<FieldRef> &values) const
+{
+    auto lookup = std::make_shared<Lookup>();
+    FieldRef f;
+    for (const FieldRef &v : values) {
+        if (v.table < 1 || v.table > int(joins_.size()))
+            throw std::invalid_argument("firstFound: not a joined table's field");
+        const Join &j = joins_[size_t(v.table - 1)];
+        const auto &decl = tables_[size_t(v.table)]->decl();
+        const bool text = decl.fields()[size_t(decl.fieldOfSlot(j.joinedSlot))].type.isText();
+        lookup->choices.push_back({v, FieldRef{v.table, j.joinedSlot, text, nullptr}});
+        f.text = f.text || v.text;
+    }
+    f.lookup = std::move(lookup);
+    return f;
+}
+
 void View::setOrderKey(int key)
 {
     key_ = key;
@@ -238,7 +255,7 @@ View::Anchor View::anchorOfBuffers() const
 {
     Anchor a;
     for (const Term &t : order_)
-        a.values.push_back(tables_[size_t(t.field.table)]->record().slot(t.field.slot));
+        a.values.push_back(valueOf(t.field, [this](int i) -> const Record & { return tables_[size_t(i)]->record(); }));
     a.row = table().position().row;
     return a;
 }

@@ -40,6 +40,11 @@ public:
     };
     int join(rt::db::Table &joined, const QString &localField, const QString &joinedField, Rows rows);
 
+    // A looked-up field: the value of the first of `values` (fields of
+    // joined tables) whose table found its row (the dog's name in the
+    // breeding stock or among the puppies); an order may use it.
+    FieldRef firstFound(const std::vector<FieldRef> &values) const;
+
     // The order: a key of table 0, or one field (of any table of the view).
     void setOrderKey(int key);
     void setOrderField(FieldRef f, bool descending);

@@ -124,7 +124,10 @@ void checkColumns(const QHeaderView *header, std::set<QString> &faults)
         if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
             continue;
         const QString title = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int need = fm.horizontalAdvance(title) + margin;
+        // A title of two lines (a column under another): its wider line.
+        int need = 0;
+        for (const QString &line : title.split(u'\n'))
+            need = std::max(need, fm.horizontalAdvance(line) + margin);
         if (!title.isEmpty() && header->sectionSize(section) < need)
             faults.insert(QStringLiteral("column '%1' of %2 %3 < %4 wide")
                               .arg(title, describe(header, QString()))

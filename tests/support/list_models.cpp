@@ -55,15 +55,30 @@ void expectColumnsReadable(const rt::list::ListWidget &list)
             continue;
         const QString caption = model->headerData(c, Qt::Horizontal).toString();
         const int width = view->columnWidth(c);
-        EXPECT_GE(width, heads.horizontalAdvance(caption) + headMargins) << "en-tête \"" << caption.toStdString() << "\"";
+        // A cell of two lines: each line fits.
+        const auto widest = [](const QFontMetrics &fm, const QString &text) {
+            int w = 0;
+            for (const QString &line : text.split(u'\n'))
+                w = std::max(w, fm.horizontalAdvance(line));
+            return w;
+        };
+        EXPECT_GE(width, widest(heads, caption) + headMargins) << "en-tête \"" << caption.toStdString() << "\"";
         EXPECT_LE(header->sectionViewportPosition(c) + width, view->viewport()->width())
             << "colonne \"" << caption.toStdString() << "\" hors de la liste";
         for (int r = 0; r < model->rowCount(); ++r) {
             const QString text = model->data(model->index(r, c)).toString();
-            EXPECT_GE(width, cells.horizontalAdvance(text) + cellMargins)
+            EXPECT_GE(width, widest(cells, text) + cellMargins)
                 << "colonne \"" << caption.toStdString() << "\", ligne " << r << " : \"" << text.toStdString() << "\"";
         }
     }
+}
+
+QStringList pageTexts(const rt::list::Browser &list, const char *field)
+{
+    QStringList out;
+    for (const rt::list::Row &r : list.page())
+        out << rt::db::trimRight(r.records[0].text(QString::fromLatin1(field)));
+    return out;
 }
 
 } // namespace testsupport

@@ -7,9 +7,12 @@
 //
 // expectColumnsReadable: every column of a list as wide as its caption
 // and its cells now shown need, and inside the list's viewport.
+#include <QStringList>
+
 class QApplication;
 
 namespace rt::list {
+class Browser;
 class ListWidget;
 }
 
@@ -17,5 +20,8 @@ namespace testsupport {
 
 void testEveryListModel(QApplication &app);
 void expectColumnsReadable(const rt::list::ListWidget &list);
+// The values of a text field (of the view's own table) on the rows of the
+// page, trailing blanks removed.
+QStringList pageTexts(const rt::list::Browser &list, const char *field);
 
 } // namespace testsupport

@@ -1,7 +1,10 @@
 #include "tests/support/wait.h"
 
+#include "runtime/context.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QWidget>
 
 namespace testsupport {
 
@@ -15,6 +18,28 @@ bool waitUntil(const std::function<bool()> &condition, int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+QWidget *waitForWindow(rt::Contexts &contexts, int number, int ms)
+{
+    QWidget *w = nullptr;
+    waitUntil(
+        [&] {
+            rt::Context *c = contexts.find(number);
+            w = c ? c->window() : nullptr;
+            return w && w->isVisible();
+        },
+        ms);
+    return w && w->isVisible() ? w : nullptr;
+}
+
+bool closeEveryContext(rt::Contexts &contexts, int ms)
+{
+    for (int n : contexts.numbers())
+        if (rt::Context *c = contexts.find(n))
+            for (QWidget *w : c->windows())
+                w->close();
+    return waitUntil([&] { return contexts.count() == 0; }, ms);
 }
 
 } // namespace testsupport

@@ -3,10 +3,21 @@
 // context ended, a list read again) without a fixed sleep.
 #include <functional>
 
+class QWidget;
+namespace rt {
+class Contexts;
+}
+
 namespace testsupport {
 
 // Runs the event loop until condition holds; false when it still does not
 // after ms milliseconds.
 bool waitUntil(const std::function<bool()> &condition, int ms = 5000);
+
+// The window context `number` shows once it is visible; null when none
+// shows in time.
+QWidget *waitForWindow(rt::Contexts &contexts, int number, int ms = 5000);
+// Closes every window of every context; true once all have ended.
+bool closeEveryContext(rt::Contexts &contexts, int ms = 3000);
 
 } // namespace testsupport

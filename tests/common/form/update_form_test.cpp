@@ -471,3 +471,49 @@ TEST_F(UpdateFormTest, ASaveIntoADamagedContainerIsRefusedWithTheMessageAndTheFo
     finish(*call);
     EXPECT_EQ(call->response, rt::response::Cancelled);
 }
+
+// Moving into a field whose value names nothing opens its picker: by Tab
+// or Shift+Tab, not when the form places the focus, nor when the value is
+// known, nor in a view.
+TEST_F(UpdateFormTest, MovingIntoAFieldThatNamesNothingOpensItsPicker)
+{
+    const struct {
+        int request;
+        bool known;
+        int how; // 0 Tab from the name, 1 Shift+Tab from the date, 2 the focus placed
+        int picks;
+    } cases[] = {
+        {rt::request::Insert, false, 0, 1}, {rt::request::Insert, false, 1, 1}, {rt::request::Insert, false, 2, 0},
+        {rt::request::Insert, true, 0, 0},  {rt::request::View, false, 0, 0},
+    };
+    data.thirdParty({.id = 1, .nom = "ELEVAGE"});
+    for (const auto &c : cases) {
+        auto call = openTiers(c.request, c.request == rt::request::View ? reading(1) : formtest::Prepare());
+        FicheTiers *f = form(*call);
+        ASSERT_TRUE(f);
+        int picks = 0;
+        const bool known = c.known;
+        f->pickOnEntry(
+            control<QLineEdit>(f, "prenom"), [known] { return known; },
+            [&picks]() -> rt::Task<> {
+                ++picks;
+                co_return;
+            });
+        if (c.how == 0) {
+            control<QLineEdit>(f, "nom")->setFocus();
+            QTest::keyClick(control<QLineEdit>(f, "nom"), Qt::Key_Tab);
+        } else if (c.how == 1) {
+            control<QLineEdit>(f, "creation")->setFocus();
+            QTest::keyClick(control<QLineEdit>(f, "creation"), Qt::Key_Backtab);
+        } else {
+            control<QLineEdit>(f, "prenom")->setFocus();
+        }
+        formtest::settle();
+        EXPECT_EQ(picks, c.picks) << "request " << c.request << " known " << c.known << " how " << c.how;
+        EXPECT_TRUE(control<QLineEdit>(f, "prenom")->hasFocus());
+        answers.answer(YES);
+        control<QPushButton>(f, "annuler")->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+        answers.clear();
+    }
+}

@@ -6,6 +6,8 @@
 
 #include "common/procedures.h"
 #include "kennel/animal/maj_reproducteurs.h"
+#include "kennel/thirdparties/maj_reprod_tiers.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QTest>
@@ -81,17 +83,26 @@ TEST_F(ListesDansLaFiche, TheListsShowTheAnimalOnScreenAndTheOwnerListUsesTheFor
     EXPECT_EQ(trav->insertButton(), f->control<QPushButton>("INSERTTRAVAIL"));
 
     // The form's owner buttons act for the list: Modifier and Supprimer
-    // follow its empty page; Ajouter calls the owner form by name (not
-    // written yet: message 6), and the list reads again.
+    // follow its empty page; Ajouter calls the owner form by name, on this
+    // animal, and the list reads again.
     auto *ajout = f->control<QPushButton>("INSERTPROPRIETAIRE");
     ASSERT_TRUE(ajout);
     EXPECT_EQ(props->insertButton(), ajout);
     EXPECT_FALSE(f->control<QPushButton>("CHANGEPROPRIETAIRES")->isEnabled());
     EXPECT_FALSE(f->control<QPushButton>("DELETEPROPRIETAIRES")->isEnabled());
-    answers.answer(OK, "MAJ_Reprod_Tiers_2");
     QTest::mouseClick(ajout, Qt::LeftButton);
+    kennel::FicheLiaison *lien = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *l = qobject_cast<kennel::FicheLiaison *>(w); l && l->isVisible())
+                lien = l;
+        return lien != nullptr;
+    }));
+    EXPECT_EQ(lien->findChild<QLineEdit *>("idChien")->text().toInt(), 7);
+    EXPECT_TRUE(lien->findChild<QLineEdit *>("idChien")->isReadOnly());
+    lien->findChild<QPushButton *>("annuler")->click();
     ASSERT_TRUE(fini(*props));
-    EXPECT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown().empty());
     fermer(f);
 }
 

@@ -11,10 +11,12 @@
 #include "runtime/storage/tableset.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/list_models.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/wait.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QAbstractItemModel>
@@ -283,12 +285,13 @@ TEST_F(ThirdPartyList, ThreeDoubleClicksOnTheStatusHeaderGoAscendingDescendingAn
     QTableView *view = window->list()->view();
     QHeaderView *header = view->horizontalHeader();
     const int statut = 3;
+    // "Statut" is the first line of its cell, the affix under it.
     auto click = [&] {
         const int x = header->sectionViewportPosition(statut) + header->sectionSize(statut) / 2;
-        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 4));
         QCoreApplication::processEvents();
     };
-    auto caption = [&] { return view->model()->headerData(statut, Qt::Horizontal).toString(); };
+    auto caption = [&] { return view->model()->headerData(statut, Qt::Horizontal).toString().section(u'\n', 0, 0); };
     click();
     EXPECT_EQ(caption(), u("Statut »"));
     EXPECT_EQ(window->tiers().orderText(), "+TIE:Statut");
@@ -304,6 +307,179 @@ TEST_F(ThirdPartyList, ThreeDoubleClicksOnTheStatusHeaderGoAscendingDescendingAn
     EXPECT_EQ(caption(), "Statut");
     EXPECT_EQ(window->tiers().orderText(), "");
     EXPECT_EQ(names(), (QStringList{"AUBERT", "BLANC", "CARON"}));
+}
+
+TEST_F(ThirdPartyList, RowsOfTwoLinesStandUnderTheGroupsIdentiteAndAdresse)
+{
+    data.thirdParty({.id = 1,
+                     .nom = "AUBERT",
+                     .more = {{"PRENOM", "Lucie"},
+                              {"STATUT", "Eleveur"},
+                              {"AFFIXE", "du Moulin"},
+                              {"ADRESSE", "12 rue Haute"},
+                              {"CODEPOSTAL", "24200"},
+                              {"VILLE", "Sarlat"}}});
+    open();
+    const QAbstractItemModel *model = window->list()->view()->model();
+    const QStringList captions{"ID", "Nom", u("Prénom"), "Statut\nAffixe", "Adresse\nCode Postal  Ville"};
+    ASSERT_EQ(model->columnCount(), captions.size());
+    for (int i = 0; i < captions.size(); ++i)
+        EXPECT_EQ(model->headerData(i, Qt::Horizontal).toString(), captions[i]);
+    const QStringList cells{"1", "AUBERT", "Lucie", "Eleveur\ndu Moulin", "12 rue Haute\n24200  Sarlat"};
+    for (int i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(model->index(0, i).data().toString(), cells[i]);
+    const auto &columns = window->list()->columns();
+    QStringList groups;
+    for (const rt::list::ListColumn &c : columns)
+        groups << c.group;
+    EXPECT_EQ(groups, (QStringList{"", u("Identité"), u("Identité"), "", "", "Adresse", "Adresse", "Adresse"}));
+    testsupport::expectColumnsReadable(*window->list());
+    // The town, on the second line of the address, orders by its header.
+    QHeaderView *header = window->list()->view()->horizontalHeader();
+    const int ville = 7;
+    const QPoint at(header->sectionViewportPosition(4) + window->list()->offsetInSection(ville) + 4,
+                    header->height() - 4);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->tiers().orderText(), "+TIE:Ville");
+}
+
+// In the tabs of a postcode, a town, a country or a phone, that detail is
+// the tab's search field: empty on the tab's change, it shows what is typed
+// in the list, and a value accepted in it places the list; nothing of it
+// is written.
+TEST_F(ThirdPartyList, TheTabsDetailFieldSearchesAndShowsTheSearchText)
+{
+    const struct {
+        ListeTiers::Tab tab;
+        const char *field, *typed, *lands;
+    } cases[] = {
+        {ListeTiers::CodePostal, "CODEPOSTAL", "30", "CARON"},
+        {ListeTiers::Ville, "VILLE", "lyon", "BLANC"},
+        {ListeTiers::Pays, "PAYS", "F", "AUBERT"},
+        {ListeTiers::Telephone, "TELEPHONE", "0477", "BLANC"},
+        {ListeTiers::Mobile, "MOBILE", "065", "DUPUIS"},
+    };
+    data.thirdParty({.id = 1, .nom = "AUBERT", .more = {{"CODEPOSTAL", "24200"}, {"VILLE", "Sarlat"}, {"PAYS", "FRANCE"},
+                                                         {"TELEPHONE", "0553000001"}, {"MOBILE", "0611000001"}}})
+        .thirdParty({.id = 2, .nom = "BLANC", .more = {{"CODEPOSTAL", "69001"}, {"VILLE", "Lyon"}, {"PAYS", "FRANCE"},
+                                                        {"TELEPHONE", "0478000002"}, {"MOBILE", "0622000002"}}})
+        .thirdParty({.id = 3, .nom = "CARON", .more = {{"CODEPOSTAL", "33000"}, {"VILLE", "Bordeaux"}, {"PAYS", "FRANCE"},
+                                                        {"TELEPHONE", "0556000003"}, {"MOBILE", "0633000003"}}})
+        .thirdParty({.id = 4, .nom = "DUPUIS", .more = {{"CODEPOSTAL", "1000"}, {"VILLE", "Bruxelles"},
+                                                         {"PAYS", "BELGIQUE"}, {"TELEPHONE", "022000004"},
+                                                         {"MOBILE", "0655000004"}}});
+    open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        choose(window->tabs(), c.tab);
+        QLineEdit *edit = window->searchEdit(c.field);
+        ASSERT_TRUE(edit);
+        EXPECT_TRUE(edit->isVisible());
+        EXPECT_TRUE(edit->isEnabled());
+        EXPECT_FALSE(window->detail(c.field)->isVisible());
+        EXPECT_EQ(edit->text(), "");
+        // The other fields' search fields are not shown.
+        for (const char *other : {"CODEPOSTAL", "VILLE", "PAYS", "TELEPHONE", "MOBILE"}) {
+            if (qstrcmp(other, c.field) != 0) {
+                EXPECT_FALSE(window->searchEdit(other)->isVisible()) << other;
+            }
+        }
+        edit->setFocus();
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(highlighted(), c.lands);
+        EXPECT_EQ(window->tiers().searchText(), c.typed);
+        EXPECT_EQ(edit->text(), c.typed);
+        EXPECT_TRUE(window->list()->view()->hasFocus());
+    }
+    // Typing in the list shows in the field, and the map takes it.
+    choose(window->tabs(), ListeTiers::Ville);
+    QTest::keyClick(window->list()->view(), Qt::Key_Home);
+    QTest::keyClicks(window->list()->view(), "Bor");
+    EXPECT_EQ(window->searchEdit("VILLE")->text(), "Bor");
+    EXPECT_EQ(highlighted(), "CARON");
+    EXPECT_TRUE(window->mapAddress().endsWith("+33000+Bor+FRANCE")) << window->mapAddress().toStdString();
+    EXPECT_EQ(window->detail("CODEPOSTAL")->text(), "33000");
+    // Nothing was written.
+    rt::db::Table &t = data.table(common::TIERS());
+    t.record().clear();
+    t.setInteger("ID", 3);
+    ASSERT_EQ(t.get("KEY_ID"), 0);
+    EXPECT_EQ(rt::db::trimRight(t.text("VILLE")), "Bordeaux");
+    EXPECT_EQ(window->tiers().count(), 4);
+}
+
+TEST_F(ThirdPartyList, InARoleTabItsBoxIsTheSearchFieldAndDisabledOnAnEmptyList)
+{
+    data.thirdParty({.id = 1, .nom = "AUBERT", .more = {{"CLIENT", "1"}}})
+        .thirdParty({.id = 2, .nom = "BLANC", .more = {{"CLIENT", "1"}, {"PRODUCTEUR", "1"}}});
+    open();
+    EXPECT_FALSE(window->roleBox("CLIENT")->isEnabled()); // shown only in "Nom "
+    EXPECT_TRUE(window->roleBox("CLIENT")->isChecked());
+    choose(window->tabs(), ListeTiers::Clients);
+    QCheckBox *client = window->roleBox("CLIENT");
+    EXPECT_TRUE(client->isEnabled());
+    EXPECT_FALSE(client->isChecked()); // the search text, empty
+    EXPECT_FALSE(window->roleBox("PRODUCTEUR")->isEnabled());
+    QTest::keyClick(window->list()->view(), Qt::Key_End);
+    client->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(client->isChecked());
+    EXPECT_EQ(window->tiers().searchText(), "1");
+    EXPECT_EQ(highlighted(), "AUBERT");
+    // A tab with no row: its field takes nothing.
+    choose(window->tabs(), ListeTiers::Proprietaires);
+    EXPECT_FALSE(window->roleBox("PROPRIETAIRE")->isEnabled());
+    choose(window->tabs(), ListeTiers::Pays);
+    EXPECT_FALSE(window->searchEdit("PAYS")->isEnabled());
+}
+
+TEST_F(ThirdPartyList, TheOwnedDogsOrderByTheLookedUpColumnsAGoneDogFirst)
+{
+    data.thirdParty({.id = 1, .nom = "AUBERT"})
+        .animal({.id = 7, .nom = "Ulka", .sexe = "F", .race = "Beagle"})
+        .animal({.id = 9, .nom = "Milo", .sexe = "M", .race = "Akita"})
+        .puppy({.id = 3, .nom = "Axel", .sexe = "M", .more = {{"RACE", "Colley"}}})
+        .row(common::REPROD_PROP(), {{"ID", 1}, {"IDCHIEN", 7}, {"TIERSID", 1}, {"ACTUEL", "1"}})
+        .row(common::REPROD_PROP(), {{"ID", 2}, {"IDCHIEN", 500003}, {"TIERSID", 1}})
+        .row(common::REPROD_PROP(), {{"ID", 3}, {"IDCHIEN", 8}, {"TIERSID", 1}}) // dog 8 is gone
+        .row(common::REPROD_PROP(), {{"ID", 4}, {"IDCHIEN", 9}, {"TIERSID", 1}});
+    open();
+    window->resize(1200, 900);
+    QCoreApplication::processEvents();
+    rt::list::EmbeddedList *owned = window->ownedDogs();
+    ASSERT_TRUE(waitUntil([&] { return owned->browser().page().size() == 4; }));
+    QTableView *view = owned->list()->view();
+    QHeaderView *header = view->horizontalHeader();
+    auto column = [&](int c) {
+        QStringList out;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            out << view->model()->index(r, c).data().toString();
+        return out;
+    };
+    auto doubleClick = [&](int section) {
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                           QPoint(header->sectionViewportPosition(section) + 4, header->height() / 2));
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        int section, clicks;
+        const char *order;
+        QStringList shown;
+    } cases[] = {
+        {1, 1, "+Nom", {"", "Axel", "Milo", "Ulka"}},
+        {1, 1, "-Nom", {"Ulka", "Milo", "Axel", ""}},
+        {3, 1, "+Race", {"", "Akita", "Beagle", "Colley"}},
+        {4, 2, "-SexeT", {"M", "M", "F", ""}},
+    };
+    for (const auto &c : cases) {
+        for (int i = 0; i < c.clicks; ++i)
+            doubleClick(c.section);
+        ASSERT_TRUE(waitUntil([&] { return column(c.section) == c.shown; })) << c.order;
+        EXPECT_EQ(owned->browser().orderText(), c.order);
+    }
 }
 
 } // namespace

@@ -53,12 +53,14 @@ protected:
         tiers->setInteger("ID", id);
         return tiers->get("KEY_ID") == 0;
     }
-    std::shared_ptr<formtest::Call> open(int request, int id = 0)
+    std::shared_ptr<formtest::Call> open(int request, int id = 0, const char *procedure = "MAJ_Tiers",
+                                         const rt::db::TableDecl &view = common::TIERS())
     {
         return formtest::start(
-            *contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Tiers")); },
-            request, [id](rt::Context &ctx) {
-                rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::TIERS()];
+            *contexts,
+            [procedure](rt::Context &ctx) { return common::callProcedure(ctx, QString::fromLatin1(procedure)); },
+            request, [id, &view](rt::Context &ctx) {
+                rt::db::Table &t = ctx.local<rt::db::TableSet>()[view];
                 t.open();
                 t.record().clear();
                 if (id) {
@@ -273,6 +275,141 @@ TEST_F(MajTiers, ATownLongerThanItsFieldFindsItsEntryAndAnUnlistedTownStays)
     finish(*other);
     ASSERT_TRUE(read(6));
     EXPECT_EQ(tiers->text("VILLE"), "Ailleurs");
+}
+
+// --- The role forms: members of the same family on views of their own ------
+
+// Each member opened for an insert: its caption, what it primes, what it
+// shows and how its town is chosen.
+TEST_F(MajTiers, EachRoleFormOpensAsItsVariantSays)
+{
+    using kennel::TiersForm;
+    const struct {
+        const char *procedure;
+        const rt::db::TableDecl &view;
+        const char *caption, *pays, *proprietaire, *web;
+        int statuses;
+        bool coordinates, addTown, map, townTyped;
+    } cases[] = {
+        {"MAJ_Tiers", common::TIERS(), "Ajouter un tiers  (New)", "FRANCE", "", "Web", 5, true, true, true, false},
+        {"MAJ_Clients", common::TIERS_ALIAS(), "Ajout d'un client", "FRANCE", "", "Web", 4, false, false, false, true},
+        {"MAJ_Fournisseurs", common::TIERS_ALIAS_PRODUCTEUR(), "Ajout d'un Tiers", "", "1", "Site web", 5, true,
+         true, true, true},
+        {"MAJ_Producteurs", common::TIERS_ALIAS_PRODUCTEUR(), "Ajouter un tiers  (New)", "FRANCE", "", "Web", 5, true,
+         false, true, true},
+    };
+    data.thirdParty({.id = 1, .nom = "ELEVAGE"});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.procedure);
+        auto call = open(rt::request::Insert, 0, c.procedure, c.view);
+        FicheTiers *f = form(*call);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), u(c.caption));
+        testsupport::expectNothingClipped(f);
+        EXPECT_EQ(control<QLabel>(f, "id")->text().trimmed(), "000002");
+        EXPECT_EQ(control<QLineEdit>(f, "pays")->text(), c.pays);
+        EXPECT_EQ(control<QCheckBox>(f, "proprietaire")->isChecked(), *c.proprietaire == '1');
+        EXPECT_FALSE(control<QCheckBox>(f, "client")->isChecked());
+        EXPECT_FALSE(control<QCheckBox>(f, "producteur")->isChecked());
+        EXPECT_EQ(control<QPushButton>(f, "lienWeb")->text(), u(c.web));
+        EXPECT_EQ(control<QComboBox>(f, "statut")->count(), c.statuses);
+        EXPECT_EQ(control<QLabel>(f, "compte")->isVisible(), c.coordinates);
+        EXPECT_EQ(control<QPushButton>(f, "ajoutCommune")->isVisible(), c.addTown);
+        EXPECT_EQ(control<QPushButton>(f, "carte")->isVisible(), c.map);
+        EXPECT_EQ(control<QComboBox>(f, "ville")->isEditable(), c.townTyped);
+        control<QPushButton>(f, "annuler")->click();
+        finish(*call);
+        EXPECT_EQ(call->response, rt::response::Cancelled);
+        EXPECT_FALSE(read(2));
+    }
+}
+
+// The supplier form only adds: a change or a delete says so and leaves the
+// record as it was.
+TEST_F(MajTiers, TheSupplierFormRefusesAChangeWith20AndADeleteWith21)
+{
+    data.thirdParty({.id = 1, .nom = "ELEVAGE"});
+    const struct {
+        int request;
+        const char *text;
+    } cases[] = {{rt::request::Change, "appelée en modification"}, {rt::request::Delete, "appelée en suppression"}};
+    for (const auto &c : cases) {
+        answers.answer(OK, u(c.text));
+        auto call = open(c.request, 1, "MAJ_Fournisseurs", common::TIERS_ALIAS_PRODUCTEUR());
+        finish(*call);
+        EXPECT_EQ(call->response, rt::response::Cancelled) << c.text;
+        ASSERT_TRUE(read(1));
+        EXPECT_EQ(tiers->text("NOM"), "ELEVAGE");
+    }
+    EXPECT_EQ(answers.shown().size(), 2u);
+}
+
+// A town is found as the keys compare and takes the listed spelling; a
+// postcode with no town in the towns table saves with an empty town.
+TEST_F(MajTiers, AClientTakesTheListedTownAndAForeignPostcodeSavesWithoutTown)
+{
+    data.thirdParty({.id = 1, .nom = "ELEVAGE"})
+        .row(common::COMMUNES(), {{"CODE_INSEE", "1"}, {"CP", "75001"}, {"VILLE", "PARIS"}})
+        .row(common::COMMUNES(), {{"CODE_INSEE", "4"}, {"CP", "75001"}, {"VILLE", "ARRONDISSEMENT 1"}})
+        .row(common::COMMUNES(), {{"CODE_INSEE", "2"}, {"CP", "24200"}, {"VILLE", "Sarlat"}})
+        .row(common::COMMUNES(), {{"CODE_INSEE", "3"}, {"CP", "24200"}, {"VILLE", "Carsac"}});
+    const struct {
+        const char *cp, *typed, *stored;
+    } cases[] = {
+        {"75001", "paris", "PARIS"},
+        {"24200", "", "Carsac"}, // empty: the first town in order
+        {"B-1000", "", ""},      // no town for this postcode
+    };
+    int id = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cp);
+        auto call = open(rt::request::Insert, 0, "MAJ_Clients", common::TIERS_ALIAS());
+        FicheTiers *f = form(*call);
+        ASSERT_NE(f, nullptr);
+        typeAndLeave(control<QLineEdit>(f, "nom"), "Dupont");
+        typeAndLeave(control<QLineEdit>(f, "codePostal"), c.cp);
+        if (*c.typed) {
+            QComboBox *ville = control<QComboBox>(f, "ville");
+            ville->lineEdit()->clear();
+            typeAndLeave(ville->lineEdit(), c.typed);
+        }
+        control<QPushButton>(f, "ok")->click();
+        finish(*call);
+        EXPECT_EQ(call->response, rt::response::Completed);
+        ASSERT_TRUE(read(++id));
+        EXPECT_EQ(tiers->text("NOM"), "Dupont"); // no capitals in the client form
+        EXPECT_EQ(tiers->text("VILLE"), c.stored);
+    }
+    // A town the postcode does not have is refused, and nothing is saved.
+    auto call = open(rt::request::Insert, 0, "MAJ_Clients", common::TIERS_ALIAS());
+    FicheTiers *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    typeAndLeave(control<QLineEdit>(f, "nom"), "Martin");
+    typeAndLeave(control<QLineEdit>(f, "codePostal"), "24200");
+    QComboBox *ville = control<QComboBox>(f, "ville");
+    ville->lineEdit()->clear();
+    answers.answer(OK, u("n'est pas dans la liste"));
+    typeAndLeave(ville->lineEdit(), "Lyon");
+    EXPECT_EQ(answers.shown().size(), 1u);
+    answers.answer(YES);
+    control<QPushButton>(f, "annuler")->click();
+    finish(*call);
+    EXPECT_FALSE(read(id + 1));
+}
+
+// Deleting through the client form tests the rule set of its view: the
+// producer of a breeding animal stays.
+TEST_F(MajTiers, TheClientFormRefusesToDeleteTheProducerOfAnAnimal)
+{
+    data.thirdParty({.id = 1, .nom = "ELEVAGE"}).animal({.id = 7, .nom = "Ulka", .more = {{"PRODUCTEURID", 1}}});
+    answers.answer(OK, u("supprimer l'enregistrement"));
+    answers.answer(OK, u("référencé par le fichier Reproducteurs"));
+    answers.answer(rt::msg::Cancel, u("suppression"));
+    auto call = open(rt::request::Delete, 1, "MAJ_Clients", common::TIERS_ALIAS());
+    finish(*call);
+    EXPECT_EQ(call->response, rt::response::Cancelled);
+    EXPECT_TRUE(read(1));
+    EXPECT_EQ(answers.shown().size(), 3u);
 }
 
 } // namespace

@@ -158,3 +158,62 @@ TEST_F(ListFixture, AJoinedTableFillsItsBufferOrIsCleared)
     EXPECT_EQ(owners, (QStringList{"Martin", ""}));
     EXPECT_FALSE(m.position().valid());
 }
+
+// Links to a dog (below 100) or to an owner (100 + its id), ordered by the
+// name looked up in whichever table the link names; a link naming nobody
+// has a blank name. Read two rows at a time from each row's anchor, both
+// ways, so that every page starts from a looked-up value.
+TEST_F(ListFixture, AnOrderOnALookedUpFieldPagesThroughBothTablesAndBlankFirst)
+{
+    Table &m = tables[maitres()];
+    for (const auto &[id, nom] : {std::pair{1, "alpha"}, std::pair{2, "Bravo"}}) {
+        m.record().clear();
+        m.setInteger("ID", id);
+        m.setText("NOM", nom);
+        ASSERT_EQ(m.add(), 0);
+    }
+    add({"DELTA", "F", "O", 0});   // 1
+    add({"CHARLIE", "M", "O", 0}); // 2
+    add({"ECHO", "F", "O", 0});    // 3
+    Table &l = tables[liens()];
+    int id = 0;
+    for (int target : {1, 101, 2, 102, 150, 3}) {
+        l.record().clear();
+        l.setInteger("ID", ++id);
+        l.setInteger("CHIEN", target);
+        l.setInteger("MAITRE", 7);
+        ASSERT_EQ(l.add(), 0);
+    }
+    View v(l);
+    const int dogs = v.join(tables[chiens()], "CHIEN", "ID", View::Rows{1, 99, 0});
+    const int owners = v.join(m, "CHIEN", "ID", View::Rows{100, 199, 100});
+    const FieldRef name = v.firstFound({field(chiens(), "NOM", dogs), field(maitres(), "NOM", owners)});
+    EXPECT_TRUE(name.valid());
+    const auto shown = [&] {
+        return rt::db::trimRight(
+            valueOf(name, [&](int t) -> const rt::db::Record & { return v.table(t).record(); }).s);
+    };
+    const QStringList ascending{"", "alpha", "Bravo", "CHARLIE", "DELTA", "ECHO"};
+    for (bool descending : {false, true}) {
+        v.setOrderField(name, descending);
+        ASSERT_EQ(v.open(), 0);
+        QStringList all;
+        View::Anchor at;
+        ASSERT_EQ(v.readFirst(2, true, [&] { return all << shown(), at = v.anchorOfBuffers(), true; }), 0);
+        while (true) {
+            const int before = int(all.size());
+            ASSERT_EQ(v.readFrom(at, 2, true, [&] { return all << shown(), at = v.anchorOfBuffers(), true; }), 0);
+            if (int(all.size()) == before)
+                break;
+        }
+        QStringList expected = ascending;
+        if (descending)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(all, expected) << "descending " << descending;
+        // And back from the last row.
+        QStringList back;
+        ASSERT_EQ(v.readFrom(at, 10, false, [&] { return back << shown(), true; }), 0);
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(back, expected.mid(0, 5));
+    }
+}

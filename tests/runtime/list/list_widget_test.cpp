@@ -1,0 +1,135 @@
+// The list widget's cells of two lines and its header groups: what the
+// model shows, the height of the rows and of the header, and the header
+// double click ordering by the column under the pointer.
+#include "list_fixture.h"
+
+#include "runtime/list/list_widget.h"
+#include "tests/support/list_models.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+
+using namespace listtest;
+using namespace rt::list;
+
+namespace {
+
+QVariant text(const Row &r, const char *f, int role)
+{
+    return role == Qt::DisplayRole ? QVariant(rt::db::trimRight(r.records[0].text(QString::fromLatin1(f))))
+                                   : QVariant();
+}
+
+ListColumn column(const char *caption, const char *f, bool below = false, const char *group = "")
+{
+    ListColumn c{QString::fromLatin1(caption), [f](const Row &r, int role) { return text(r, f, role); },
+                 QStringLiteral("nnnnnnnnnn"), QStringLiteral("CHN:") + QString::fromLatin1(caption),
+                 field(chiens(), QString::fromLatin1(f))};
+    c.below = below;
+    c.group = QString::fromLatin1(group);
+    return c;
+}
+
+} // namespace
+
+class ListWidgetTest : public ListFixture {
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        Table &t = tables[chiens()];
+        for (const auto &[nom, affixe] : {std::pair{"ALPHA", "du Val"}, std::pair{"BRAVO", "des Monts"},
+                                          std::pair{"CESAR", "de l'Aube"}}) {
+            add({nom, "F", "O", 0});
+            ASSERT_EQ(t.reget(t.position()), 0);
+            t.setText("AFFIXE", affixe);
+            ASSERT_EQ(t.put(), 0);
+        }
+        Browser::Setup s;
+        s.key = chiens().keyIndex("KEY_NOM");
+        browser.setSetup(s);
+    }
+    // Sex; name with its affix under it, both under the group "Chien".
+    void show(bool grouped)
+    {
+        list = std::make_unique<ListWidget>(browser);
+        list->setColumns({column("Sexe", "SEXE"), column("Nom", "NOM", false, grouped ? "Chien" : ""),
+                          column("Affixe", "AFFIXE", true, grouped ? "Chien" : "")});
+        list->resize(list->sizeHint().width(), 300);
+        list->show();
+        browser.reset(Browser::Start::Top);
+        list->sync();
+        QCoreApplication::processEvents();
+    }
+    void doubleClickHeader(int section, double atHeight)
+    {
+        QHeaderView *h = list->view()->horizontalHeader();
+        const QPoint p(h->sectionViewportPosition(section) + 4, int(h->height() * atHeight));
+        QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, p);
+        QCoreApplication::processEvents();
+    }
+    Browser browser{tables[chiens()]};
+    std::unique_ptr<ListWidget> list;
+};
+
+TEST_F(ListWidgetTest, AColumnBelowAnotherSharesItsCellOnASecondLine)
+{
+    show(false);
+    const QAbstractItemModel *m = list->view()->model();
+    ASSERT_EQ(m->columnCount(), 2);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Nom\nAffixe");
+    EXPECT_EQ(m->index(0, 1).data().toString(), "ALPHA\ndu Val");
+    EXPECT_EQ(m->index(0, 0).data().toString(), "F");
+    // Rows two lines high; the cell as wide as its wider line.
+    const QFontMetrics fm = list->view()->fontMetrics();
+    EXPECT_GE(list->view()->verticalHeader()->defaultSectionSize(), 2 * fm.lineSpacing());
+    EXPECT_EQ(list->sections().size(), 2u);
+    EXPECT_EQ(list->sections()[1].below, std::vector<int>{2});
+    testsupport::expectColumnsReadable(*list);
+}
+
+TEST_F(ListWidgetTest, AGroupAddsABandOverItsColumnsAndHoldsItsCaption)
+{
+    show(false);
+    const int plain = list->view()->horizontalHeader()->sizeHint().height();
+    show(true);
+    QHeaderView *h = list->view()->horizontalHeader();
+    EXPECT_GT(h->sizeHint().height(), plain);
+    EXPECT_GE(h->height(), h->sizeHint().height());
+    EXPECT_GE(list->columnWidth(1), h->fontMetrics().horizontalAdvance(QStringLiteral("Chien")));
+    testsupport::expectColumnsReadable(*list);
+}
+
+// Where the double click lands on a cell of two lines decides the column.
+TEST_F(ListWidgetTest, AHeaderDoubleClickOrdersByTheLineUnderThePointer)
+{
+    const struct {
+        bool grouped;
+        double atHeight;
+        int column;
+        const char *order, *caption;
+    } cases[] = {
+        {false, 0.25, 1, "+CHN:Nom", "Nom »\nAffixe"},
+        {false, 0.80, 2, "+CHN:Affixe", "Nom\nAffixe »"},
+        {true, 0.55, 1, "+CHN:Nom", "Nom »\nAffixe"}, // under the band: the first line
+        {true, 0.90, 2, "+CHN:Affixe", "Nom\nAffixe »"},
+    };
+    for (const auto &c : cases) {
+        show(c.grouped);
+        doubleClickHeader(1, c.atHeight);
+        EXPECT_EQ(browser.sortState(c.column), 1) << c.order;
+        EXPECT_EQ(browser.orderText(), c.order);
+        EXPECT_EQ(list->view()->model()->headerData(1, Qt::Horizontal).toString(), c.caption);
+        browser.clearSort();
+    }
+    // Ordered by the affix, descending.
+    show(false);
+    doubleClickHeader(1, 0.8);
+    doubleClickHeader(1, 0.8);
+    browser.reset(Browser::Start::Top);
+    QStringList affixes;
+    for (const Row &r : browser.page())
+        affixes << rt::db::trimRight(r.records[0].text("AFFIXE"));
+    EXPECT_EQ(affixes, (QStringList{"du Val", "des Monts", "de l'Aube"}));
+}
