@@ -9,6 +9,7 @@
 #include "common/tables/declarations.h"
 #include "kennel/animal/extensions.h"
 #include "kennel/animal/maj_reproducteurs.h"
+#include "kennel/reproduction/colonnes.h"
 #include "kennel/reproduction/courbe_progesterone.h"
 #include "kennel/reproduction/cycle.h"
 #include "runtime/chart/chart.h"
@@ -41,41 +42,6 @@ QString u(const char *s) { return QString::fromUtf8(s); }
 struct SuiviOnglet {
     bool formulaireComplete = false;
 };
-
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-
-const Record &rec(const Row &r) { return r.records.front(); }
-
-// Columns: a date (blank when empty), a number through a picture, a rate.
-ListColumn colonneDate(const QString &caption, const rt::db::TableDecl &d, const char *name, const char *sortLabel)
-{
-    const QString f = QString::fromLatin1(name);
-    return {caption,
-            [f](const Row &r, int role) -> QVariant {
-                if (role != Qt::DisplayRole)
-                    return {};
-                return rt::picture::formatDate(std::int32_t(rec(r).integer(f)), u"@d6b");
-            },
-            QStringLiteral("00/00/0000"), sortLabel ? QString::fromLatin1(sortLabel) : QString(),
-            sortLabel ? field(d, f) : FieldRef{}, kLeft};
-}
-
-// The sample is as many digits as the picture shows.
-ListColumn colonneNombre(const QString &caption, const rt::db::TableDecl &d, const char *name, const char *picture,
-                         int digits, const char *sortLabel, Qt::Alignment align = kRight)
-{
-    const QString f = QString::fromLatin1(name);
-    const rt::picture::Picture p = rt::picture::Picture::parse(QString::fromLatin1(picture));
-    return {caption,
-            [f, p](const Row &r, int role) -> QVariant {
-                if (role != Qt::DisplayRole)
-                    return {};
-                return rt::picture::formatNumber(rec(r).integer(f), p).trimmed();
-            },
-            QString(digits, u'0'), sortLabel ? QString::fromLatin1(sortLabel) : QString(),
-            sortLabel ? field(d, f) : FieldRef{}, align};
-}
 
 // "06.50": five characters, two places, leading zeros.
 QString tauxTexte(qint64 units)
@@ -177,7 +143,7 @@ public:
             l->setContentsMargins(0, 0, 0, 0);
             milieu->addWidget(place, 1);
         }
-        layout->addLayout(milieu, 1);
+        layout->addLayout(milieu, 2);
 
         // Progesterone tests and their chart.
         auto *bas = new QHBoxLayout;

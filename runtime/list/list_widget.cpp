@@ -423,4 +423,31 @@ void ListWidget::refuse(QAbstractButton *button)
         rt::msg::show(button->window()->windowTitle(), text, rt::msg::Icon::Exclamation);
 }
 
+void ListWidget::readKeepingRow()
+{
+    // The selected row is found again in the new order by what it shows.
+    auto shown = [this](const Row &r) {
+        std::vector<QVariant> v;
+        for (const ListColumn &c : columns_) {
+            v.push_back(c.data ? c.data(r, Qt::DisplayRole) : QVariant());
+            v.push_back(c.data ? QVariant(c.data(r, Qt::DecorationRole).isValid()) : QVariant());
+        }
+        return v;
+    };
+    std::optional<std::vector<QVariant>> kept;
+    if (const Row *r = browser_.highlightedRow())
+        kept = shown(*r);
+    browser_.reset(Browser::Start::Top);
+    if (kept && browser_.hasRows() && !browser_.failed()) {
+        const auto &page = browser_.page();
+        for (size_t i = 0; i < page.size(); ++i)
+            if (shown(page[i]) == *kept) {
+                browser_.select(int(i));
+                if (browser_.count() > 0)
+                    browser_.setThumb(int((i + 1) * 100 / size_t(browser_.count())));
+                break;
+            }
+    }
+}
+
 } // namespace rt::list

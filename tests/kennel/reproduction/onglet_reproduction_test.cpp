@@ -10,11 +10,13 @@
 #include "kennel/reproduction/cycle.h"
 #include "kennel/reproduction/maj_chaleurs.h"
 #include "kennel/reproduction/maj_progesterone.h"
+#include "kennel/reproduction/maj_saillies.h"
 #include "runtime/chart/chart.h"
 #include "runtime/date.h"
 #include "runtime/form/spin_binding.h"
 #include "runtime/picture.h"
 #include "runtime/list/embedded_list.h"
+#include "runtime/list/picker.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/kennel_data.h"
@@ -86,6 +88,31 @@ public:
                                        {"IDCHIENNE", chienne},
                                        {"DUREEGESTATION", duree},
                                        {"DATEMISEBAS", jour(2020, 1, 1) + id}});
+    }
+    void male(qint32 id, const char *nom, const char *affixe = "")
+    {
+        data_.animal({.id = id, .nom = u(nom), .sexe = "M", .presence = "O", .affixe = u(affixe), .race = "Beagle"});
+    }
+    // A mating as the mating form stores it.
+    void saillie(qint32 id, qint32 chienne, qint32 chaleur, qint32 date, qint32 etalon, const char *nom,
+                 qint32 prevue = 0)
+    {
+        data_.row(common::SAILLIES(), {{"ID", id},
+                                       {"IDCHIENNE", chienne},
+                                       {"IDCHALEURS", chaleur},
+                                       {"DATESAILLIE", date},
+                                       {"IDMALEREPRODUCTEUR", etalon},
+                                       {"NOMCOMPLETREPRODUCTEUR", u(nom)},
+                                       {"MODESAILLIE", "Naturelle"},
+                                       {"DATEPREVISIONMISEBAS", prevue}});
+    }
+    // The stored mating `id` (its buffer), or nothing.
+    const rt::db::Table *lireSaillie(qint32 id)
+    {
+        rt::db::Table &t = table(common::SAILLIES());
+        t.record().clear();
+        t.setInteger("ID", id);
+        return t.get("KEY_ID") == 0 ? &t : nullptr;
     }
     kennel::reproduction::Chaleur lire(qint32 id)
     {
@@ -182,6 +209,26 @@ protected:
         return w;
     }
     void finish(const formtest::Call &call) { ASSERT_TRUE(testsupport::waitUntil([&] { return call.done; })); }
+    // Back on the animal form once its child window closed.
+    void back(const formtest::Call &call, FicheReproducteur *f)
+    {
+        testsupport::waitUntil([&] { return ctx(call).window() == f; });
+        formtest::settle();
+    }
+    QString cellule(EmbeddedList *l, int row, int column)
+    {
+        const QAbstractItemModel *m = l->list()->view()->model();
+        return m->data(m->index(row, column)).toString();
+    }
+    void typeDate(QWidget *fiche, const char *name, qint32 day)
+    {
+        auto *e = fiche->findChild<QLineEdit *>(name);
+        e->setFocus();
+        e->selectAll();
+        formtest::typeText(e, rt::picture::formatDate(day, u"@d6"));
+        fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
+        formtest::settle();
+    }
 
     testsupport::TempProgramFolder folder;
     testsupport::MessageAnswers answers;
@@ -526,6 +573,295 @@ TEST_F(OngletReproduction, ATestIsAddedWithItsRateInTheSpinBoxAndDayFiftyOneRefu
     EXPECT_EQ(t.integer("TAUX"), 650);
     EXPECT_EQ(texte(f, "NBENREGTESTS"), "1");
     EXPECT_TRUE(f->findChild<QTabWidget *>("SHEETCOURBEPROGESTERONE")->isVisibleTo(f));
+    f->cancel();
+    finish(*call);
+}
+
+// --- Matings ------------------------------------------------------------------------------
+
+namespace {
+QString jourTexte(qint32 d) { return rt::picture::formatDate(d, u"@d6"); }
+using kennel::reproduction::FicheSaillieChaleur;
+} // namespace
+
+TEST_F(OngletReproduction, AFirstMatingTakesTheStudPickedAndIsListedWithItsDayAndExpectedDate)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex", "du Val");
+    data.chaleur(1, 3, A, A + 12);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    EmbeddedList *saillies = liste(f, "LISTSAILLIES");
+    ASSERT_NE(saillies, nullptr);
+    EXPECT_TRUE(saillies->insertButton()->isEnabled());
+    EXPECT_FALSE(saillies->changeButton()->isEnabled());
+    click(f, "INSERTSAILLIES");
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    testsupport::expectNothingClipped(fiche);
+    EXPECT_EQ(fiche->windowTitle(), u("Ajout d'une fiche de saillies."));
+    EXPECT_EQ(fiche->record().integer("DATESAILLIE"), A + 12); // the heat's ovulation
+    EXPECT_EQ(fiche->record().integer("IDCHALEURS"), 1);
+    EXPECT_FALSE(fiche->findChild<QPushButton *>("CERTIFICAT")->isEnabled()); // no stud yet
+    click(fiche, "CALLLOOKUPETALON");
+    auto *picker = child<rt::list::Picker>(*call);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->windowTitle(), u("Liste des reproducteurs mâles"));
+    picker->selectButton()->click();
+    testsupport::waitUntil([&] { return ctx(*call).window() == fiche; });
+    formtest::settle();
+    EXPECT_EQ(fiche->record().integer("IDMALEREPRODUCTEUR"), 4);
+    EXPECT_EQ(fiche->findChild<QLabel *>("NOMCOMPLETREPRODUCTEUR")->text(), "Rex du Val");
+    EXPECT_EQ(fiche->findChild<QLabel *>("DATEPREVISIONMISEBAS")->text(), jourTexte(A + 12 + 62));
+    EXPECT_TRUE(fiche->findChild<QPushButton *>("CERTIFICAT")->isEnabled());
+    fiche->ok();
+    back(*call, f);
+    const rt::db::Table *s = data.lireSaillie(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->integer("IDMALEREPRODUCTEUR"), 4);
+    EXPECT_EQ(s->text("NOMCOMPLETREPRODUCTEUR").trimmed(), "Rex du Val");
+    EXPECT_EQ(s->integer("DATEPREVISIONMISEBAS"), A + 74);
+    EXPECT_EQ(s->text("MODESAILLIE").trimmed(), "Naturelle");
+    EXPECT_EQ(s->text("RACE").trimmed(), "Beagle");
+    ASSERT_EQ(saillies->browser().count(), 1);
+    EXPECT_EQ(cellule(saillies, 0, 0), jourTexte(A + 12));
+    EXPECT_EQ(cellule(saillies, 0, 1), "12");
+    EXPECT_EQ(cellule(saillies, 0, 2), "Rex du Val");
+    EXPECT_EQ(cellule(saillies, 0, 3), jourTexte(A + 74));
+    EXPECT_EQ(etat(*call).NBENREGSAILLIES, 1);
+    EXPECT_EQ(etat(*call).IDMALEREPRODUCTEUR, 4);
+    EXPECT_EQ(texte(f, "NBENREGSAILLIES"), "1");
+    EXPECT_TRUE(saillies->changeButton()->isEnabled());
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, ASecondMatingTakesTheListedStudAndMeanAndDeletingTheLastEmptiesTheTotals)
+{
+    data.femelle(3, "Perle", 0, 0, 64);
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A, A + 12);
+    data.saillie(1, 3, 1, A + 10, 4, "Rex", A + 74);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    click(f, "INSERTSAILLIES");
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_FALSE(fiche->findChild<QPushButton *>("CALLLOOKUPETALON")->isEnabled());
+    EXPECT_FALSE(fiche->findChild<QLineEdit *>("IDMALEREPRODUCTEUR")->isEnabled());
+    EXPECT_EQ(fiche->record().integer("IDMALEREPRODUCTEUR"), 4);
+    typeDate(fiche, "DATESAILLIE", A + 13);
+    // The mean of the matings listed before it (its own date not counted) +
+    // her gestation.
+    EXPECT_EQ(fiche->record().integer("DATEPREVISIONMISEBAS"), A + 10 + 64);
+    fiche->ok();
+    back(*call, f);
+    const rt::db::Table *s = data.lireSaillie(2);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->integer("DATESAILLIE"), A + 13);
+    EXPECT_EQ(s->integer("IDMALEREPRODUCTEUR"), 4);
+    EXPECT_EQ(s->text("NOMCOMPLETREPRODUCTEUR").trimmed(), "Rex");
+    EXPECT_EQ(s->integer("DATEPREVISIONMISEBAS"), A + 74);
+    EXPECT_EQ(etat(*call).NBENREGSAILLIES, 2);
+    EXPECT_EQ(etat(*call).MOYENNEDATESAILLIES, A + 11);
+
+    // Both deleted: no count, no mean date, no stud.
+    EmbeddedList *saillies = liste(f, "LISTSAILLIES");
+    for (int n = 0; n < 2; ++n) {
+        answers.answer(OK, "confirmer votre intention");
+        click(f, "DELETESAILLIES");
+        testsupport::waitUntil([&] { return saillies->browser().count() == 1 - n; });
+        formtest::settle();
+    }
+    EXPECT_EQ(data.table(common::SAILLIES()).records(), 0);
+    EXPECT_EQ(etat(*call).NBENREGSAILLIES, 0);
+    EXPECT_EQ(etat(*call).MOYENNEDATESAILLIES, 0);
+    EXPECT_EQ(etat(*call).IDMALEREPRODUCTEUR, 0);
+    EXPECT_TRUE(etat(*call).NOMCOMPLETREPRODUCTEUR.isEmpty());
+    EXPECT_FALSE(saillies->changeButton()->isEnabled());
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, AChangeKeepsDateStudAndModeAndWritesTheExpectedDateAgain)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A, A + 12);
+    data.saillie(1, 3, 1, A + 10, 4, "Rex", 0); // no expected date stored
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    click(f, "CHANGESAILLIES");
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_EQ(fiche->windowTitle(), u("Modification d'une fiche de saillies."));
+    for (const char *name : {"DATESAILLIE", "BUTTONDATESAILLIE", "IDMALEREPRODUCTEUR", "CALLLOOKUPETALON", "MODESAILLIE"})
+        EXPECT_FALSE(fiche->findChild<QWidget *>(name)->isEnabled()) << name;
+    fiche->ok();
+    back(*call, f);
+    const rt::db::Table *s = data.lireSaillie(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->integer("DATESAILLIE"), A + 10);
+    EXPECT_EQ(s->integer("DATEPREVISIONMISEBAS"), A + 10 + 62);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, ACancelledNewMatingLeavesNoneAndAMissingDateIsRefused)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A); // no ovulation date
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    click(f, "INSERTSAILLIES");
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_NE(data.lireSaillie(1), nullptr); // added at opening
+    EXPECT_EQ(fiche->findChild<QLineEdit *>("DATESAILLIE")->text(), "");
+    answers.answer(OK, "Date de la saillie obligatoire!");
+    fiche->ok();
+    formtest::settle();
+    EXPECT_EQ(ctx(*call).window(), fiche);
+    fiche->cancel(); // no question
+    back(*call, f);
+    EXPECT_EQ(data.lireSaillie(1), nullptr);
+    EXPECT_EQ(liste(f, "LISTSAILLIES")->browser().count(), 0);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, TheCertificateButtonSavesAnswersCompletedAndStartsTheCertificateOfTheMating)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A, A + 12);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    click(f, "INSERTSAILLIES");
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    auto *etalon = fiche->findChild<QLineEdit *>("IDMALEREPRODUCTEUR");
+    etalon->setFocus();
+    formtest::typeText(etalon, "4");
+    fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    // The certificate, in a context of its own, names its mating.
+    answers.answer(OK, "Impression_Certificat_Saillie(1)");
+    click(fiche, "CERTIFICAT");
+    back(*call, f);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return !answers.shown().empty() && answers.shown().back().text.contains("Impression_Certificat_Saillie(1)");
+    }));
+    formtest::settle();
+    const rt::db::Table *s = data.lireSaillie(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->integer("IDMALEREPRODUCTEUR"), 4);
+    EXPECT_EQ(s->integer("DATEPREVISIONMISEBAS"), A + 74);
+    EXPECT_EQ(liste(f, "LISTSAILLIES")->browser().count(), 1);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, OnTheTabOfAllMatingsANewOneTakesItsOwnHeatsFigures)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex");
+    data.male(5, "Tom");
+    data.chaleur(1, 3, A, A + 12);
+    data.chaleur(2, 3, B, B + 10);
+    data.saillie(1, 3, 2, B + 11, 4, "Rex", B + 73);
+    data.saillie(2, 3, 1, A + 10, 5, "Tom", A + 72); // an older heat, listed last on "Toutes"
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    EmbeddedList *saillies = liste(f, "LISTSAILLIES");
+    saillies->rangeTabs()->setCurrentIndex(1); // "Toutes"
+    formtest::settle();
+    EXPECT_EQ(saillies->browser().count(), 2);
+    EXPECT_EQ(etat(*call).NBENREGSAILLIES, 2);
+    EXPECT_EQ(etat(*call).IDMALEREPRODUCTEUR, 5); // the list's: the last row's stud
+    EXPECT_FALSE(saillies->insertButton()->isVisibleTo(f)); // the buttons are on the first tab
+    key(saillies, Qt::Key_Insert);
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_EQ(fiche->figures().nombre, 1);
+    EXPECT_EQ(fiche->record().integer("IDCHALEURS"), 2);
+    EXPECT_EQ(fiche->record().integer("IDMALEREPRODUCTEUR"), 4);
+    EXPECT_EQ(fiche->record().integer("DATEPREVISIONMISEBAS"), B + 11 + 62);
+    fiche->cancel();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, AStudNumberNamingAFemaleIsRefused)
+{
+    data.femelle(3, "Perle");
+    data.femelle(6, "Vanille");
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A, A + 12);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    click(f, "INSERTSAILLIES");
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    auto *etalon = fiche->findChild<QLineEdit *>("IDMALEREPRODUCTEUR");
+    const struct {
+        const char *typed, *message;
+    } cas[] = {{"6", "Le reproducteur n° 6 n'est pas un mâle."}, {"99", "Aucun reproducteur ne porte le numéro 99."}};
+    for (const auto &c : cas) {
+        etalon->setFocus();
+        etalon->selectAll();
+        formtest::typeText(etalon, QString::fromLatin1(c.typed));
+        answers.answer(OK, u(c.message));
+        fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
+        formtest::settle();
+        EXPECT_EQ(QApplication::focusWidget(), etalon) << c.typed;
+        EXPECT_EQ(fiche->findChild<QLabel *>("NOMCOMPLETREPRODUCTEUR")->text(), "") << c.typed;
+    }
+    // OK judges it again: nothing is saved with it.
+    answers.answer(OK, u("Aucun reproducteur ne porte le numéro 99."));
+    fiche->ok();
+    formtest::settle();
+    EXPECT_EQ(ctx(*call).window(), fiche);
+    fiche->cancel();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, EveryMatingButtonIsDisabledOnAnOlderHeat)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A, A + 12);
+    data.chaleur(2, 3, B, B + 10);
+    data.saillie(1, 3, 1, A + 10, 4, "Rex", A + 72);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    EmbeddedList *heats = liste(f, "LISTCHALEURS");
+    EmbeddedList *saillies = liste(f, "LISTSAILLIES");
+    EXPECT_TRUE(saillies->insertButton()->isEnabled());
+    heats->browser().select(0);
+    emit heats->selectionChanged();
+    formtest::settle();
+    EXPECT_EQ(saillies->browser().count(), 1); // the older heat's mating
+    for (QPushButton *b : {saillies->insertButton(), saillies->changeButton(), saillies->deleteButton()})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    answers.answer(OK, "Ajout interdit");
+    key(saillies, Qt::Key_Insert);
+    answers.answer(OK, "Suppression interdite");
+    key(saillies, Qt::Key_Delete);
+    EXPECT_EQ(ctx(*call).window(), f);
+    EXPECT_NE(data.lireSaillie(1), nullptr);
     f->cancel();
     finish(*call);
 }
