@@ -32,6 +32,11 @@ int FormServices::updateRecordWith(rt::Context &ctx, const QString &label, const
     return RIUPDATE(ctx, label, 1, WithinUpdate{with.tables, with.write});
 }
 
+int FormServices::deleteRecordWith(rt::Context &ctx, const QString &label, const rt::form::WriteWith &with)
+{
+    return RIDELETE(ctx, label, WithinUpdate{with.tables, with.write});
+}
+
 rt::form::Numbered FormServices::number(rt::db::Table &table, QString *text)
 {
     // A draft until the form saves it: it holds its id, and no unique key

@@ -16,6 +16,7 @@ public:
     int deleteRecord(rt::Context &ctx, const QString &label) override;
     int updateRecord(rt::Context &ctx, const QString &label) override;
     int updateRecordWith(rt::Context &ctx, const QString &label, const rt::form::WriteWith &with) override;
+    int deleteRecordWith(rt::Context &ctx, const QString &label, const rt::form::WriteWith &with) override;
     rt::form::Numbered number(rt::db::Table &table, QString *text) override;
     QString keyLabel(const rt::db::TableDecl &decl, int key) override;
     void restorePlacement(const QString &procedure, const QString &iniFile, QWidget *window) override;

@@ -75,21 +75,7 @@ FicheSaillie::FicheSaillie(rt::Context &ctx, rt::form::Options options)
 
 void FicheSaillie::entete(QVBoxLayout *top)
 {
-    auto *row = new QHBoxLayout;
-    auto *id = affichage(this, "ID");
-    bindDisplay(id, QStringLiteral("ID"), QStringLiteral("@n_7"));
-    creation_ = affichage(this, "DATECREATION");
-    modification_ = affichage(this, "DATEMODIFICATION");
-    row->addWidget(new QLabel(u("Fiche N° "), this));
-    row->addWidget(id);
-    row->addSpacing(12);
-    row->addWidget(new QLabel(u("Créée le :"), this));
-    row->addWidget(creation_);
-    row->addSpacing(12);
-    row->addWidget(new QLabel(u("Modifiée le :"), this));
-    row->addWidget(modification_);
-    row->addStretch();
-    top->addLayout(row);
+    std::tie(creation_, modification_) = enteteFiche(*this, top);
 }
 
 QGroupBox *FicheSaillie::modes()
@@ -124,16 +110,7 @@ QPushButton *FicheSaillie::boutonCertificat()
 QLineEdit *FicheSaillie::date(QGridLayout *grid, int row, const QString &texte, const char *boutonName,
                               const char *field, QPushButton **button)
 {
-    QPushButton *b = bouton(this, texte, boutonName, u("Choisir une date"));
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(QString::fromLatin1(field));
-    edit->setMaximumWidth(110);
-    grid->addWidget(b, row, 0);
-    grid->addWidget(edit, row, 1);
-    bindDate(edit, QString::fromLatin1(field), b);
-    if (button)
-        *button = b;
-    return edit;
+    return champDate(*this, grid, row, texte, boutonName, field, button);
 }
 
 void FicheSaillie::imprimerCertificat()

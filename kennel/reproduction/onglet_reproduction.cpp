@@ -77,6 +77,55 @@ void formulaireTermine(rt::Context &ctx, int response)
         ctx.local<SuiviOnglet>().formulaireComplete = true;
 }
 
+ListeOnglet listeOnglet(FicheReproducteur &form, QWidget *place, const rt::db::TableDecl &table,
+                        const QString &titre, const QString &suffixe, EmbeddedDesc desc, const char *cleChaleur,
+                        const char *cleChienne)
+{
+    rt::Context &ctx = form.context();
+    auto *layout = static_cast<QVBoxLayout *>(place->layout());
+    auto *entete = new QHBoxLayout;
+    entete->addWidget(new QLabel(titre, place));
+    ListeOnglet l;
+    l.nombre = new QLabel(place);
+    l.nombre->setObjectName(QStringLiteral("NBENREG") + suffixe);
+    entete->addWidget(l.nombre);
+    entete->addStretch();
+    layout->addLayout(entete);
+    l.liste = new EmbeddedList(ctx, common::form::services(), ctx.local<rt::db::TableSet>()[table], place);
+    EmbeddedList *liste = l.liste;
+    liste->setObjectName(QStringLiteral("LIST") + suffixe);
+    desc.key = table.keyIndex(QString::fromLatin1(cleChaleur));
+    desc.locatorKind = SearchKind::Number;
+    desc.locatorOnRange = true;
+    liste->setDesc(std::move(desc));
+    liste->setRefusals(u("Ajout interdit"), u("Suppression interdite"));
+    FicheReproducteur *f = &form;
+    const auto animal = [f] { return qint32(f->record().integer("ID")); };
+    liste->setRangeTabs({{u("Par ID / Chaleurs"), table.keyIndex(QString::fromLatin1(cleChaleur)),
+                          [f, animal]() -> std::optional<qint64> {
+                              // The heat list's selected row, when she has one.
+                              const Table &t = f->tableOf(common::CHALEURS());
+                              const qint64 h = t.integer(QStringLiteral("IDCHIEN")) == animal()
+                                  ? t.integer(QStringLiteral("ID"))
+                                  : 0;
+                              return h != 0 ? std::optional<qint64>(h) : std::nullopt;
+                          }},
+                         {u("Toutes"), table.keyIndex(QString::fromLatin1(cleChienne)),
+                          [animal]() -> std::optional<qint64> { return animal(); }}});
+    liste->insertButton()->setObjectName(QStringLiteral("INSERT") + suffixe);
+    liste->changeButton()->setObjectName(QStringLiteral("CHANGE") + suffixe);
+    liste->deleteButton()->setObjectName(QStringLiteral("DELETE") + suffixe);
+    layout->addWidget(liste, 1);
+    QObject::connect(liste, &EmbeddedList::acted, &form, [f](int, int response) {
+        formulaireTermine(f->context(), response);
+        f->refreshNow(true);
+    });
+    QObject::connect(liste, &EmbeddedList::selectionChanged, &form, [f] { f->refreshNow(); });
+    QObject::connect(liste, &EmbeddedList::rangeTabChanged, &form, [f] { f->refreshNow(); });
+    QObject::connect(liste, &EmbeddedList::readFailed, &form, [f] { f->close(); });
+    return l;
+}
+
 namespace {
 
 class OngletReproduction : public AnimalFormExtension {

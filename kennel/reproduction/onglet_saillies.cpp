@@ -31,7 +31,7 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
-class OngletSaillies : public AnimalFormExtension {
+class OngletReproductionSaillies : public AnimalFormExtension {
 public:
     void build(FicheReproducteur &form) override
     {
@@ -39,31 +39,14 @@ public:
         QWidget *place = placeReproduction(form, QStringLiteral("ZONE_SAILLIES"));
         if (!place)
             return;
-        rt::Context &ctx = form.context();
-        rt::db::TableSet &set = ctx.local<rt::db::TableSet>();
+        rt::db::TableSet &set = form.context().local<rt::db::TableSet>();
         open_ = std::make_unique<common::OpenTables>(
             set, std::vector<const rt::db::TableDecl *>{&common::SAILLIES(), &common::CHALEURS(),
                                                         &common::CHALEURS_ALIAS_SAILLIES()},
             1);
-        auto *layout = static_cast<QVBoxLayout *>(place->layout());
-        auto *titre = new QHBoxLayout;
-        titre->addWidget(new QLabel(QStringLiteral("Saillies"), place));
-        nombre_ = new QLabel(place);
-        nombre_->setObjectName(QStringLiteral("NBENREGSAILLIES"));
-        titre->addWidget(nombre_);
-        titre->addStretch();
-        layout->addLayout(titre);
-
         const auto &d = common::SAILLIES();
-        liste_ = new EmbeddedList(ctx, common::form::services(), set[d], place);
-        liste_->setObjectName(QStringLiteral("LISTSAILLIES"));
-        // The heat of each mating, for its day count.
-        liste_->join(set[common::CHALEURS_ALIAS_SAILLIES()], QStringLiteral("IDCHALEURS"), QStringLiteral("ID"));
         EmbeddedDesc s;
         s.tableName = QStringLiteral("Saillies");
-        s.key = d.keyIndex(QStringLiteral("KEY_IDCHALEURS"));
-        s.locatorKind = SearchKind::Number;
-        s.locatorOnRange = true;
         s.columns = {colonneDate(u("Saillie le"), d, "DATESAILLIE", nullptr),
                      {QStringLiteral("J+"),
                       [](const Row &r, int role) -> QVariant {
@@ -86,18 +69,12 @@ public:
                       QString(24, u'n'), QString(), FieldRef{}, kLeft},
                      colonneDate(u("Mise bas prévue le"), d, "DATEPREVISIONMISEBAS", nullptr)};
         s.form = [](rt::Context &c) { return common::callProcedure(c, QStringLiteral("MAJ_Saillies")); };
-        liste_->setDesc(std::move(s));
-        liste_->setRefusals(u("Ajout interdit"), u("Suppression interdite"));
-        liste_->setRangeTabs({{u("Par ID / Chaleurs"), d.keyIndex(QStringLiteral("KEY_IDCHALEURS")),
-                               [this]() -> std::optional<qint64> {
-                                   const qint32 h = chaleurSelectionnee();
-                                   return h != 0 ? std::optional<qint64>(h) : std::nullopt;
-                               }},
-                              {u("Toutes"), d.keyIndex(QStringLiteral("KEY_IDCHIENNE")),
-                               [this]() -> std::optional<qint64> { return animal(); }}});
-        liste_->insertButton()->setObjectName(QStringLiteral("INSERTSAILLIES"));
-        liste_->changeButton()->setObjectName(QStringLiteral("CHANGESAILLIES"));
-        liste_->deleteButton()->setObjectName(QStringLiteral("DELETESAILLIES"));
+        const ListeOnglet l = listeOnglet(form, place, d, QStringLiteral("Saillies"), QStringLiteral("SAILLIES"),
+                                          std::move(s), "KEY_IDCHALEURS", "KEY_IDCHIENNE");
+        liste_ = l.liste;
+        nombre_ = l.nombre;
+        // The heat of each mating, for its day count (joined before the first read).
+        liste_->join(set[common::CHALEURS_ALIAS_SAILLIES()], QStringLiteral("IDCHALEURS"), QStringLiteral("ID"));
         // The mean date beside the buttons, on the first tab only.
         moyenne_ = new QLabel(liste_);
         moyenne_->setObjectName(QStringLiteral("MOYENNEDATESAILLIES"));
@@ -106,21 +83,13 @@ public:
         pied->addWidget(prompt_);
         pied->addWidget(moyenne_);
         pied->addStretch();
-        layout->addWidget(liste_, 1);
-        layout->addLayout(pied);
+        static_cast<QVBoxLayout *>(place->layout())->addLayout(pied);
 
         FicheReproducteur::ControlesReproduction &c = form.reproduction();
         c.saillies = {liste_->insertButton(), liste_->changeButton(), liste_->deleteButton()};
         c.sailliesVisibles = [this] { return liste_->usable() && liste_->browser().hasRows(); };
 
         QObject::connect(liste_, &EmbeddedList::pageRead, &form, [this] { totaux(); });
-        QObject::connect(liste_, &EmbeddedList::acted, &form, [this](int, int response) {
-            formulaireTermine(form_->context(), response);
-            form_->refreshNow();
-        });
-        QObject::connect(liste_, &EmbeddedList::selectionChanged, &form, [&form] { form.refreshNow(); });
-        QObject::connect(liste_, &EmbeddedList::rangeTabChanged, &form, [&form] { form.refreshNow(); });
-        QObject::connect(liste_, &EmbeddedList::readFailed, &form, [&form] { form.close(); });
     }
 
     void refresh(FicheReproducteur &form) override
@@ -146,15 +115,6 @@ public:
     }
 
 private:
-    qint32 animal() const { return qint32(form_->record().integer("ID")); }
-    qint32 chaleurSelectionnee() const
-    {
-        // The heat list's selected row is in the CHALEURS buffer; none when
-        // she has no heat.
-        const Table &t = form_->tableOf(common::CHALEURS());
-        return qint32(t.integer(QStringLiteral("IDCHIEN"))) == animal() ? qint32(t.integer(QStringLiteral("ID"))) : 0;
-    }
-
     // The totals of the rows the list's tab ranges over, read whole.
     void totaux()
     {
@@ -188,6 +148,6 @@ private:
 
 } // namespace
 
-ZK_ANIMAL_FORM_EXTENSION(OngletSaillies);
+ZK_ANIMAL_FORM_EXTENSION(OngletReproductionSaillies);
 
 } // namespace kennel::reproduction

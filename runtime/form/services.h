@@ -58,6 +58,9 @@ public:
     // The same with the form's own writes in the same transaction: when
     // with.write fails everything is undone and message 15 names its table.
     virtual int updateRecordWith(rt::Context &ctx, const QString &label, const WriteWith &with) = 0;
+    // The delete with the form's own writes in its transaction (0 deleted,
+    // 1 not: everything undone, the user told).
+    virtual int deleteRecordWith(rt::Context &ctx, const QString &label, const WriteWith &with) = 0;
 
     // Adds the primed buffer under the next id as a draft (a round of three
     // attempts; Table::addDraft), which the form's save makes a record and

@@ -10,6 +10,7 @@
 #include "kennel/reproduction/cycle.h"
 #include "kennel/reproduction/maj_chaleurs.h"
 #include "kennel/reproduction/maj_progesterone.h"
+#include "kennel/reproduction/maj_misebas.h"
 #include "kennel/reproduction/maj_saillies.h"
 #include "runtime/chart/chart.h"
 #include "runtime/date.h"
@@ -29,6 +30,9 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -105,6 +109,37 @@ public:
                                        {"NOMCOMPLETREPRODUCTEUR", u(nom)},
                                        {"MODESAILLIE", "Naturelle"},
                                        {"DATEPREVISIONMISEBAS", prevue}});
+    }
+    void portee(qint32 id, qint32 chienne, qint32 chaleur, qint32 date, int males, int femelles)
+    {
+        data_.row(common::MISESBAS(), {{"ID", id},
+                                       {"IDCHIENNE", chienne},
+                                       {"IDCHALEURS", chaleur},
+                                       {"DATEMISEBAS", date},
+                                       {"MODEMISEBAS", "Naturelle"},
+                                       {"NBMALES", males},
+                                       {"NBFEMELLES", femelles}});
+    }
+    // A puppy of a heat with its register entry and owner link.
+    void chiot(qint32 id, qint32 chaleur, const char *sexe, qint32 client = 0)
+    {
+        data_.puppy({.id = id, .nom = u("Chiot %1").arg(id), .sexe = u(sexe), .client = client,
+                     .more = {{"IDCHALEURS", chaleur}}});
+        data_.row(common::LIVREES(), {{"ID", id}, {"IDCHIEN", 500000 + id}, {"FICHIERORIGINE", "C"},
+                                      {"NOM", u("Chiot %1").arg(id)}});
+        data_.row(common::REPROD_PROP(), {{"ID", id}, {"IDCHIEN", 500000 + id}, {"TIERSID", 1}, {"ACTUEL", "1"}});
+    }
+    // The rows of `d` whose field `champ` holds `value`.
+    int compte(const rt::db::TableDecl &d, const char *cle, const char *champ, qint64 value)
+    {
+        rt::db::Table &t = table(d);
+        t.record().clear();
+        t.setInteger(QString::fromLatin1(champ), value);
+        int n = 0;
+        if (t.setFromBuffer(QString::fromLatin1(cle)) == 0)
+            while (t.next() == 0 && t.integer(QString::fromLatin1(champ)) == value)
+                ++n;
+        return n;
     }
     // The stored mating `id` (its buffer), or nothing.
     const rt::db::Table *lireSaillie(qint32 id)
@@ -862,6 +897,207 @@ TEST_F(OngletReproduction, EveryMatingButtonIsDisabledOnAnOlderHeat)
     key(saillies, Qt::Key_Delete);
     EXPECT_EQ(ctx(*call).window(), f);
     EXPECT_NE(data.lireSaillie(1), nullptr);
+    f->cancel();
+    finish(*call);
+}
+
+// --- Whelpings --------------------------------------------------------------------------------
+
+namespace {
+using kennel::reproduction::FicheMiseBas;
+const QString kPortee = QString::fromUtf8("Les chiots sont entrés dans le fichier des chiots et dans le livre E/S");
+} // namespace
+
+class MisesBas : public OngletReproduction {
+protected:
+    // A female with one heat and one mating of stud 8 (a Beagle): expected
+    // whelping on A + 74.
+    void SetUp() override
+    {
+        OngletReproduction::SetUp();
+        data.femelle(3, "Perle");
+        data.male(8, "Rex", "du Val");
+        data.chaleur(1, 3, A, A + 12);
+        data.saillie(1, 3, 1, A + 12, 8, "Rex du Val", A + 74);
+    }
+    void nombres(FicheMiseBas *fiche, int males, int femelles)
+    {
+        for (const auto &[name, n] : {std::pair{"NBMALES", males}, std::pair{"NBFEMELLES", femelles}}) {
+            auto *spin = fiche->findChild<QSpinBox *>(name);
+            spin->setFocus();
+            spin->setValue(n);
+        }
+        fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
+        formtest::settle();
+    }
+    QString drapeau(qint32 chaleur)
+    {
+        rt::db::Table &t = data.table(common::CHALEURS());
+        t.record().clear();
+        t.setInteger("ID", chaleur);
+        EXPECT_EQ(t.get("KEY_ID"), 0);
+        return t.text("IS_MISEBAS").trimmed();
+    }
+    FicheMiseBas *ouvrir(const formtest::Call &call, FicheReproducteur *f, const char *bouton)
+    {
+        onglet(f, FicheReproducteur::Reproduction);
+        click(f, bouton);
+        return child<FicheMiseBas>(call);
+    }
+};
+
+TEST_F(MisesBas, ThreeMalesAndTwoFemalesConfirmedMakeTheLitterInOneGo)
+{
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "INSERTMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    testsupport::expectNothingClipped(fiche);
+    EXPECT_EQ(fiche->windowTitle(), u("Ajout d'une fiche de mis bas."));
+    EXPECT_EQ(fiche->record().integer("DATEMISEBAS"), A + 74);
+    EXPECT_EQ(fiche->findChild<QLabel *>("DUREEGESTATION")->text(), "62");
+    nombres(fiche, 3, 2);
+    answers.answer(OK, kPortee);
+    fiche->ok();
+    back(*call, f);
+    EXPECT_EQ(data.table(common::CHIOTS()).records(), 5);
+    EXPECT_EQ(data.compte(common::CHIOTS(), "KEY_IDCHALEURS", "IDCHALEURS", 1), 5);
+    for (qint32 id = 1; id <= 5; ++id) {
+        EXPECT_EQ(data.compte(common::LIVREES(), "KEY_IDCHIEN", "IDCHIEN", 500000 + id), 1) << id;
+        EXPECT_EQ(data.compte(common::REPROD_PROP(), "KEY_REPRODUCTEURID", "IDCHIEN", 500000 + id), 1) << id;
+    }
+    rt::db::Table &cht = data.table(common::CHIOTS());
+    cht.record().clear();
+    cht.setInteger("ID", 4);
+    ASSERT_EQ(cht.get("KEY_ID"), 0);
+    EXPECT_EQ(cht.text("NOM").trimmed(), u("Femelle n° 4"));
+    EXPECT_EQ(cht.text("RACE").trimmed(), "Beagle");
+    EXPECT_EQ(cht.integer("ID_PERE"), 8);
+    EXPECT_EQ(cht.integer("ID_MERE"), 3);
+    EXPECT_EQ(drapeau(1), "O");
+    // A listed whelping: the matings and tests can no longer be changed.
+    EXPECT_EQ(liste(f, "LISTMISESBAS")->browser().count(), 1);
+    EXPECT_FALSE(liste(f, "LISTSAILLIES")->insertButton()->isEnabled());
+    EXPECT_FALSE(liste(f, "LISTPROGESTERONE")->insertButton()->isEnabled());
+    EXPECT_EQ(etat(*call).MOYENNEDUREEGESTATION, 62);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(MisesBas, ASecondWhelpingOnTheSameDateLeavesNoPuppyAndOnceCorrectedMakesOneLitter)
+{
+    data.portee(5, 3, 99, A + 74, 0, 0); // another whelping of hers on that date
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "INSERTMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    nombres(fiche, 2, 0);
+    answers.answer(OK, "MIB:Key_Controle");
+    fiche->ok();
+    formtest::settle();
+    EXPECT_EQ(ctx(*call).window(), fiche);
+    EXPECT_EQ(data.table(common::CHIOTS()).records(), 0);
+    EXPECT_EQ(data.table(common::LIVREES()).records(), 0);
+    EXPECT_EQ(drapeau(1), "");
+    typeDate(fiche, "DATEMISEBAS", A + 75);
+    answers.answer(OK, kPortee);
+    fiche->ok();
+    back(*call, f);
+    EXPECT_EQ(data.table(common::CHIOTS()).records(), 2);
+    EXPECT_EQ(data.table(common::LIVREES()).records(), 2);
+    EXPECT_EQ(data.table(common::REPROD_PROP()).records(), 2);
+    EXPECT_EQ(drapeau(1), "O");
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(MisesBas, AnEmptyWhelpingCreatesNothingAndSaysNothing)
+{
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "INSERTMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    nombres(fiche, 2, 1);
+    fiche->findChild<QGroupBox *>("MODEMISEBAS")->findChildren<QRadioButton *>().front()->click(); // "Vide"
+    formtest::settle();
+    EXPECT_EQ(fiche->findChild<QLabel *>("DUREEGESTATION")->text(), "0");
+    fiche->ok();
+    back(*call, f);
+    EXPECT_EQ(data.table(common::CHIOTS()).records(), 0);
+    EXPECT_EQ(drapeau(1), "O");
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(MisesBas, ADeleteShownAndConfirmedRemovesTheUnsoldPuppiesAndSetsTheFlag)
+{
+    // No mating left on the heat: the delete is not barred by the dates.
+    data.table(common::SAILLIES()).record().clear();
+    data.table(common::SAILLIES()).setInteger("ID", 1);
+    ASSERT_EQ(data.table(common::SAILLIES()).get("KEY_ID"), 0);
+    ASSERT_EQ(data.table(common::SAILLIES()).deleteRecord(), 0);
+    data.portee(1, 3, 1, A + 200, 2, 0);
+    data.chiot(1, 1, "M");
+    data.chiot(2, 1, "M", 7); // sold
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "DELETEMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_EQ(fiche->windowTitle(), u("Suppression d'une fiche de mis bas."));
+    fiche->ok();
+    back(*call, f);
+    EXPECT_EQ(data.table(common::MISESBAS()).records(), 0);
+    EXPECT_EQ(drapeau(1), "N");
+    EXPECT_FALSE(data.existe(common::CHIOTS(), 1));
+    EXPECT_EQ(data.compte(common::LIVREES(), "KEY_IDCHIEN", "IDCHIEN", 500001), 0);
+    EXPECT_EQ(data.compte(common::REPROD_PROP(), "KEY_REPRODUCTEURID", "IDCHIEN", 500001), 0);
+    EXPECT_TRUE(data.existe(common::CHIOTS(), 2));
+    EXPECT_EQ(data.compte(common::LIVREES(), "KEY_IDCHIEN", "IDCHIEN", 500002), 1);
+    EXPECT_EQ(data.compte(common::REPROD_PROP(), "KEY_REPRODUCTEURID", "IDCHIEN", 500002), 1);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(MisesBas, ChangedCountsRemoveTheHighestUnsoldAndAddTheMissing)
+{
+    data.portee(1, 3, 1, A + 74, 2, 0);
+    data.chiot(1, 1, "M");
+    data.chiot(2, 1, "M");
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "CHANGEMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    nombres(fiche, 1, 1);
+    fiche->ok();
+    back(*call, f);
+    EXPECT_TRUE(data.existe(common::CHIOTS(), 1));
+    EXPECT_FALSE(data.existe(common::CHIOTS(), 2));
+    EXPECT_EQ(data.compte(common::LIVREES(), "KEY_IDCHIEN", "IDCHIEN", 500002), 0);
+    EXPECT_TRUE(data.existe(common::CHIOTS(), 3)); // the female added
+    EXPECT_EQ(data.compte(common::LIVREES(), "KEY_IDCHIEN", "IDCHIEN", 500003), 1);
+    EXPECT_EQ(data.compte(common::REPROD_PROP(), "KEY_REPRODUCTEURID", "IDCHIEN", 500003), 1);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(MisesBas, SixteenPuppiesOfOneSexAreRefused)
+{
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "INSERTMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    auto *males = fiche->findChild<QSpinBox *>("NBMALES");
+    males->setFocus();
+    males->setValue(16);
+    answers.answer(OK, "MIB:NbMales");
+    fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    EXPECT_EQ(QApplication::focusWidget(), males);
+    males->setValue(15);
+    answers.answer(OK, kPortee);
+    fiche->ok();
+    back(*call, f);
+    EXPECT_EQ(data.table(common::CHIOTS()).records(), 15);
     f->cancel();
     finish(*call);
 }

@@ -1,0 +1,98 @@
+// The whelpings on the reproduction tab: the whelpings of the selected heat
+// ("Par ID / Chaleurs") or of all the female's ("Toutes"), MAJ_MiseBas
+// behind the buttons. A piece of the animal form placed in the tab's
+// "ZONE_MISESBAS".
+#include "common/form/form_services.h"
+#include "common/opening/checkopen.h"
+#include "common/procedures.h"
+#include "common/tables/declarations.h"
+#include "kennel/animal/extensions.h"
+#include "kennel/animal/maj_reproducteurs.h"
+#include "kennel/animal/module_state.h"
+#include "kennel/reproduction/colonnes.h"
+#include "kennel/reproduction/onglet_reproduction.h"
+#include "runtime/list/embedded_list.h"
+#include "runtime/storage/tableset.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kennel::reproduction {
+
+using rt::db::Table;
+using namespace rt::list;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+class OngletReproductionMisesBas : public AnimalFormExtension {
+public:
+    void build(FicheReproducteur &form) override
+    {
+        form_ = &form;
+        QWidget *place = placeReproduction(form, QStringLiteral("ZONE_MISESBAS"));
+        if (!place)
+            return;
+        open_ = std::make_unique<common::OpenTables>(
+            form.context().local<rt::db::TableSet>(),
+            std::vector<const rt::db::TableDecl *>{&common::MISESBAS(), &common::CHALEURS()}, 1);
+        const auto &d = common::MISESBAS();
+        EmbeddedDesc s;
+        s.tableName = QStringLiteral("MisesBas");
+        s.columns = {colonneDate(QStringLiteral("Date"), d, "DATEMISEBAS", nullptr),
+                     colonneNombre(QStringLiteral("Femelles"), d, "NBFEMELLES", "@n2", 2, nullptr),
+                     colonneNombre(u("Mâles"), d, "NBMALES", "@n2", 2, nullptr),
+                     {QString(),
+                      [](const Row &r, int role) -> QVariant {
+                          return role == Qt::DisplayRole ? QVariant(rec(r).text("MODEMISEBAS").trimmed()) : QVariant();
+                      },
+                      u("Naturelle Assistée"), QString(), FieldRef{}, kLeft},
+                     colonneNombre(u("Durée Gestation"), d, "DUREEGESTATION", "@n2", 2, nullptr)};
+        s.form = [](rt::Context &c) { return common::callProcedure(c, QStringLiteral("MAJ_MiseBas")); };
+        const ListeOnglet l = listeOnglet(form, place, d, u("Mises bas"), QStringLiteral("MISESBAS"), std::move(s),
+                                          "KEY_IDCHALEURS", "KEY_IDCHIENNE");
+        liste_ = l.liste;
+        nombre_ = l.nombre;
+        liste_->insertButton()->setObjectName(QStringLiteral("INSERTMISEBAS"));
+        liste_->changeButton()->setObjectName(QStringLiteral("CHANGEMISEBAS"));
+        liste_->deleteButton()->setObjectName(QStringLiteral("DELETEMISEBAS"));
+
+        FicheReproducteur::ControlesReproduction &c = form.reproduction();
+        c.misesBas = {liste_->insertButton(), liste_->changeButton(), liste_->deleteButton()};
+        c.miseBasVisible = [this] { return liste_->usable() && liste_->browser().hasRows(); };
+        QObject::connect(liste_, &EmbeddedList::pageRead, &form, [this] {
+            etatReproduction(form_->context()).NBENREGMISESBAS =
+                liste_->usable() ? int(liste_->browser().count()) : 0;
+        });
+    }
+
+    void refresh(FicheReproducteur &form) override
+    {
+        if (!liste_)
+            return;
+        liste_->refresh(form.refreshForced());
+        nombre_->setText(QString::number(etatReproduction(form.context()).NBENREGMISESBAS));
+    }
+
+    void sync(FicheReproducteur &form) override
+    {
+        (void)form;
+        if (liste_)
+            liste_->syncRecord();
+    }
+
+private:
+    FicheReproducteur *form_ = nullptr;
+    std::unique_ptr<common::OpenTables> open_;
+    EmbeddedList *liste_ = nullptr;
+    QLabel *nombre_ = nullptr;
+};
+
+} // namespace
+
+ZK_ANIMAL_FORM_EXTENSION(OngletReproductionMisesBas);
+
+} // namespace kennel::reproduction
