@@ -11,6 +11,7 @@
 #include "kennel/animal/module_state.h"
 #include "kennel/reproduction/colonnes.h"
 #include "kennel/reproduction/onglet_reproduction.h"
+#include "kennel/reproduction/releve_temperature.h"
 #include "runtime/list/embedded_list.h"
 #include "runtime/storage/tableset.h"
 
@@ -60,7 +61,15 @@ public:
         liste_->changeButton()->setObjectName(QStringLiteral("CHANGEMISEBAS"));
         liste_->deleteButton()->setObjectName(QStringLiteral("DELETEMISEBAS"));
 
+        // The readings before the whelping, of the selected heat.
+        auto *temperatures = new QPushButton(u("Gestion des relevés de température avant mise bas."), place);
+        temperatures->setObjectName(QStringLiteral("BUTTONTEMPERATURES"));
+        temperatures->setAutoDefault(false);
+        static_cast<QVBoxLayout *>(place->layout())->addWidget(temperatures);
+        QObject::connect(temperatures, &QPushButton::clicked, &form,
+                         [this] { form_->context().spawn(releves()); });
         FicheReproducteur::ControlesReproduction &c = form.reproduction();
+        c.temperatures = temperatures;
         c.misesBas = {liste_->insertButton(), liste_->changeButton(), liste_->deleteButton()};
         c.miseBasVisible = [this] { return liste_->usable() && liste_->browser().hasRows(); };
         QObject::connect(liste_, &EmbeddedList::pageRead, &form, [this] {
@@ -85,6 +94,15 @@ public:
     }
 
 private:
+    rt::Task<> releves()
+    {
+        form_->syncWindow();
+        const Table &h = form_->tableOf(common::CHALEURS());
+        co_await ReleveTemperature(form_->context(), qint32(h.integer(QStringLiteral("IDCHIEN"))),
+                                   qint32(h.integer(QStringLiteral("ID"))));
+        form_->refreshNow(true);
+    }
+
     FicheReproducteur *form_ = nullptr;
     std::unique_ptr<common::OpenTables> open_;
     EmbeddedList *liste_ = nullptr;

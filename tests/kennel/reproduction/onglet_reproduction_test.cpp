@@ -12,6 +12,7 @@
 #include "kennel/reproduction/maj_progesterone.h"
 #include "kennel/reproduction/maj_misebas.h"
 #include "kennel/reproduction/maj_saillies.h"
+#include "kennel/reproduction/releve_temperature.h"
 #include "runtime/chart/chart.h"
 #include "runtime/date.h"
 #include "runtime/form/spin_binding.h"
@@ -1098,6 +1099,166 @@ TEST_F(MisesBas, SixteenPuppiesOfOneSexAreRefused)
     fiche->ok();
     back(*call, f);
     EXPECT_EQ(data.table(common::CHIOTS()).records(), 15);
+    f->cancel();
+    finish(*call);
+}
+
+// --- Temperatures -----------------------------------------------------------------------------
+
+namespace {
+using kennel::reproduction::FenetreTemperatures;
+using kennel::reproduction::FicheTemperature;
+} // namespace
+
+class Temperatures : public MisesBas {
+protected:
+    void releve(qint32 id, qint32 date, qint64 dixiemes)
+    {
+        data.builder().row(common::TEMPERATURE(), {{"ID", id},
+                                                   {"IDCHIENNE", 3},
+                                                   {"IDCHALEURS", 1},
+                                                   {"IDSAILLIES", 1},
+                                                   {"DATERELEVE", date},
+                                                   {"TEMPERATURE", dixiemes}});
+    }
+    FenetreTemperatures *fenetre(const formtest::Call &call, FicheReproducteur *f)
+    {
+        onglet(f, FicheReproducteur::Reproduction);
+        auto *b = f->findChild<QPushButton *>("BUTTONTEMPERATURES");
+        EXPECT_TRUE(b && b->isEnabled());
+        click(f, "BUTTONTEMPERATURES");
+        return child<FenetreTemperatures>(call);
+    }
+    FicheTemperature *ajout(const formtest::Call &call, FenetreTemperatures *w)
+    {
+        w->findChild<QPushButton *>("INSERTTEMPERATURE")->click();
+        return child<FicheTemperature>(call);
+    }
+    void retour(const formtest::Call &call, QWidget *w)
+    {
+        testsupport::waitUntil([&] { return ctx(call).window() == w; });
+        formtest::settle();
+    }
+};
+
+TEST_F(Temperatures, TheTenthReadingHidesAjouterShowsTheQuotaAndInsertThenAddsNothing)
+{
+    for (int i = 0; i < 9; ++i)
+        releve(i + 1, A + 56 + i, 380 - i);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FenetreTemperatures *w = fenetre(*call, f);
+    ASSERT_NE(w, nullptr);
+    testsupport::expectNothingClipped(w);
+    EXPECT_TRUE(w->findChild<QPushButton *>("INSERTTEMPERATURE")->isVisible());
+    EXPECT_FALSE(w->findChild<QLabel *>("PROMPTQUOTA")->isVisible());
+    FicheTemperature *fiche = ajout(*call, w);
+    ASSERT_NE(fiche, nullptr);
+    testsupport::expectNothingClipped(fiche);
+    EXPECT_EQ(fiche->windowTitle(), u("Ajout d'une fiche de température."));
+    EXPECT_EQ(fiche->record().integer("DATERELEVE"), A + 60);
+    EXPECT_EQ(fiche->record().integer("TEMPERATURE"), 350);
+    EXPECT_EQ(fiche->record().integer("IDSAILLIES"), 1);
+    fiche->ok();
+    retour(*call, w);
+    EXPECT_EQ(data.table(common::TEMPERATURE()).records(), 10);
+    EXPECT_EQ(etat(*call).NBENREGRELEVETEMP, 10);
+    EXPECT_FALSE(w->findChild<QPushButton *>("INSERTTEMPERATURE")->isVisible());
+    EXPECT_TRUE(w->findChild<QLabel *>("PROMPTQUOTA")->isVisible());
+    // Insert on the list reaches the hidden button: the form refuses.
+    answers.answer(OK, u("Vous avez atteint le nombre maximum de points relevés."));
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(w->liste()->list()->view(), &insert);
+    formtest::settle();
+    EXPECT_EQ(ctx(*call).window(), w);
+    EXPECT_EQ(data.table(common::TEMPERATURE()).records(), 10);
+    w->close();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(Temperatures, ReadingDaysFrom55To85AreSavedAndACancelledReadingIsRemoved)
+{
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FenetreTemperatures *w = fenetre(*call, f);
+    ASSERT_NE(w, nullptr);
+    const struct {
+        int jour;
+        bool garde;
+    } cas[] = {{54, false}, {55, true}, {85, true}, {86, false}};
+    int gardes = 0;
+    for (const auto &c : cas) {
+        FicheTemperature *fiche = ajout(*call, w);
+        ASSERT_NE(fiche, nullptr) << c.jour;
+        auto *date = fiche->findChild<QLineEdit *>("DATERELEVE");
+        date->setFocus();
+        date->selectAll();
+        formtest::typeText(date, rt::picture::formatDate(A + c.jour, u"@d6"));
+        if (!c.garde)
+            answers.answer(OK, u("Incohérence de date par rapport"));
+        fiche->ok();
+        formtest::settle();
+        if (c.garde) {
+            retour(*call, w);
+            ++gardes;
+        } else {
+            EXPECT_EQ(ctx(*call).window(), fiche) << c.jour;
+            answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
+            fiche->cancel();
+            retour(*call, w);
+        }
+        EXPECT_EQ(data.table(common::TEMPERATURE()).records(), gardes) << c.jour;
+    }
+    w->close();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(Temperatures, TheRenderedCurveHasAMarkerWhereTheChartMapsEachReading)
+{
+    releve(1, A + 58, 380);
+    releve(2, A + 60, 375);
+    releve(3, A + 61, 369);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FenetreTemperatures *w = fenetre(*call, f);
+    ASSERT_NE(w, nullptr);
+    const rt::chart::Description &d = w->courbe()->description();
+    std::vector<QPointF> pixels;
+    const QImage image = rt::chart::render(d, {980, 360}, &pixels);
+    int vus = 0;
+    for (size_t i = 0; i < d.markers.size(); ++i) {
+        if (!d.markers[i].shown)
+            continue;
+        ++vus;
+        const QColor c = image.pixelColor(pixels[i].toPoint());
+        EXPECT_GT(c.red(), 150) << i;
+        EXPECT_LT(c.green(), 100) << i;
+    }
+    EXPECT_EQ(vus, 3);
+    w->close();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(Temperatures, DeletingAHeatRemovesItsReadingsAlsoThoseNamingNoMating)
+{
+    releve(1, A + 60, 380);
+    data.builder().row(common::TEMPERATURE(), {{"ID", 2}, {"IDCHIENNE", 3}, {"IDCHALEURS", 1}, {"DATERELEVE", A + 61},
+                                               {"TEMPERATURE", 375}}); // no mating
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    answers.answer(OK, "confirmer votre intention");
+    click(f, "DELETECHALEURS");
+    testsupport::waitUntil([&] { return !data.existe(common::CHALEURS(), 1); });
+    EXPECT_FALSE(data.existe(common::CHALEURS(), 1));
+    EXPECT_EQ(data.table(common::SAILLIES()).records(), 0);
+    EXPECT_EQ(data.table(common::TEMPERATURE()).records(), 0);
     f->cancel();
     finish(*call);
 }
