@@ -29,7 +29,8 @@ CourbeTemperatures courbeTemperatures(std::vector<Releve> releves)
         c.finAxe = std::max(c.finAxe, x + kTaille + kParJour);
     }
     rt::chart::Description &d = c.description;
-    d.x = {19, double(std::max(509, c.finAxe + 24))};
+    // Room on the right for the axis's title.
+    d.x = {19, double(std::max(540, c.finAxe + 55))};
     d.y = {-342, -162};
     for (int i = 0; i < kRelevesMax; ++i) {
         const bool shown = i < int(c.points.size());

@@ -135,7 +135,11 @@ int ListWidget::columnWidth(int i) const
         return 0;
     const ListColumn &c = columns_[size_t(i)];
     const QFontMetrics cells = view_->fontMetrics();
-    const QFontMetrics header = view_->horizontalHeader()->fontMetrics();
+    // The header bolds the sections of the selected row's columns: the
+    // caption is measured bold.
+    QFont boldHeader = view_->horizontalHeader()->font();
+    boldHeader.setBold(true);
+    const QFontMetrics header(boldHeader);
     int content = cells.horizontalAdvance(c.sample);
     if (c.icon)
         content = std::max(content, view_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view_));
