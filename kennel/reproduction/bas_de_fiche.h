@@ -13,7 +13,8 @@
 
 namespace kennel::reproduction {
 
-inline void basDeFiche(rt::form::UpdateForm &form, QVBoxLayout *top, const QString &prompt)
+// Returns the row of OK and Annuler (for a button beside them).
+inline QHBoxLayout *basDeFiche(rt::form::UpdateForm &form, QVBoxLayout *top, const QString &prompt)
 {
     top->addWidget(new QLabel(prompt, &form));
     auto *memo = new QPlainTextEdit(&form);
@@ -31,6 +32,7 @@ inline void basDeFiche(rt::form::UpdateForm &form, QVBoxLayout *top, const QStri
     top->addLayout(boutons);
     form.setOkButton(ok);
     form.setCancelButton(annuler);
+    return boutons;
 }
 
 // "Fiche N° ", "Créée le :", "Modifiée le :" on one row: the id bound,

@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -165,7 +166,14 @@ void FicheMiseBas::build()
     sccGrid->setColumnStretch(2, 1);
     top->addWidget(scc);
 
-    basDeFiche(*this, top, u("Commentaires:"));
+    QHBoxLayout *boutons = basDeFiche(*this, top, u("Commentaires:"));
+    // The help of the breeding-animal form.
+    auto *aide = new QPushButton(QStringLiteral("Aide"), this);
+    aide->setObjectName(QStringLiteral("HELP"));
+    aide->setAutoDefault(false);
+    boutons->addWidget(aide);
+    connect(aide, &QPushButton::clicked, this,
+            [this] { context().spawn(common::callProcedure(context(), QStringLiteral("Aide"))); });
 }
 
 void FicheMiseBas::startEditing(rt::db::Record &record)

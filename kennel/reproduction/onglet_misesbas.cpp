@@ -15,6 +15,7 @@
 #include "runtime/list/embedded_list.h"
 #include "runtime/storage/tableset.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +29,21 @@ using namespace rt::list;
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
+
+// A widget shown and hidden with another.
+class SuitVisibilite : public QObject {
+public:
+    SuitVisibilite(QWidget *suiveur, QObject *parent) : QObject(parent), suiveur_(suiveur) {}
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
+            suiveur_->setVisible(e->type() == QEvent::ShowToParent);
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QWidget *suiveur_;
+};
 
 class OngletReproductionMisesBas : public AnimalFormExtension {
 public:
@@ -65,7 +81,15 @@ public:
         auto *temperatures = new QPushButton(u("Gestion des relevés de température avant mise bas."), place);
         temperatures->setObjectName(QStringLiteral("BUTTONTEMPERATURES"));
         temperatures->setAutoDefault(false);
-        static_cast<QVBoxLayout *>(place->layout())->addWidget(temperatures);
+        auto *invite = new QLabel(u("Relevé des températures avant mise bas"), place);
+        invite->setObjectName(QStringLiteral("PROMPTTEMPERATURES"));
+        auto *ligne = new QHBoxLayout;
+        ligne->addWidget(temperatures);
+        ligne->addWidget(invite);
+        ligne->addStretch();
+        static_cast<QVBoxLayout *>(place->layout())->addLayout(ligne);
+        // The prompt shows while the button does (the tab's table sets it).
+        temperatures->installEventFilter(new SuitVisibilite(invite, temperatures));
         QObject::connect(temperatures, &QPushButton::clicked, &form,
                          [this] { form_->context().spawn(releves()); });
         FicheReproducteur::ControlesReproduction &c = form.reproduction();

@@ -123,6 +123,9 @@ ListeOnglet listeOnglet(FicheReproducteur &form, QWidget *place, const rt::db::T
     QObject::connect(liste, &EmbeddedList::selectionChanged, &form, [f] { f->refreshNow(); });
     QObject::connect(liste, &EmbeddedList::rangeTabChanged, &form, [f] { f->refreshNow(); });
     QObject::connect(liste, &EmbeddedList::readFailed, &form, [f] { f->close(); });
+    // A read of its own (the page grew with the window) enables the list's
+    // buttons as the list sees them: the tab's table applies again after it.
+    QObject::connect(liste, &EmbeddedList::pageRead, &form, [f] { f->refreshNow(); }, Qt::QueuedConnection);
     return l;
 }
 

@@ -980,6 +980,8 @@ TEST_F(MisesBas, ThreeMalesAndTwoFemalesConfirmedMakeTheLitterInOneGo)
     EXPECT_EQ(liste(f, "LISTMISESBAS")->browser().count(), 1);
     EXPECT_FALSE(liste(f, "LISTSAILLIES")->insertButton()->isEnabled());
     EXPECT_FALSE(liste(f, "LISTPROGESTERONE")->insertButton()->isEnabled());
+    EXPECT_FALSE(f->findChild<QPushButton *>("BUTTONTEMPERATURES")->isVisibleTo(f));
+    EXPECT_FALSE(f->findChild<QLabel *>("PROMPTTEMPERATURES")->isVisibleTo(f));
     EXPECT_EQ(etat(*call).MOYENNEDUREEGESTATION, 62);
     f->cancel();
     finish(*call);
@@ -1126,6 +1128,7 @@ protected:
         onglet(f, FicheReproducteur::Reproduction);
         auto *b = f->findChild<QPushButton *>("BUTTONTEMPERATURES");
         EXPECT_TRUE(b && b->isEnabled());
+        EXPECT_TRUE(f->findChild<QLabel *>("PROMPTTEMPERATURES")->isVisibleTo(f));
         click(f, "BUTTONTEMPERATURES");
         return child<FenetreTemperatures>(call);
     }
