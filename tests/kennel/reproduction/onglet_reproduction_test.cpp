@@ -873,6 +873,23 @@ TEST_F(OngletReproduction, AStudNumberNamingAFemaleIsRefused)
     finish(*call);
 }
 
+TEST_F(OngletReproduction, PastTheSixteenBitMatingIdANewMatingIsRefusedWithAMessage)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A, A + 12);
+    data.saillie(65535, 7, 99, A, 4, "Rex"); // another female's, the last id
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    answers.answer(OK, u("numéro maximal (65535)"));
+    click(f, "INSERTSAILLIES");
+    EXPECT_EQ(ctx(*call).window(), f); // no form opened
+    EXPECT_EQ(data.table(common::SAILLIES()).records(), 1);
+    f->cancel();
+    finish(*call);
+}
+
 TEST_F(OngletReproduction, EveryMatingButtonIsDisabledOnAnOlderHeat)
 {
     data.femelle(3, "Perle");
