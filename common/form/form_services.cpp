@@ -36,36 +36,7 @@ int FormServices::updateRecordWith(rt::Context &ctx, const QString &label, const
 
 int FormServices::deleteRecordWith(rt::Context &ctx, const QString &label, const rt::form::WriteWith &with)
 {
-    // RIDELETE's transaction widened to the form's own tables.
-    rt::db::TableSet &set = ctx.local<rt::db::TableSet>();
-    std::vector<rt::db::Table *> used;
-    auto joindre = [&](const rt::db::TableDecl *d) {
-        rt::db::Table *t = &set[*d];
-        if (std::find(used.begin(), used.end(), t) == used.end())
-            used.push_back(t);
-    };
-    for (const rt::db::TableDecl *d : programRelations().deleteTransaction(label))
-        joindre(d);
-    for (const rt::db::TableDecl *d : with.tables)
-        joindre(d);
-    rt::db::TablesInUse inUse(used, [](rt::db::Table &t) { CheckOpen(t, 1); });
-    if (set.begin(used) != 0) {
-        STANDARDWARNING(17, label);
-        return 1;
-    }
-    if (RIDELETEWITHIN(set, label) != 0)
-        return 1; // undone, and told
-    QString failed = label;
-    if (with.write(&failed) != 0) {
-        RISAVEERROR(set);
-        STANDARDWARNING(17, failed);
-        return 1;
-    }
-    if (set.commit() != 0) {
-        STANDARDWARNING(17, label);
-        return 1;
-    }
-    return 0;
+    return RIDELETE(ctx, label, WithinUpdate{with.tables, with.write});
 }
 
 rt::form::Numbered FormServices::number(rt::db::Table &table, QString *text)

@@ -78,6 +78,19 @@ void setLink(Table &t, const QString &field, const Link &v)
         t.setInteger(field, v.i);
 }
 
+// The caller's own tables join the transaction (and are opened with it).
+void joinWithin(const WithinUpdate *within, std::vector<const TableDecl *> &opened,
+                std::vector<const TableDecl *> &joined)
+{
+    if (!within)
+        return;
+    for (const TableDecl *d : within->tables)
+        if (std::find(joined.begin(), joined.end(), d) == joined.end()) {
+            joined.push_back(d);
+            opened.push_back(d);
+        }
+}
+
 // One call of a delete or update procedure: the context's tables, the
 // relations walked, and the messages shown only once the transaction is
 // undone.
@@ -85,7 +98,7 @@ class Engine {
 public:
     Engine(TableSet &tables, const RelationSet &set) : tables_(tables), set_(set) {}
 
-    int remove(const QString &label);
+    int remove(const QString &label, const WithinUpdate *within = nullptr);
     int removeWithin(const QString &label, Position position);
     int update(const Snapshot &sav, const QString &label, int fromForm, const WithinUpdate *within = nullptr);
 
@@ -213,16 +226,24 @@ int Engine::changeRule(const Relation &r, const Link &oldValue, Table &parent)
     }
 }
 
-int Engine::remove(const QString &label)
+int Engine::remove(const QString &label, const WithinUpdate *within)
 {
     Table &t = view(label);
     const QString name = t.decl().messageName();
     const Position position = t.position();
-    const OpenTables open(tables_, set_.deleteViews(label), 1);
-    if (tables_.begin(instances(set_.deleteTransaction(label))) != 0)
+    std::vector<const TableDecl *> opened = set_.deleteViews(label);
+    std::vector<const TableDecl *> joined = set_.deleteTransaction(label);
+    joinWithin(within, opened, joined);
+    const OpenTables open(tables_, opened, 1);
+    if (tables_.begin(instances(joined)) != 0)
         return fail(34, QStringLiteral("Delete"), name);
     if (removeWithin(label, position) != 0)
         return 1;
+    if (within && within->write) {
+        QString failed = name;
+        if (within->write(&failed) != 0)
+            return fail(15, failed);
+    }
     if (tables_.commit() != 0) {
         STANDARDWARNING(17, name); // the commit undid everything
         return 1;
@@ -257,12 +278,7 @@ int Engine::update(const Snapshot &sav, const QString &label, int fromForm, cons
         if (d != set_.base(label))
             opened.push_back(d);
     std::vector<const TableDecl *> joined = set_.updateTransaction(label);
-    if (within)
-        for (const TableDecl *d : within->tables)
-            if (std::find(joined.begin(), joined.end(), d) == joined.end()) {
-                joined.push_back(d);
-                opened.push_back(d);
-            }
+    joinWithin(within, opened, joined);
     const OpenTables open(tables_, opened, 1);
     if (tables_.begin(instances(joined)) != 0)
         return fail(34, QStringLiteral("Update"), name);
@@ -354,6 +370,14 @@ void RISNAP(TableSet &tables, Snapshot &sav, const RelationSet &set, const QStri
 }
 
 int RIDELETE(rt::Context &ctx, const QString &label) { return RIDELETE(ctx.local<TableSet>(), label); }
+int RIDELETE(rt::Context &ctx, const QString &label, const WithinUpdate &within)
+{
+    const QString l = label.toUpper();
+    const RelationSet &set = programRelations();
+    if (!known(set, set.deleteLabels, QStringLiteral("RIDELETE:"), l))
+        return 1;
+    return Engine(ctx.local<TableSet>(), set).remove(l, &within);
+}
 int RIDELETE(TableSet &tables, const QString &label) { return RIDELETE(tables, programRelations(), label); }
 
 int RIUPDATE(rt::Context &ctx, const QString &label, int FROMFORM)

@@ -59,6 +59,10 @@ struct WithinUpdate {
     std::function<int(QString *failed)> write;
 };
 int RIUPDATE(rt::Context &ctx, const QString &label, int FROMFORM, const WithinUpdate &within);
+// The delete with the caller's own writes in its transaction (a whelping's
+// heat flag and the litter it removes): `write` runs after the record and
+// what its relations require were deleted.
+int RIDELETE(rt::Context &ctx, const QString &label, const WithinUpdate &within);
 
 // The snapshot of the current record's linking value when editing begins.
 // Labels that are parents of no key-change rule take no snapshot. The

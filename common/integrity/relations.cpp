@@ -210,6 +210,9 @@ RelationSet makeElevage()
     rel(32, "REPRODUCTEURS", "CHIOTS", "ID", "ID_PERE", "KEY_ID_PERE", dX, uC, "Chiots");
     rel(33, "REPRODUCTEURS", "CHIOTS", "ID", "ID_MERE", "KEY_ID_MERE", dX, uC, "Chiots");
     rel(34, "REPRODUCTEURS", "SAILLIES", "ID", "IDMALEREPRODUCTEUR", "KEY_IDREPRODUCTEUR", dX, uC, "Saillies");
+    // A heat's temperature readings go with it (those naming a mating go
+    // with the mating too).
+    rel(31, "CHALEURS", "TEMPERATURE", "ID", "IDCHALEURS", "KEY_IDCHALEURS", dC, uN, "Temperature");
     addThirdPartyRules(s, 35);
 
     s.declaration = [](const QString &label) { return declarationElevage(label); };

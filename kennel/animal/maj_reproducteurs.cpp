@@ -510,13 +510,8 @@ QString FicheReproducteur::parentRefuse(qint32 id, const QString &sexe) const
         t.setInteger("ID", which);
         return t.get("KEY_ID") == 0;
     };
-    QString why;
-    if (!read(id)) {
-        why = u("Aucun reproducteur ne porte le numéro %1.").arg(id);
-    } else if (t.text("SEXE").trimmed() != sexe) {
-        why = male ? u("Le reproducteur n° %1 n'est pas un mâle.").arg(id)
-                   : u("Le reproducteur n° %1 n'est pas une femelle.").arg(id);
-    } else {
+    QString why = reproducteurRefuse(t, id, sexe);
+    if (why.isEmpty()) {
         // Up the parent's ancestry: meeting the animal would make a cycle.
         const qint32 self = qint32(record().integer("ID"));
         std::vector<qint32> todo{id};
@@ -535,6 +530,21 @@ QString FicheReproducteur::parentRefuse(qint32 id, const QString &sexe) const
             }
         }
     }
+    t.record() = kept;
+    return why;
+}
+
+QString reproducteurRefuse(rt::db::Table &t, qint32 id, const QString &sexe)
+{
+    const rt::db::Record kept = t.record();
+    t.record().clear();
+    t.setInteger("ID", id);
+    QString why;
+    if (t.get("KEY_ID") != 0)
+        why = u("Aucun reproducteur ne porte le numéro %1.").arg(id);
+    else if (t.text("SEXE").trimmed() != sexe)
+        why = sexe == common::SEXE_MALE ? u("Le reproducteur n° %1 n'est pas un mâle.").arg(id)
+                                        : u("Le reproducteur n° %1 n'est pas une femelle.").arg(id);
     t.record() = kept;
     return why;
 }

@@ -44,6 +44,12 @@ class AnimalFormExtension;
 
 rt::Task<> MAJ_Reproducteurs(rt::Context &ctx);
 
+// Why the animal number `id`, typed where an animal of sex `sexe` ("M",
+// "F") is expected, cannot be taken: no animal has it, or it has the other
+// sex; empty when it can. Read through `t`, an instance of REPRODUCTEURS or
+// one of its aliases, whose buffer is kept.
+QString reproducteurRefuse(rt::db::Table &t, qint32 id, const QString &sexe);
+
 class FicheReproducteur : public rt::form::UpdateForm {
     Q_OBJECT
 public:

@@ -181,14 +181,11 @@ int moyenneGestation(const std::vector<int> &durees)
 
 qint32 dateMoyenne(const std::vector<qint32> &dates) { return qint32(moyenneNonNulle(dates).value_or(0)); }
 
-namespace {
-
-// Every row of a key whose first field holds `value`, in the key's order:
-// `each` reads the buffer. The buffer is put back afterwards.
 int parcourir(rt::db::Table &t, const char *cle, const char *champ, qint32 value,
               const std::function<void(const rt::db::Table &)> &each)
 {
     const rt::db::Record kept = t.record();
+    const rt::db::Position at = t.position();
     t.record().clear();
     t.setInteger(QString::fromLatin1(champ), value);
     int rc = t.setFromBuffer(QString::fromLatin1(cle));
@@ -200,11 +197,13 @@ int parcourir(rt::db::Table &t, const char *cle, const char *champ, qint32 value
             break;
         each(t);
     }
+    // The record the caller stands on stays the current one: a write of its
+    // buffer goes where it was read from.
+    if (at.valid())
+        t.reget(at);
     t.record() = kept;
     return rc == rt::db::kNotAvailable || rc == 0 ? 0 : rc;
 }
-
-} // namespace
 
 int moyenneGestationFemelle(rt::db::Table &misesBas, qint32 idChienne)
 {

@@ -25,6 +25,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -114,6 +115,12 @@ void accepter(Chaleur &c, EtatReproduction &etat, bool insertion);
 int moyenneGestation(const std::vector<int> &durees);
 // The average of the non-zero dates, truncated; 0 without one.
 qint32 dateMoyenne(const std::vector<qint32> &dates);
+
+// Every row of key `cle` whose first field `champ` holds `value`, in the
+// key's order: `each` reads the buffer. The buffer and the current record
+// are put back afterwards. 0 (an end reached), or the read error.
+int parcourir(rt::db::Table &t, const char *cle, const char *champ, qint32 value,
+              const std::function<void(const rt::db::Table &)> &each);
 
 // Reads of the history, through an instance the caller opened (its buffer
 // is used, its other state kept): the female's average gestation from her

@@ -9,6 +9,7 @@
 #include "common/tables/declarations.h"
 #include "kennel/animal/extensions.h"
 #include "kennel/animal/maj_reproducteurs.h"
+#include "kennel/reproduction/colonnes.h"
 #include "kennel/reproduction/courbe_progesterone.h"
 #include "kennel/reproduction/cycle.h"
 #include "runtime/chart/chart.h"
@@ -42,41 +43,6 @@ struct SuiviOnglet {
     bool formulaireComplete = false;
 };
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-
-const Record &rec(const Row &r) { return r.records.front(); }
-
-// Columns: a date (blank when empty), a number through a picture, a rate.
-ListColumn colonneDate(const QString &caption, const rt::db::TableDecl &d, const char *name, const char *sortLabel)
-{
-    const QString f = QString::fromLatin1(name);
-    return {caption,
-            [f](const Row &r, int role) -> QVariant {
-                if (role != Qt::DisplayRole)
-                    return {};
-                return rt::picture::formatDate(std::int32_t(rec(r).integer(f)), u"@d6b");
-            },
-            QStringLiteral("00/00/0000"), sortLabel ? QString::fromLatin1(sortLabel) : QString(),
-            sortLabel ? field(d, f) : FieldRef{}, kLeft};
-}
-
-// The sample is as many digits as the picture shows.
-ListColumn colonneNombre(const QString &caption, const rt::db::TableDecl &d, const char *name, const char *picture,
-                         int digits, const char *sortLabel, Qt::Alignment align = kRight)
-{
-    const QString f = QString::fromLatin1(name);
-    const rt::picture::Picture p = rt::picture::Picture::parse(QString::fromLatin1(picture));
-    return {caption,
-            [f, p](const Row &r, int role) -> QVariant {
-                if (role != Qt::DisplayRole)
-                    return {};
-                return rt::picture::formatNumber(rec(r).integer(f), p).trimmed();
-            },
-            QString(digits, u'0'), sortLabel ? QString::fromLatin1(sortLabel) : QString(),
-            sortLabel ? field(d, f) : FieldRef{}, align};
-}
-
 // "06.50": five characters, two places, leading zeros.
 QString tauxTexte(qint64 units)
 {
@@ -109,6 +75,58 @@ void formulaireTermine(rt::Context &ctx, int response)
 {
     if (response == rt::response::Completed)
         ctx.local<SuiviOnglet>().formulaireComplete = true;
+}
+
+ListeOnglet listeOnglet(FicheReproducteur &form, QWidget *place, const rt::db::TableDecl &table,
+                        const QString &titre, const QString &suffixe, EmbeddedDesc desc, const char *cleChaleur,
+                        const char *cleChienne)
+{
+    rt::Context &ctx = form.context();
+    auto *layout = static_cast<QVBoxLayout *>(place->layout());
+    auto *entete = new QHBoxLayout;
+    entete->addWidget(new QLabel(titre, place));
+    ListeOnglet l;
+    l.nombre = new QLabel(place);
+    l.nombre->setObjectName(QStringLiteral("NBENREG") + suffixe);
+    entete->addWidget(l.nombre);
+    entete->addStretch();
+    layout->addLayout(entete);
+    l.liste = new EmbeddedList(ctx, common::form::services(), ctx.local<rt::db::TableSet>()[table], place);
+    EmbeddedList *liste = l.liste;
+    liste->setObjectName(QStringLiteral("LIST") + suffixe);
+    desc.key = table.keyIndex(QString::fromLatin1(cleChaleur));
+    desc.locatorKind = SearchKind::Number;
+    desc.locatorOnRange = true;
+    liste->setDesc(std::move(desc));
+    liste->setRefusals(u("Ajout interdit"), u("Suppression interdite"));
+    FicheReproducteur *f = &form;
+    const auto animal = [f] { return qint32(f->record().integer("ID")); };
+    liste->setRangeTabs({{u("Par ID / Chaleurs"), table.keyIndex(QString::fromLatin1(cleChaleur)),
+                          [f, animal]() -> std::optional<qint64> {
+                              // The heat list's selected row, when she has one.
+                              const Table &t = f->tableOf(common::CHALEURS());
+                              const qint64 h = t.integer(QStringLiteral("IDCHIEN")) == animal()
+                                  ? t.integer(QStringLiteral("ID"))
+                                  : 0;
+                              return h != 0 ? std::optional<qint64>(h) : std::nullopt;
+                          }},
+                         {u("Toutes"), table.keyIndex(QString::fromLatin1(cleChienne)),
+                          [animal]() -> std::optional<qint64> { return animal(); }}});
+    liste->insertButton()->setObjectName(QStringLiteral("INSERT") + suffixe);
+    liste->changeButton()->setObjectName(QStringLiteral("CHANGE") + suffixe);
+    liste->deleteButton()->setObjectName(QStringLiteral("DELETE") + suffixe);
+    layout->addWidget(liste, 1);
+    QObject::connect(liste, &EmbeddedList::acted, &form, [f](int, int response) {
+        formulaireTermine(f->context(), response);
+        f->refreshNow(true);
+    });
+    QObject::connect(liste, &EmbeddedList::selectionChanged, &form, [f] { f->refreshNow(); });
+    QObject::connect(liste, &EmbeddedList::rangeTabChanged, &form, [f] { f->refreshNow(); });
+    QObject::connect(liste, &EmbeddedList::readFailed, &form, [f] { f->close(); });
+    // A read of its own (the page grew with the window) enables the list's
+    // buttons as the list sees them: the tab's table applies again after it.
+    QObject::connect(liste, &EmbeddedList::pageRead, &form, [f] { f->refreshNow(); }, Qt::QueuedConnection);
+    return l;
 }
 
 namespace {
@@ -177,7 +195,7 @@ public:
             l->setContentsMargins(0, 0, 0, 0);
             milieu->addWidget(place, 1);
         }
-        layout->addLayout(milieu, 1);
+        layout->addLayout(milieu, 2);
 
         // Progesterone tests and their chart.
         auto *bas = new QHBoxLayout;

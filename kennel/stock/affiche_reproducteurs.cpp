@@ -11,6 +11,7 @@
 #include "common/window_placement.h"
 #include "common/zoom_window.h"
 #include "kennel/animal/maj_reproducteurs.h"
+#include "kennel/reproduction/liste_saillies.h"
 #include "kennel/stock/bilan_hd_ed_window.h"
 #include "kennel/stock/echantillons.h"
 #include "kennel/stock/select_reproducteurs.h"
@@ -845,7 +846,11 @@ rt::Task<> ListeReproducteurs::callProcedure(QString name, int request)
     animals_->rereadHighlighted();
     ctx_.GLOBALREQUEST = request;
     ctx_.GLOBALRESPONSE = rt::response::None;
-    co_await common::callProcedure(ctx_, name);
+    if (name == u"Liste_Saillies")
+        co_await reproduction::Liste_Saillies(ctx_, qint32(animals_->table().integer("ID")),
+                                              animals_->table().text("SEXE").trimmed());
+    else
+        co_await common::callProcedure(ctx_, name);
     ctx_.GLOBALREQUEST = rt::request::None;
     // Whatever its outcome, the breed list leaves a breed in its buffer (the
     // one chosen, or the one highlighted when it was closed): the tab follows it.

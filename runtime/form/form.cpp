@@ -284,7 +284,7 @@ rt::Task<> UpdateForm::exec()
         }
         response_ = rt::response::Cancelled;
     }
-    if (request_ == rt::request::Delete) {
+    if (request_ == rt::request::Delete && !options_.deleteInWindow) {
         co_await deleteRequest();
         finish();
         co_return;
@@ -485,8 +485,12 @@ void UpdateForm::complete()
     case rt::request::Change:
         writeChange();
         break;
+    case rt::request::Delete:
+        if (options_.deleteInWindow)
+            writeDelete();
+        break;
     default:
-        break; // view and delete write nothing
+        break; // view writes nothing
     }
 }
 
@@ -602,6 +606,34 @@ void UpdateForm::writeChange()
         }
         redisplay();
         focusFirst();
+        return;
+    }
+}
+
+void UpdateForm::writeDelete()
+{
+    for (;;) {
+        int rc;
+        {
+            rt::win::BusyCursor busy;
+            const WriteWith with = writeWith();
+            rc = with.write ? services_.deleteRecordWith(ctx_, table_.label(), with)
+                            : services_.deleteRecord(ctx_, table_.label());
+        }
+        if (rc == 0) {
+            written();
+            response_ = rt::response::Completed;
+            close();
+            return;
+        }
+        const int answer = services_.message(kDeleteError);
+        if (answer == rt::msg::Yes)
+            continue;
+        if (answer == rt::msg::No) {
+            response_ = rt::response::Cancelled;
+            closeWithoutQuestion_ = true;
+            close();
+        }
         return;
     }
 }

@@ -28,7 +28,9 @@
 //   opens; message 35 when the last id cannot be read). Abandoning deletes
 //   it again. A table without an id adds the record on OK.
 // - delete: no window; message 32, the integrity delete under the busy
-//   cursor, message 18 (Yes retries) when it fails.
+//   cursor, message 18 (Yes retries) when it fails. With
+//   Options::deleteInWindow the window shows the record and its OK deletes
+//   it, with the form's own writes in the delete's transaction.
 // - OK: validate() (a refusal that showed nothing gets a message naming the
 //   focused field), the accept-all pass over the controls in tab order (a
 //   control that sends the focus back stops it), beforeWrite() (which may
@@ -97,6 +99,10 @@ struct Options {
     bool viewOkKeepsHistory = false; // with a view request OK copies the record into the history
     bool numbered = true;            // numbered by id when the table has an id key
     bool integrity = true;           // the table has integrity procedures (snapshot, delete, update)
+    // A delete opens the window on the record and OK deletes it (no message
+    // 32), with the form's own writes of writeWith() in the delete's
+    // transaction; message 18 on a failure (Yes retries, No closes).
+    bool deleteInWindow = false;
 };
 
 // The program-wide history record of a form: the last record it accepted,
@@ -238,6 +244,7 @@ private:
     void complete();
     bool writeInsert();
     void writeChange();
+    void writeDelete();
     bool closingWindow();
     void cancelAutoIncrement();
     void storeAll();

@@ -58,8 +58,8 @@ public:
     // The same with the form's own writes in the same transaction: when
     // with.write fails everything is undone and message 15 names its table.
     virtual int updateRecordWith(rt::Context &ctx, const QString &label, const WriteWith &with) = 0;
-    // delete with the form's own writes in the same transaction: 0 deleted
-    // and written, 1 not (everything undone, the user told why).
+    // The delete with the form's own writes in its transaction (0 deleted,
+    // 1 not: everything undone, the user told).
     virtual int deleteRecordWith(rt::Context &ctx, const QString &label, const WriteWith &with) = 0;
 
     // Adds the primed buffer under the next id as a draft (a round of three

@@ -238,30 +238,8 @@ void EmbeddedList::headerOrder()
         list_->sync();
         return;
     }
-    // The selected row is found again in the new order by what it shows.
-    auto shown = [this](const Row &r) {
-        std::vector<QVariant> v;
-        for (const ListColumn &c : desc_.columns) {
-            v.push_back(c.data ? c.data(r, Qt::DisplayRole) : QVariant());
-            v.push_back(c.data ? QVariant(c.data(r, Qt::DecorationRole).isValid()) : QVariant());
-        }
-        return v;
-    };
-    std::optional<std::vector<QVariant>> kept;
-    if (const Row *r = browser_.highlightedRow())
-        kept = shown(*r);
     browser_.setVisible(true);
-    browser_.reset(Browser::Start::Top);
-    if (usable_ && kept && browser_.hasRows()) {
-        const auto &page = browser_.page();
-        for (size_t i = 0; i < page.size(); ++i)
-            if (shown(page[i]) == *kept) {
-                browser_.select(int(i));
-                if (browser_.count() > 0)
-                    browser_.setThumb(int((i + 1) * 100 / size_t(browser_.count())));
-                break;
-            }
-    }
+    list_->readKeepingRow();
     afterRead();
     emit orderChanged();
 }

@@ -325,7 +325,11 @@ int ListWidget::naturalWidth(int i) const
         return 0;
     const ListColumn &c = columns_[size_t(i)];
     const QFontMetrics cells = view_->fontMetrics();
-    const QFontMetrics header = view_->horizontalHeader()->fontMetrics();
+    // The header bolds the sections of the selected row's columns: the
+    // caption is measured bold.
+    QFont boldHeader = view_->horizontalHeader()->font();
+    boldHeader.setBold(true);
+    const QFontMetrics header(boldHeader);
     int content = cells.horizontalAdvance(c.sample);
     if (c.icon)
         content = std::max(content, view_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view_));
@@ -726,6 +730,33 @@ void ListWidget::refuse(QAbstractButton *button)
     const QString text = button->property(kRefusal).toString();
     if (!text.isEmpty())
         rt::msg::show(button->window()->windowTitle(), text, rt::msg::Icon::Exclamation);
+}
+
+void ListWidget::readKeepingRow()
+{
+    // The selected row is found again in the new order by what it shows.
+    auto shown = [this](const Row &r) {
+        std::vector<QVariant> v;
+        for (const ListColumn &c : columns_) {
+            v.push_back(c.data ? c.data(r, Qt::DisplayRole) : QVariant());
+            v.push_back(c.data ? QVariant(c.data(r, Qt::DecorationRole).isValid()) : QVariant());
+        }
+        return v;
+    };
+    std::optional<std::vector<QVariant>> kept;
+    if (const Row *r = browser_.highlightedRow())
+        kept = shown(*r);
+    browser_.reset(Browser::Start::Top);
+    if (kept && browser_.hasRows() && !browser_.failed()) {
+        const auto &page = browser_.page();
+        for (size_t i = 0; i < page.size(); ++i)
+            if (shown(page[i]) == *kept) {
+                browser_.select(int(i));
+                if (browser_.count() > 0)
+                    browser_.setThumb(int((i + 1) * 100 / size_t(browser_.count())));
+                break;
+            }
+    }
 }
 
 } // namespace rt::list

@@ -104,6 +104,11 @@ public:
     // Wide enough for every column side by side.
     QSize sizeHint() const override;
 
+    // After a header order: the list read again from its first row, the
+    // row that shows what the highlighted one showed highlighted again when
+    // it is on that page, with the thumb at its rank.
+    void readKeepingRow();
+
     // Presses a button when it exists and is enabled.
     static void press(QAbstractButton *button);
     // What press() answers for a disabled button: a message box with this

@@ -10,11 +10,15 @@
 #include "kennel/reproduction/cycle.h"
 #include "kennel/reproduction/maj_chaleurs.h"
 #include "kennel/reproduction/maj_progesterone.h"
+#include "kennel/reproduction/maj_misebas.h"
+#include "kennel/reproduction/maj_saillies.h"
+#include "kennel/reproduction/releve_temperature.h"
 #include "runtime/chart/chart.h"
 #include "runtime/date.h"
 #include "runtime/form/spin_binding.h"
 #include "runtime/picture.h"
 #include "runtime/list/embedded_list.h"
+#include "runtime/list/picker.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/kennel_data.h"
@@ -27,6 +31,9 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -86,6 +93,62 @@ public:
                                        {"IDCHIENNE", chienne},
                                        {"DUREEGESTATION", duree},
                                        {"DATEMISEBAS", jour(2020, 1, 1) + id}});
+    }
+    void male(qint32 id, const char *nom, const char *affixe = "")
+    {
+        data_.animal({.id = id, .nom = u(nom), .sexe = "M", .presence = "O", .affixe = u(affixe), .race = "Beagle"});
+    }
+    // A mating as the mating form stores it.
+    void saillie(qint32 id, qint32 chienne, qint32 chaleur, qint32 date, qint32 etalon, const char *nom,
+                 qint32 prevue = 0)
+    {
+        data_.row(common::SAILLIES(), {{"ID", id},
+                                       {"IDCHIENNE", chienne},
+                                       {"IDCHALEURS", chaleur},
+                                       {"DATESAILLIE", date},
+                                       {"IDMALEREPRODUCTEUR", etalon},
+                                       {"NOMCOMPLETREPRODUCTEUR", u(nom)},
+                                       {"MODESAILLIE", "Naturelle"},
+                                       {"DATEPREVISIONMISEBAS", prevue}});
+    }
+    void portee(qint32 id, qint32 chienne, qint32 chaleur, qint32 date, int males, int femelles)
+    {
+        data_.row(common::MISESBAS(), {{"ID", id},
+                                       {"IDCHIENNE", chienne},
+                                       {"IDCHALEURS", chaleur},
+                                       {"DATEMISEBAS", date},
+                                       {"MODEMISEBAS", "Naturelle"},
+                                       {"NBMALES", males},
+                                       {"NBFEMELLES", femelles}});
+    }
+    // A puppy of a heat with its register entry and owner link.
+    void chiot(qint32 id, qint32 chaleur, const char *sexe, qint32 client = 0)
+    {
+        data_.puppy({.id = id, .nom = u("Chiot %1").arg(id), .sexe = u(sexe), .client = client,
+                     .more = {{"IDCHALEURS", chaleur}}});
+        data_.row(common::LIVREES(), {{"ID", id}, {"IDCHIEN", 500000 + id}, {"FICHIERORIGINE", "C"},
+                                      {"NOM", u("Chiot %1").arg(id)}});
+        data_.row(common::REPROD_PROP(), {{"ID", id}, {"IDCHIEN", 500000 + id}, {"TIERSID", 1}, {"ACTUEL", "1"}});
+    }
+    // The rows of `d` whose field `champ` holds `value`.
+    int compte(const rt::db::TableDecl &d, const char *cle, const char *champ, qint64 value)
+    {
+        rt::db::Table &t = table(d);
+        t.record().clear();
+        t.setInteger(QString::fromLatin1(champ), value);
+        int n = 0;
+        if (t.setFromBuffer(QString::fromLatin1(cle)) == 0)
+            while (t.next() == 0 && t.integer(QString::fromLatin1(champ)) == value)
+                ++n;
+        return n;
+    }
+    // The stored mating `id` (its buffer), or nothing.
+    const rt::db::Table *lireSaillie(qint32 id)
+    {
+        rt::db::Table &t = table(common::SAILLIES());
+        t.record().clear();
+        t.setInteger("ID", id);
+        return t.get("KEY_ID") == 0 ? &t : nullptr;
     }
     kennel::reproduction::Chaleur lire(qint32 id)
     {
@@ -182,6 +245,26 @@ protected:
         return w;
     }
     void finish(const formtest::Call &call) { ASSERT_TRUE(testsupport::waitUntil([&] { return call.done; })); }
+    // Back on the animal form once its child window closed.
+    void back(const formtest::Call &call, FicheReproducteur *f)
+    {
+        testsupport::waitUntil([&] { return ctx(call).window() == f; });
+        formtest::settle();
+    }
+    QString cellule(EmbeddedList *l, int row, int column)
+    {
+        const QAbstractItemModel *m = l->list()->view()->model();
+        return m->data(m->index(row, column)).toString();
+    }
+    void typeDate(QWidget *fiche, const char *name, qint32 day)
+    {
+        auto *e = fiche->findChild<QLineEdit *>(name);
+        e->setFocus();
+        e->selectAll();
+        formtest::typeText(e, rt::picture::formatDate(day, u"@d6"));
+        fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
+        formtest::settle();
+    }
 
     testsupport::TempProgramFolder folder;
     testsupport::MessageAnswers answers;
@@ -526,6 +609,676 @@ TEST_F(OngletReproduction, ATestIsAddedWithItsRateInTheSpinBoxAndDayFiftyOneRefu
     EXPECT_EQ(t.integer("TAUX"), 650);
     EXPECT_EQ(texte(f, "NBENREGTESTS"), "1");
     EXPECT_TRUE(f->findChild<QTabWidget *>("SHEETCOURBEPROGESTERONE")->isVisibleTo(f));
+    f->cancel();
+    finish(*call);
+}
+
+// --- Matings ------------------------------------------------------------------------------
+
+namespace {
+QString jourTexte(qint32 d) { return rt::picture::formatDate(d, u"@d6"); }
+using kennel::reproduction::FicheSaillieChaleur;
+} // namespace
+
+TEST_F(OngletReproduction, AFirstMatingTakesTheStudPickedAndIsListedWithItsDayAndExpectedDate)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex", "du Val");
+    data.chaleur(1, 3, A, A + 12);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    EmbeddedList *saillies = liste(f, "LISTSAILLIES");
+    ASSERT_NE(saillies, nullptr);
+    EXPECT_TRUE(saillies->insertButton()->isEnabled());
+    EXPECT_FALSE(saillies->changeButton()->isEnabled());
+    click(f, "INSERTSAILLIES");
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    testsupport::expectNothingClipped(fiche);
+    EXPECT_EQ(fiche->windowTitle(), u("Ajout d'une fiche de saillies."));
+    EXPECT_EQ(fiche->record().integer("DATESAILLIE"), A + 12); // the heat's ovulation
+    EXPECT_EQ(fiche->record().integer("IDCHALEURS"), 1);
+    EXPECT_FALSE(fiche->findChild<QPushButton *>("CERTIFICAT")->isEnabled()); // no stud yet
+    click(fiche, "CALLLOOKUPETALON");
+    auto *picker = child<rt::list::Picker>(*call);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->windowTitle(), u("Liste des reproducteurs mâles"));
+    picker->selectButton()->click();
+    testsupport::waitUntil([&] { return ctx(*call).window() == fiche; });
+    formtest::settle();
+    EXPECT_EQ(fiche->record().integer("IDMALEREPRODUCTEUR"), 4);
+    EXPECT_EQ(fiche->findChild<QLabel *>("NOMCOMPLETREPRODUCTEUR")->text(), "Rex du Val");
+    EXPECT_EQ(fiche->findChild<QLabel *>("DATEPREVISIONMISEBAS")->text(), jourTexte(A + 12 + 62));
+    EXPECT_TRUE(fiche->findChild<QPushButton *>("CERTIFICAT")->isEnabled());
+    fiche->ok();
+    back(*call, f);
+    const rt::db::Table *s = data.lireSaillie(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->integer("IDMALEREPRODUCTEUR"), 4);
+    EXPECT_EQ(s->text("NOMCOMPLETREPRODUCTEUR").trimmed(), "Rex du Val");
+    EXPECT_EQ(s->integer("DATEPREVISIONMISEBAS"), A + 74);
+    EXPECT_EQ(s->text("MODESAILLIE").trimmed(), "Naturelle");
+    EXPECT_EQ(s->text("RACE").trimmed(), "Beagle");
+    ASSERT_EQ(saillies->browser().count(), 1);
+    EXPECT_EQ(cellule(saillies, 0, 0), jourTexte(A + 12));
+    EXPECT_EQ(cellule(saillies, 0, 1), "12");
+    EXPECT_EQ(cellule(saillies, 0, 2), "Rex du Val");
+    EXPECT_EQ(cellule(saillies, 0, 3), jourTexte(A + 74));
+    EXPECT_EQ(etat(*call).NBENREGSAILLIES, 1);
+    EXPECT_EQ(etat(*call).IDMALEREPRODUCTEUR, 4);
+    EXPECT_EQ(texte(f, "NBENREGSAILLIES"), "1");
+    EXPECT_TRUE(saillies->changeButton()->isEnabled());
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, ASecondMatingTakesTheListedStudAndMeanAndDeletingTheLastEmptiesTheTotals)
+{
+    data.femelle(3, "Perle", 0, 0, 64);
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A, A + 12);
+    data.saillie(1, 3, 1, A + 10, 4, "Rex", A + 74);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    click(f, "INSERTSAILLIES");
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_FALSE(fiche->findChild<QPushButton *>("CALLLOOKUPETALON")->isEnabled());
+    EXPECT_FALSE(fiche->findChild<QLineEdit *>("IDMALEREPRODUCTEUR")->isEnabled());
+    EXPECT_EQ(fiche->record().integer("IDMALEREPRODUCTEUR"), 4);
+    typeDate(fiche, "DATESAILLIE", A + 13);
+    // The mean of the matings listed before it (its own date not counted) +
+    // her gestation.
+    EXPECT_EQ(fiche->record().integer("DATEPREVISIONMISEBAS"), A + 10 + 64);
+    fiche->ok();
+    back(*call, f);
+    const rt::db::Table *s = data.lireSaillie(2);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->integer("DATESAILLIE"), A + 13);
+    EXPECT_EQ(s->integer("IDMALEREPRODUCTEUR"), 4);
+    EXPECT_EQ(s->text("NOMCOMPLETREPRODUCTEUR").trimmed(), "Rex");
+    EXPECT_EQ(s->integer("DATEPREVISIONMISEBAS"), A + 74);
+    EXPECT_EQ(etat(*call).NBENREGSAILLIES, 2);
+    EXPECT_EQ(etat(*call).MOYENNEDATESAILLIES, A + 11);
+
+    // Both deleted: no count, no mean date, no stud.
+    EmbeddedList *saillies = liste(f, "LISTSAILLIES");
+    for (int n = 0; n < 2; ++n) {
+        answers.answer(OK, "confirmer votre intention");
+        click(f, "DELETESAILLIES");
+        testsupport::waitUntil([&] { return saillies->browser().count() == 1 - n; });
+        formtest::settle();
+    }
+    EXPECT_EQ(data.table(common::SAILLIES()).records(), 0);
+    EXPECT_EQ(etat(*call).NBENREGSAILLIES, 0);
+    EXPECT_EQ(etat(*call).MOYENNEDATESAILLIES, 0);
+    EXPECT_EQ(etat(*call).IDMALEREPRODUCTEUR, 0);
+    EXPECT_TRUE(etat(*call).NOMCOMPLETREPRODUCTEUR.isEmpty());
+    EXPECT_FALSE(saillies->changeButton()->isEnabled());
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, AChangeKeepsDateStudAndModeAndWritesTheExpectedDateAgain)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A, A + 12);
+    data.saillie(1, 3, 1, A + 10, 4, "Rex", 0); // no expected date stored
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    click(f, "CHANGESAILLIES");
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_EQ(fiche->windowTitle(), u("Modification d'une fiche de saillies."));
+    for (const char *name : {"DATESAILLIE", "BUTTONDATESAILLIE", "IDMALEREPRODUCTEUR", "CALLLOOKUPETALON", "MODESAILLIE"})
+        EXPECT_FALSE(fiche->findChild<QWidget *>(name)->isEnabled()) << name;
+    fiche->ok();
+    back(*call, f);
+    const rt::db::Table *s = data.lireSaillie(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->integer("DATESAILLIE"), A + 10);
+    EXPECT_EQ(s->integer("DATEPREVISIONMISEBAS"), A + 10 + 62);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, ACancelledNewMatingLeavesNoneAndAMissingDateIsRefused)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A); // no ovulation date
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    click(f, "INSERTSAILLIES");
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_NE(data.lireSaillie(1), nullptr); // added at opening
+    EXPECT_EQ(fiche->findChild<QLineEdit *>("DATESAILLIE")->text(), "");
+    answers.answer(OK, "Date de la saillie obligatoire!");
+    fiche->ok();
+    formtest::settle();
+    EXPECT_EQ(ctx(*call).window(), fiche);
+    fiche->cancel(); // no question
+    back(*call, f);
+    EXPECT_EQ(data.lireSaillie(1), nullptr);
+    EXPECT_EQ(liste(f, "LISTSAILLIES")->browser().count(), 0);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, TheCertificateButtonSavesAnswersCompletedAndStartsTheCertificateOfTheMating)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A, A + 12);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    click(f, "INSERTSAILLIES");
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    auto *etalon = fiche->findChild<QLineEdit *>("IDMALEREPRODUCTEUR");
+    etalon->setFocus();
+    formtest::typeText(etalon, "4");
+    fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    // The certificate, in a context of its own, names its mating.
+    answers.answer(OK, "Impression_Certificat_Saillie(1)");
+    click(fiche, "CERTIFICAT");
+    back(*call, f);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return !answers.shown().empty() && answers.shown().back().text.contains("Impression_Certificat_Saillie(1)");
+    }));
+    formtest::settle();
+    const rt::db::Table *s = data.lireSaillie(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->integer("IDMALEREPRODUCTEUR"), 4);
+    EXPECT_EQ(s->integer("DATEPREVISIONMISEBAS"), A + 74);
+    EXPECT_EQ(liste(f, "LISTSAILLIES")->browser().count(), 1);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, OnTheTabOfAllMatingsANewOneTakesItsOwnHeatsFigures)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex");
+    data.male(5, "Tom");
+    data.chaleur(1, 3, A, A + 12);
+    data.chaleur(2, 3, B, B + 10);
+    data.saillie(1, 3, 2, B + 11, 4, "Rex", B + 73);
+    data.saillie(2, 3, 1, A + 10, 5, "Tom", A + 72); // an older heat, listed last on "Toutes"
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    EmbeddedList *saillies = liste(f, "LISTSAILLIES");
+    saillies->rangeTabs()->setCurrentIndex(1); // "Toutes"
+    formtest::settle();
+    EXPECT_EQ(saillies->browser().count(), 2);
+    EXPECT_EQ(etat(*call).NBENREGSAILLIES, 2);
+    EXPECT_EQ(etat(*call).IDMALEREPRODUCTEUR, 5); // the list's: the last row's stud
+    EXPECT_FALSE(saillies->insertButton()->isVisibleTo(f)); // the buttons are on the first tab
+    key(saillies, Qt::Key_Insert);
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_EQ(fiche->figures().nombre, 1);
+    EXPECT_EQ(fiche->record().integer("IDCHALEURS"), 2);
+    EXPECT_EQ(fiche->record().integer("IDMALEREPRODUCTEUR"), 4);
+    EXPECT_EQ(fiche->record().integer("DATEPREVISIONMISEBAS"), B + 11 + 62);
+    fiche->cancel();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, AStudNumberNamingAFemaleIsRefused)
+{
+    data.femelle(3, "Perle");
+    data.femelle(6, "Vanille");
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A, A + 12);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    click(f, "INSERTSAILLIES");
+    auto *fiche = child<FicheSaillieChaleur>(*call);
+    ASSERT_NE(fiche, nullptr);
+    auto *etalon = fiche->findChild<QLineEdit *>("IDMALEREPRODUCTEUR");
+    const struct {
+        const char *typed, *message;
+    } cas[] = {{"6", "Le reproducteur n° 6 n'est pas un mâle."}, {"99", "Aucun reproducteur ne porte le numéro 99."}};
+    for (const auto &c : cas) {
+        etalon->setFocus();
+        etalon->selectAll();
+        formtest::typeText(etalon, QString::fromLatin1(c.typed));
+        answers.answer(OK, u(c.message));
+        fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
+        formtest::settle();
+        EXPECT_EQ(QApplication::focusWidget(), etalon) << c.typed;
+        EXPECT_EQ(fiche->findChild<QLabel *>("NOMCOMPLETREPRODUCTEUR")->text(), "") << c.typed;
+    }
+    // OK judges it again: nothing is saved with it.
+    answers.answer(OK, u("Aucun reproducteur ne porte le numéro 99."));
+    fiche->ok();
+    formtest::settle();
+    EXPECT_EQ(ctx(*call).window(), fiche);
+    fiche->cancel();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, PastTheSixteenBitMatingIdANewMatingIsRefusedWithAMessage)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A, A + 12);
+    data.saillie(65535, 7, 99, A, 4, "Rex"); // another female's, the last id
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    answers.answer(OK, u("numéro maximal (65535)"));
+    click(f, "INSERTSAILLIES");
+    EXPECT_EQ(ctx(*call).window(), f); // no form opened
+    EXPECT_EQ(data.table(common::SAILLIES()).records(), 1);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(OngletReproduction, EveryMatingButtonIsDisabledOnAnOlderHeat)
+{
+    data.femelle(3, "Perle");
+    data.male(4, "Rex");
+    data.chaleur(1, 3, A, A + 12);
+    data.chaleur(2, 3, B, B + 10);
+    data.saillie(1, 3, 1, A + 10, 4, "Rex", A + 72);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    EmbeddedList *heats = liste(f, "LISTCHALEURS");
+    EmbeddedList *saillies = liste(f, "LISTSAILLIES");
+    EXPECT_TRUE(saillies->insertButton()->isEnabled());
+    heats->browser().select(0);
+    emit heats->selectionChanged();
+    formtest::settle();
+    EXPECT_EQ(saillies->browser().count(), 1); // the older heat's mating
+    for (QPushButton *b : {saillies->insertButton(), saillies->changeButton(), saillies->deleteButton()})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    answers.answer(OK, "Ajout interdit");
+    key(saillies, Qt::Key_Insert);
+    answers.answer(OK, "Suppression interdite");
+    key(saillies, Qt::Key_Delete);
+    EXPECT_EQ(ctx(*call).window(), f);
+    EXPECT_NE(data.lireSaillie(1), nullptr);
+    f->cancel();
+    finish(*call);
+}
+
+// --- Whelpings --------------------------------------------------------------------------------
+
+namespace {
+using kennel::reproduction::FicheMiseBas;
+const QString kPortee = QString::fromUtf8("Les chiots sont entrés dans le fichier des chiots et dans le livre E/S");
+} // namespace
+
+class MisesBas : public OngletReproduction {
+protected:
+    // A female with one heat and one mating of stud 8 (a Beagle): expected
+    // whelping on A + 74.
+    void SetUp() override
+    {
+        OngletReproduction::SetUp();
+        data.femelle(3, "Perle");
+        data.male(8, "Rex", "du Val");
+        data.chaleur(1, 3, A, A + 12);
+        data.saillie(1, 3, 1, A + 12, 8, "Rex du Val", A + 74);
+    }
+    void nombres(FicheMiseBas *fiche, int males, int femelles)
+    {
+        for (const auto &[name, n] : {std::pair{"NBMALES", males}, std::pair{"NBFEMELLES", femelles}}) {
+            auto *spin = fiche->findChild<QSpinBox *>(name);
+            spin->setFocus();
+            spin->setValue(n);
+        }
+        fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
+        formtest::settle();
+    }
+    QString drapeau(qint32 chaleur)
+    {
+        rt::db::Table &t = data.table(common::CHALEURS());
+        t.record().clear();
+        t.setInteger("ID", chaleur);
+        EXPECT_EQ(t.get("KEY_ID"), 0);
+        return t.text("IS_MISEBAS").trimmed();
+    }
+    FicheMiseBas *ouvrir(const formtest::Call &call, FicheReproducteur *f, const char *bouton)
+    {
+        onglet(f, FicheReproducteur::Reproduction);
+        click(f, bouton);
+        return child<FicheMiseBas>(call);
+    }
+};
+
+TEST_F(MisesBas, ThreeMalesAndTwoFemalesConfirmedMakeTheLitterInOneGo)
+{
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "INSERTMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    testsupport::expectNothingClipped(fiche);
+    EXPECT_EQ(fiche->windowTitle(), u("Ajout d'une fiche de mis bas."));
+    EXPECT_EQ(fiche->record().integer("DATEMISEBAS"), A + 74);
+    EXPECT_EQ(fiche->findChild<QLabel *>("DUREEGESTATION")->text(), "62");
+    nombres(fiche, 3, 2);
+    answers.answer(OK, kPortee);
+    fiche->ok();
+    back(*call, f);
+    EXPECT_EQ(data.table(common::CHIOTS()).records(), 5);
+    EXPECT_EQ(data.compte(common::CHIOTS(), "KEY_IDCHALEURS", "IDCHALEURS", 1), 5);
+    for (qint32 id = 1; id <= 5; ++id) {
+        EXPECT_EQ(data.compte(common::LIVREES(), "KEY_IDCHIEN", "IDCHIEN", 500000 + id), 1) << id;
+        EXPECT_EQ(data.compte(common::REPROD_PROP(), "KEY_REPRODUCTEURID", "IDCHIEN", 500000 + id), 1) << id;
+    }
+    rt::db::Table &cht = data.table(common::CHIOTS());
+    cht.record().clear();
+    cht.setInteger("ID", 4);
+    ASSERT_EQ(cht.get("KEY_ID"), 0);
+    EXPECT_EQ(cht.text("NOM").trimmed(), u("Femelle n° 4"));
+    EXPECT_EQ(cht.text("RACE").trimmed(), "Beagle");
+    EXPECT_EQ(cht.integer("ID_PERE"), 8);
+    EXPECT_EQ(cht.integer("ID_MERE"), 3);
+    EXPECT_EQ(drapeau(1), "O");
+    // A listed whelping: the matings and tests can no longer be changed.
+    EXPECT_EQ(liste(f, "LISTMISESBAS")->browser().count(), 1);
+    EXPECT_FALSE(liste(f, "LISTSAILLIES")->insertButton()->isEnabled());
+    EXPECT_FALSE(liste(f, "LISTPROGESTERONE")->insertButton()->isEnabled());
+    EXPECT_FALSE(f->findChild<QPushButton *>("BUTTONTEMPERATURES")->isVisibleTo(f));
+    EXPECT_FALSE(f->findChild<QLabel *>("PROMPTTEMPERATURES")->isVisibleTo(f));
+    EXPECT_EQ(etat(*call).MOYENNEDUREEGESTATION, 62);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(MisesBas, ASecondWhelpingOnTheSameDateLeavesNoPuppyAndOnceCorrectedMakesOneLitter)
+{
+    data.portee(5, 3, 99, A + 74, 0, 0); // another whelping of hers on that date
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "INSERTMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    nombres(fiche, 2, 0);
+    answers.answer(OK, "MIB:Key_Controle");
+    fiche->ok();
+    formtest::settle();
+    EXPECT_EQ(ctx(*call).window(), fiche);
+    EXPECT_EQ(data.table(common::CHIOTS()).records(), 0);
+    EXPECT_EQ(data.table(common::LIVREES()).records(), 0);
+    EXPECT_EQ(drapeau(1), "");
+    typeDate(fiche, "DATEMISEBAS", A + 75);
+    answers.answer(OK, kPortee);
+    fiche->ok();
+    back(*call, f);
+    EXPECT_EQ(data.table(common::CHIOTS()).records(), 2);
+    EXPECT_EQ(data.table(common::LIVREES()).records(), 2);
+    EXPECT_EQ(data.table(common::REPROD_PROP()).records(), 2);
+    EXPECT_EQ(drapeau(1), "O");
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(MisesBas, AnEmptyWhelpingCreatesNothingAndSaysNothing)
+{
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "INSERTMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    nombres(fiche, 2, 1);
+    fiche->findChild<QGroupBox *>("MODEMISEBAS")->findChildren<QRadioButton *>().front()->click(); // "Vide"
+    formtest::settle();
+    EXPECT_EQ(fiche->findChild<QLabel *>("DUREEGESTATION")->text(), "0");
+    fiche->ok();
+    back(*call, f);
+    EXPECT_EQ(data.table(common::CHIOTS()).records(), 0);
+    EXPECT_EQ(drapeau(1), "O");
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(MisesBas, ADeleteShownAndConfirmedRemovesTheUnsoldPuppiesAndSetsTheFlag)
+{
+    // No mating left on the heat: the delete is not barred by the dates.
+    data.table(common::SAILLIES()).record().clear();
+    data.table(common::SAILLIES()).setInteger("ID", 1);
+    ASSERT_EQ(data.table(common::SAILLIES()).get("KEY_ID"), 0);
+    ASSERT_EQ(data.table(common::SAILLIES()).deleteRecord(), 0);
+    data.portee(1, 3, 1, A + 200, 2, 0);
+    data.chiot(1, 1, "M");
+    data.chiot(2, 1, "M", 7); // sold
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "DELETEMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    EXPECT_EQ(fiche->windowTitle(), u("Suppression d'une fiche de mis bas."));
+    fiche->ok();
+    back(*call, f);
+    EXPECT_EQ(data.table(common::MISESBAS()).records(), 0);
+    EXPECT_EQ(drapeau(1), "N");
+    EXPECT_FALSE(data.existe(common::CHIOTS(), 1));
+    EXPECT_EQ(data.compte(common::LIVREES(), "KEY_IDCHIEN", "IDCHIEN", 500001), 0);
+    EXPECT_EQ(data.compte(common::REPROD_PROP(), "KEY_REPRODUCTEURID", "IDCHIEN", 500001), 0);
+    EXPECT_TRUE(data.existe(common::CHIOTS(), 2));
+    EXPECT_EQ(data.compte(common::LIVREES(), "KEY_IDCHIEN", "IDCHIEN", 500002), 1);
+    EXPECT_EQ(data.compte(common::REPROD_PROP(), "KEY_REPRODUCTEURID", "IDCHIEN", 500002), 1);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(MisesBas, ChangedCountsRemoveTheHighestUnsoldAndAddTheMissing)
+{
+    data.portee(1, 3, 1, A + 74, 2, 0);
+    data.chiot(1, 1, "M");
+    data.chiot(2, 1, "M");
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "CHANGEMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    nombres(fiche, 1, 1);
+    fiche->ok();
+    back(*call, f);
+    EXPECT_TRUE(data.existe(common::CHIOTS(), 1));
+    EXPECT_FALSE(data.existe(common::CHIOTS(), 2));
+    EXPECT_EQ(data.compte(common::LIVREES(), "KEY_IDCHIEN", "IDCHIEN", 500002), 0);
+    EXPECT_TRUE(data.existe(common::CHIOTS(), 3)); // the female added
+    EXPECT_EQ(data.compte(common::LIVREES(), "KEY_IDCHIEN", "IDCHIEN", 500003), 1);
+    EXPECT_EQ(data.compte(common::REPROD_PROP(), "KEY_REPRODUCTEURID", "IDCHIEN", 500003), 1);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(MisesBas, SixteenPuppiesOfOneSexAreRefused)
+{
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "INSERTMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    auto *males = fiche->findChild<QSpinBox *>("NBMALES");
+    males->setFocus();
+    males->setValue(16);
+    answers.answer(OK, "MIB:NbMales");
+    fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    EXPECT_EQ(QApplication::focusWidget(), males);
+    males->setValue(15);
+    answers.answer(OK, kPortee);
+    fiche->ok();
+    back(*call, f);
+    EXPECT_EQ(data.table(common::CHIOTS()).records(), 15);
+    f->cancel();
+    finish(*call);
+}
+
+// --- Temperatures -----------------------------------------------------------------------------
+
+namespace {
+using kennel::reproduction::FenetreTemperatures;
+using kennel::reproduction::FicheTemperature;
+} // namespace
+
+class Temperatures : public MisesBas {
+protected:
+    void releve(qint32 id, qint32 date, qint64 dixiemes)
+    {
+        data.builder().row(common::TEMPERATURE(), {{"ID", id},
+                                                   {"IDCHIENNE", 3},
+                                                   {"IDCHALEURS", 1},
+                                                   {"IDSAILLIES", 1},
+                                                   {"DATERELEVE", date},
+                                                   {"TEMPERATURE", dixiemes}});
+    }
+    FenetreTemperatures *fenetre(const formtest::Call &call, FicheReproducteur *f)
+    {
+        onglet(f, FicheReproducteur::Reproduction);
+        auto *b = f->findChild<QPushButton *>("BUTTONTEMPERATURES");
+        EXPECT_TRUE(b && b->isEnabled());
+        EXPECT_TRUE(f->findChild<QLabel *>("PROMPTTEMPERATURES")->isVisibleTo(f));
+        click(f, "BUTTONTEMPERATURES");
+        return child<FenetreTemperatures>(call);
+    }
+    FicheTemperature *ajout(const formtest::Call &call, FenetreTemperatures *w)
+    {
+        w->findChild<QPushButton *>("INSERTTEMPERATURE")->click();
+        return child<FicheTemperature>(call);
+    }
+    void retour(const formtest::Call &call, QWidget *w)
+    {
+        testsupport::waitUntil([&] { return ctx(call).window() == w; });
+        formtest::settle();
+    }
+};
+
+TEST_F(Temperatures, TheTenthReadingHidesAjouterShowsTheQuotaAndInsertThenAddsNothing)
+{
+    for (int i = 0; i < 9; ++i)
+        releve(i + 1, A + 56 + i, 380 - i);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FenetreTemperatures *w = fenetre(*call, f);
+    ASSERT_NE(w, nullptr);
+    testsupport::expectNothingClipped(w);
+    EXPECT_TRUE(w->findChild<QPushButton *>("INSERTTEMPERATURE")->isVisible());
+    EXPECT_FALSE(w->findChild<QLabel *>("PROMPTQUOTA")->isVisible());
+    FicheTemperature *fiche = ajout(*call, w);
+    ASSERT_NE(fiche, nullptr);
+    testsupport::expectNothingClipped(fiche);
+    EXPECT_EQ(fiche->windowTitle(), u("Ajout d'une fiche de température."));
+    EXPECT_EQ(fiche->record().integer("DATERELEVE"), A + 60);
+    EXPECT_EQ(fiche->record().integer("TEMPERATURE"), 350);
+    EXPECT_EQ(fiche->record().integer("IDSAILLIES"), 1);
+    fiche->ok();
+    retour(*call, w);
+    EXPECT_EQ(data.table(common::TEMPERATURE()).records(), 10);
+    EXPECT_EQ(etat(*call).NBENREGRELEVETEMP, 10);
+    EXPECT_FALSE(w->findChild<QPushButton *>("INSERTTEMPERATURE")->isVisible());
+    EXPECT_TRUE(w->findChild<QLabel *>("PROMPTQUOTA")->isVisible());
+    // Insert on the list reaches the hidden button: the form refuses.
+    answers.answer(OK, u("Vous avez atteint le nombre maximum de points relevés."));
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(w->liste()->list()->view(), &insert);
+    formtest::settle();
+    EXPECT_EQ(ctx(*call).window(), w);
+    EXPECT_EQ(data.table(common::TEMPERATURE()).records(), 10);
+    w->close();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(Temperatures, ReadingDaysFrom55To85AreSavedAndACancelledReadingIsRemoved)
+{
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FenetreTemperatures *w = fenetre(*call, f);
+    ASSERT_NE(w, nullptr);
+    const struct {
+        int jour;
+        bool garde;
+    } cas[] = {{54, false}, {55, true}, {85, true}, {86, false}};
+    int gardes = 0;
+    for (const auto &c : cas) {
+        FicheTemperature *fiche = ajout(*call, w);
+        ASSERT_NE(fiche, nullptr) << c.jour;
+        auto *date = fiche->findChild<QLineEdit *>("DATERELEVE");
+        date->setFocus();
+        date->selectAll();
+        formtest::typeText(date, rt::picture::formatDate(A + c.jour, u"@d6"));
+        if (!c.garde)
+            answers.answer(OK, u("Incohérence de date par rapport"));
+        fiche->ok();
+        formtest::settle();
+        if (c.garde) {
+            retour(*call, w);
+            ++gardes;
+        } else {
+            EXPECT_EQ(ctx(*call).window(), fiche) << c.jour;
+            answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
+            fiche->cancel();
+            retour(*call, w);
+        }
+        EXPECT_EQ(data.table(common::TEMPERATURE()).records(), gardes) << c.jour;
+    }
+    w->close();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(Temperatures, TheRenderedCurveHasAMarkerWhereTheChartMapsEachReading)
+{
+    releve(1, A + 58, 380);
+    releve(2, A + 60, 375);
+    releve(3, A + 61, 369);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FenetreTemperatures *w = fenetre(*call, f);
+    ASSERT_NE(w, nullptr);
+    const rt::chart::Description &d = w->courbe()->description();
+    std::vector<QPointF> pixels;
+    const QImage image = rt::chart::render(d, {980, 360}, &pixels);
+    int vus = 0;
+    for (size_t i = 0; i < d.markers.size(); ++i) {
+        if (!d.markers[i].shown)
+            continue;
+        ++vus;
+        const QColor c = image.pixelColor(pixels[i].toPoint());
+        EXPECT_GT(c.red(), 150) << i;
+        EXPECT_LT(c.green(), 100) << i;
+    }
+    EXPECT_EQ(vus, 3);
+    w->close();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(Temperatures, DeletingAHeatRemovesItsReadingsAlsoThoseNamingNoMating)
+{
+    releve(1, A + 60, 380);
+    data.builder().row(common::TEMPERATURE(), {{"ID", 2}, {"IDCHIENNE", 3}, {"IDCHALEURS", 1}, {"DATERELEVE", A + 61},
+                                               {"TEMPERATURE", 375}}); // no mating
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    onglet(f, FicheReproducteur::Reproduction);
+    answers.answer(OK, "confirmer votre intention");
+    click(f, "DELETECHALEURS");
+    testsupport::waitUntil([&] { return !data.existe(common::CHALEURS(), 1); });
+    EXPECT_FALSE(data.existe(common::CHALEURS(), 1));
+    EXPECT_EQ(data.table(common::SAILLIES()).records(), 0);
+    EXPECT_EQ(data.table(common::TEMPERATURE()).records(), 0);
     f->cancel();
     finish(*call);
 }
