@@ -48,6 +48,22 @@ public:
     // from outside all cancel.
     Outcome run();
 
+    // The same without a loop of its own, for a procedure: start(), then
+    // `co_await ctx.run(window)`, then outcome().
+    void start();
+    Outcome outcome() const { return outcome_; }
+
+    // Work done elsewhere (a worker thread): instead of steps, the window
+    // asks `poll` a few times a second how far the work is and whether it
+    // has ended. "Cancel" then calls `cancel` (the worker's stop request)
+    // and the window stays, its button disabled, until the work has ended:
+    // the outcome is Cancelled.
+    struct Poll {
+        qint64 done = 0;
+        bool ended = false;
+    };
+    void setPoll(std::function<Poll()> poll, std::function<void()> cancel);
+
     qint64 done() const { return done_; }
     int percent() const { return percent_; }
     QString percentText() const;
@@ -69,6 +85,7 @@ protected:
 
 private:
     void tick();
+    void pollTick();
     void finish(Outcome outcome);
 
     QProgressBar *bar_;
@@ -77,6 +94,9 @@ private:
     QPushButton *cancel_;
     QTimer *timer_;
     Step step_;
+    std::function<Poll()> poll_;
+    std::function<void()> cancelWork_;
+    bool cancelAsked_ = false;
     qint64 expected_ = 0;
     qint64 slice_ = 25;
     qint64 done_ = 0;
