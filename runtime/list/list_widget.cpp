@@ -7,6 +7,9 @@
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QStyleOptionHeader>
+#include <QVBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -116,13 +119,82 @@ ListWidget::ListWidget(Browser &browser, QWidget *parent) : QWidget(parent), bro
 
 ListWidget::~ListWidget() = default;
 
+namespace {
+
+// The band of group titles above a table's column titles, following the
+// columns' widths and the horizontal scroll.
+class GroupBand : public QWidget {
+public:
+    GroupBand(QTableView *view, std::vector<HeaderGroup> groups, QWidget *parent)
+        : QWidget(parent), view_(view), groups_(std::move(groups))
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
+        connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm = view_->horizontalHeader()->fontMetrics();
+        return {0, fm.height() + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const int left = view_->frameWidth();
+        for (const HeaderGroup &g : groups_) {
+            const int x = left + view_->columnViewportPosition(g.first);
+            int w = 0;
+            for (int c = g.first; c < g.first + g.count; ++c)
+                w += view_->columnWidth(c);
+            QStyleOptionHeader o;
+            o.initFrom(this);
+            o.rect = QRect(x, 0, w, height());
+            o.text = g.caption;
+            o.textAlignment = Qt::AlignCenter;
+            o.position = QStyleOptionHeader::OnlyOneSection;
+            style()->drawControl(QStyle::CE_Header, &o, &p, this);
+        }
+    }
+
+private:
+    QTableView *view_;
+    std::vector<HeaderGroup> groups_;
+};
+
+} // namespace
+
+void ListWidget::setHeaderGroups(std::vector<HeaderGroup> groups)
+{
+    delete groupBand_;
+    groupBand_ = nullptr;
+    if (groups.empty())
+        return;
+    // The band stands above the table, in a column of its own beside the bar.
+    auto *column = new QWidget(this);
+    auto *v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    groupBand_ = new GroupBand(view_, std::move(groups), column);
+    v->addWidget(groupBand_);
+    auto *outer = static_cast<QHBoxLayout *>(layout());
+    outer->removeWidget(view_);
+    view_->setParent(column);
+    v->addWidget(view_, 1);
+    outer->insertWidget(0, column, 1);
+    view_->show(); // a widget given a new parent is hidden until shown
+    setFocusProxy(view_);
+}
+
 void ListWidget::setColumns(std::vector<ListColumn> columns)
 {
     model_->reset([&] {
         columns_ = std::move(columns);
         std::vector<SortColumn> sort;
         for (const ListColumn &c : columns_)
-            sort.push_back({c.sortLabel, c.sortField});
+            sort.push_back({c.sortLabel, c.sortField, c.sortComputed});
         browser_.setColumns(std::move(sort));
         shownPage_ = browser_.pageVersion();
     });
@@ -234,7 +306,8 @@ void ListWidget::reactedToUser()
 
 void ListWidget::headerDoubleClicked(int section)
 {
-    if (section < 0 || section >= int(columns_.size()) || !columns_[size_t(section)].sortField.valid())
+    if (section < 0 || section >= int(columns_.size()) ||
+        (!columns_[size_t(section)].sortField.valid() && columns_[size_t(section)].sortComputed < 0))
         return;
     browser_.cycleSort(section);
     model_->captionsChanged();

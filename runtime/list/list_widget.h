@@ -41,6 +41,14 @@ struct ListColumn {
     FieldRef sortField;  // the field of the header order (none: not orderable)
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool icon = false;   // the cells show an icon
+    int sortComputed = -1; // ordered by a value the view computes (View::addComputed) instead
+};
+
+// A title over some adjacent columns ("Père" over the sire's id and name).
+struct HeaderGroup {
+    QString caption;
+    int first = 0; // the first column under it
+    int count = 1;
 };
 
 class ListWidget : public QWidget {
@@ -54,6 +62,10 @@ public:
     QScrollBar *scrollBar() const { return bar_; }
 
     void setColumns(std::vector<ListColumn> columns);
+    // Titles over groups of columns, in a band above the column titles
+    // (none by default: no band).
+    void setHeaderGroups(std::vector<HeaderGroup> groups);
+    QWidget *headerGroupBand() const { return groupBand_; }
     // Rows coloured by their place in the page: odd RGB(255,255,232), even
     // RGB(196,212,212).
     void setBanded(bool banded);
@@ -115,6 +127,7 @@ private:
     PageModel *model_;
     QTableView *view_;
     QScrollBar *bar_;
+    QWidget *groupBand_ = nullptr;
     std::vector<ListColumn> columns_;
     QPointer<QAbstractButton> insert_, change_, remove_, select_;
     std::function<QString()> menuText_;

@@ -32,6 +32,18 @@ QPushButton *button(const QString &text, const QString &icon, const QString &tip
 
 } // namespace
 
+PickerTab namedTab(const rt::db::TableDecl &decl, const QString &caption, const QString &key, SearchKind locator,
+                   const QString &fieldName, StopsKind stops, int length)
+{
+    PickerTab t;
+    t.caption = caption;
+    t.key = decl.keyIndex(key);
+    if (locator != SearchKind::None)
+        t.search = {locator, field(decl, fieldName)};
+    t.stops = {stops, field(decl, fieldName), length};
+    return t;
+}
+
 Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::form::Services &services)
     : ctx_(ctx), desc_(desc), call_(std::move(call)), services_(services),
       table_(ctx.local<rt::db::TableSet>()[*desc.table])

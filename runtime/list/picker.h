@@ -81,6 +81,11 @@ struct PickerTab {
     std::function<qint64(rt::Context &)> watched;
 };
 
+// A named tab in a key's order, with its locator (none: no type-ahead) and
+// its stops, both on the field `fieldName` of `decl`.
+PickerTab namedTab(const rt::db::TableDecl &decl, const QString &caption, const QString &key, SearchKind locator,
+                   const QString &fieldName, StopsKind stops, int length);
+
 struct PickerDesc {
     QString procedure;  // the name: INI section of the placement
     QString iniFile;
