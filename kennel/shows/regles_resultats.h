@@ -1,0 +1,28 @@
+#pragma once
+// The rules the show and working-trial forms share, as plain functions.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace kennel::resultats {
+
+// "Plus Haute Distinction": at most one result of a dog holds it. OK checks
+// only a box ticked during this opening of the form (re-saving the result
+// that holds it asks nothing), and never in view mode. `autreLaDetient`
+// reads the dog's other results. True: the message is shown and the box
+// cleared; the save goes on either way.
+struct EtatDistinction {
+    bool cocheeMaintenant = false;
+    bool cocheeALOuverture = false;
+    bool consultation = false; // view mode
+};
+bool distinctionARetirer(const EtatDistinction &etat, const std::function<bool()> &autreLaDetient);
+// The message, as it stands.
+QString messageDistinction();
+
+// A code of the trial lists looked up by its first `longueur` characters
+// (20; 30 for a title), exactly as written: the list's entry, or nothing.
+std::optional<QString> entreeDeListe(const QStringList &liste, const QString &valeur, int longueur);
+
+} // namespace kennel::resultats
