@@ -98,6 +98,10 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
     list_->setColumns(desc.columns);
     list_->setToolTip(desc.listTip);
     left->addWidget(list_, 1);
+    if (desc.countLine) {
+        count_ = new QLabel(this);
+        left->addWidget(count_);
+    }
 
     auto *buttons = new QVBoxLayout;
     main->addLayout(buttons);
@@ -345,6 +349,8 @@ rt::Task<int> Picker::exec()
         used.push_back(&ctx_.local<rt::db::TableSet>()[*d]);
     {
         rt::db::TablesInUse inUse(used, [this](rt::db::Table &t) { services_.openTable(ctx_, t); });
+        if (count_)
+            count_->setText(QStringLiteral("%1 enregistrement(s)").arg(table_.records()));
         services_.restorePlacement(desc_.procedure, desc_.iniFile, this);
         co_await ctx_.run(*this);
     }

@@ -114,6 +114,9 @@ struct PickerDesc {
     // Selecting, the list first shows the record in the table's buffer (in
     // the first tab's order) instead of its first row.
     bool startOnBuffer = false;
+    // "N enregistrement(s)" under the list: the table's records, counted
+    // once when the window opens.
+    bool countLine = false;
 };
 
 struct PickerCall {
@@ -136,6 +139,7 @@ public:
     QPushButton *changeButton() const { return change_; }
     QPushButton *deleteButton() const { return delete_; }
     QPushButton *cancelButton() const { return cancel_; }
+    QLabel *countLabel() const { return count_; }
     // The button of named tab `tab` (null: none) and the text beside it.
     QPushButton *tabButton(int tab) const;
     QLabel *tabText(int tab) const;
@@ -171,6 +175,7 @@ private:
     std::unique_ptr<Browser> browser_;
     ListWidget *list_ = nullptr;
     QTabBar *tabs_ = nullptr;
+    QLabel *count_ = nullptr;
     QPushButton *select_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr,
                 *cancel_ = nullptr;
     int response_ = 2;
