@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
 namespace kennel::resultats {
 
@@ -20,9 +19,5 @@ struct EtatDistinction {
 bool distinctionARetirer(const EtatDistinction &etat, const std::function<bool()> &autreLaDetient);
 // The message, as it stands.
 QString messageDistinction();
-
-// A code of the trial lists looked up by its first `longueur` characters
-// (20; 30 for a title), exactly as written: the list's entry, or nothing.
-std::optional<QString> entreeDeListe(const QStringList &liste, const QString &valeur, int longueur);
 
 } // namespace kennel::resultats

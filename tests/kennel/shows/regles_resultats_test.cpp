@@ -27,25 +27,3 @@ TEST(ReglesResultats, TheHighestDistinctionIsCheckedOnlyWhenTickedNow)
     }
     EXPECT_EQ(messageDistinction(), QString::fromUtf8("Il ne peut y avoir qu'une seule \"Plus Haute Distinction\""));
 }
-
-TEST(ReglesResultats, TrialCodesMatchOnTheirFirstCharacters)
-{
-    const QStringList qualificatifs = {"Excellent", "Très bon niveau de travail"};
-    const QStringList titres = {QString(30, u'T')};
-    struct Case {
-        const char *nom;
-        const QStringList &liste;
-        QString valeur;
-        int longueur;
-        std::optional<QString> entree;
-    } cases[] = {
-        {"25 characters whose first 20 are listed", qualificatifs, "Très bon niveau de trXXXX", 20,
-         QString("Très bon niveau de travail")},
-        {"as listed", qualificatifs, "Excellent", 20, QString("Excellent")},
-        {"other case", qualificatifs, "excellent", 20, std::nullopt},
-        {"a blank title not listed", titres, "", 30, std::nullopt},
-        {"a title on 30 characters", titres, QString(30, u'T') + "U", 30, QString(30, u'T')},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(entreeDeListe(c.liste, c.valeur, c.longueur), c.entree) << c.nom;
-}
