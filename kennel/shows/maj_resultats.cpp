@@ -1,10 +1,12 @@
-// MAJ_Expos and MAJ_Expos2: one show-result form in two variants. MAJ_Expos
-// (the show list's) chooses the dog; MAJ_Expos2 (the animal form's) shows
-// the dog of the caller's REPRODUCTEURS buffer, read-only, on a tab
-// "Général". Both number a new result on opening, take today for a result
-// without a day, refuse a place or a class outside their lists (a class
-// missing from EXPOS_CLASSES says so with message 11), add a qualifier or a
-// title on demand, and keep the highest distinction to one result of a dog.
+// The result forms of a dog: MAJ_Expos / MAJ_Expos2 (a show) and
+// MAJ_Travail / MAJ_Travail2 (a working trial), one form with the two kinds
+// and their two variants as options. The first variant (the result lists')
+// chooses the dog; the second (the animal form's) shows the dog of the
+// caller's REPRODUCTEURS buffer, read-only. All number a new result on
+// opening, refuse a place outside the towns, add the other codes on demand
+// (a show's class is refused when missing, with message 11; a trial's codes
+// match on their first 20 characters, 30 for a title) and keep the highest
+// distinction to one result of a dog.
 #include "common/form/form_services.h"
 #include "common/procedures.h"
 #include "common/tables/conventions.h"
@@ -37,18 +39,26 @@ namespace {
 using rt::list::Cond;
 using rt::list::field;
 
-bool deuxieme(const QString &procedure) { return procedure == u"MAJ_Expos2"; }
+bool deuxieme(const QString &procedure) { return procedure.endsWith(u'2'); }
+bool travail(const QString &procedure) { return procedure.startsWith(u"MAJ_Travail"); }
 
-rt::form::Options optionsExpos(const QString &procedure)
+rt::form::Options optionsResultat(const QString &procedure)
 {
     rt::form::Options o;
     o.procedure = procedure;
     o.iniFile = common::kKennelIni;
-    o.table = &common::EXPOSITIONS();
-    o.otherTables = {&common::EXPOSITIONS_ALIAS(), &common::REPRODUCTEURS()};
     const bool v2 = deuxieme(procedure);
-    o.captions[rt::request::Insert] = v2 ? QStringLiteral("Ajouter une exposition.") : QStringLiteral("Ajouter une Exposition");
-    o.captions[rt::request::Change] = v2 ? QStringLiteral("Modifier une exposition.") : QStringLiteral("Modifier une Exposition");
+    if (travail(procedure)) {
+        o.table = &common::TRAVAILCONCOURS();
+        o.otherTables = {&common::TRAVAILCONCOURS_ALIAS(), &common::REPRODUCTEURS()};
+        o.captions[rt::request::Insert] = QStringLiteral("Ajout d'un concours de travail");
+        o.captions[rt::request::Change] = QStringLiteral("Modification d'un concours de travail");
+    } else {
+        o.table = &common::EXPOSITIONS();
+        o.otherTables = {&common::EXPOSITIONS_ALIAS(), &common::REPRODUCTEURS()};
+        o.captions[rt::request::Insert] = v2 ? QStringLiteral("Ajouter une exposition.") : QStringLiteral("Ajouter une Exposition");
+        o.captions[rt::request::Change] = v2 ? QStringLiteral("Modifier une exposition.") : QStringLiteral("Modifier une Exposition");
+    }
     o.captions[rt::request::View] = QStringLiteral("View Record");
     o.cancelQuestion = rt::form::CancelQuestion::None;
     return o;
@@ -62,10 +72,11 @@ Cond chiensPossibles()
     return Cond::equal(f, "O") || Cond::equal(f, "R") || Cond::equal(f, "X") || Cond::equal(f, "I");
 }
 
-class FicheExpos : public rt::form::UpdateForm {
+class FicheResultat : public rt::form::UpdateForm {
 public:
-    FicheExpos(rt::Context &ctx, const QString &procedure)
-        : UpdateForm(ctx, common::form::services(), optionsExpos(procedure)), v2_(deuxieme(procedure))
+    FicheResultat(rt::Context &ctx, const QString &procedure)
+        : UpdateForm(ctx, common::form::services(), optionsResultat(procedure)), v2_(deuxieme(procedure)),
+          travail_(travail(procedure))
     {
         setObjectName(procedure);
         auto *main = new QVBoxLayout(this);
@@ -73,12 +84,12 @@ public:
         auto *numero = new QLabel(this), *creee = new QLabel(this);
         bindDisplay(numero, QStringLiteral("ID"), QStringLiteral("@n6"));
         bindDisplay(creee, QStringLiteral("DATECREATION"), QStringLiteral("@d6b"));
-        entete->addWidget(new QLabel(QStringLiteral("Fiche N°."), this));
+        entete->addWidget(new QLabel(travail_ ? QStringLiteral("Fiche N° :") : QStringLiteral("Fiche N°."), this));
         entete->addWidget(numero);
         entete->addWidget(new QLabel(v2_ ? QStringLiteral(", créée le :") : QStringLiteral("Créée le :"), this));
         entete->addWidget(creee);
         entete->addStretch();
-        entete->addWidget(new QLabel(QStringLiteral("Expositions de beauté"), this));
+        entete->addWidget(new QLabel(travail_ ? QStringLiteral("Concours de travail") : QStringLiteral("Expositions de beauté"), this));
         main->addLayout(entete);
 
         QWidget *page = this;
@@ -130,42 +141,24 @@ public:
         lieux.refuseSilently = true;
         lieux.matchLength = 45;
         bindCode(lieu_, QStringLiteral("LIEU"), lieux);
-        f->addRow(QStringLiteral("Lieu de l'exposition :"), lieu_);
-
-        auto *type = new QLineEdit(page);
-        type->setObjectName(QStringLiteral("TYPE"));
-        bindText(type, QStringLiteral("TYPE"));
-        type->setMaxLength(20);
-        auto *rangType = new QHBoxLayout;
-        rangType->addWidget(type);
-        rangType->addWidget(new QLabel(QStringLiteral("(toutes races SCC, Spéciales de races, baby-show, etc)"), page));
-        f->addRow(QStringLiteral("Type de l'exposition :"), rangType);
-
-        auto *juge = new QLineEdit(page);
-        juge->setObjectName(QStringLiteral("JUGE"));
-        bindText(juge, QStringLiteral("JUGE"));
-        f->addRow(QStringLiteral("Juge :"), juge);
-
-        classe_ = combo(page, "CLASSE");
-        rt::form::CodeTable classes{&common::EXPOS_CLASSES(), QStringLiteral("LIBELLE"), QString(), QString(),
-                                    QStringLiteral("Libellé")};
-        classes.refuseSilently = true;
-        classes.refused = [this](const QString &) {
-            services().message(11, QStringLiteral("Expos_Classes"), QStringLiteral("EXP:Classe"));
-        };
-        bindCode(classe_, QStringLiteral("CLASSE"), classes);
-        f->addRow(QStringLiteral("Classe :"), classe_);
-
-        auto *classement = new QLineEdit(page);
-        classement->setObjectName(QStringLiteral("CLASSEMENT"));
-        bindText(classement, QStringLiteral("CLASSEMENT"), rt::form::Typing::Digits);
-        f->addRow(QStringLiteral("Classement :"), classement);
+        f->addRow(travail_ ? QStringLiteral(" Lieu du concours :") : QStringLiteral("Lieu de l'exposition :"), lieu_);
+        if (travail_)
+            codesTravail(f, page);
+        else
+            codesExpos(f, page);
 
         auto *qualificatif = combo(page, "QUALIFICATIF");
-        bindCode(qualificatif, QStringLiteral("QUALIFICATIF"), ajoutable(common::EXPOS_QUALIFICATIFS(), "Qualificatif non trouvé !"));
-        f->addRow(QStringLiteral("Qualificatif :"), qualificatif);
         auto *titre = combo(page, "TITRE");
-        bindCode(titre, QStringLiteral("TITRE"), ajoutable(common::EXPOS_TITRES(), "Titre non trouvé !"));
+        if (travail_) {
+            bindCode(qualificatif, QStringLiteral("QUALIFICATIF"),
+                     ajoutable(common::TRAVAILQUALIFICATIFS(), "Qualificatif non trouvé !", 20));
+            bindCode(titre, QStringLiteral("TITRE"), ajoutable(common::TRAVAILTITRES(), "Titre non trouvé !", 30));
+        } else {
+            bindCode(qualificatif, QStringLiteral("QUALIFICATIF"),
+                     ajoutable(common::EXPOS_QUALIFICATIFS(), "Qualificatif non trouvé !"));
+            bindCode(titre, QStringLiteral("TITRE"), ajoutable(common::EXPOS_TITRES(), "Titre non trouvé !"));
+        }
+        f->addRow(QStringLiteral("Qualificatif :"), qualificatif);
         f->addRow(QStringLiteral("Titre obtenu :"), titre);
 
         meilleur_ = new QCheckBox(QStringLiteral("Cochez si plus haute distinction"), page);
@@ -176,7 +169,7 @@ public:
         auto *commentaires = new QPlainTextEdit(page);
         commentaires->setObjectName(QStringLiteral("COMMENTAIRES"));
         bindMemo(commentaires, QStringLiteral("COMMENTAIRES"));
-        f->addRow(QStringLiteral("Commentaires:"), commentaires);
+        f->addRow(travail_ ? QStringLiteral("Commentaires :") : QStringLiteral("Commentaires:"), commentaires);
 
         auto *boutons = new QHBoxLayout;
         auto *ok = new QPushButton(QStringLiteral("OK"), this);
@@ -192,16 +185,80 @@ public:
     }
 
     QComboBox *lieu() const { return lieu_; }
-    QComboBox *classe() const { return classe_; }
     QCheckBox *meilleur() const { return meilleur_; }
     QPushButton *choisirChien() const { return choisirChien_; }
     QLabel *nom() const { return nom_; }
 
+private:
+    // A show's kind, judge, class and placing.
+    void codesExpos(QFormLayout *f, QWidget *page)
+    {
+        auto *type = new QLineEdit(page);
+        type->setObjectName(QStringLiteral("TYPE"));
+        bindText(type, QStringLiteral("TYPE"));
+        type->setMaxLength(20);
+        auto *rangType = new QHBoxLayout;
+        rangType->addWidget(type);
+        rangType->addWidget(new QLabel(QStringLiteral("(toutes races SCC, Spéciales de races, baby-show, etc)"), page));
+        f->addRow(QStringLiteral("Type de l'exposition :"), rangType);
+
+        auto *juge = new QLineEdit(page);
+        juge->setObjectName(QStringLiteral("JUGE"));
+        bindText(juge, QStringLiteral("JUGE"));
+        f->addRow(QStringLiteral("Juge :"), juge);
+
+        auto *classe = combo(page, "CLASSE");
+        rt::form::CodeTable classes{&common::EXPOS_CLASSES(), QStringLiteral("LIBELLE"), QString(), QString(),
+                                    QStringLiteral("Libellé")};
+        classes.refuseSilently = true;
+        classes.refused = [this](const QString &) {
+            services().message(11, QStringLiteral("Expos_Classes"), QStringLiteral("EXP:Classe"));
+        };
+        bindCode(classe, QStringLiteral("CLASSE"), classes);
+        f->addRow(QStringLiteral("Classe :"), classe);
+
+        classement(f, page);
+    }
+
+    // A trial's kind and category (added on demand, matched on 20
+    // characters), judge, results and ranking.
+    void codesTravail(QFormLayout *f, QWidget *page)
+    {
+        auto *type = combo(page, "TYPE");
+        bindCode(type, QStringLiteral("TYPE"), ajoutable(common::TRAVAILTYPE(), "Epreuve non trouvée !", 20));
+        auto *categorie = combo(page, "CATEGORIE");
+        bindCode(categorie, QStringLiteral("CATEGORIE"),
+                 ajoutable(common::TRAVAILCATEGORIE(), "Catégorie non trouvée !", 20));
+        f->addRow(QStringLiteral("Epreuve :"), type);
+        f->addRow(QStringLiteral("Catégorie :"), categorie);
+        auto *juge = new QLineEdit(page);
+        juge->setObjectName(QStringLiteral("JUGE"));
+        bindText(juge, QStringLiteral("JUGE"));
+        f->addRow(QStringLiteral("Juge :"), juge);
+        auto *resultats = new QLineEdit(page);
+        resultats->setObjectName(QStringLiteral("RESULTATS"));
+        bindText(resultats, QStringLiteral("RESULTATS"));
+        auto *rang = new QHBoxLayout;
+        rang->addWidget(resultats);
+        rang->addWidget(new QLabel(QStringLiteral("(nb. de points, etc. )"), page));
+        f->addRow(QStringLiteral("Résultats :"), rang);
+        classement(f, page);
+    }
+
+    void classement(QFormLayout *f, QWidget *page)
+    {
+        auto *c = new QLineEdit(page);
+        c->setObjectName(QStringLiteral("CLASSEMENT"));
+        bindText(c, QStringLiteral("CLASSEMENT"), rt::form::Typing::Digits);
+        f->addRow(QStringLiteral("Classement :"), c);
+    }
+
 protected:
     void startEditing(rt::db::Record &r) override
     {
-        // A result without a day takes today; stored only with another change.
-        if (r.integer("DATE") == 0)
+        // A result without a day takes today (a trial of the animal form's
+        // keeps none); stored only with another change.
+        if (r.integer("DATE") == 0 && !(travail_ && v2_))
             r.setInteger("DATE", rt::date::today());
     }
     void prime(rt::db::Record &r) override { r.setInteger("DATECREATION", rt::date::today()); }
@@ -226,12 +283,14 @@ protected:
     }
 
 private:
-    // A code list whose missing values are added on demand.
-    static rt::form::CodeTable ajoutable(const rt::db::TableDecl &table, const char *caption)
+    // A code list whose missing values are added on demand, matched on
+    // their first `longueur` characters (0: whole).
+    static rt::form::CodeTable ajoutable(const rt::db::TableDecl &table, const char *caption, int longueur = 0)
     {
         rt::form::CodeTable c;
         c.table = &table;
         c.caption = QString::fromUtf8(caption);
+        c.matchLength = longueur;
         return c;
     }
     static QComboBox *combo(QWidget *parent, const char *name)
@@ -244,7 +303,7 @@ private:
     // Another result of the dog holds the highest distinction.
     bool autreDistinction()
     {
-        rt::db::Table &exa = tableOf(common::EXPOSITIONS_ALIAS());
+        rt::db::Table &exa = tableOf(travail_ ? common::TRAVAILCONCOURS_ALIAS() : common::EXPOSITIONS_ALIAS());
         const qint64 chien = record().integer("IDCHIEN"), id = record().integer("ID");
         exa.record().clear();
         exa.setInteger("IDCHIEN", chien);
@@ -286,9 +345,9 @@ private:
         nommer();
     }
 
-    bool v2_;
+    bool v2_, travail_;
     bool meilleurALOuverture_ = false;
-    QComboBox *lieu_ = nullptr, *classe_ = nullptr;
+    QComboBox *lieu_ = nullptr;
     QCheckBox *meilleur_ = nullptr;
     QPushButton *choisirChien_ = nullptr;
     QLabel *nom_ = nullptr;
@@ -296,7 +355,7 @@ private:
 
 rt::Task<> lancer(rt::Context &ctx, const QString &procedure)
 {
-    FicheExpos fiche(ctx, procedure);
+    FicheResultat fiche(ctx, procedure);
     co_await fiche.exec();
 }
 
@@ -304,7 +363,11 @@ rt::Task<> lancer(rt::Context &ctx, const QString &procedure)
 
 rt::Task<> MAJ_Expos(rt::Context &ctx) { co_await lancer(ctx, QStringLiteral("MAJ_Expos")); }
 rt::Task<> MAJ_Expos2(rt::Context &ctx) { co_await lancer(ctx, QStringLiteral("MAJ_Expos2")); }
+rt::Task<> MAJ_Travail(rt::Context &ctx) { co_await lancer(ctx, QStringLiteral("MAJ_Travail")); }
+rt::Task<> MAJ_Travail2(rt::Context &ctx) { co_await lancer(ctx, QStringLiteral("MAJ_Travail2")); }
 ZK_PROCEDURE(MAJ_Expos);
 ZK_PROCEDURE(MAJ_Expos2);
+ZK_PROCEDURE(MAJ_Travail);
+ZK_PROCEDURE(MAJ_Travail2);
 
 } // namespace kennel::resultats

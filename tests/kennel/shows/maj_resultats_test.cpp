@@ -1,7 +1,8 @@
-// The show-result form offscreen with queued answers: a cancelled insert, a
+// The show and trial result forms offscreen with queued answers: a cancelled insert, a
 // saved one with its three-digit placing, a place outside the towns refused
 // without a message, an unknown class (message 11), a qualifier added on
-// demand, and the highest distinction kept to one result of a dog.
+// demand, the highest distinction kept to one result of a dog, and a
+// trial's qualifier matched on its first 20 characters.
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -34,12 +35,13 @@ protected:
             .row(common::EXPOSITIONS(), {{"ID", 1}, {"IDCHIEN", 7}, {"LIEU", "Paris (75)"}, {"CLASSE", "Ouverte"},
                                          {"BESTTITRE", "1"}});
     }
-    std::shared_ptr<formtest::Call> open(int request, qint64 id = 0)
+    std::shared_ptr<formtest::Call> open(int request, qint64 id = 0, const QString &procedure = "MAJ_Expos",
+                                         const rt::db::TableDecl &table = common::EXPOSITIONS())
     {
         auto call = formtest::start(
-            contexts, [](rt::Context &c) { return common::callProcedure(c, QStringLiteral("MAJ_Expos")); }, request,
-            [id](rt::Context &c) {
-                rt::db::Table &exp = c.local<rt::db::TableSet>()[common::EXPOSITIONS()];
+            contexts, [procedure](rt::Context &c) { return common::callProcedure(c, procedure); }, request,
+            [id, &table](rt::Context &c) {
+                rt::db::Table &exp = c.local<rt::db::TableSet>()[table];
                 if (!exp.isOpen())
                     exp.open();
                 exp.record().clear();
@@ -63,9 +65,9 @@ protected:
         c->lineEdit()->clear();
         formtest::typeText(c->lineEdit(), text);
     }
-    QStringList results(const char *f)
+    QStringList results(const char *f, const rt::db::TableDecl &table = common::EXPOSITIONS())
     {
-        rt::db::Table &t = tables[common::EXPOSITIONS()];
+        rt::db::Table &t = tables[table];
         if (!t.isOpen())
             t.open();
         QStringList out;
@@ -146,4 +148,22 @@ TEST_F(ShowForm, TheHighestDistinctionStaysWithOneResultOfTheDog)
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     EXPECT_EQ(call->response, rt::response::Completed);
     EXPECT_EQ(results("BESTTITRE"), (QStringList{"1:1", "2:"}));
+}
+
+TEST_F(ShowForm, ATrialsQualifierIsMatchedOnItsFirst20Characters)
+{
+    data.codes(common::TRAVAILQUALIFICATIFS(), {QString::fromUtf8("Très bon niveau de t")});
+    testsupport::MessageAnswers boxes;
+    auto call = open(rt::request::Insert, 0, "MAJ_Travail", common::TRAVAILCONCOURS());
+    ASSERT_NE(form, nullptr);
+    testsupport::expectNothingClipped(form);
+    EXPECT_EQ(form->windowTitle(), "Ajout d'un concours de travail");
+    type(control<QComboBox>("LIEU"), "Paris (75)");
+    type(control<QComboBox>("QUALIFICATIF"), QString::fromUtf8("Très bon niveau de tXXXXX"));
+    form->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    EXPECT_EQ(results("QUALIFICATIF", common::TRAVAILCONCOURS()), QStringList{QString::fromUtf8("1:Très bon niveau de t")});
+    EXPECT_EQ(testsupport::texts(common::TRAVAILQUALIFICATIFS(), "LIBELLE"),
+              QStringList{QString::fromUtf8("Très bon niveau de t")});
 }
