@@ -12,6 +12,7 @@
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
+#include "kennel/animal/photo.h"
 #include "kennel/shows/regles_resultats.h"
 #include "kennel/stock/select_reproducteurs.h"
 #include "runtime/date.h"
@@ -171,6 +172,22 @@ public:
         bindMemo(commentaires, QStringLiteral("COMMENTAIRES"));
         f->addRow(travail_ ? QStringLiteral("Commentaires :") : QStringLiteral("Commentaires:"), commentaires);
 
+        // The photograph: chosen here, published only by a save.
+        photo_ = new photo::ZonePhoto(page);
+        nomPhoto_ = new QLineEdit(page);
+        nomPhoto_->setObjectName(QStringLiteral("PHOTO"));
+        nomPhoto_->setReadOnly(true);
+        nomPhoto_->setFocusPolicy(Qt::NoFocus);
+        bindText(nomPhoto_, QStringLiteral("PHOTO"));
+        auto *rangPhoto = new QHBoxLayout;
+        rangPhoto->addWidget(photo_);
+        rangPhoto->addWidget(nomPhoto_, 1);
+        f->addRow(rangPhoto);
+        connect(photo_, &photo::ZonePhoto::photoChoisie, this, [this](const QString &nom) {
+            record().setText("PHOTO", nom);
+            nomPhoto_->setText(nom);
+        });
+
         auto *boutons = new QHBoxLayout;
         auto *ok = new QPushButton(QStringLiteral("OK"), this);
         auto *annuler = new QPushButton(QStringLiteral("Annuler"), this);
@@ -266,6 +283,20 @@ protected:
     {
         meilleurALOuverture_ = record().text("BESTTITRE") == u"1";
         nommer();
+        photo_->afficher(record().text("PHOTO"));
+        photo_->bouton()->setEnabled(request() != rt::request::View);
+    }
+    // Every check passed: the chosen picture is published now; a picture
+    // that could not be written leaves the record its former name.
+    rt::Task<bool> beforeWrite() override
+    {
+        if (!photo_->origine().isEmpty()) {
+            QString nom = rt::db::trimRight(record().text("PHOTO"));
+            photo_->publierALaSauvegarde(nom);
+            record().setText("PHOTO", nom);
+            nomPhoto_->setText(nom);
+        }
+        co_return true;
     }
     bool validate() override
     {
@@ -349,6 +380,8 @@ private:
     bool meilleurALOuverture_ = false;
     QComboBox *lieu_ = nullptr;
     QCheckBox *meilleur_ = nullptr;
+    photo::ZonePhoto *photo_ = nullptr;
+    QLineEdit *nomPhoto_ = nullptr;
     QPushButton *choisirChien_ = nullptr;
     QLabel *nom_ = nullptr;
 };

@@ -7,15 +7,21 @@
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "runtime/form/form.h"
+#include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/file_answers.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -166,4 +172,48 @@ TEST_F(ShowForm, ATrialsQualifierIsMatchedOnItsFirst20Characters)
     EXPECT_EQ(results("QUALIFICATIF", common::TRAVAILCONCOURS()), QStringList{QString::fromUtf8("1:Très bon niveau de t")});
     EXPECT_EQ(testsupport::texts(common::TRAVAILQUALIFICATIFS(), "LIBELLE"),
               QStringList{QString::fromUtf8("Très bon niveau de t")});
+}
+
+TEST_F(ShowForm, APictureIsPublishedOnlyByASaveAtItsSize)
+{
+    ASSERT_TRUE(rt::paths::ensureDataFolders());
+    QDir().mkpath(folder.file("ailleurs"));
+    QDir().mkpath(folder.file("Maquette_SiteWeb/Photos"));
+    QImage(2000, 1000, QImage::Format_RGB32).save(folder.file("ailleurs/large.jpg"), "JPG");
+    QImage(600, 1200, QImage::Format_RGB32).save(folder.file("ailleurs/haute.jpg"), "JPG");
+    testsupport::FileAnswers files;
+    testsupport::MessageAnswers boxes;
+    auto choisir = [&](const char *nom) {
+        files.next(folder.file(QStringLiteral("ailleurs/") + QString::fromLatin1(nom)));
+        form->findChild<QPushButton *>(QStringLiteral("DIALOGFILECHERCHEPHOTO"))->click();
+    };
+    // Chosen, OK refused on the place, then "Annuler": nothing copied.
+    auto call = open(rt::request::Insert);
+    ASSERT_NE(form, nullptr);
+    choisir("large.jpg");
+    type(control<QComboBox>("LIEU"), "Lyon");
+    form->ok();
+    formtest::settle();
+    form->cancel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_FALSE(QFile::exists(folder.file("Photos/large.jpg")));
+    // Saved: in "Photos" shrunk, and in the site folder.
+    const struct {
+        const char *nom;
+        QSize taille;
+    } cas[] = {{"large.jpg", {1000, 500}}, {"haute.jpg", {375, 750}}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        call = open(rt::request::Insert);
+        ASSERT_NE(form, nullptr);
+        choisir(c.nom);
+        type(control<QComboBox>("LIEU"), "Paris (75)");
+        type(control<QComboBox>("CLASSE"), "Ouverte");
+        form->ok();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+        EXPECT_EQ(call->response, rt::response::Completed);
+        EXPECT_EQ(QImageReader(folder.file(QStringLiteral("Photos/") + c.nom)).size(), c.taille);
+        EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Maquette_SiteWeb/Photos/") + c.nom)));
+    }
+    EXPECT_EQ(results("PHOTO"), (QStringList{"1:", "2:large.jpg", "3:haute.jpg"}));
 }
