@@ -8,6 +8,8 @@
 #include "common/tables/settings.h"
 #include "kennel/shows/affiche_resultats.h"
 #include "runtime/list/picker.h"
+#include "runtime/form/form.h"
+#include "tests/common/form/form_driver.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
@@ -16,6 +18,8 @@
 #include "tests/support/wait.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -24,6 +28,18 @@ using kennel::resultats::ListeResultats;
 using testsupport::waitUntil;
 
 namespace {
+
+std::vector<int> sidePanelEvents;
+
+rt::Task<> SidePanelStandIn(rt::Context &ctx)
+{
+    QWidget w;
+    rt::onPosted(&w, [](int n) {
+        sidePanelEvents.push_back(n);
+        return true;
+    });
+    co_await ctx.run(w);
+}
 
 class ResultLists : public ::testing::Test {
 protected:
@@ -52,6 +68,7 @@ protected:
     void TearDown() override
     {
         common::TITULAIRE_AFFIXE.clear();
+        common::THREAD_SIDEPANEL = 0;
         if (window && window->isVisible())
             window->close();
         QCoreApplication::processEvents();
@@ -168,4 +185,36 @@ TEST_F(ResultLists, TheSideBarsTasksOnAnEmptyTabSayThereIsNothing)
     contexts.post(number, rt::event::Change);
     contexts.post(number, rt::event::Delete);
     ASSERT_TRUE(waitUntil([&] { return boxes.shown().size() == 2; }));
+}
+
+TEST_F(ResultLists, AnInsertFromTheSideBarIsHighlightedAndClosingTellsTheSideBar)
+{
+    data.row(common::COMMUNES(), {{"LIEU", "Paris (75)"}})
+        .row(common::EXPOS_CLASSES(), {{"ID", 1}, {"LIBELLE", "Ouverte"}, {"ABV", "O"}});
+    sidePanelEvents.clear();
+    common::registerProcedure("SidePanelStandIn_Resultats", SidePanelStandIn);
+    common::THREAD_SIDEPANEL = common::startProcedure(contexts, "SidePanelStandIn_Resultats");
+    open("Affiche_Expos");
+    tab(2); // every result, by date: the new one, of today, comes last
+    window->browser().scroll(rt::list::Browser::Scroll::Top);
+    window->browser().select(0);
+    contexts.post(number, rt::event::Add);
+    rt::form::UpdateForm *form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        form = dynamic_cast<rt::form::UpdateForm *>(contexts.find(number)->window());
+        return form && form->isVisible();
+    }));
+    formtest::typeText(form->findChild<QComboBox *>(QStringLiteral("LIEU"))->lineEdit(), "Paris (75)");
+    formtest::typeText(form->findChild<QComboBox *>(QStringLiteral("CLASSE"))->lineEdit(), "Ouverte");
+    form->ok();
+    ASSERT_TRUE(waitUntil([&] { return contexts.find(number)->window() == window; }));
+    QCoreApplication::processEvents();
+    const rt::list::Row *r = window->browser().highlightedRow();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->records[0].integer("ID"), 9);
+    EXPECT_EQ(window->count()->text(), "9 enregistrement(s)");
+    window->close();
+    ASSERT_TRUE(waitUntil([&] { return !sidePanelEvents.empty(); }));
+    EXPECT_EQ(sidePanelEvents, std::vector<int>{1218});
+    window = nullptr;
 }
