@@ -89,21 +89,25 @@ void ProgressWindow::advance(qint64 amount)
     emit percentChanged(p);
 }
 
-void ProgressWindow::begin()
+void ProgressWindow::start()
 {
     finished_ = false;
     hooked_ = false;
+    cancelAsked_ = false;
     outcome_ = Outcome::Cancelled;
     done_ = 0;
     percent_ = 0;
     bar_->setValue(0);
     percentLabel_->setText(startLine());
+    cancel_->setEnabled(true);
+    // A worker is asked a few times a second; steps run back to back.
+    timer_->setInterval(poll_ ? 50 : 0);
     timer_->start();
 }
 
 ProgressWindow::Outcome ProgressWindow::run()
 {
-    begin();
+    start();
     exec();
     timer_->stop();
     return outcome_;
@@ -111,10 +115,25 @@ ProgressWindow::Outcome ProgressWindow::run()
 
 Task<ProgressWindow::Outcome> ProgressWindow::runIn(Context &ctx)
 {
-    begin();
+    start();
     co_await ctx.run(*this);
     timer_->stop();
     co_return outcome_;
+}
+
+void ProgressWindow::setPoll(std::function<Poll()> poll, std::function<void()> cancel)
+{
+    poll_ = std::move(poll);
+    cancelWork_ = std::move(cancel);
+}
+
+void ProgressWindow::pollTick()
+{
+    const Poll p = poll_();
+    if (p.done > done_)
+        advance(p.done - done_);
+    if (p.ended)
+        finish(cancelAsked_ ? Outcome::Cancelled : Outcome::Completed);
 }
 
 void ProgressWindow::tick()
@@ -123,6 +142,10 @@ void ProgressWindow::tick()
         hooked_ = true;
         if (startHook())
             startHook()(*this);
+    }
+    if (poll_) {
+        pollTick();
+        return;
     }
     doneInSlice_ = 0;
     for (qint64 steps = 0; !finished_; ++steps) {
@@ -150,6 +173,19 @@ void ProgressWindow::finish(Outcome outcome)
     QDialog::done(outcome == Outcome::Completed ? Accepted : Rejected);
 }
 
-void ProgressWindow::reject() { finish(Outcome::Cancelled); }
+void ProgressWindow::reject()
+{
+    if (!poll_ || finished_) {
+        finish(Outcome::Cancelled);
+        return;
+    }
+    // The work says when it has really stopped.
+    if (!cancelAsked_) {
+        cancelAsked_ = true;
+        cancel_->setEnabled(false);
+        if (cancelWork_)
+            cancelWork_();
+    }
+}
 
 } // namespace rt

@@ -62,6 +62,17 @@ public:
     using StartHook = std::function<void(ProgressWindow &)>;
     static void setStartHook(StartHook hook);
 
+    // Work done elsewhere (a worker thread): instead of steps, the window
+    // asks `poll` a few times a second how far the work is and whether it
+    // has ended. "Cancel" then calls `cancel` (the worker's stop request)
+    // and the window stays, its button disabled, until the work has ended:
+    // the outcome is Cancelled.
+    struct Poll {
+        qint64 done = 0;
+        bool ended = false;
+    };
+    void setPoll(std::function<Poll()> poll, std::function<void()> cancel);
+
     qint64 done() const { return done_; }
     int percent() const { return percent_; }
     QString percentText() const;
@@ -83,8 +94,9 @@ protected:
 
 private:
     void tick();
+    void pollTick();
     void finish(Outcome outcome);
-    void begin();
+    void start();
 
     QProgressBar *bar_;
     QLabel *comment_;
@@ -92,6 +104,9 @@ private:
     QPushButton *cancel_;
     QTimer *timer_;
     Step step_;
+    std::function<Poll()> poll_;
+    std::function<void()> cancelWork_;
+    bool cancelAsked_ = false;
     qint64 expected_ = 0;
     qint64 slice_ = 25;
     qint64 done_ = 0;

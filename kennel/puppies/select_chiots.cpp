@@ -106,13 +106,8 @@ const PickerDesc &desc()
         s.startOnBuffer = true;
         auto onglet = [&d](const char *caption, const char *key, SearchKind locator, const char *champ,
                            StopsKind stops, int longueur) {
-            PickerTab t;
-            t.caption = QString::fromUtf8(caption);
-            t.key = d.keyIndex(QString::fromUtf8(key));
-            if (locator != SearchKind::None)
-                t.search = {locator, field(d, champ)};
-            t.stops = {stops, field(d, champ), longueur};
-            return t;
+            return namedTab(d, QString::fromUtf8(caption), QString::fromUtf8(key), locator, QString::fromUtf8(champ),
+                            stops, longueur);
         };
         s.tabs = {onglet("Nom", "KEY_NOM", SearchKind::Step, "NOM", StopsKind::Text, 40),
                   onglet("Date Naissance", "KEY_DATENAISSANCE", SearchKind::None, "DATENAISSANCE", StopsKind::Number, 0),

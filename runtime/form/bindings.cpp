@@ -804,10 +804,24 @@ QStringList codeListEntries(QStringList labels, bool listedOnce)
     return labels;
 }
 
-int CodeBinding::find(const QString &value) const
+int findCodeEntry(const QStringList &entries, const QString &value, int matchLength)
 {
     // Without regard to case, as the code table's unique key compares: a
     // value typed in other letters is the row already there.
+    const auto cut = [matchLength](const QString &s) {
+        return matchLength > 0 ? db::trimRight(s.left(matchLength)) : db::trimRight(s);
+    };
+    const QString wanted = cut(value);
+    for (int i = 0; i < entries.size(); ++i)
+        if (rt::cp1252::compareNoCase(cut(entries[i]), wanted) == 0)
+            return i;
+    return -1;
+}
+
+int CodeBinding::find(const QString &value) const
+{
+    if (code_.valueLength <= 0)
+        return findCodeEntry(entries_, value, code_.matchLength);
     for (int i = 0; i < entries_.size(); ++i)
         if (rt::cp1252::compareNoCase(valueOf(entries_[i]), value) == 0)
             return i;
@@ -845,6 +859,13 @@ bool CodeBinding::accept(bool inPass)
     }
     if (value.isEmpty() && code_.typedFromList && !entries_.isEmpty())
         return refuse(QStringLiteral("choisir une valeur de la liste."));
+    if (code_.refuseSilently) {
+        dirty_ = true;
+        if (code_.refused)
+            code_.refused(value);
+        focusBack();
+        return false;
+    }
     if (value.isEmpty())
         return true; // nothing chosen: nothing to look up or add
     if (code_.choiceOnly) {

@@ -261,11 +261,22 @@ struct CodeTable {
     // empty): the refill rules of a choice-only list apply, and an empty
     // field is refused while the list has entries.
     bool typedFromList = false;
+    // Refuse only: a value (blank included) not in the list sends the focus
+    // back without a question; `refused` (when set) tells the user first.
+    bool refuseSilently = false;
+    std::function<void(const QString &value)> refused{};
+    // A value matches an entry on their first `matchLength` characters (0:
+    // whole); the field then takes the entry.
+    int matchLength = 0;
 };
 
 // The entries of a code list from the labels read: sorted without regard to
 // case, repeated labels kept or listed once.
 QStringList codeListEntries(QStringList labels, bool listedOnce);
+// The entry a value matches, as the code table's key compares (without
+// regard to case, trailing blanks ignored), on their first `matchLength`
+// characters (0: whole): its index, or -1.
+int findCodeEntry(const QStringList &entries, const QString &value, int matchLength = 0);
 
 class CodeBinding : public Binding {
 public:

@@ -40,7 +40,9 @@ bool Browser::readFailed(int rc)
 
 bool Browser::openView()
 {
-    if (sortColumn_ >= 0)
+    if (sortColumn_ >= 0 && columns_[size_t(sortColumn_)].computed >= 0)
+        view_.setOrderComputed(columns_[size_t(sortColumn_)].computed, sortStates_[size_t(sortColumn_)] == 2);
+    else if (sortColumn_ >= 0)
         view_.setOrderField(columns_[size_t(sortColumn_)].field, sortStates_[size_t(sortColumn_)] == 2);
     else
         view_.setOrderKey(setup_.key);
@@ -148,9 +150,9 @@ void Browser::readAround()
     // is taken in the order now open.
     const Row &first = page_.front();
     View::Anchor from;
+    const View::RecordOf records = [&first](int i) -> const Record & { return first.records[size_t(i)]; };
     for (const View::Term &t : view_.order())
-        from.values.push_back(
-            valueOf(t.field, [&first](int i) -> const Record & { return first.records[size_t(i)]; }));
+        from.values.push_back(view_.termValue(t, records));
     from.row = first.anchor.row - 1; // the first row itself is read again
     readAt(from);
     if (page_.empty())
@@ -470,8 +472,8 @@ void Browser::prepareSearchValues(FieldRef f)
     const auto &order = view_.order();
     bool after = false;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (order[i].field.lookup)
-            continue; // looked up, never written
+        if (order[i].field.lookup || order[i].computed >= 0)
+            continue; // looked up or computed: no field to put a value into
         Record &r = view_.table(order[i].field.table).record();
         if (i == 0 && setup_.range && !sortActive())
             r.slot(order[i].field.slot) = *setup_.range;

@@ -65,6 +65,7 @@ struct Row {
 struct SortColumn {
     QString label;
     FieldRef field;
+    int computed = -1; // or a value computed by the view (View::addComputed)
 };
 
 class Browser {

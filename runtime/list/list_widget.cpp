@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QApplication>
+#include <QStyleOptionHeader>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -312,7 +313,7 @@ void ListWidget::setColumns(std::vector<ListColumn> columns)
         buildSections();
         std::vector<SortColumn> sort;
         for (const ListColumn &c : columns_)
-            sort.push_back({c.sortLabel, c.sortField});
+            sort.push_back({c.sortLabel, c.sortField, c.sortComputed});
         browser_.setColumns(std::move(sort));
         shownPage_ = browser_.pageVersion();
     });
@@ -543,7 +544,8 @@ void ListWidget::headerDoubleClicked(int section)
     const int column =
         columnAt(section, header_->lastDoubleClick - QPoint(header_->sectionViewportPosition(section), 0),
                  header_->height());
-    if (column < 0 || !columns_[size_t(column)].sortField.valid())
+    if (column < 0 ||
+        (!columns_[size_t(column)].sortField.valid() && columns_[size_t(column)].sortComputed < 0))
         return;
     browser_.cycleSort(column);
     model_->captionsChanged();

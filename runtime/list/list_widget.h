@@ -49,6 +49,7 @@ struct ListColumn {
     // Consecutive columns with the same group stand under one header band
     // showing it ("Identité", "Adresse").
     QString group{};
+    int sortComputed = -1; // ordered by a value the view computes (View::addComputed) instead
 };
 
 // What one cell of the table shows: a column, and the columns under it.

@@ -35,6 +35,18 @@ QPushButton *button(const QString &text, const QString &icon, const QString &tip
 
 } // namespace
 
+PickerTab namedTab(const rt::db::TableDecl &decl, const QString &caption, const QString &key, SearchKind locator,
+                   const QString &fieldName, StopsKind stops, int length)
+{
+    PickerTab t;
+    t.caption = caption;
+    t.key = decl.keyIndex(key);
+    if (locator != SearchKind::None)
+        t.search = {locator, field(decl, fieldName)};
+    t.stops = {stops, field(decl, fieldName), length};
+    return t;
+}
+
 Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::form::Services &services)
     : ctx_(ctx), desc_(desc), call_(std::move(call)), services_(services),
       table_(ctx.local<rt::db::TableSet>()[*desc.table])
@@ -97,6 +109,10 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
     list_->setColumns(desc.columns);
     list_->setToolTip(desc.listTip);
     left->addWidget(list_, 1);
+    if (desc.countLine) {
+        count_ = new QLabel(this);
+        left->addWidget(count_);
+    }
 
     auto *buttons = new QVBoxLayout;
     main->addLayout(buttons);
@@ -421,6 +437,8 @@ rt::Task<int> Picker::exec()
         used.push_back(&ctx_.local<rt::db::TableSet>()[*d]);
     {
         rt::db::TablesInUse inUse(used, [this](rt::db::Table &t) { services_.openTable(ctx_, t); });
+        if (count_)
+            count_->setText(QStringLiteral("%1 enregistrement(s)").arg(table_.records()));
         services_.restorePlacement(desc_.procedure, desc_.iniFile, this);
         co_await ctx_.run(*this);
     }

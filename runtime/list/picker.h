@@ -97,6 +97,10 @@ struct PickerLink {
     // program's checked opener).
     std::function<QString(const QString &value)> address;
 };
+// A named tab in a key's order, with its locator (none: no type-ahead) and
+// its stops, both on the field `fieldName` of `decl`.
+PickerTab namedTab(const rt::db::TableDecl &decl, const QString &caption, const QString &key, SearchKind locator,
+                   const QString &fieldName, StopsKind stops, int length);
 
 struct PickerDesc {
     QString procedure;  // the name: INI section of the placement
@@ -141,6 +145,9 @@ struct PickerDesc {
     QString memo;
     std::vector<PickerLink> links;
     std::function<void(QWidget *owner, const QString &address)> openAddress;
+    // "N enregistrement(s)" under the list: the table's records, counted
+    // once when the window opens.
+    bool countLine = false;
 };
 
 struct PickerCall {
@@ -168,6 +175,7 @@ public:
     QPushButton *changeButton() const { return change_; }
     QPushButton *deleteButton() const { return delete_; }
     QPushButton *cancelButton() const { return cancel_; }
+    QLabel *countLabel() const { return count_; }
     // The button of named tab `tab` (null: none) and the text beside it.
     QPushButton *tabButton(int tab) const;
     QLabel *tabText(int tab) const;
@@ -207,6 +215,7 @@ private:
     QTabBar *tabs_ = nullptr;
     QTabBar *letters_ = nullptr;
     int browsedLetter_ = 0;
+    QLabel *count_ = nullptr;
     QPushButton *select_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr,
                 *cancel_ = nullptr;
     int response_ = 2;

@@ -64,6 +64,35 @@ void View::setOrderField(FieldRef f, bool descending)
     open_ = false;
 }
 
+int View::addComputed(Computed c)
+{
+    computed_.push_back(std::move(c));
+    open_ = false;
+    return int(computed_.size()) - 1;
+}
+
+void View::setOrderComputed(int computed, bool descending)
+{
+    key_ = -1;
+    order_ = {Term{FieldRef{0, -1, computed_[size_t(computed)].text}, descending, computed}};
+    open_ = false;
+}
+
+Record::Value View::termValue(const Term &t, const RecordOf &records) const
+{
+    if (t.computed >= 0)
+        return computed_[size_t(t.computed)].value(records);
+    return valueOf(t.field, records);
+}
+
+QByteArray View::termSql(const Term &t) const
+{
+    if (t.computed < 0)
+        return sqlColumn(t.field);
+    const Computed &c = computed_[size_t(t.computed)];
+    return "(" + c.sql + ")" + (c.text ? " COLLATE ZKNOCASE" : "");
+}
+
 int View::fail(const Error &e)
 {
     error_ = e;
@@ -95,7 +124,7 @@ QByteArray View::orderBy(int fromTerm, bool forward) const
 {
     QByteArrayList parts;
     for (size_t i = size_t(fromTerm); i < order_.size(); ++i)
-        parts << sqlColumn(order_[i].field) + ((order_[i].descending == forward) ? " DESC" : "");
+        parts << termSql(order_[i]) + ((order_[i].descending == forward) ? " DESC" : "");
     parts << QByteArray(forward ? "t0.zk_pos" : "t0.zk_pos DESC");
     return " ORDER BY " + parts.join(", ");
 }
@@ -197,7 +226,7 @@ int View::readFrom(const Anchor &anchor, int n, bool forward, const RowSink &row
         std::vector<Bound> binds = whereBinds_;
         QByteArray sql = select_ + where_;
         for (int i = 0; i < level; ++i) {
-            sql += " AND " + sqlColumn(order_[size_t(i)].field) + " = ?";
+            sql += " AND " + termSql(order_[size_t(i)]) + " = ?";
             binds.push_back(boundOf(order_[size_t(i)].field, anchor.values[size_t(i)]));
         }
         if (level == terms) {
@@ -206,7 +235,7 @@ int View::readFrom(const Anchor &anchor, int n, bool forward, const RowSink &row
         } else {
             const Term &t = order_[size_t(level)];
             const bool greater = t.descending != forward;
-            sql += " AND " + sqlColumn(t.field) + (greater ? " > ?" : " < ?");
+            sql += " AND " + termSql(t) + (greater ? " > ?" : " < ?");
             binds.push_back(boundOf(t.field, anchor.values[size_t(level)]));
         }
         const int rc = run(sql + orderBy(level, forward) + " LIMIT ?", binds, n - read, row, read);
@@ -254,8 +283,9 @@ qint64 View::count()
 View::Anchor View::anchorOfBuffers() const
 {
     Anchor a;
+    const RecordOf buffers = [this](int i) -> const Record & { return tables_[size_t(i)]->record(); };
     for (const Term &t : order_)
-        a.values.push_back(valueOf(t.field, [this](int i) -> const Record & { return tables_[size_t(i)]->record(); }));
+        a.values.push_back(termValue(t, buffers));
     a.row = table().position().row;
     return a;
 }

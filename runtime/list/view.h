@@ -49,11 +49,28 @@ public:
     void setOrderKey(int key);
     void setOrderField(FieldRef f, bool descending);
     int orderKey() const { return key_; }
+
+    // A value computed from the records of a row (a joined parent's full
+    // name), given once to the view: its SQL over the view's tables
+    // (aliased t0, t1, …) and the same value computed from the records, so
+    // a list can be ordered by it. Returns its number.
+    using RecordOf = std::function<const rt::db::Record &(int table)>;
+    struct Computed {
+        QByteArray sql;
+        bool text = true; // compared as the keys compare texts
+        std::function<rt::db::Record::Value(const RecordOf &)> value;
+    };
+    int addComputed(Computed c);
+    void setOrderComputed(int computed, bool descending);
+
     // The fields of the order, in order (without the position).
     struct Term {
         FieldRef field;
         bool descending = false;
+        int computed = -1; // a computed value instead of the field
     };
+    // A term's value in a row's records.
+    rt::db::Record::Value termValue(const Term &t, const RecordOf &records) const;
     const std::vector<Term> &order() const { return order_; }
     void setCondition(Cond c) { cond_ = std::move(c); }
     const Cond &condition() const { return cond_; }
@@ -91,6 +108,7 @@ public:
 private:
     QByteArray from() const;
     QByteArray orderBy(int fromTerm, bool forward) const;
+    QByteArray termSql(const Term &t) const;
     int run(const QByteArray &sql, const std::vector<Bound> &binds, int limit, const RowSink &row,
             int &read);
     int fail(const rt::db::Error &e);
@@ -102,6 +120,7 @@ private:
     };
     std::vector<Join> joins_; // one per joined table
     std::vector<Term> order_;
+    std::vector<Computed> computed_;
     int key_ = -1;
     Cond cond_;
     bool open_ = false;

@@ -173,6 +173,7 @@ public:
     QByteArray sqlKeyCondition(int key, const QByteArray &as) const;
 
 private:
+    friend class BulkLoad; // builds a work copy with this table's own SQL
     struct KeySql;
     enum class Mode { Unset, Start, Anchor };
 

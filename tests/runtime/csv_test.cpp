@@ -43,3 +43,108 @@ TEST(Csv, TheWriterAppendsWhatItKeptAtEachFlush)
     EXPECT_TRUE(w.errorText().startsWith(QString::fromUtf8("Le fichier ")));
     EXPECT_TRUE(w.errorText().contains(QString::fromUtf8("ne peut pas être écrit")));
 }
+
+namespace {
+
+struct Read {
+    QList<QStringList> rows;
+    QList<qint64> lines;
+    QList<rt::csv::Fault> faults;
+    bool unterminated = false;
+    qint64 unterminatedLine = 0;
+};
+
+Read readAll(const QByteArray &bytes)
+{
+    Read r;
+    rt::csv::Reader reader(bytes);
+    rt::csv::Row row;
+    while (reader.next(row)) {
+        r.rows << row.fields;
+        r.lines << row.line;
+        r.faults << row.fault;
+    }
+    r.unterminated = reader.unterminated();
+    r.unterminatedLine = reader.unterminatedLine();
+    return r;
+}
+
+struct Case {
+    const char *name;
+    QByteArray bytes;
+    QList<QStringList> rows;
+    QList<qint64> lines;
+};
+
+} // namespace
+
+TEST(CsvReader, ReadsRecordsWithTheirFirstLine)
+{
+    const Case cases[] = {
+        {"plain, LF", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}, {1, 2}},
+        {"CRLF", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}, {1, 2}},
+        {"no final line end", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}, {1, 2}},
+        {"quoted comma", "\"x,y\",z\n", {{"x,y", "z"}}, {1}},
+        {"doubled quotes", "\"say \"\"hi\"\"\",2\n", {{"say \"hi\"", "2"}}, {1}},
+        {"line break in quotes", "\"one\ntwo\",3\nnext,4\n", {{"one\ntwo", "3"}, {"next", "4"}}, {1, 3}},
+        {"CRLF in quotes", "\"one\r\ntwo\",3\r\nnext\r\n", {{"one\r\ntwo", "3"}, {"next"}}, {1, 3}},
+        {"empty fields", ",,\n", {{"", "", ""}}, {1}},
+        {"trailing comma at the end", "a,", {{"a", ""}}, {1}},
+        {"empty quoted field", "\"\",b\n", {{"", "b"}}, {1}},
+        {"blank lines hold no record", "a\n\n\r\nb\n", {{"a"}, {"b"}}, {1, 4}},
+        {"accents from their bytes", "\xE9t\xE9,\x9C" "uf,\x80\n",
+         {{QString::fromUtf8("été"), QString::fromUtf8("œuf"), QString::fromUtf8("€")}}, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read r = readAll(c.bytes);
+        EXPECT_FALSE(r.unterminated);
+        EXPECT_EQ(r.rows, c.rows);
+        EXPECT_EQ(r.lines, c.lines);
+        for (rt::csv::Fault f : r.faults)
+            EXPECT_EQ(f, rt::csv::Fault::None);
+    }
+}
+
+TEST(CsvReader, AFaultyRecordIsReportedAndTheNextOnesStillRead)
+{
+    struct Faulty {
+        const char *name;
+        QByteArray bytes;
+        rt::csv::Fault fault;
+    };
+    const Faulty cases[] = {
+        {"text after a closing quote", "ok,1\n\"ab\"c,2\nok,3\n", rt::csv::Fault::TextAfterQuote},
+        {"undefined byte", "ok,1\nx\x81y,2\nok,3\n", rt::csv::Fault::UndefinedByte},
+        {"undefined byte in quotes", "ok,1\n\"x\x9D\",2\nok,3\n", rt::csv::Fault::UndefinedByte},
+    };
+    for (const Faulty &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read r = readAll(c.bytes);
+        ASSERT_EQ(r.rows.size(), 3);
+        EXPECT_EQ(r.faults, (QList<rt::csv::Fault>{rt::csv::Fault::None, c.fault, rt::csv::Fault::None}));
+        EXPECT_EQ(r.lines, (QList<qint64>{1, 2, 3}));
+        EXPECT_EQ(r.rows[2], (QStringList{"ok", "3"}));
+        EXPECT_FALSE(rt::csv::faultText(c.fault).isEmpty());
+    }
+}
+
+TEST(CsvReader, AnUnterminatedQuoteEndsTheReadingWithItsLine)
+{
+    const Read r = readAll("a,b\nc,\"open\nmore,lines\n");
+    EXPECT_EQ(r.rows, (QList<QStringList>{{"a", "b"}}));
+    EXPECT_TRUE(r.unterminated);
+    EXPECT_EQ(r.unterminatedLine, 2);
+}
+
+TEST(CsvReader, TheOffsetFollowsTheRecords)
+{
+    const QByteArray bytes = "ab,c\r\nde\n";
+    rt::csv::Reader reader(bytes);
+    rt::csv::Row row;
+    ASSERT_TRUE(reader.next(row));
+    EXPECT_EQ(row.end, 6);
+    ASSERT_TRUE(reader.next(row));
+    EXPECT_EQ(row.end, bytes.size());
+    EXPECT_FALSE(reader.next(row));
+}

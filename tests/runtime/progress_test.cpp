@@ -156,3 +156,60 @@ TEST(ProgressWindow, AwaitedFromAProcedureAndCancelledThroughTheStartHook)
                                                                   rt::ProgressWindow::Outcome::Cancelled}));
     EXPECT_EQ(fait, 100) << "the cancelled window took no unit";
 }
+
+#include "runtime/context.h"
+#include "runtime/task.h"
+#include "tests/support/wait.h"
+
+#include <QTest>
+#include <atomic>
+
+namespace {
+rt::Task<> awaitProgress(rt::Context &ctx, rt::ProgressWindow *w, rt::ProgressWindow::Outcome *outcome,
+                         bool *returned)
+{
+    *outcome = co_await w->runIn(ctx);
+    *returned = true;
+}
+} // namespace
+
+TEST(ProgressWindow, AwaitedOverAWorkerItFollowsThePollAndWaitsForTheWorkToStop)
+{
+    struct Case {
+        const char *name;
+        bool cancel;
+        rt::ProgressWindow::Outcome outcome;
+    };
+    for (const Case c : {Case{"runs to its end", false, rt::ProgressWindow::Outcome::Completed},
+                         Case{"cancelled", true, rt::ProgressWindow::Outcome::Cancelled}}) {
+        SCOPED_TRACE(c.name);
+        std::atomic<qint64> done{0};
+        std::atomic<bool> ended{false}, stopAsked{false};
+        rt::ProgressWindow w(rt::ProgressWindow::Title::ProcessingRecords);
+        w.setExpected(1000);
+        w.setPoll([&] { return rt::ProgressWindow::Poll{done.load(), ended.load()}; },
+                  [&] { stopAsked = true; });
+        rt::Contexts contexts;
+        bool returned = false;
+        rt::ProgressWindow::Outcome outcome{};
+        contexts.start([&](rt::Context &ctx) { return awaitProgress(ctx, &w, &outcome, &returned); }, "Progress");
+        ASSERT_TRUE(testsupport::waitUntil([&] { return w.isVisible(); }));
+        done = 500;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return w.percentText() == " 50% Completed"; }));
+        if (c.cancel) {
+            w.cancelButton()->click();
+            EXPECT_TRUE(stopAsked.load());
+            EXPECT_FALSE(w.cancelButton()->isEnabled());
+            // Still there until the work says it has stopped.
+            QTest::qWait(120);
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_FALSE(returned);
+        } else {
+            done = 1000;
+        }
+        ended = true;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return returned; }));
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_FALSE(stopAsked.load() != c.cancel);
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Affiche_Expos and Affiche_Travail (registered by name; the side bar's
+// groups "Expositions" and "Travail" start them): the results of every
+// breeding animal, one list window in two kinds (show, trial).
+#include "runtime/list/browser.h"
+#include "runtime/list/list_window.h"
+
+#ifndef Q_MOC_RUN
+#include "runtime/context.h"
+#endif
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTabBar;
+
+namespace rt::db {
+class TablesInUse;
+}
+namespace rt::list {
+class ListWidget;
+}
+
+namespace kennel::resultats {
+
+class ListeResultats : public rt::list::ListWindow {
+public:
+    ListeResultats(rt::Context &ctx, bool travail);
+    ~ListeResultats() override;
+
+    rt::list::Browser &browser() { return *browser_; }
+    rt::list::ListWidget *list() const { return list_; }
+    QTabBar *tabs() const { return tabs_; }
+    QLabel *count() const { return count_; }
+    QLabel *panelDate() const { return dateMois_; }
+    QPushButton *chooseDogButton() const { return choisirChien_; }
+    QPushButton *insertButton() const { return insert_; }
+    qint64 dog() const { return dog_; }
+
+    void refresh(bool forced = false) override;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void build();
+    rt::list::Browser::Setup setupFor(int tab) const;
+    void showPanel();
+    void command(int request);
+    rt::Task<> callForm(int request);
+    rt::Task<> chooseDog();
+
+    rt::Context &ctx_;
+    bool travail_;
+    std::unique_ptr<rt::db::TablesInUse> inUse_;
+    std::unique_ptr<rt::list::Browser> browser_;
+    rt::list::ListWidget *list_ = nullptr;
+    QTabBar *tabs_ = nullptr;
+    QLabel *count_ = nullptr, *nom_ = nullptr, *race_ = nullptr, *dateMois_ = nullptr, *lieu_ = nullptr,
+           *type_ = nullptr, *classement_ = nullptr, *qualificatif_ = nullptr, *photo_ = nullptr;
+    QPushButton *choisirChien_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr;
+    qint64 dog_ = 0;
+    int browsedTab_ = -1;
+    bool firstRead_ = true;
+    bool busy_ = false;
+};
+
+} // namespace kennel::resultats

@@ -1,0 +1,17 @@
+#include "kennel/shows/regles_resultats.h"
+
+namespace kennel::resultats {
+
+bool distinctionARetirer(const EtatDistinction &etat, const std::function<bool()> &autreLaDetient)
+{
+    if (etat.consultation || !etat.cocheeMaintenant || etat.cocheeALOuverture)
+        return false;
+    return autreLaDetient();
+}
+
+QString messageDistinction()
+{
+    return QStringLiteral("Il ne peut y avoir qu'une seule \"Plus Haute Distinction\"");
+}
+
+} // namespace kennel::resultats

@@ -1,0 +1,58 @@
+#pragma once
+// Replacing a whole table by many records at once (every import): the rows
+// go into a work copy of the table that has no secondary keys, by one
+// prepared insert; the keys are built once the rows are in, and the copy
+// then takes the table's place. The container's bookkeeping (layout, keys
+// signature, owner check) stays the table's own.
+//
+// Everything happens inside the caller's transaction when one is open (a
+// savepoint of its own otherwise), so a rollback gives the table back as it
+// was. A unique key is checked when the keys are built: a load that repeats
+// one fails there with 40 and the work is undone. The caller finds its
+// duplicates first when it must go on past them.
+//
+//   rt::db::BulkLoad load(table);       // table open
+//   load.begin();
+//   for (...) { fill record; load.add(record); }
+//   load.finish();                      // keys, then in place of the table
+#include "runtime/storage/record.h"
+#include "runtime/storage/table.h"
+
+struct sqlite3_stmt;
+
+namespace rt::db {
+
+class BulkLoad {
+public:
+    explicit BulkLoad(Table &table);
+    // An unfinished load is undone (the work copy goes).
+    ~BulkLoad();
+    BulkLoad(const BulkLoad &) = delete;
+    BulkLoad &operator=(const BulkLoad &) = delete;
+
+    // The empty work copy: 0 or the error (37 when the table is not open).
+    int begin();
+    // One record (its memos included), checked as every write is: 0 or the
+    // error (90 with 1002 for a text too long, ...).
+    int add(const Record &record);
+    // The keys built and the copy in place of the table: 0 or the error
+    // (40 when a unique key repeats), after which the load is undone.
+    int finish();
+    // Drops the work copy; the table stays as it was.
+    void abandon();
+
+    const Error &error() const { return error_; }
+    qint64 added() const { return added_; }
+
+private:
+    int fail(const Error &e);
+    QByteArray workSql() const;
+
+    Table &table_;
+    Error error_;
+    sqlite3_stmt *insert_ = nullptr;
+    bool started_ = false;
+    qint64 added_ = 0;
+};
+
+} // namespace rt::db

@@ -1,0 +1,220 @@
+// The show and trial result lists on a small kennel: which results each tab
+// lists (presence of the joined dog, blank places and judges left out, the
+// kennel's affix as the keys compare it), the "Chien" tab's dog, the side
+// bar's tasks on an empty tab, and a cancelled dog picker.
+#include "common/procedures.h"
+#include "common/program_globals.h"
+#include "common/tables/declarations.h"
+#include "common/tables/settings.h"
+#include "kennel/shows/affiche_resultats.h"
+#include "runtime/list/picker.h"
+#include "runtime/form/form.h"
+#include "tests/common/form/form_driver.h"
+#include "runtime/storage/tableset.h"
+#include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/wait.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+using kennel::resultats::ListeResultats;
+using testsupport::waitUntil;
+
+namespace {
+
+std::vector<int> sidePanelEvents;
+
+rt::Task<> SidePanelStandIn(rt::Context &ctx)
+{
+    QWidget w;
+    rt::onPosted(&w, [](int n) {
+        sidePanelEvents.push_back(n);
+        return true;
+    });
+    co_await ctx.run(w);
+}
+
+class ResultLists : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(common::creerDonneesElevage(), 0);
+        data.animal({.id = 1, .nom = "Alpha", .presence = "O", .affixe = "du Val"})
+            .animal({.id = 2, .nom = "Beta", .presence = "N"})
+            .animal({.id = 3, .nom = "Gamma", .presence = "E"})
+            .animal({.id = 4, .nom = "Delta", .presence = "R", .affixe = "DU VAL  "})
+            .animal({.id = 5, .nom = "Eps", .presence = "O", .affixe = " du Val"});
+        for (const rt::db::TableDecl *t : {&common::EXPOSITIONS(), &common::TRAVAILCONCOURS()}) {
+            auto r = [&](qint64 id, qint64 chien, qint64 date, const char *lieu, const char *juge) {
+                data.row(*t, {{"ID", id}, {"IDCHIEN", chien}, {"DATE", date}, {"LIEU", lieu}, {"JUGE", juge}});
+            };
+            r(1, 1, 80000, "Paris", "J1");
+            r(2, 2, 80001, "Lyon", "J2");
+            r(3, 3, 80002, "Nice", "J3");
+            r(4, 99, 80003, "Caen", "J4"); // a dog that is not there
+            r(5, 4, 80004, "", "");
+            r(6, 5, 80005, "Metz", "J6");
+            r(7, 0, 80006, "Pau", "J7"); // no dog
+            r(8, 1, 80007, "Albi", "J8");
+        }
+    }
+    void TearDown() override
+    {
+        common::TITULAIRE_AFFIXE.clear();
+        common::THREAD_SIDEPANEL = 0;
+        if (window && window->isVisible())
+            window->close();
+        QCoreApplication::processEvents();
+    }
+    void open(const char *procedure)
+    {
+        const int n = common::startProcedure(contexts, QString::fromLatin1(procedure));
+        ASSERT_GT(n, 0);
+        ASSERT_TRUE(waitUntil([&] {
+            window = contexts.find(n) ? dynamic_cast<ListeResultats *>(contexts.find(n)->window()) : nullptr;
+            return window && window->browser().hasRows();
+        }));
+        QCoreApplication::processEvents();
+        number = n;
+    }
+    QList<qint64> ids()
+    {
+        window->browser().scroll(rt::list::Browser::Scroll::Top);
+        QList<qint64> out;
+        for (const rt::list::Row &r : window->browser().page())
+            out << r.records[0].integer("ID");
+        return out;
+    }
+    void tab(int index)
+    {
+        window->tabs()->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+    }
+
+    testsupport::TempProgramFolder folder;
+    rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
+    rt::Contexts contexts;
+    ListeResultats *window = nullptr;
+    int number = 0;
+};
+
+} // namespace
+
+TEST_F(ResultLists, EachTabListsItsResults)
+{
+    common::TITULAIRE_AFFIXE = QStringLiteral("du val");
+    for (const char *procedure : {"Affiche_Expos", "Affiche_Travail"}) {
+        SCOPED_TRACE(procedure);
+        open(procedure);
+        testsupport::expectNothingClipped(window);
+        const bool travail = QByteArray(procedure) == "Affiche_Travail";
+        // Dogs present, retired, outside studs, ceded: not 'N' nor 'E' nor a missing dog.
+        EXPECT_EQ(ids(), (QList<qint64>{1, 5, 6, 8}));
+        EXPECT_EQ(window->count()->text(), "4 enregistrement(s)");
+        tab(2);
+        EXPECT_EQ(ids(), (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8}));
+        tab(3); // "Lieu": a blank place left out
+        EXPECT_EQ(ids(), (QList<qint64>{8, 4, 2, 6, 3, 1, 7}));
+        tab(4); // "Juge": a blank judge left out
+        EXPECT_EQ(ids(), (QList<qint64>{1, 2, 3, 4, 6, 7, 8}));
+        if (!travail) {
+            // The kennel's affix: case and trailing blanks ignored, leading blanks not.
+            EXPECT_EQ(window->tabs()->tabText(5), "du val");
+            tab(5);
+            EXPECT_EQ(ids(), (QList<qint64>{1, 5, 8}));
+        }
+        window->close();
+        ASSERT_TRUE(waitUntil([&] { return !contexts.find(number); }));
+        window = nullptr;
+    }
+}
+
+TEST_F(ResultLists, ABlankKennelAffixListsTheDogsWithoutAffix)
+{
+    open("Affiche_Expos");
+    tab(5);
+    EXPECT_EQ(window->tabs()->tabText(5), "");
+    EXPECT_EQ(ids(), (QList<qint64>{2, 3}));
+}
+
+TEST_F(ResultLists, TheDogTabAndItsPicker)
+{
+    open("Affiche_Travail");
+    // The dog of the selected result: Alpha's results, newest first.
+    window->browser().scroll(rt::list::Browser::Scroll::Top);
+    window->browser().select(0);
+    tab(1);
+    EXPECT_EQ(window->dog(), 1);
+    EXPECT_EQ(ids(), (QList<qint64>{8, 1}));
+    // A cancelled picker leaves the tab on its dog.
+    window->chooseDogButton()->click();
+    rt::list::Picker *picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = dynamic_cast<rt::list::Picker *>(w); p && p->isVisible())
+                picker = p;
+        return picker != nullptr;
+    }));
+    picker->cancelButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !picker->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->dog(), 1);
+    EXPECT_EQ(ids(), (QList<qint64>{8, 1}));
+}
+
+TEST_F(ResultLists, TheSideBarsTasksOnAnEmptyTabSayThereIsNothing)
+{
+    open("Affiche_Expos");
+    // Dog 0 on the "Chien" tab: the dog key leaves it out.
+    window->browser().scroll(rt::list::Browser::Scroll::Top);
+    rt::db::TableSet &own = contexts.find(number)->local<rt::db::TableSet>();
+    own[common::REPRODUCTEURS()].record().clear();
+    tab(1);
+    ASSERT_TRUE(ids().isEmpty());
+    testsupport::MessageAnswers boxes;
+    boxes.answer(rt::msg::Ok, QString::fromUtf8("Pas d'enregistrements à modifier"))
+        .answer(rt::msg::Ok, QString::fromUtf8("Pas d'enregistrements à supprimer"));
+    contexts.post(number, rt::event::Change);
+    contexts.post(number, rt::event::Delete);
+    ASSERT_TRUE(waitUntil([&] { return boxes.shown().size() == 2; }));
+}
+
+TEST_F(ResultLists, AnInsertFromTheSideBarIsHighlightedAndClosingTellsTheSideBar)
+{
+    data.row(common::COMMUNES(), {{"LIEU", "Paris (75)"}})
+        .row(common::EXPOS_CLASSES(), {{"ID", 1}, {"LIBELLE", "Ouverte"}, {"ABV", "O"}});
+    sidePanelEvents.clear();
+    common::registerProcedure("SidePanelStandIn_Resultats", SidePanelStandIn);
+    common::THREAD_SIDEPANEL = common::startProcedure(contexts, "SidePanelStandIn_Resultats");
+    open("Affiche_Expos");
+    tab(2); // every result, by date: the new one, of today, comes last
+    window->browser().scroll(rt::list::Browser::Scroll::Top);
+    window->browser().select(0);
+    contexts.post(number, rt::event::Add);
+    rt::form::UpdateForm *form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        form = dynamic_cast<rt::form::UpdateForm *>(contexts.find(number)->window());
+        return form && form->isVisible();
+    }));
+    formtest::typeText(form->findChild<QComboBox *>(QStringLiteral("LIEU"))->lineEdit(), "Paris (75)");
+    formtest::typeText(form->findChild<QComboBox *>(QStringLiteral("CLASSE"))->lineEdit(), "Ouverte");
+    form->ok();
+    ASSERT_TRUE(waitUntil([&] { return contexts.find(number)->window() == window; }));
+    QCoreApplication::processEvents();
+    const rt::list::Row *r = window->browser().highlightedRow();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->records[0].integer("ID"), 9);
+    EXPECT_EQ(window->count()->text(), "9 enregistrement(s)");
+    window->close();
+    ASSERT_TRUE(waitUntil([&] { return !sidePanelEvents.empty(); }));
+    EXPECT_EQ(sidePanelEvents, std::vector<int>{1218});
+    window = nullptr;
+}

@@ -1,0 +1,219 @@
+// The show and trial result forms offscreen with queued answers: a cancelled insert, a
+// saved one with its three-digit placing, a place outside the towns refused
+// without a message, an unknown class (message 11), a qualifier added on
+// demand, the highest distinction kept to one result of a dog, and a
+// trial's qualifier matched on its first 20 characters.
+#include "common/procedures.h"
+#include "common/tables/declarations.h"
+#include "common/tables/settings.h"
+#include "runtime/form/form.h"
+#include "runtime/paths.h"
+#include "runtime/storage/tableset.h"
+#include "tests/common/form/form_driver.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/file_answers.h"
+#include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/program_folder.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QPushButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShowForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(common::creerDonneesElevage(), 0);
+        rt::form::clearHistoryRecords();
+        data.animal({.id = 7, .nom = "Rex", .presence = "O"})
+            .row(common::COMMUNES(), {{"LIEU", "Paris (75)"}})
+            .row(common::EXPOS_CLASSES(), {{"ID", 1}, {"LIBELLE", "Ouverte"}, {"ABV", "O"}})
+            .codes(common::EXPOS_QUALIFICATIFS(), {"Excellent"})
+            .row(common::EXPOSITIONS(), {{"ID", 1}, {"IDCHIEN", 7}, {"LIEU", "Paris (75)"}, {"CLASSE", "Ouverte"},
+                                         {"BESTTITRE", "1"}});
+    }
+    std::shared_ptr<formtest::Call> open(int request, qint64 id = 0, const QString &procedure = "MAJ_Expos",
+                                         const rt::db::TableDecl &table = common::EXPOSITIONS())
+    {
+        auto call = formtest::start(
+            contexts, [procedure](rt::Context &c) { return common::callProcedure(c, procedure); }, request,
+            [id, &table](rt::Context &c) {
+                rt::db::Table &exp = c.local<rt::db::TableSet>()[table];
+                if (!exp.isOpen())
+                    exp.open();
+                exp.record().clear();
+                exp.record().clearMemos();
+                exp.setInteger("ID", id);
+                if (id)
+                    exp.get(QStringLiteral("KEY_ID"));
+                else
+                    exp.setInteger("IDCHIEN", 7);
+            });
+        form = formtest::window<rt::form::UpdateForm>(contexts, *call);
+        return call;
+    }
+    template <class W>
+    W *control(const char *name)
+    {
+        return form->findChild<W *>(QString::fromLatin1(name));
+    }
+    void type(QComboBox *c, const QString &text)
+    {
+        c->lineEdit()->clear();
+        formtest::typeText(c->lineEdit(), text);
+    }
+    QStringList results(const char *f, const rt::db::TableDecl &table = common::EXPOSITIONS())
+    {
+        rt::db::Table &t = tables[table];
+        if (!t.isOpen())
+            t.open();
+        QStringList out;
+        t.set(QStringLiteral("KEY_ID"));
+        while (t.next() == 0)
+            out << QStringLiteral("%1:%2").arg(t.integer("ID")).arg(t.text(QString::fromLatin1(f)));
+        return out;
+    }
+
+    testsupport::TempProgramFolder folder;
+    rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
+    rt::Contexts contexts;
+    rt::form::UpdateForm *form = nullptr;
+};
+
+} // namespace
+
+TEST_F(ShowForm, ACancelledInsertLeavesNothingAndASavedOneKeepsItsId)
+{
+    auto call = open(rt::request::Insert);
+    ASSERT_NE(form, nullptr);
+    testsupport::expectNothingClipped(form);
+    form->cancel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Cancelled);
+    EXPECT_EQ(results("LIEU"), QStringList{"1:Paris (75)"});
+
+    testsupport::MessageAnswers boxes;
+    call = open(rt::request::Insert);
+    ASSERT_NE(form, nullptr);
+    // A place outside the towns: refused without a message.
+    type(control<QComboBox>("LIEU"), "Lyon");
+    form->ok();
+    formtest::settle();
+    EXPECT_FALSE(call->done);
+    // An unknown class: message 11.
+    type(control<QComboBox>("LIEU"), "paris (75)");
+    type(control<QComboBox>("CLASSE"), "Inconnue");
+    boxes.answer(rt::msg::Ok);
+    form->ok();
+    formtest::settle();
+    EXPECT_FALSE(call->done);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains("Expos_Classes")) << boxes.shown()[0].text.toStdString();
+    // A known class, a placing of three digits, a new qualifier added.
+    type(control<QComboBox>("CLASSE"), "Ouverte");
+    formtest::typeText(control<QLineEdit>("CLASSEMENT"), "12");
+    type(control<QComboBox>("QUALIFICATIF"), "Superbe");
+    boxes.answer(rt::msg::Yes, "Voulez-vous l'ajouter?");
+    form->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    EXPECT_EQ(results("LIEU"), (QStringList{"1:Paris (75)", "2:Paris (75)"}));
+    EXPECT_EQ(results("CLASSEMENT"), (QStringList{"1:", "2:12"}));
+    EXPECT_EQ(results("QUALIFICATIF"), (QStringList{"1:", "2:Superbe"}));
+    EXPECT_EQ(testsupport::texts(common::EXPOS_QUALIFICATIFS(), "LIBELLE"), (QStringList{"Excellent", "Superbe"}));
+}
+
+TEST_F(ShowForm, TheHighestDistinctionStaysWithOneResultOfTheDog)
+{
+    testsupport::MessageAnswers boxes;
+    // Ticked on another result of the dog: the message, the box cleared, saved.
+    auto call = open(rt::request::Insert);
+    ASSERT_NE(form, nullptr);
+    type(control<QComboBox>("LIEU"), "Paris (75)");
+    type(control<QComboBox>("CLASSE"), "Ouverte");
+    control<QCheckBox>("BESTTITRE")->setChecked(true);
+    boxes.answer(rt::msg::Ok, "Il ne peut y avoir qu'une seule \"Plus Haute Distinction\"");
+    form->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(results("BESTTITRE"), (QStringList{"1:1", "2:"}));
+    // The holder saved again with its box ticked: no message.
+    call = open(rt::request::Change, 1);
+    ASSERT_NE(form, nullptr);
+    formtest::typeText(control<QLineEdit>("JUGE"), "M. Dupont");
+    form->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    EXPECT_EQ(results("BESTTITRE"), (QStringList{"1:1", "2:"}));
+}
+
+TEST_F(ShowForm, ATrialsQualifierIsMatchedOnItsFirst20Characters)
+{
+    data.codes(common::TRAVAILQUALIFICATIFS(), {QString::fromUtf8("Très bon niveau de t")});
+    testsupport::MessageAnswers boxes;
+    auto call = open(rt::request::Insert, 0, "MAJ_Travail", common::TRAVAILCONCOURS());
+    ASSERT_NE(form, nullptr);
+    testsupport::expectNothingClipped(form);
+    EXPECT_EQ(form->windowTitle(), "Ajout d'un concours de travail");
+    type(control<QComboBox>("LIEU"), "Paris (75)");
+    type(control<QComboBox>("QUALIFICATIF"), QString::fromUtf8("Très bon niveau de tXXXXX"));
+    form->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    EXPECT_EQ(results("QUALIFICATIF", common::TRAVAILCONCOURS()), QStringList{QString::fromUtf8("1:Très bon niveau de t")});
+    EXPECT_EQ(testsupport::texts(common::TRAVAILQUALIFICATIFS(), "LIBELLE"),
+              QStringList{QString::fromUtf8("Très bon niveau de t")});
+}
+
+TEST_F(ShowForm, APictureIsPublishedOnlyByASaveAtItsSize)
+{
+    ASSERT_TRUE(rt::paths::ensureDataFolders());
+    QDir().mkpath(folder.file("ailleurs"));
+    QDir().mkpath(folder.file("Maquette_SiteWeb/Photos"));
+    QImage(2000, 1000, QImage::Format_RGB32).save(folder.file("ailleurs/large.jpg"), "JPG");
+    QImage(600, 1200, QImage::Format_RGB32).save(folder.file("ailleurs/haute.jpg"), "JPG");
+    testsupport::FileAnswers files;
+    testsupport::MessageAnswers boxes;
+    auto choisir = [&](const char *nom) {
+        files.next(folder.file(QStringLiteral("ailleurs/") + QString::fromLatin1(nom)));
+        form->findChild<QPushButton *>(QStringLiteral("DIALOGFILECHERCHEPHOTO"))->click();
+    };
+    // Chosen, OK refused on the place, then "Annuler": nothing copied.
+    auto call = open(rt::request::Insert);
+    ASSERT_NE(form, nullptr);
+    choisir("large.jpg");
+    type(control<QComboBox>("LIEU"), "Lyon");
+    form->ok();
+    formtest::settle();
+    form->cancel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_FALSE(QFile::exists(folder.file("Photos/large.jpg")));
+    // Saved: in "Photos" shrunk, and in the site folder.
+    const struct {
+        const char *nom;
+        QSize taille;
+    } cas[] = {{"large.jpg", {1000, 500}}, {"haute.jpg", {375, 750}}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        call = open(rt::request::Insert);
+        ASSERT_NE(form, nullptr);
+        choisir(c.nom);
+        type(control<QComboBox>("LIEU"), "Paris (75)");
+        type(control<QComboBox>("CLASSE"), "Ouverte");
+        form->ok();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+        EXPECT_EQ(call->response, rt::response::Completed);
+        EXPECT_EQ(QImageReader(folder.file(QStringLiteral("Photos/") + c.nom)).size(), c.taille);
+        EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Maquette_SiteWeb/Photos/") + c.nom)));
+    }
+    EXPECT_EQ(results("PHOTO"), (QStringList{"1:", "2:large.jpg", "3:haute.jpg"}));
+}
