@@ -486,7 +486,7 @@ void UpdateForm::complete()
     }
 }
 
-int UpdateForm::putWith(const WriteWith &with, QString *failed)
+int UpdateForm::putWith(const WriteWith &with, QString *failed, int *withFailed)
 {
     // The record and the form's own writes in one transaction.
     db::TableSet &set = ctx_.local<db::TableSet>();
@@ -503,6 +503,7 @@ int UpdateForm::putWith(const WriteWith &with, QString *failed)
     }
     if (const int rc = with.write(failed); rc != 0) {
         set.rollback();
+        *withFailed = rc;
         return rc == db::kDuplicateKey ? -1 : rc; // not the record's own key
     }
     return set.commit();
@@ -511,6 +512,7 @@ int UpdateForm::putWith(const WriteWith &with, QString *failed)
 bool UpdateForm::writeInsert()
 {
     int rc;
+    int withFailed = 0;
     QString failed = options_.table->messageName();
     const WriteWith with = writeWith();
     if (added_) {
@@ -521,7 +523,7 @@ bool UpdateForm::writeInsert()
             table_.reget(db::Position{addedRow_});
             record() = typed;
         }
-        rc = with.write ? putWith(with, &failed) : table_.put();
+        rc = with.write ? putWith(with, &failed, &withFailed) : table_.put();
     } else {
         rc = table_.add();
         if (rc == 0) {
@@ -533,7 +535,9 @@ bool UpdateForm::writeInsert()
         written();
         return true;
     }
-    if (rc != db::kDuplicateKey || !tellDuplicateKey())
+    if (withFailed != 0 && with.tell)
+        with.tell(failed, withFailed);
+    else if (rc != db::kDuplicateKey || !tellDuplicateKey())
         services_.message(kInsertError, failed);
     focusFirst();
     return false;
@@ -723,6 +727,8 @@ bool UpdateForm::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusOut)
         leaving(qobject_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
+    if (event->type() == QEvent::FocusIn)
+        entering(qobject_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -746,6 +752,20 @@ void UpdateForm::leaving(QWidget *control, Qt::FocusReason reason)
         if (!accepting_ && passes == passes_ && windowOpen_ && isVisible() && b->dirty())
             b->runAccept(false);
     });
+}
+
+void UpdateForm::entering(QWidget *control, Qt::FocusReason reason)
+{
+    // Only a move of the user's own into the control opens its picker: the
+    // focus coming back from the picker or a box has another reason.
+    if (accepting_ || loading_ || placingFocus_ || saving_ || !windowOpen_ || request_ == rt::request::View)
+        return;
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason)
+        return;
+    Binding *b = bindingOf(control);
+    if (!b || !b->hasPickerOnFocus() || b->knownOnFocus())
+        return;
+    ctx_.spawn(b->pickOnFocus());
 }
 
 void UpdateForm::resizeEvent(QResizeEvent *event)

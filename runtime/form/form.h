@@ -225,7 +225,7 @@ private:
     bool fillCodeLists();
     int plainDelete(); // for tables without integrity procedures
     int plainUpdate();
-    int putWith(const WriteWith &with, QString *failed);
+    int putWith(const WriteWith &with, QString *failed, int *withFailed);
     bool acceptAll();
     void complete();
     bool writeInsert();
@@ -238,6 +238,7 @@ private:
     bool tellDuplicateKey(); // message 24 naming the first clashing key; false: none found
     void forgetTyping();
     void leaving(QWidget *control, Qt::FocusReason reason);
+    void entering(QWidget *control, Qt::FocusReason reason);
 
     rt::Context &ctx_;
     Services &services_;

@@ -66,4 +66,12 @@ void expectColumnsReadable(const rt::list::ListWidget &list)
     }
 }
 
+QStringList pageTexts(rt::list::Browser &browser, const QString &field)
+{
+    QStringList out;
+    for (const rt::list::Row &r : browser.page())
+        out << r.records[0].text(field);
+    return out;
+}
+
 } // namespace testsupport

@@ -9,7 +9,10 @@
 // and its cells now shown need, and inside the list's viewport.
 class QApplication;
 
+#include <QStringList>
+
 namespace rt::list {
+class Browser;
 class ListWidget;
 }
 
@@ -17,5 +20,7 @@ namespace testsupport {
 
 void testEveryListModel(QApplication &app);
 void expectColumnsReadable(const rt::list::ListWidget &list);
+// The text field `field` of each row of the browser's page, in order.
+QStringList pageTexts(rt::list::Browser &browser, const QString &field);
 
 } // namespace testsupport

@@ -3,10 +3,18 @@
 // context ended, a list read again) without a fixed sleep.
 #include <functional>
 
+namespace rt {
+class Contexts;
+}
+
 namespace testsupport {
 
 // Runs the event loop until condition holds; false when it still does not
 // after ms milliseconds.
 bool waitUntil(const std::function<bool()> &condition, int ms = 5000);
+
+// Closes every window of every context as the user would, then waits until
+// every context has ended; false when one is still running after ms.
+bool closeAllWindows(rt::Contexts &contexts, int ms = 3000);
 
 } // namespace testsupport
