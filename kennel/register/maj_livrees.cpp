@@ -7,6 +7,7 @@
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
+#include "kennel/register/lignes_tiers.h"
 #include "kennel/register/regles_livrees.h"
 #include "kennel/register/select_reproducteur_livrees.h"
 #include "runtime/date.h"
@@ -29,6 +30,9 @@
 #include <QVBoxLayout>
 
 namespace kennel {
+
+using livre::marque;
+using livre::nomme;
 
 namespace {
 
@@ -61,36 +65,6 @@ const QStringList &statuts()
     return s;
 }
 
-// The red mark of a required field.
-QLabel *marque(QWidget *parent, const char *field)
-{
-    auto *m = new QLabel(QStringLiteral("*"), parent);
-    m->setObjectName(QStringLiteral("MARQUE_") + QString::fromLatin1(field));
-    m->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
-    return m;
-}
-
-template <class W>
-W *nomme(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-// Reads the third party `id` into the alias's buffer: false (buffer cleared)
-// when there is none.
-bool lireTiers(rt::db::Table &t, qint64 id)
-{
-    t.record().clear();
-    t.record().clearMemos();
-    t.setInteger("ID", id);
-    if (id != 0 && t.get(QStringLiteral("KEY_ID")) == 0)
-        return true;
-    t.record().clear();
-    t.record().clearMemos();
-    return false;
-}
-
 } // namespace
 
 // The lookup button, number, name and address lines and status of a third
@@ -98,8 +72,7 @@ bool lireTiers(rt::db::Table &t, qint64 id)
 struct FicheLivreES::Tiers {
     QPushButton *bouton = nullptr;
     QLineEdit *numero = nullptr;
-    QLabel *nom = nullptr, *prenom = nullptr, *affixe = nullptr, *adresse = nullptr, *complement = nullptr,
-           *ville = nullptr, *pays = nullptr;
+    livre::LignesTiers lignes;
     QLabel *promptStatut = nullptr, *marqueStatut = nullptr;
     QComboBox *statut = nullptr;
     rt::form::Binding *bindingStatut = nullptr;
@@ -115,46 +88,22 @@ FicheLivreES::FicheLivreES(rt::Context &ctx)
 FicheLivreES::~FicheLivreES() = default;
 
 QWidget *FicheLivreES::blocTiers(QWidget *page, Tiers &t, const char *bouton, const char *champ, const char *statut,
-                                 const QString &prompt, const QString &promptStatut)
+                                 const QString &prompt, const QString &promptStatut, const QString &adresse)
 {
     auto *bloc = new QWidget(page);
     auto *g = new QGridLayout(bloc);
     g->setContentsMargins(0, 0, 0, 0);
-    auto valeur = [bloc](const QString &name) {
-        auto *l = new QLabel(bloc);
-        l->setObjectName(name);
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(l->fontMetrics().averageCharWidth() * 20);
-        return l;
-    };
-    const QString p = QString::fromLatin1(champ) + u'_';
     t.bouton = nomme(new QPushButton(prompt, bloc), bouton);
     t.bouton->setAutoDefault(false);
     t.numero = nomme(new QLineEdit(bloc), champ);
     rt::form::fitWidthToLength(t.numero, 8);
-    t.nom = valeur(p + QStringLiteral("NOM"));
-    t.prenom = valeur(p + QStringLiteral("PRENOM"));
-    t.affixe = valeur(p + QStringLiteral("AFFIXE"));
-    t.adresse = valeur(p + QStringLiteral("ADRESSE"));
-    t.complement = valeur(p + QStringLiteral("COMPLEMENT"));
-    t.ville = valeur(p + QStringLiteral("VILLE"));
-    t.pays = valeur(p + QStringLiteral("PAYS"));
-    int row = 0;
-    g->addWidget(t.bouton, row, 0);
+    t.lignes = livre::LignesTiers::creer(bloc, QString::fromLatin1(champ));
+    g->addWidget(t.bouton, 0, 0);
     auto *numero = new QHBoxLayout;
     numero->addWidget(t.numero);
     numero->addWidget(marque(bloc, champ));
-    g->addLayout(numero, row, 1);
-    g->addWidget(t.nom, row, 2);
-    g->addWidget(t.prenom, row++, 3);
-    g->addWidget(new QLabel(QStringLiteral("Affixe :"), bloc), row, 0);
-    g->addWidget(t.affixe, row++, 1, 1, 3);
-    g->addWidget(new QLabel(prompt.startsWith(u'F') ? QStringLiteral("Adresse : ") : QStringLiteral("Adresse :"), bloc),
-                 row, 0);
-    g->addWidget(t.adresse, row++, 1, 1, 3);
-    g->addWidget(t.complement, row++, 1, 1, 3);
-    g->addWidget(t.ville, row++, 1, 1, 3);
-    g->addWidget(t.pays, row++, 1, 1, 3);
+    g->addLayout(numero, 0, 1);
+    int row = t.lignes.placer(g, 0, adresse);
     t.promptStatut = nomme(new QLabel(promptStatut, bloc), (QByteArray("PROMPT_") + statut).constData());
     t.statut = nomme(new QComboBox(bloc), statut);
     t.statut->setEditable(true);
@@ -174,7 +123,7 @@ QWidget *FicheLivreES::blocTiers(QWidget *page, Tiers &t, const char *bouton, co
     const bool client = QByteArray(champ) == "CLIENTID";
     bindingOf(t.numero)->pickerOnFocus(
         [this, client, champ] {
-            return lireTiers(tableOf(client ? common::TIERS_ALIAS() : common::TIERS_ALIAS_PRODUCTEUR()),
+            return livre::lireTiers(tableOf(client ? common::TIERS_ALIAS() : common::TIERS_ALIAS_PRODUCTEUR()),
                              record().integer(QString::fromLatin1(champ)));
         },
         [this, client] { return choisirTiers(client); });
@@ -208,17 +157,7 @@ void FicheLivreES::build()
     auto *main = new QVBoxLayout(this);
 
     // Number and creation date.
-    auto *entete = new QHBoxLayout;
-    auto *numero = nomme(new QLabel(this), "ID");
-    auto *creee = nomme(new QLabel(this), "DATECREATION");
-    bindDisplay(numero, QStringLiteral("ID"), QStringLiteral("@n_6"));
-    bindDisplay(creee, QStringLiteral("DATECREATION"), QStringLiteral("@d6b"));
-    entete->addWidget(new QLabel(QStringLiteral("Fiche N°."), this));
-    entete->addWidget(numero);
-    entete->addWidget(new QLabel(QStringLiteral(", créée le :"), this));
-    entete->addWidget(creee);
-    entete->addStretch();
-    main->addLayout(entete);
+    main->addLayout(livre::enteteFiche(*this));
 
     // The identity block, outside the tabs.
     identite_ = new QWidget(this);
@@ -316,7 +255,8 @@ void FicheLivreES::build()
     ge->addWidget(origine_, row++, 0, 1, 2);
     ligneDate(ge, row++, QStringLiteral("Date"), "DATEENTREE", QStringLiteral("Date d'entrée"));
     ge->addWidget(blocTiers(pageEntree_, *fournisseur_, "BUTTONFOURNISSEUR", "FOURNISSEURID", "QUALITEFOURNISSEUR",
-                            QStringLiteral("Fournisseur :"), QStringLiteral("Statut Fournisseur :")),
+                            QStringLiteral("Fournisseur :"), QStringLiteral("Statut Fournisseur :"),
+                            QStringLiteral("Adresse : ")),
                   row++, 0, 1, 2);
     auto *derogation = nomme(new QLineEdit(pageEntree_), "REFDEROGATIONSANITAIRE");
     bindText(derogation, QStringLiteral("REFDEROGATIONSANITAIRE"));
@@ -351,7 +291,7 @@ void FicheLivreES::build()
     gs->addWidget(type, row++, 0, 1, 2);
     ligneDate(gs, row++, QStringLiteral("Date ..."), "DATESORTIE", QStringLiteral("Date de sortie"));
     groupeClient_ = blocTiers(pageSortie_, *client_, "BUTTONCLIENT", "CLIENTID", "QUALITECLIENT",
-                              QStringLiteral("Client :"), QStringLiteral("Statut Client:"));
+                              QStringLiteral("Client :"), QStringLiteral("Statut Client:"), QStringLiteral("Adresse :"));
     gs->addWidget(groupeClient_, row++, 0, 1, 2);
     causePrompt_ = new QLabel(u("Cause du décès:"), pageSortie_);
     auto *cause = nomme(new QLineEdit(pageSortie_), "CAUSEDECES");
@@ -420,14 +360,8 @@ void FicheLivreES::afficherTiers(Tiers &t, const rt::db::TableDecl &alias, const
 {
     rt::db::Table &tiers = tableOf(alias);
     const qint64 id = record().integer(QString::fromLatin1(champ));
-    lireTiers(tiers, id);
-    t.nom->setText(tiers.text("NOM"));
-    t.prenom->setText(tiers.text("PRENOM"));
-    t.affixe->setText(tiers.text("AFFIXE"));
-    t.adresse->setText(tiers.text("ADRESSE"));
-    t.complement->setText(tiers.text("COMPLEMENT"));
-    t.ville->setText((tiers.text("CODEPOSTAL") + u' ' + tiers.text("VILLE")).trimmed());
-    t.pays->setText(tiers.text("PAYS"));
+    livre::lireTiers(tiers, id);
+    t.lignes.afficher(tiers);
     const bool choisi = id != 0;
     t.statut->setVisible(choisi);
     t.promptStatut->setVisible(choisi);
@@ -471,18 +405,12 @@ bool FicheLivreES::validate()
 {
     rt::db::Table &f = tableOf(common::TIERS_ALIAS_PRODUCTEUR());
     rt::db::Table &c = tableOf(common::TIERS_ALIAS());
-    lireTiers(f, record().integer("FOURNISSEURID"));
-    lireTiers(c, record().integer("CLIENTID"));
+    livre::lireTiers(f, record().integer("FOURNISSEURID"));
+    livre::lireTiers(c, record().integer("CLIENTID"));
     const std::optional<livre::Refus> refus =
         livre::verifier(originalRequest(), record(), f.text("NOM"), c.text("NOM"));
     if (refus) {
-        rt::msg::show(windowTitle(), refus->message, rt::msg::Icon::None);
-        const int champ = record().decl().fieldIndex(refus->champ);
-        for (const auto &b : bindings())
-            if (b->field() == champ) {
-                b->focusBack();
-                break;
-            }
+        livre::montrerRefus(*this, *refus);
         return false;
     }
     if (originalRequest() == rt::request::Change) {
@@ -528,25 +456,10 @@ rt::form::WriteWith FicheLivreES::writeWith()
 
 rt::Task<> FicheLivreES::choisirTiers(bool client)
 {
-    const auto &alias = client ? common::TIERS_ALIAS() : common::TIERS_ALIAS_PRODUCTEUR();
-    const QString champ = client ? QStringLiteral("CLIENTID") : QStringLiteral("FOURNISSEURID");
-    rt::db::Table &t = tableOf(alias);
-    t.record().clear();
-    t.record().clearMemos();
-    t.setInteger("ID", record().integer(champ));
-    rt::Context &ctx = context();
-    ctx.GLOBALREQUEST = rt::request::Select;
-    ctx.GLOBALRESPONSE = rt::response::None;
-    co_await common::callProcedure(ctx, client ? QStringLiteral("Select_Client") : QStringLiteral("Select_Fournisseur"));
-    // The picker's answer is its own, never the form's.
-    const bool choisi = ctx.GLOBALRESPONSE == rt::response::Completed;
-    ctx.GLOBALREQUEST = rt::request::None;
-    ctx.GLOBALRESPONSE = rt::response::None;
-    if (choisi) {
-        record().setInteger(champ, t.integer("ID"));
-        bindingOf((client ? client_ : fournisseur_)->numero)->setDirty(false);
-    }
-    redisplay(true);
+    return client ? livre::choisirTiers(*this, common::TIERS_ALIAS(), QStringLiteral("CLIENTID"),
+                                        QStringLiteral("Select_Client"))
+                  : livre::choisirTiers(*this, common::TIERS_ALIAS_PRODUCTEUR(), QStringLiteral("FOURNISSEURID"),
+                                        QStringLiteral("Select_Fournisseur"));
 }
 
 rt::Task<> FicheLivreES::choisirReproducteur()

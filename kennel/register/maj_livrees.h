@@ -53,7 +53,7 @@ private:
     void build();
     void ligneDate(QGridLayout *grille, int row, const QString &bouton, const char *champ, const QString &nom);
     QWidget *blocTiers(QWidget *page, Tiers &t, const char *bouton, const char *champ, const char *statut,
-                       const QString &prompt, const QString &promptStatut);
+                       const QString &prompt, const QString &promptStatut, const QString &adresse);
     void afficherTiers(Tiers &t, const rt::db::TableDecl &alias, const char *champ, const char *statut);
     rt::Task<> choisirTiers(bool client);
     rt::Task<> choisirReproducteur();

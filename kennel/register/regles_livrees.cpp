@@ -20,12 +20,38 @@ bool zero(const Record &r, const char *field) { return r.integer(QString::fromLa
 
 } // namespace
 
+namespace {
+
+struct Regle {
+    bool echoue;
+    const char *message, *champ;
+};
+
+std::optional<Refus> premierRefus(const std::vector<Regle> &regles)
+{
+    for (const Regle &r : regles)
+        if (r.echoue)
+            return Refus{QString::fromUtf8(r.message), QString::fromLatin1(r.champ)};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Refus> verifierComplement(const Record &les)
+{
+    return premierRefus({
+        {vide(les, "IDENTIFICATION_NUM"), "N° d'identification obligatoire", "IDENTIFICATION_NUM"},
+        {vide(les, "NOM"), "Nom obligatoire", "NOM"},
+        {zero(les, "DATENAISSANCE"), "Date de naissance obligatoire", "DATENAISSANCE"},
+        {vide(les, "RACE"), "Race obligatoire", "RACE"},
+        {zero(les, "DATEENTREE"), "Date d' entrée obligatoire", "DATEENTREE"},
+        {zero(les, "FOURNISSEURID"), "Fournisseur obligatoire", "FOURNISSEURID"},
+        {vide(les, "QUALITEFOURNISSEUR"), "Qualité fournisseur obligatoire", "QUALITEFOURNISSEUR"},
+    });
+}
+
 std::optional<Refus> verifier(int requete, const Record &les, const QString &nomFournisseur, const QString &nomClient)
 {
-    struct Regle {
-        bool echoue;
-        const char *message, *champ;
-    };
     std::vector<Regle> regles;
     if (requete == rt::request::Insert) {
         regles = {
@@ -49,10 +75,7 @@ std::optional<Refus> verifier(int requete, const Record &les, const QString &nom
             regles.push_back({vide(les, "CAUSEDECES"), "Cause du décès obligatoire", "CAUSEDECES"});
         }
     }
-    for (const Regle &r : regles)
-        if (r.echoue)
-            return Refus{QString::fromUtf8(r.message), QString::fromLatin1(r.champ)};
-    return std::nullopt;
+    return premierRefus(regles);
 }
 
 void sansClient(Record &les)

@@ -24,6 +24,11 @@ struct Refus {
 std::optional<Refus> verifier(int requete, const rt::db::Record &les, const QString &nomFournisseur,
                               const QString &nomClient);
 
+// The checks of the completion of a new breeding animal's entry, in order:
+// the entry's own without the sex (the animal has one) and without the
+// supplier's record (its lines show what there is).
+std::optional<Refus> verifierComplement(const rt::db::Record &les);
+
 // An exit other than a sale has no client.
 void sansClient(rt::db::Record &les);
 

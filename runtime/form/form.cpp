@@ -426,7 +426,7 @@ rt::Task<> UpdateForm::okTask()
             historyRecord(options_.procedure, *options_.table) = record();
         co_return;
     }
-    if (originalRequest_ == rt::request::Insert || originalRequest_ == rt::request::Change) {
+    if (originalRequest_ == rt::request::Insert || originalRequest_ == rt::request::Change || !options_.writes) {
         const unsigned long told = rt::msg::shownCount();
         const bool valid = validate();
         const bool passed = valid && acceptAll();
@@ -471,6 +471,11 @@ bool UpdateForm::acceptAll()
 void UpdateForm::complete()
 {
     historyRecord(options_.procedure, *options_.table) = record();
+    if (!options_.writes) {
+        response_ = rt::response::Completed;
+        close();
+        return;
+    }
     switch (request_) {
     case rt::request::Insert:
         if (writeInsert()) {

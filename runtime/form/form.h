@@ -97,6 +97,10 @@ struct Options {
     bool viewOkKeepsHistory = false; // with a view request OK copies the record into the history
     bool numbered = true;            // numbered by id when the table has an id key
     bool integrity = true;           // the table has integrity procedures (snapshot, delete, update)
+    // False: the form completes its caller's buffer and writes nothing (the
+    // caller writes it); OK runs the checks and the accept-all pass, then
+    // closes completed, whatever the request.
+    bool writes = true;
 };
 
 // The program-wide history record of a form: the last record it accepted,
