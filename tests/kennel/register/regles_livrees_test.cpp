@@ -125,3 +125,25 @@ TEST(RegisterChecks, APickedAnimalBringsItsTenFieldsAndNothingElse)
     EXPECT_EQ(les.integer("FOURNISSEURID"), 7); // untouched
     EXPECT_EQ(les.text("QUALITEFOURNISSEUR"), "Eleveur");
 }
+
+TEST(RegisterChecks, TheCompletionChecksSevenFieldsInOrderWithoutSexOrSupplierRecord)
+{
+    const char *champs[] = {"IDENTIFICATION_NUM", "NOM",           "DATENAISSANCE",     "RACE",
+                            "DATEENTREE",         "FOURNISSEURID", "QUALITEFOURNISSEUR"};
+    const char *messages[] = {"N° d'identification obligatoire", "Nom obligatoire",        "Date de naissance obligatoire",
+                              "Race obligatoire",                "Date d' entrée obligatoire", "Fournisseur obligatoire",
+                              "Qualité fournisseur obligatoire"};
+    rt::db::Record r = entreeComplete();
+    r.setText("SEXE", QString()); // the animal's own; not asked here
+    EXPECT_EQ(kennel::livre::verifierComplement(r), std::nullopt);
+    // Emptied from the last to the first: each time the first empty one is named.
+    for (int i = 6; i >= 0; --i) {
+        const QString f = QString::fromLatin1(champs[i]);
+        if (r.decl().fields()[size_t(r.decl().fieldIndex(f))].type.isText())
+            r.setText(f, QString());
+        else
+            r.setInteger(f, 0);
+        EXPECT_EQ(kennel::livre::verifierComplement(r), std::optional<Refus>({QString::fromUtf8(messages[i]), f}))
+            << champs[i];
+    }
+}
