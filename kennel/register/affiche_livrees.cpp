@@ -131,7 +131,7 @@ void ListeLivreES::build()
         auto *l = new QLabel(form->parentWidget());
         l->setObjectName(name);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        l->setMinimumWidth(l->fontMetrics().averageCharWidth() * 22);
+        l->setMinimumWidth(l->fontMetrics().averageCharWidth() * 14);
         shown_[name] = l;
         form->addRow(prompt, l);
         return l;
