@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -431,4 +432,68 @@ TEST_F(RegisterForm, ANumberOpensItsPickerOnlyWhenTheUserMovesIntoItAndNoThirdPa
     EXPECT_EQ(fournisseur.calls, 3);
     f->cancel();
     finish(*call);
+}
+
+TEST_F(RegisterForm, ThePuppyNoteTheCodeQuestionsAndTheHistoryKey)
+{
+    auto call = open(rt::request::Insert);
+    auto *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    // "Chiot extérieur": the note, then no pick from the breeding stock.
+    answers.answer(OK, QStringLiteral("que pour entrer un chiot"));
+    child<QRadioButton>(f, "ORIGINE_C")->click();
+    formtest::settle();
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].caption, "Note importante!");
+    EXPECT_EQ(f->record().text("FICHIERORIGINE"), "C");
+    EXPECT_FALSE(child<QPushButton>(f, "BUTTONREPRODUCTEUR")->isEnabled());
+
+    // A code not in its table: each field's own caption and question.
+    struct Case {
+        const char *field, *value, *caption, *question;
+    };
+    const Case cases[] = {
+        {"AFFIXE", "des Bois", "Affixe non trouvé!", "Voulez-vous l'ajouter?"},
+        {"RACE", "Carlin", "Race non trouvée", "Voulez-vous l'ajouter?"},
+        {"COULEUR", "Bringé", "Cette couleur n'existe pas!", "Voulez-vous l'ajouter?"},
+        {"POIL", "Dur", "Cette texture n'existe pas!", "Vouler-vous l'ajouter?"},
+    };
+    for (const Case &c : cases) {
+        answers.answer(rt::msg::Yes, QString::fromUtf8(c.question));
+        type(f, c.field, QString::fromUtf8(c.value));
+        child<QLineEdit>(f, "NOM")->setFocus(Qt::TabFocusReason);
+        formtest::settle();
+        EXPECT_EQ(answers.shown().back().caption, QString::fromUtf8(c.caption)) << c.field;
+        EXPECT_EQ(f->record().text(QString::fromLatin1(c.field)), QString::fromUtf8(c.value));
+    }
+    EXPECT_EQ(data.table(common::POILS()).records(), 2);
+
+    // Ctrl+H: the focused field from the last entry completed.
+    rt::form::historyRecord(QStringLiteral("MAJ_LivreES"), common::LIVREES()).setText("NOM", "Souvenir");
+    auto *nom = child<QLineEdit>(f, "NOM");
+    nom->setFocus();
+    QTest::keyClick(nom, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(f->record().text("NOM"), "Souvenir");
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(RegisterForm, AViewAddsNothingToTheCodeTablesAndOkWritesNothing)
+{
+    data.row(common::LIVREES(), {{"ID", 1}, {"NOM", "Vue"}, {"RACE", "Beagle"}, {"DATEENTREE", 80000}});
+    auto call = open(rt::request::View, 1);
+    auto *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Visualisation");
+    answers.answer(OK, QStringLiteral("n'est pas dans la liste"));
+    type(f, "RACE", QStringLiteral("Nouvelle"));
+    child<QLineEdit>(f, "NOM")->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    EXPECT_EQ(data.table(common::RACES()).records(), 1);
+    f->ok();
+    formtest::settle();
+    EXPECT_TRUE(f->isVisible());
+    f->cancel();
+    finish(*call);
+    EXPECT_EQ(read(common::LIVREES(), 1).text("RACE"), "Beagle");
 }
