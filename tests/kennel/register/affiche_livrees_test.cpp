@@ -22,6 +22,7 @@
 #include "tests/support/wait.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +74,8 @@ protected:
     // a client and a supplier.
     void registre()
     {
-        data.thirdParty({.id = 5, .nom = "DUPONT"}).thirdParty({.id = 8, .nom = "MARTIN"});
+        data.thirdParty({.id = 5, .nom = "DUPONT", .more = {{"STATUT", "Eleveur"}}})
+            .thirdParty({.id = 8, .nom = "MARTIN"});
         for (int id = 1; id <= 12; ++id) {
             testsupport::Fields f = {{"ID", id},
                                      {"NOM", QStringLiteral("Chien%1").arg(id, 2, 10, QChar(u'0'))},
@@ -263,4 +265,44 @@ TEST_F(RegisterList, ThreeHeaderDoubleClicksGoAscendingDescendingAndBack)
     click();
     EXPECT_EQ(caption(), "Nom");
     EXPECT_EQ(window->browser().orderText(), "");
+}
+
+TEST_F(RegisterList, AnEntryThroughTheRealFormBecomesTheHighlightedRow)
+{
+    registre();
+    data.codes(common::RACES(), {"Beagle"});
+    // The supplier picker chooses third party 5.
+    testsupport::ProcedureSubstitute fournisseur(QStringLiteral("Select_Fournisseur"), [](rt::Context &ctx) -> rt::Task<> {
+        rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::TIERS_ALIAS_PRODUCTEUR()];
+        t.record().clear();
+        t.setInteger("ID", 5);
+        ctx.GLOBALRESPONSE = t.get(QStringLiteral("KEY_ID")) == 0 ? rt::response::Completed : rt::response::Cancelled;
+        co_return;
+    });
+    testsupport::MessageAnswers answers; // none expected
+    open();
+    rt::Context *ctx = contexts.find(number);
+    ctx->post(rt::event::Add);
+    QWidget *f = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (f = ctx->window()) != window && f && f->isVisible(); }));
+    auto put = [f](const char *name, const char *text) {
+        QWidget *w = f->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            w = combo->lineEdit();
+        w->setFocus();
+        QTest::keyClicks(w, QString::fromUtf8(text));
+    };
+    put("IDENTIFICATION_NUM", "250999");
+    put("NOM", "Nouvelle");
+    put("DATENAISSANCE", "01/02/2024");
+    put("RACE", "Beagle");
+    f->findChild<QPushButton *>(QStringLiteral("BUTTONFOURNISSEUR"))->click();
+    QCoreApplication::processEvents();
+    f->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+    ASSERT_TRUE(waitUntil([&] { return ctx->window() == window && window->browser().count() == 13; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(highlighted(), "Nouvelle");
+    EXPECT_EQ(window->countLabel()->text(), "13 enregistrement(s)");
+    EXPECT_EQ(window->shown(QStringLiteral("TIP:NOM"))->text(), "DUPONT");
 }
