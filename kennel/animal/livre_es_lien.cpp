@@ -93,10 +93,15 @@ rt::Task<bool> RegistreEtLien::avantEcriture(const Record &animal)
     primerEntree(les.record(), animal, rt::date::today());
     const int requete = ctx_.GLOBALREQUEST;
     ctx_.GLOBALREQUEST = rt::request::Select;
+    ctx_.GLOBALRESPONSE = rt::response::None;
     co_await common::callProcedure(ctx_, QStringLiteral("ComplementLivreES"));
     ctx_.GLOBALREQUEST = requete;
-    // Whatever the completion form answered (it cannot be left without
-    // its OK), the entry as it stands is the animal's.
+    // The completion form ends completed once its checks pass; ended
+    // otherwise (a close-down) the save does not go on.
+    const bool complete = ctx_.GLOBALRESPONSE == rt::response::Completed;
+    ctx_.GLOBALRESPONSE = rt::response::None;
+    if (!complete)
+        co_return false;
     entree_ = les.record();
     co_return true;
 }

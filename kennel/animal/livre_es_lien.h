@@ -64,8 +64,9 @@ public:
 
     // When the form opens: its request, and the producer of the record.
     void ouverture(int requete, qint32 producteur);
-    // Before the write (may open the completion form). Always true: the
-    // register entry never stops a save.
+    // Before the write (may open the completion form). False when the
+    // completion form ended without completing the entry (a close-down):
+    // the save stops.
     rt::Task<bool> avantEcriture(const rt::db::Record &animal);
     // The tables the write joins to the animal's transaction.
     static std::vector<const rt::db::TableDecl *> tables();

@@ -143,30 +143,6 @@ rt::Task<> transfertLivreOrigines(FicheReproducteur &form)
     form.refreshNow();
 }
 
-// The producer id getting the focus from the user: with no such third
-// party, the picker opens at once.
-class ProducteurFocus : public QObject {
-public:
-    ProducteurFocus(FicheReproducteur &form, QObject *parent) : QObject(parent), form_(form) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::FocusIn || form_.accepting() || form_.request() == rt::request::View)
-            return false;
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason)
-            return false;
-        CHOIXONGLET = QStringLiteral("Producteur");
-        if (!lireProducteur(form_))
-            form_.context().spawn(choisirProducteur(form_));
-        return false;
-    }
-
-private:
-    FicheReproducteur &form_;
-};
-
 } // namespace
 
 void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
@@ -268,7 +244,14 @@ void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
     // Producer.
     auto *producteur = button(page, "CALLLOOKUPPRODUCTEUR", u("Producteur"), u("Choisir le producteur."));
     auto *producteurId = number("PRODUCTEURID");
-    producteurId->installEventFilter(new ProducteurFocus(form, producteurId));
+    // The user moving into the producer id: with no such third party, the
+    // picker opens at once.
+    form.bindingOf(producteurId)->pickerOnFocus(
+        [&form] {
+            CHOIXONGLET = QStringLiteral("Producteur");
+            return lireProducteur(form);
+        },
+        [&form] { return choisirProducteur(form); });
     auto *civilite = named(new QLabel(page), "TIP:CIVILITE");
     auto *tipNom = named(new QLabel(page), "TIP:NOM");
     auto *prenom = named(new QLabel(page), "TIP:PRENOM");

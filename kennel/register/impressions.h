@@ -17,6 +17,11 @@ namespace kennel {
 rt::Task<> Impression_Registre_ES(rt::Context &ctx);
 rt::Task<rt::report::Result> Impression_Registre_ES(rt::Context &ctx, impression::Sortie sortie);
 
+// "Registre des soins": every care in care-date order (one day's cares in
+// the order they were recorded), the animal by its origin letter.
+rt::Task<> Impression_Registre_Sanitaire(rt::Context &ctx);
+rt::Task<rt::report::Result> Impression_Registre_Sanitaire(rt::Context &ctx, impression::Sortie sortie);
+
 // "Liste des reproducteurs de l'élevage": the animals present, then the
 // retired ones, each group in id order, with their parents.
 rt::Task<> Impression_Reproducteurs(rt::Context &ctx);

@@ -155,6 +155,12 @@ PickerCall appel(rt::list::Cond filtre, const OptionsSelection &o)
 
 } // namespace
 
+std::vector<ListColumn> colonnesReproducteurs(const rt::db::TableDecl &d, bool presence, const QString &iconeFemelle,
+                                              const QString &iconeMale)
+{
+    return colonnes(d, presence, iconeFemelle, iconeMale);
+}
+
 rt::Task<int> Select_Pere(rt::Context &ctx, Cond filtre, OptionsSelection options)
 {
     co_return co_await runPicker(ctx, descPere(), appel(std::move(filtre), options), common::form::services());

@@ -17,6 +17,7 @@
 // Each is also registered by name for the callers that start it by name: the
 // request is then GLOBALREQUEST, without restriction, with the quick add.
 #include "runtime/list/condition.h"
+#include "runtime/list/list_widget.h"
 
 #ifndef Q_MOC_RUN
 #include "runtime/context.h"
@@ -44,6 +45,12 @@ rt::Task<int> Select_Mere(rt::Context &ctx, rt::list::Cond filtre = {}, OptionsS
 // Not selecting, "Annuler" answers completed and nothing is written.
 rt::Task<int> Select_Reproducteur(rt::Context &ctx, rt::list::Cond filtre = {}, rt::db::Table *soins = nullptr,
                                   int request = rt::request::Select);
+
+// The columns of the animal pickers on `d` (an alias of REPRODUCTEURS): id,
+// the presence code when asked, name, affix, breed, variety, the sex icon,
+// identification and LOF numbers.
+std::vector<rt::list::ListColumn> colonnesReproducteurs(const rt::db::TableDecl &d, bool presence,
+                                                        const QString &iconeFemelle, const QString &iconeMale);
 
 // "Sélectionner les reproducteurs pour simuler un pédigrée": a male and a
 // female chosen through the two pickers, then their simulated pedigree.

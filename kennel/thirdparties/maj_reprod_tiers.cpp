@@ -147,8 +147,8 @@ FicheLiaison::FicheLiaison(rt::Context &ctx, const LinkVariant &variant)
     connect(ownerButton, &QPushButton::clicked, this, [this] { context().spawn(chooseOwner()); });
     // Moving into an id field that names nothing opens its picker.
     if (variant.choosesDog)
-        pickOnEntry(dog_, [this] { return dogKnown(); }, [this] { return chooseDog(); });
-    pickOnEntry(owner_, [this] { return ownerKnown(); }, [this] { return chooseOwner(); });
+        bindingOf(dog_)->pickerOnFocus([this] { return dogKnown(); }, [this] { return chooseDog(); });
+    bindingOf(owner_)->pickerOnFocus([this] { return ownerKnown(); }, [this] { return chooseOwner(); });
 }
 
 void FicheLiaison::prime(rt::db::Record &record)

@@ -15,6 +15,7 @@
 //
 // Made by the form (UpdateForm::bindText, bindCode, …); the form owns them.
 #include "runtime/storage/record.h"
+#include "runtime/task.h"
 
 #include <QPointer>
 #include <QString>
@@ -104,6 +105,22 @@ public:
     void setCheck(std::function<bool(bool inPass)> check) { check_ = std::move(check); }
     bool runAccept(bool inPass);
 
+    // A number that names a record of another table (a third party's id):
+    // when the user moves into the control (Tab, Shift+Tab, a click) and
+    // `known` says no record has the number, `pick` opens the picker. Never
+    // when the focus comes back from a window or a message box (the picker
+    // itself, cancelled, would open again for ever), nor while OK runs, the
+    // form moves the focus itself, or with a view request.
+    Binding &pickerOnFocus(std::function<bool()> known, std::function<rt::Task<>()> pick)
+    {
+        known_ = std::move(known);
+        pick_ = std::move(pick);
+        return *this;
+    }
+    bool hasPickerOnFocus() const { return bool(pick_); }
+    bool knownOnFocus() const { return !known_ || known_(); }
+    rt::Task<> pickOnFocus() const { return pick_(); }
+
 protected:
     // Control changed by the user: store it (not while the form loads).
     void changed();
@@ -113,6 +130,8 @@ protected:
     bool recallable_ = true;
     bool dirty_ = false;
     std::function<bool(bool)> check_;
+    std::function<bool()> known_;
+    std::function<rt::Task<>()> pick_;
     QString caption_;
     std::vector<db::Record::Value> before_; // the field when the typing began
 };

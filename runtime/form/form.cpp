@@ -430,7 +430,7 @@ rt::Task<> UpdateForm::okTask()
             historyRecord(options_.procedure, *options_.table) = record();
         co_return;
     }
-    if (originalRequest_ == rt::request::Insert || originalRequest_ == rt::request::Change) {
+    if (originalRequest_ == rt::request::Insert || originalRequest_ == rt::request::Change || !options_.writes) {
         const unsigned long told = rt::msg::shownCount();
         const bool valid = validate();
         const bool passed = valid && acceptAll();
@@ -475,6 +475,11 @@ bool UpdateForm::acceptAll()
 void UpdateForm::complete()
 {
     historyRecord(options_.procedure, *options_.table) = record();
+    if (!options_.writes) {
+        response_ = rt::response::Completed;
+        close();
+        return;
+    }
     switch (request_) {
     case rt::request::Insert:
         if (writeInsert()) {
@@ -494,7 +499,7 @@ void UpdateForm::complete()
     }
 }
 
-int UpdateForm::putWith(const WriteWith &with, QString *failed, bool insert)
+int UpdateForm::putWith(const WriteWith &with, QString *failed, int *withFailed, bool insert)
 {
     // The record and the form's own writes in one transaction.
     db::TableSet &set = ctx_.local<db::TableSet>();
@@ -511,6 +516,7 @@ int UpdateForm::putWith(const WriteWith &with, QString *failed, bool insert)
     }
     if (const int rc = with.write(failed); rc != 0) {
         set.rollback();
+        *withFailed = rc;
         return rc == db::kDuplicateKey ? -1 : rc; // not the record's own key
     }
     return set.commit();
@@ -519,6 +525,7 @@ int UpdateForm::putWith(const WriteWith &with, QString *failed, bool insert)
 bool UpdateForm::writeInsert()
 {
     int rc;
+    int withFailed = 0;
     QString failed = options_.table->messageName();
     const WriteWith with = writeWith();
     if (added_) {
@@ -529,11 +536,11 @@ bool UpdateForm::writeInsert()
             table_.reget(db::Position{addedRow_});
             record() = typed;
         }
-        rc = with.write ? putWith(with, &failed) : table_.put();
+        rc = with.write ? putWith(with, &failed, &withFailed) : table_.put();
     } else {
         // A table without an id adds its record now, with the form's own
         // writes when it has some.
-        rc = with.write ? putWith(with, &failed, true) : table_.add();
+        rc = with.write ? putWith(with, &failed, &withFailed, true) : table_.add();
         if (rc == 0) {
             added_ = true;
             addedRow_ = table_.position().row;
@@ -543,7 +550,9 @@ bool UpdateForm::writeInsert()
         written();
         return true;
     }
-    if (rc != db::kDuplicateKey || !tellDuplicateKey())
+    if (withFailed != 0 && with.tell)
+        with.tell(failed, withFailed);
+    else if (rc != db::kDuplicateKey || !tellDuplicateKey())
         services_.message(kInsertError, failed);
     focusFirst();
     return false;
@@ -766,32 +775,6 @@ bool UpdateForm::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void UpdateForm::pickOnEntry(QWidget *control, std::function<bool()> known, std::function<rt::Task<>()> pick)
-{
-    entryPicks_.push_back({control, std::move(known), std::move(pick)});
-    control->installEventFilter(this);
-}
-
-void UpdateForm::entering(QWidget *control, Qt::FocusReason reason)
-{
-    if (accepting_ || loading_ || placingFocus_ || picking_ || request_ == rt::request::View)
-        return;
-    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason)
-        return;
-    for (const EntryPick &e : entryPicks_)
-        if (e.control == control && !e.known()) {
-            ctx_.spawn(runPick(e.pick));
-            return;
-        }
-}
-
-rt::Task<> UpdateForm::runPick(std::function<rt::Task<>()> pick)
-{
-    picking_ = true;
-    co_await pick();
-    picking_ = false;
-}
-
 void UpdateForm::leaving(QWidget *control, Qt::FocusReason reason)
 {
     // Leaving a control the user typed into accepts it: by Tab, a click, a
@@ -812,6 +795,20 @@ void UpdateForm::leaving(QWidget *control, Qt::FocusReason reason)
         if (!accepting_ && passes == passes_ && windowOpen_ && isVisible() && b->dirty())
             b->runAccept(false);
     });
+}
+
+void UpdateForm::entering(QWidget *control, Qt::FocusReason reason)
+{
+    // Only a move of the user's own into the control opens its picker: the
+    // focus coming back from the picker or a box has another reason.
+    if (accepting_ || loading_ || placingFocus_ || saving_ || !windowOpen_ || request_ == rt::request::View)
+        return;
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason)
+        return;
+    Binding *b = bindingOf(control);
+    if (!b || !b->hasPickerOnFocus() || b->knownOnFocus())
+        return;
+    ctx_.spawn(b->pickOnFocus());
 }
 
 void UpdateForm::resizeEvent(QResizeEvent *event)

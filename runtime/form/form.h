@@ -103,6 +103,10 @@ struct Options {
     // 32), with the form's own writes of writeWith() in the delete's
     // transaction; message 18 on a failure (Yes retries, No closes).
     bool deleteInWindow = false;
+    // False: the form completes its caller's buffer and writes nothing (the
+    // caller writes it); OK runs the checks and the accept-all pass, then
+    // closes completed, whatever the request.
+    bool writes = true;
 };
 
 // The program-wide history record of a form: the last record it accepted,
@@ -158,11 +162,6 @@ public:
     // Runs `move`, a move of the focus the form makes itself (back to a
     // refused control, to the first one): the control left is not judged.
     void placeFocus(const std::function<void()> &move);
-    // Moving into `control` (Tab, Shift+Tab, a click) while `known` says its
-    // value names nothing runs `pick`, its picker; not during OK's pass, a
-    // load, a focus the form places itself, a view, nor while a picker runs.
-    void pickOnEntry(QWidget *control, std::function<bool()> known, std::function<rt::Task<>()> pick);
-    bool picking() const { return picking_; }
     void setOkButton(QPushButton *button);
     void setCancelButton(QPushButton *button);
     QPushButton *okButton() const { return ok_; }
@@ -239,7 +238,7 @@ private:
     bool fillCodeLists();
     int plainDelete(); // for tables without integrity procedures
     int plainUpdate();
-    int putWith(const WriteWith &with, QString *failed, bool insert = false);
+    int putWith(const WriteWith &with, QString *failed, int *withFailed, bool insert = false);
     bool acceptAll();
     void complete();
     bool writeInsert();
@@ -254,14 +253,6 @@ private:
     void forgetTyping();
     void leaving(QWidget *control, Qt::FocusReason reason);
     void entering(QWidget *control, Qt::FocusReason reason);
-    rt::Task<> runPick(std::function<rt::Task<>()> pick);
-    struct EntryPick {
-        QWidget *control;
-        std::function<bool()> known;
-        std::function<rt::Task<>()> pick;
-    };
-    std::vector<EntryPick> entryPicks_;
-    bool picking_ = false;
 
     rt::Context &ctx_;
     Services &services_;

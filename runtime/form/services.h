@@ -27,6 +27,9 @@ namespace rt::form {
 struct WriteWith {
     std::vector<const db::TableDecl *> tables; // joined to the transaction
     std::function<int(QString *failed)> write;
+    // How a failure of `write` in an insert is told, once everything is
+    // undone (`rc` is what write returned): none, message 14.
+    std::function<void(const QString &failed, int rc)> tell;
 };
 
 // The outcome of numbering a new record.

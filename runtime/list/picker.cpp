@@ -242,8 +242,10 @@ Browser::Setup Picker::setupFor(int tab) const
     const Cond own = desc_.base && letterCondition(tab, desc_.name);
     // (caller) and (tab): the combination keeps the caller's parentheses.
     s.condition = call_.filter && own;
-    s.search = {SearchKind::Text, desc_.name};
-    if (tab > 0 || desc_.stopsOnAll)
+    s.search = desc_.search ? *desc_.search : SearchDesc{SearchKind::Text, desc_.name};
+    if (desc_.stops)
+        s.stops = *desc_.stops;
+    else if (tab > 0 || desc_.stopsOnAll)
         s.stops = {StopsKind::Text, desc_.name, desc_.nameLength};
     return s;
 }

@@ -50,6 +50,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -115,6 +116,11 @@ struct PickerDesc {
     FieldRef name;                            // the field of the letters, the search and the stops
     int nameLength = 40;                      // its length for the stops
     bool stopsOnAll = false;                  // "Tous" has name stops too (else its thumb rests at 50)
+    // The locator and the stops of every tab when they are not on the name
+    // (the letters stay on `name`): none keeps the text search on the name
+    // and its stops.
+    std::optional<SearchDesc> search;
+    std::optional<StopsDesc> stops;
     Cond base;                                // the picker's own condition on every tab
     std::vector<ListColumn> columns;
     QString selectTip, insertTip, listTip;

@@ -2,6 +2,7 @@
 // bar, on an empty program folder: the identity, the first animals with
 // their code values added on the spot, a cancelled new animal that leaves
 // the list usable, and the end of the program.
+#include "kennel/register/complement_livrees.h"
 #include "kennel/animal/maj_reproducteurs.h"
 #include "kennel/frame/identity_form.h"
 #include "kennel/frame/kennel_program.h"
@@ -115,6 +116,10 @@ protected:
     static void enregistrer(FicheReproducteur *f, int animaux)
     {
         cliquer(f, "OK");
+        attendreEnregistre(animaux);
+    }
+    static void attendreEnregistre(int animaux)
+    {
         ASSERT_TRUE(attendre([] { return fenetre<FicheReproducteur>() == nullptr; }));
         ListeReproducteurs *liste = fenetre<ListeReproducteurs>();
         const QString compte = QStringLiteral("%1 enregistrement(s)").arg(animaux, 6, 10, QLatin1Char('0'));
@@ -188,12 +193,20 @@ TEST_F(FirstMorning, FromAnEmptyFolderToFourAnimalsThenQuitter)
     saisir(f, "PRODUCTEURID", u("1"));
     answers.answer(rt::msg::Yes, u("Voulez-vous l'ajouter ?"))
         .answer(rt::msg::Yes, u("Voulez-vous l'ajouter ?"))
-        .answer(rt::msg::Yes, u("Voulez-vous l'ajouter ?"))
-        // A present animal's register entry is completed in its own window,
-        // which comes with the register's windows: announced until then.
-        .answer(rt::msg::Ok, u("La procédure ComplementLivreES n'est pas encore définie."));
-    enregistrer(f, 1);
-    ASSERT_EQ(answers.shown().size(), 4u);
+        .answer(rt::msg::Yes, u("Voulez-vous l'ajouter ?"));
+    // A present animal's register entry is completed in its own window: the
+    // kennel as supplier, a status typed.
+    cliquer(f, "OK");
+    ASSERT_TRUE(attendre([] { return fenetre<kennel::FicheComplementLivreES>() != nullptr; }));
+    kennel::FicheComplementLivreES *complement = fenetre<kennel::FicheComplementLivreES>();
+    EXPECT_EQ(complement->record().integer("FOURNISSEURID"), 1);
+    QWidget *qualite = complement->findChild<QLineEdit *>(QStringLiteral("QUALITEFOURNISSEUR"));
+    ASSERT_NE(qualite, nullptr);
+    qualite->setFocus();
+    formtest::typeText(qualite, u("Elevage"));
+    complement->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+    attendreEnregistre(1);
+    ASSERT_EQ(answers.shown().size(), 3u);
     EXPECT_EQ(answers.shown()[0].caption, u("Affixe non trouvé !"));
     EXPECT_EQ(answers.shown()[1].caption, u("Race non trouvée !"));
     EXPECT_EQ(answers.shown()[2].caption, u("Couleur non trouvée !"));

@@ -73,11 +73,11 @@ void expectColumnsReadable(const rt::list::ListWidget &list)
     }
 }
 
-QStringList pageTexts(const rt::list::Browser &list, const char *field)
+QStringList pageTexts(const rt::list::Browser &list, const QString &field)
 {
     QStringList out;
     for (const rt::list::Row &r : list.page())
-        out << rt::db::trimRight(r.records[0].text(QString::fromLatin1(field)));
+        out << rt::db::trimRight(r.records[0].text(field));
     return out;
 }
 

@@ -22,6 +22,6 @@ void testEveryListModel(QApplication &app);
 void expectColumnsReadable(const rt::list::ListWidget &list);
 // The values of a text field (of the view's own table) on the rows of the
 // page, trailing blanks removed.
-QStringList pageTexts(const rt::list::Browser &list, const char *field);
+QStringList pageTexts(const rt::list::Browser &list, const QString &field);
 
 } // namespace testsupport

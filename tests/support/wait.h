@@ -17,7 +17,8 @@ bool waitUntil(const std::function<bool()> &condition, int ms = 5000);
 // The window context `number` shows once it is visible; null when none
 // shows in time.
 QWidget *waitForWindow(rt::Contexts &contexts, int number, int ms = 5000);
-// Closes every window of every context; true once all have ended.
+// Closes every window of every context as the user would, then waits until
+// every context has ended; false when one is still running after ms.
 bool closeEveryContext(rt::Contexts &contexts, int ms = 3000);
 
 } // namespace testsupport

@@ -493,8 +493,8 @@ TEST_F(UpdateFormTest, MovingIntoAFieldThatNamesNothingOpensItsPicker)
         ASSERT_TRUE(f);
         int picks = 0;
         const bool known = c.known;
-        f->pickOnEntry(
-            control<QLineEdit>(f, "prenom"), [known] { return known; },
+        f->bindingOf(control<QLineEdit>(f, "prenom"))->pickerOnFocus(
+            [known] { return known; },
             [&picks]() -> rt::Task<> {
                 ++picks;
                 co_return;

@@ -532,3 +532,66 @@ TEST(RapportsTelephone, DigitsLaidIntoThePattern)
     for (const auto &[stocke, attendu] : cas)
         EXPECT_EQ(telephone(QString::fromLatin1(stocke)), QString::fromLatin1(attendu)) << stocke;
 }
+
+// --- The care register -------------------------------------------------------------
+
+TEST_F(Rapports, CareRegisterNamesEachAnimalByItsOriginInCareDateOrder)
+{
+    EXPECT_TRUE(common::hasProcedure(QStringLiteral("Impression_Registre_Sanitaire")));
+    data.animal({.id = 7, .nom = "Rex", .sexe = "M", .affixe = "du Val", .race = "Beagle",
+                 .naissance = jour(2020, 5, 6), .more = {{"AFFIXEPLACE", "B"}, {"IDENTIFICATION_NUM", "250REX"}}});
+    data.animal({.id = 100, .nom = "Zeus", .affixe = "Olympe"}); // the next animal in id order
+    data.puppy({.id = 7, .nom = "Sept", .sexe = "F", .more = {{"AFFIXE", "des Bois"}}});
+    const auto soin = [](qint32 id, qint32 chien, const char *origine, std::int32_t date, const char *pathologie,
+                         testsupport::Fields more = {}) {
+        return testsupport::Care{.id = id, .chien = chien, .origine = origine, .date = date,
+                                 .pathologie = pathologie, .more = std::move(more)};
+    };
+    data.care(soin(1, 7, "R", jour(2024, 2, 1), "Otite R", {{"DUREETRAITEMENT", 12}, {"SOIGNANT", "Dr Martin"}}))
+        .care(soin(2, 7, "C", jour(2024, 1, 1), "Vermifuge C",
+                   {{"DATERENOUVELLEMENT", jour(2024, 4, 1)}, {"MEDICAMENT", "Inconnu du fichier"}}))
+        .care(soin(3, 42, "R", jour(2024, 2, 1), "Animal disparu"))
+        .care(soin(4, 7, "", jour(2024, 3, 1), "Sans lettre"));
+
+    const Issue i = executer(&kennel::Impression_Registre_Sanitaire);
+    EXPECT_EQ(i.reponse, 1);
+    const QString t = texte();
+    for (const char *attendu : {"Registre des soins", "Elevage du Val d'Oise", "Animal", "Soigneur", "Soins",
+                                "Description / Traitement", "Renouvellement", "sur 4 mouvements", "Dr Martin",
+                                "Inconnu du fichier", "06/05/2020", "01/04/2024", "250REX"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(attendu))) << attendu;
+    // Affix place 'B': the affix first; the puppy by its own name.
+    EXPECT_TRUE(t.contains(QStringLiteral("du Val Rex")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Sept des Bois")));
+    // A care whose animal is gone names no other animal.
+    EXPECT_FALSE(t.contains(QStringLiteral("Zeus")));
+    // Care-date order; one day's cares in the order they were recorded.
+    const qsizetype c2 = t.indexOf(QStringLiteral("Vermifuge C")), c1 = t.indexOf(QStringLiteral("Otite R")),
+                    c3 = t.indexOf(QStringLiteral("Animal disparu")), c4 = t.indexOf(QStringLiteral("Sans lettre"));
+    EXPECT_LT(c2, c1);
+    EXPECT_LT(c1, c3);
+    EXPECT_LT(c3, c4);
+    // Durations and dates of 0 print nothing.
+    EXPECT_TRUE(t.contains(QStringLiteral("12")));
+    EXPECT_FALSE(t.contains(QStringLiteral("00/00/0000")));
+    EXPECT_FALSE(t.contains(QStringLiteral("30/12/1899")));
+}
+
+TEST_F(Rapports, CareRegisterCountsOverPagesAndAnEmptyCareTablePrintsNothing)
+{
+    const Issue vide = executer(&kennel::Impression_Registre_Sanitaire);
+    EXPECT_EQ(vide.reponse, 2);
+    EXPECT_FALSE(QFile::exists(ui.fileName));
+
+    data.puppy({.id = 1, .nom = "Alto"});
+    for (int id = 1; id <= 7; ++id)
+        data.care({.id = id, .chien = 1, .origine = "C", .date = jour(2024, 1, id),
+                   .pathologie = qPrintable(QStringLiteral("Soin%1").arg(id)),
+                   .commentaires = QString(600, u'x')}); // cut to its box
+    const Issue i = executer(&kennel::Impression_Registre_Sanitaire);
+    EXPECT_EQ(i.reponse, 1);
+    EXPECT_EQ(i.result.pages, 2);
+    EXPECT_TRUE(texte(1).contains(QStringLiteral("sur 5 mouvements")));
+    EXPECT_TRUE(texte(2).contains(QStringLiteral("sur 7 mouvements")));
+    EXPECT_TRUE(texte(2).contains(QStringLiteral("Soin7")));
+}

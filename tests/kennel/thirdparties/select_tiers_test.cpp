@@ -62,7 +62,7 @@ protected:
         return p;
     }
     bool finished() { return testsupport::waitUntil([&] { return call_->done; }); }
-    static QStringList names(Picker *p) { return testsupport::pageTexts(p->browser(), "NOM"); }
+    static QStringList names(Picker *p) { return testsupport::pageTexts(p->browser(), QStringLiteral("NOM")); }
     static void choose(QTabBar *bar, int index)
     {
         bar->setCurrentIndex(index);
