@@ -179,7 +179,8 @@ void InPlaceList::updateButtons()
         b->setVisible(selecting());
         b->setEnabled(selecting());
     }
-    if (!rows && !editing()) {
+    // Not before the first read: a chooser opens on the label in the buffer.
+    if (read_ && !rows && !editing()) {
         table_.record().clear();
         table_.record().clearMemos();
     }
@@ -206,7 +207,7 @@ void InPlaceList::refresh(bool forced)
             s.search = desc_.search;
             s.stops = desc_.stops;
             browser_->setSetup(s);
-            browser_->reset(Browser::Start::Top);
+            browser_->reset(desc_.startOnBuffer && selecting() ? Browser::Start::Search : Browser::Start::Top);
         } else {
             browser_->reset(Browser::Start::Around);
         }
@@ -298,7 +299,7 @@ void InPlaceList::closeList()
         endRow(End::Save);
     if (editing())
         return;
-    response_ = selecting() ? 2 : 1;
+    response_ = selecting() || desc_.closeCancels ? 2 : 1;
     close();
 }
 

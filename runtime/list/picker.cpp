@@ -96,17 +96,23 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
         insert_ = button(QStringLiteral("Ajouter"), QStringLiteral("Insert.gif"), desc.insertTip, this);
         change_ = new QPushButton(QStringLiteral("&Modifier"), this);
         delete_ = new QPushButton(QStringLiteral("S&upprimer"), this);
-        change_->hide();
-        delete_->hide();
         buttons->addWidget(insert_);
+        if (desc.editButtons) {
+            change_->setIcon(rt::icons::icon(QStringLiteral("Edit.gif")));
+            delete_->setIcon(rt::icons::icon(QStringLiteral("Delete.gif")));
+            buttons->addWidget(change_);
+            buttons->addWidget(delete_);
+        } else {
+            change_->hide();
+            delete_->hide();
+        }
         buttons->addStretch();
         insert_->setVisible(call_.allowAdd);
         connect(insert_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Insert)); });
         connect(change_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Change)); });
         connect(delete_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Delete)); });
     }
-    cancel_ = button(QStringLiteral("Annuler"), QStringLiteral("cancel.ico"),
-                     QStringLiteral("Abandonner l'opération"), this);
+    cancel_ = button(desc.closeCaption, desc.closeIcon, desc.closeTip, this);
     buttons->addWidget(cancel_);
 
     if (!selecting()) {

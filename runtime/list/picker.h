@@ -109,6 +109,12 @@ struct PickerDesc {
     // Selecting, the list first shows the record in the table's buffer (in
     // the first tab's order) instead of its first row.
     bool startOnBuffer = false;
+    // "Modifier" and "Supprimer" shown below "Ajouter" (a reference list
+    // kept through its picker), and the closing button's caption and tip.
+    bool editButtons = false;
+    QString closeCaption = QStringLiteral("Annuler");
+    QString closeIcon = QStringLiteral("cancel.ico");
+    QString closeTip = QStringLiteral("Abandonner l'opération");
 };
 
 struct PickerCall {
