@@ -9,6 +9,7 @@
 #include "runtime/list/picker.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/support/close_contexts.h"
 #include "tests/kennel/breeding_folder.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
@@ -28,11 +29,7 @@ class Medicines : public testsupport::BreedingFolder {
 protected:
     void TearDown() override
     {
-        for (int n : contexts.numbers())
-            if (rt::Context *c = contexts.find(n))
-                for (QWidget *w : c->windows())
-                    w->close();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 3000));
+        EXPECT_TRUE(testsupport::closeContexts(contexts));
         BreedingFolder::TearDown();
     }
 
