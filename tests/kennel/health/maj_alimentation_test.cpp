@@ -10,9 +10,7 @@
 #include "runtime/form/form.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
-#include "tests/kennel/breeding_folder.h"
-#include "tests/support/close_contexts.h"
-#include "tests/support/kennel_data.h"
+#include "tests/kennel/health/health_fixture.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
@@ -35,16 +33,11 @@ struct Plan {
     bool operator==(const Plan &) const = default;
 };
 
-class Feeding : public testsupport::BreedingFolder {
+class Feeding : public testsupport::HealthWindows {
 protected:
-    void SetUp() override
-    {
-        BreedingFolder::SetUp();
-        rt::form::clearHistoryRecords();
-    }
     void TearDown() override
     {
-        EXPECT_TRUE(testsupport::closeContexts(contexts));
+        HealthWindows::TearDown();
         common::IDCHIEN2 = 0;
         common::FICHIERORIGINE.clear();
     }
@@ -52,28 +45,23 @@ protected:
     // An insert for animal 5 as the animal's form asks it.
     rt::form::UpdateForm *insert()
     {
-        call_ = formtest::start(contexts, procedure(), rt::request::Insert, [](rt::Context &ctx) {
+        return start<rt::form::UpdateForm>(kForm, rt::request::Insert, [](rt::Context &ctx) {
             common::IDCHIEN2 = 5;
             common::FICHIERORIGINE = QStringLiteral("R");
             ctx.local<rt::db::TableSet>()[common::ALIMENTATION()].record().clear();
         });
-        return formtest::window<rt::form::UpdateForm>(contexts, *call_);
     }
     // A change of plan `id`, as the list leaves it in the buffer.
     rt::form::UpdateForm *change(qint32 id)
     {
-        call_ = formtest::start(contexts, procedure(), rt::request::Change, [id](rt::Context &ctx) {
+        return start<rt::form::UpdateForm>(kForm, rt::request::Change, [id](rt::Context &ctx) {
             rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::ALIMENTATION()];
             ASSERT_EQ(t.open(), 0);
             t.setInteger("ID", id);
             ASSERT_EQ(t.get("KEY_ID"), 0);
         });
-        return formtest::window<rt::form::UpdateForm>(contexts, *call_);
     }
-    static formtest::FormProcedure procedure()
-    {
-        return [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Alimentation")); };
-    }
+    const QString kForm = QStringLiteral("MAJ_Alimentation");
     std::vector<Plan> plans()
     {
         rt::db::Table &t = data.table(common::ALIMENTATION());
@@ -85,12 +73,6 @@ protected:
                            t.integer("DATEMODIFICATION"), t.integer("NB_REPAS"), t.memo("OBSERVATIONS").trimmed()});
         return out;
     }
-    bool finished() { return testsupport::waitUntil([&] { return call_->done; }); }
-
-    rt::db::TableSet tables;
-    testsupport::KennelData data{tables};
-    rt::Contexts contexts;
-    std::shared_ptr<formtest::Call> call_;
 };
 
 const qint32 kAncien = 70000; // a day long past

@@ -8,9 +8,7 @@
 #include "runtime/list/picker.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
-#include "tests/kennel/breeding_folder.h"
-#include "tests/support/close_contexts.h"
-#include "tests/support/kennel_data.h"
+#include "tests/kennel/health/health_fixture.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
@@ -31,24 +29,19 @@ struct Ligne {
     bool operator==(const Ligne &) const = default;
 };
 
-class Prescription : public testsupport::BreedingFolder {
+class Prescription : public testsupport::HealthWindows {
 protected:
     void SetUp() override
     {
-        BreedingFolder::SetUp();
-        rt::form::clearHistoryRecords();
+        HealthWindows::SetUp();
         data.row(common::MEDICAMENTS(), {{"NOM", "Aspirine"}}).row(common::MEDICAMENTS(), {{"NOM", "Baytril"}});
         data.puppy({.id = 3, .nom = "Alto", .sexe = "M"});
     }
-    void TearDown() override { EXPECT_TRUE(testsupport::closeContexts(contexts)); }
-
     // An insert as a care form asks it: the care of puppy 3 in the SOINS
     // buffer, a line buffer holding another care's number.
     rt::form::UpdateForm *insert()
     {
-        call_ = formtest::start(
-            contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Prescription")); },
-            rt::request::Insert, [](rt::Context &ctx) {
+        return start<rt::form::UpdateForm>(QStringLiteral("MAJ_Prescription"), rt::request::Insert, [](rt::Context &ctx) {
                 rt::db::TableSet &t = ctx.local<rt::db::TableSet>();
                 t[common::SOINS()].record().clear();
                 t[common::SOINS()].setInteger("ID", 7);
@@ -57,7 +50,6 @@ protected:
                 t[common::MEDOCPRECRIPTION()].record().clear();
                 t[common::MEDOCPRECRIPTION()].setInteger("IDSOIN", 99);
             });
-        return formtest::window<rt::form::UpdateForm>(contexts, *call_);
     }
     // "Choisir ...", then the chooser chooses `name` or (empty) is closed.
     void choose(rt::form::UpdateForm *f, const QString &name)
@@ -90,12 +82,6 @@ protected:
                            t.text("FICHIERORIGINE").trimmed(), t.text("POSOLOGIE").trimmed()});
         return out;
     }
-    bool finished() { return testsupport::waitUntil([&] { return call_->done; }); }
-
-    rt::db::TableSet tables;
-    testsupport::KennelData data{tables};
-    rt::Contexts contexts;
-    std::shared_ptr<formtest::Call> call_;
 };
 
 } // namespace

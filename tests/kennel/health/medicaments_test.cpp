@@ -8,10 +8,7 @@
 #include "runtime/form/form.h"
 #include "runtime/list/picker.h"
 #include "runtime/storage/tableset.h"
-#include "tests/common/form/form_driver.h"
-#include "tests/support/close_contexts.h"
-#include "tests/kennel/breeding_folder.h"
-#include "tests/support/kennel_data.h"
+#include "tests/kennel/health/health_fixture.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
@@ -25,20 +22,11 @@ using rt::msg::Button;
 
 namespace {
 
-class Medicines : public testsupport::BreedingFolder {
+class Medicines : public testsupport::HealthWindows {
 protected:
-    void TearDown() override
-    {
-        EXPECT_TRUE(testsupport::closeContexts(contexts));
-        BreedingFolder::TearDown();
-    }
-
     Picker *open(int request)
     {
-        call_ = formtest::start(
-            contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("Select_Medoc")); },
-            request);
-        Picker *p = formtest::window<Picker>(contexts, *call_);
+        Picker *p = start<Picker>(QStringLiteral("Select_Medoc"), request);
         QTest::qWait(30); // the first read, queued at showing
         return p;
     }
@@ -100,12 +88,6 @@ protected:
         ASSERT_TRUE(testsupport::waitUntil([&] { return formtest::window<Picker>(contexts, *call_) == p; }));
         formtest::settle();
     }
-    bool finished() { return testsupport::waitUntil([&] { return call_->done; }); }
-
-    rt::db::TableSet tables;
-    testsupport::KennelData data{tables};
-    rt::Contexts contexts;
-    std::shared_ptr<formtest::Call> call_;
 };
 
 } // namespace
