@@ -294,6 +294,8 @@ rt::Task<> UpdateForm::exec()
     // The window.
     opening();
     setWindowTitle(caption(request_));
+    // Wide enough for the window manager to show the whole caption.
+    setMinimumWidth(std::max(minimumWidth(), rt::win::captionWidth(windowTitle())));
     if (request_ == rt::request::View && options_.disableOkOnView && ok_)
         ok_->setEnabled(false);
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});

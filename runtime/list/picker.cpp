@@ -98,8 +98,10 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
         delete_ = new QPushButton(QStringLiteral("S&upprimer"), this);
         buttons->addWidget(insert_);
         if (desc.editButtons) {
-            change_->setIcon(rt::icons::icon(QStringLiteral("Edit.gif")));
-            delete_->setIcon(rt::icons::icon(QStringLiteral("Delete.gif")));
+            for (auto [b, icon] : {std::pair{change_, "Edit.gif"}, std::pair{delete_, "Delete.gif"}}) {
+                b->setIcon(rt::icons::icon(QString::fromLatin1(icon)));
+                b->setMinimumHeight(insert_->minimumHeight());
+            }
             buttons->addWidget(change_);
             buttons->addWidget(delete_);
         } else {
