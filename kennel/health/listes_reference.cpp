@@ -68,14 +68,15 @@ ZK_PROCEDURE(Liste_TypeSoins);
 
 namespace {
 
-rt::list::ListColumn colonne(const char *caption, const char *nom, const QString &sample)
+// A column of a text field that a header click may order by.
+rt::list::ListColumn colonne(const char *caption, const char *nom, const QString &sample,
+                             const rt::db::TableDecl &d = common::MEDICAMENTS())
 {
-    const auto &d = common::MEDICAMENTS();
     const QString f = QString::fromLatin1(nom);
     rt::list::ListColumn c;
     c.caption = QString::fromUtf8(caption);
     c.sample = sample;
-    c.sortLabel = QStringLiteral("MED:") + f.left(1) + f.mid(1).toLower();
+    c.sortLabel = d.prefix() + u':' + f.left(1) + f.mid(1).toLower();
     c.sortField = rt::list::field(d, f);
     c.data = [f](const rt::list::Row &row, int role) -> QVariant {
         if (role == Qt::DisplayRole)
@@ -83,6 +84,30 @@ rt::list::ListColumn colonne(const char *caption, const char *nom, const QString
         return {};
     };
     return c;
+}
+
+// A picker of one table in one order (no tab bar), on a text field of 30
+// characters: its locator and its stops.
+rt::list::PickerDesc pickerUnOnglet(const char *procedure, const char *title, const rt::db::TableDecl &d,
+                                    const char *champ, const char *cle, rt::list::SearchKind recherche)
+{
+    const rt::list::FieldRef f = rt::list::field(d, QString::fromLatin1(champ));
+    rt::list::PickerDesc p;
+    p.procedure = QString::fromLatin1(procedure);
+    p.iniFile = QStringLiteral("./Fichiers/zembkennel.ini");
+    p.title = QString::fromUtf8(title);
+    p.icon = QStringLiteral("pill.ico");
+    p.table = &d;
+    p.readErrorName = d.messageName();
+    p.name = f;
+    p.nameLength = 30;
+    rt::list::PickerTab tab;
+    tab.key = d.keyIndex(QString::fromLatin1(cle));
+    tab.search = {recherche, f};
+    tab.stops = {rt::list::StopsKind::Text, f, 30};
+    p.tabs = {tab};
+    p.listTip = QStringLiteral("Parcours enregistrements");
+    return p;
 }
 
 // The form of one medicine: no number, no question on cancel, a name.
@@ -135,28 +160,13 @@ private:
 const rt::list::PickerDesc &medicaments()
 {
     static const rt::list::PickerDesc s = [] {
-        const auto &d = common::MEDICAMENTS();
-        const rt::list::FieldRef nom = rt::list::field(d, QStringLiteral("NOM"));
-        rt::list::PickerDesc p;
-        p.procedure = QStringLiteral("Select_Medoc");
-        p.iniFile = QStringLiteral("./Fichiers/zembkennel.ini");
-        p.title = QStringLiteral("Liste des produits utilisés");
-        p.icon = QStringLiteral("pill.ico");
-        p.table = &d;
-        p.readErrorName = QStringLiteral("Medicaments");
-        p.name = nom;
-        p.nameLength = 30;
-        rt::list::PickerTab tab;
-        tab.key = d.keyIndex(QStringLiteral("KEY_NOM"));
-        tab.search = {rt::list::SearchKind::Text, nom};
-        tab.stops = {rt::list::StopsKind::Text, nom, 30};
-        p.tabs = {tab};
+        rt::list::PickerDesc p = pickerUnOnglet("Select_Medoc", "Liste des produits utilisés", common::MEDICAMENTS(),
+                                                "NOM", "KEY_NOM", rt::list::SearchKind::Text);
         p.columns = {colonne("Nom", "NOM", QStringLiteral("Amoxicilline 500 mg")),
                      colonne("Classe", "CLASSE", QStringLiteral("Antibiotique")),
                      colonne("Posologie", "POSOLOGIE", QStringLiteral("2 comprimés par jour pendant 8 jours"))};
         p.selectTip = QStringLiteral("Sélectionner ce produit");
         p.insertTip = QStringLiteral("Ajouter un produit");
-        p.listTip = QStringLiteral("Parcours enregistrements");
         p.form = [](rt::Context &c) { return MAJ_Medicaments(c); };
         p.editButtons = true;
         p.closeCaption = QStringLiteral("Fermer");
@@ -181,5 +191,69 @@ rt::Task<> MAJ_Medicaments(rt::Context &ctx)
 
 ZK_PROCEDURE(Select_Medoc);
 ZK_PROCEDURE(MAJ_Medicaments);
+
+// --- Vaccine types ------------------------------------------------------------
+
+const rt::list::InPlaceDesc &vaccins()
+{
+    static const rt::list::InPlaceDesc s = [] {
+        const auto &d = common::TYPEVACCINS();
+        common::form::CodeList l;
+        l.procedure = QStringLiteral("Liste_Vaccins");
+        l.title = QStringLiteral("Liste des Vaccins");
+        l.table = &d;
+        l.field = QStringLiteral("CODE");
+        l.length = 10;
+        l.caption = QStringLiteral("Code");
+        l.key = d.keyIndex(QStringLiteral("KEY_CODE"));
+        l.buttons = {rt::list::InPlaceButton::Insert, rt::list::InPlaceButton::Change,
+                     rt::list::InPlaceButton::Delete, rt::list::InPlaceButton::Select,
+                     rt::list::InPlaceButton::Close,  rt::list::InPlaceButton::Help};
+        rt::list::InPlaceDesc desc = common::form::codeList(l);
+        desc.columns.push_back({colonne("Libellé", "LIBELLE", QStringLiteral("Maladie de Carré, hépatite, parvovirose"), d),
+                                QStringLiteral("LIBELLE"), 70, {}});
+        // The blank label stays, whatever its code.
+        desc.mayDelete = [](rt::list::InPlaceList &list) {
+            return common::form::mayDeleteUnlessBlank(list, QStringLiteral("LIBELLE"));
+        };
+        return desc;
+    }();
+    return s;
+}
+
+rt::Task<> Liste_Vaccins(rt::Context &ctx)
+{
+    co_await rt::list::runInPlaceList(ctx, vaccins(), common::form::services());
+}
+
+ZK_PROCEDURE(Liste_Vaccins);
+
+// --- The carer picker -------------------------------------------------------------
+
+const rt::list::PickerDesc &soignantsChoix()
+{
+    static const rt::list::PickerDesc s = [] {
+        const auto &d = common::SOIGNANTS();
+        rt::list::PickerDesc p = pickerUnOnglet("Select_Soignant", "Liste des soigneurs", d, "LIBELLE", "KEY_LIBELLE",
+                                                rt::list::SearchKind::Step);
+        p.columns = {colonne("Libelle", "LIBELLE", QStringLiteral("Clinique vétérinaire du Parc"), d)};
+        p.selectTip = QStringLiteral("Valider le choix");
+        p.closeTip = QStringLiteral("Annuler l'opération");
+        p.startOnBuffer = true;
+        p.cancelCompletesUnlessSelecting = true;
+        p.headerSingleClick = true;
+        return p;
+    }();
+    return s;
+}
+
+rt::Task<> Select_Soignant(rt::Context &ctx)
+{
+    rt::list::PickerCall call;
+    call.request = ctx.GLOBALREQUEST;
+    co_await rt::list::runPicker(ctx, soignantsChoix(), call, common::form::services());
+}
+
+ZK_PROCEDURE(Select_Soignant);
 
 } // namespace kennel

@@ -9,6 +9,11 @@
 //                     there);
 //   Select_Medoc      the medicines (MEDICAMENTS), a picker with its form
 //                     MAJ_Medicaments; the prescription form's chooser.
+//   Liste_Vaccins     the vaccine types (TYPEVACCINS), code and label,
+//                     edited in place in the order of the codes;
+//   Select_Soignant   the care list's carer picker, opened on the carer in
+//                     the SOIGNANTS buffer, ordered by a single click on
+//                     its header.
 //
 // A care holds the label of its carer, type and medicine as text. Renaming
 // or deleting a carer or a care type leaves the cares as they were; a
@@ -25,10 +30,14 @@ namespace kennel {
 const rt::list::InPlaceDesc &soignants();
 const rt::list::InPlaceDesc &typesSoins();
 const rt::list::PickerDesc &medicaments();
+const rt::list::InPlaceDesc &vaccins();
+const rt::list::PickerDesc &soignantsChoix();
 
 rt::Task<> Liste_Soignants(rt::Context &ctx);
 rt::Task<> Liste_TypeSoins(rt::Context &ctx);
 rt::Task<> Select_Medoc(rt::Context &ctx);
 rt::Task<> MAJ_Medicaments(rt::Context &ctx);
+rt::Task<> Liste_Vaccins(rt::Context &ctx);
+rt::Task<> Select_Soignant(rt::Context &ctx);
 
 } // namespace kennel

@@ -84,6 +84,7 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
     list_ = new ListWidget(*browser_, this);
     setParts({.browser = browser_.get(), .list = list_, .fromLastPage = false});
     list_->setColumns(desc.columns);
+    list_->setHeaderSingleClick(desc.headerSingleClick);
     list_->setToolTip(desc.listTip);
     left->addWidget(list_, 1);
 

@@ -115,6 +115,8 @@ struct PickerDesc {
     QString closeCaption = QStringLiteral("Annuler");
     QString closeIcon = QStringLiteral("cancel.ico");
     QString closeTip = QStringLiteral("Abandonner l'opération");
+    // The header orders on a single click (ListWidget::setHeaderSingleClick).
+    bool headerSingleClick = false;
 };
 
 struct PickerCall {

@@ -133,3 +133,49 @@ TEST_F(InPlaceLists, TheCareTypeChooserOpensOnItsBufferAndOnlyAChoiceCompletes)
         EXPECT_EQ(run_->buffer, QString::fromUtf8(c.after));
     }
 }
+
+TEST_F(InPlaceLists, VaccinesAreKeptByCodeAndLabelAndACodeChangeLeavesTheCares)
+{
+    data.row(common::TYPEVACCINS(), {{"CODE", "CHPL"}, {"LIBELLE", "Maladie de Carré"}})
+        .row(common::TYPEVACCINS(), {{"CODE", "R"}, {"LIBELLE", "Rage"}})
+        .row(common::TYPEVACCINS(), {{"CODE", "X"}, {"LIBELLE", ""}})
+        .care({.id = 1, .chien = 1, .date = 1000, .more = {{"TYPEVACCINS", "R"}}});
+    InPlaceList *w = open(kennel::vaccins());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Liste des Vaccins");
+    testsupport::expectNothingClipped(w);
+    EXPECT_EQ(shown(w, "CODE"), QStringList({"CHPL", "R", "X"}));
+
+    // A row clashing on both keys: the two messages in key order, the row open.
+    w->button(InPlaceButton::Insert)->click();
+    type(w, "r");
+    key(w, Qt::Key_Tab);
+    type(w, "rage");
+    {
+        testsupport::MessageAnswers boxes;
+        boxes.answer(Button::Ok, "TYV:Key_Code").answer(Button::Ok, "TYV:Key_Libelle");
+        key(w, Qt::Key_Return);
+    }
+    EXPECT_TRUE(w->editing());
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(labels(common::TYPEVACCINS(), "CODE"), QStringList({"CHPL", "R", "X"}));
+
+    // The blank label stays; a changed code leaves the cares' old code.
+    highlight(w, "X", "CODE");
+    {
+        testsupport::MessageAnswers boxes;
+        boxes.answer(Button::Ok, "Vous ne pouvez supprimer cet enregistrement!");
+        w->button(InPlaceButton::Delete)->click();
+    }
+    highlight(w, "R", "CODE");
+    w->button(InPlaceButton::Change)->click();
+    type(w, "RAB");
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(labels(common::TYPEVACCINS(), "CODE"), QStringList({"CHPL", "RAB", "X"}));
+    EXPECT_EQ(labels(common::SOINS(), "TYPEVACCINS"), QStringList({"R"}));
+
+    // Another delete goes without a question.
+    highlight(w, "CHPL", "CODE");
+    w->button(InPlaceButton::Delete)->click();
+    EXPECT_EQ(labels(common::TYPEVACCINS(), "CODE"), QStringList({"RAB", "X"}));
+}
