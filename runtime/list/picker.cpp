@@ -37,6 +37,8 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
       table_(ctx.local<rt::db::TableSet>()[*desc.table])
 {
     browser_ = std::make_unique<Browser>(table_);
+    if (desc.joins)
+        desc.joins(browser_->view(), ctx);
     browser_->onFailure = [this](Browser::Failure f, const rt::db::Error &) {
         if (f == Browser::Failure::Read)
             readFailed();
@@ -87,10 +89,19 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
     list_->setHeaderSingleClick(desc.headerSingleClick);
     list_->setToolTip(desc.listTip);
     left->addWidget(list_, 1);
+    if (desc.showCount) {
+        auto *line = new QHBoxLayout;
+        count_ = new QLabel(this);
+        count_->setObjectName(QStringLiteral("NBENREG"));
+        line->addWidget(count_);
+        line->addWidget(new QLabel(QStringLiteral("enregistrement(s)"), this));
+        line->addStretch();
+        left->addLayout(line);
+    }
 
     auto *buttons = new QVBoxLayout;
     main->addLayout(buttons);
-    select_ = button(QStringLiteral("Sélectionner"), QStringLiteral("Mark.gif"), desc.selectTip, this);
+    select_ = button(desc.selectCaption, QStringLiteral("Mark.gif"), desc.selectTip, this);
     buttons->addWidget(select_);
     buttons->addStretch();
     if (desc.form) {
@@ -148,8 +159,7 @@ Picker::~Picker() = default;
 
 QString Picker::menuText() const
 {
-    const QString choice = selecting() && browser_->hasRows() ? QStringLiteral("Sélectionner")
-                                                              : QStringLiteral("~Sélectionner");
+    const QString choice = (selecting() && browser_->hasRows() ? QString() : QStringLiteral("~")) + desc_.selectCaption;
     if (!desc_.form)
         return choice;
     return (browser_->hasRows() ? QStringLiteral("Ajouter|&Modifier|S&upprimer|-|")
@@ -254,6 +264,8 @@ void Picker::refresh(bool forced)
             return;
     }
     list_->sync();
+    if (count_)
+        count_->setText(QString::number(browser_->count()));
     if (change_)
         change_->setEnabled(browser_->hasRows());
     if (delete_)
@@ -340,6 +352,8 @@ rt::Task<int> Picker::exec()
     std::vector<rt::db::Table *> used{&table_};
     for (const rt::db::TableDecl *d : desc_.otherTables)
         used.push_back(&ctx_.local<rt::db::TableSet>()[*d]);
+    for (int i = 1; i < browser_->view().tableCount(); ++i)
+        used.push_back(&browser_->view().table(i));
     {
         rt::db::TablesInUse inUse(used, [this](rt::db::Table &t) { services_.openTable(ctx_, t); });
         services_.restorePlacement(desc_.procedure, desc_.iniFile, this);

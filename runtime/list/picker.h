@@ -117,6 +117,12 @@ struct PickerDesc {
     QString closeTip = QStringLiteral("Abandonner l'opération");
     // The header orders on a single click (ListWidget::setHeaderSingleClick).
     bool headerSingleClick = false;
+    // Tables joined to the listed one (opened with it): their records come
+    // after the table's in each row.
+    std::function<void(View &, rt::Context &)> joins;
+    // The count "N enregistrement(s)" under the list.
+    bool showCount = false;
+    QString selectCaption = QStringLiteral("Sélectionner"); // of the button and the popup item
 };
 
 struct PickerCall {
@@ -139,6 +145,7 @@ public:
     QPushButton *changeButton() const { return change_; }
     QPushButton *deleteButton() const { return delete_; }
     QPushButton *cancelButton() const { return cancel_; }
+    QLabel *countLabel() const { return count_; }
     // The button of named tab `tab` (null: none) and the text beside it.
     QPushButton *tabButton(int tab) const;
     QLabel *tabText(int tab) const;
@@ -180,6 +187,7 @@ private:
     int browsedTab_ = -1;
     qint64 watchedAtRead_ = 0;
     bool busy_ = false; // a form called from the picker is open
+    QLabel *count_ = nullptr;
     std::vector<QPushButton *> tabButtons_;
     std::vector<QLabel *> tabTexts_;
 };
