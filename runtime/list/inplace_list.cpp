@@ -89,15 +89,8 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Se
     list_->setColumns(std::move(columns));
     list_->setToolTip(desc.listTip);
     left->addWidget(list_, 1);
-    if (desc.showCount) {
-        auto *line = new QHBoxLayout;
-        count_ = new QLabel(this);
-        count_->setObjectName(QStringLiteral("NBENREG"));
-        line->addWidget(count_);
-        line->addWidget(new QLabel(QStringLiteral("enregistrement(s)"), this));
-        line->addStretch();
-        left->addLayout(line);
-    }
+    if (desc.showCount)
+        count_ = addCountLine(left, this);
 
     auto *column = new QVBoxLayout;
     main->addLayout(column);

@@ -89,15 +89,8 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
     list_->setHeaderSingleClick(desc.headerSingleClick);
     list_->setToolTip(desc.listTip);
     left->addWidget(list_, 1);
-    if (desc.showCount) {
-        auto *line = new QHBoxLayout;
-        count_ = new QLabel(this);
-        count_->setObjectName(QStringLiteral("NBENREG"));
-        line->addWidget(count_);
-        line->addWidget(new QLabel(QStringLiteral("enregistrement(s)"), this));
-        line->addStretch();
-        left->addLayout(line);
-    }
+    if (desc.showCount)
+        count_ = addCountLine(left, this);
 
     auto *buttons = new QVBoxLayout;
     main->addLayout(buttons);
