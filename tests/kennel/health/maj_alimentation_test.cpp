@@ -206,3 +206,22 @@ TEST_F(Feeding, ARationBeyondItsFieldIsRefusedAndNothingIsWritten)
     ASSERT_EQ(t.next(), 0);
     EXPECT_EQ(t.integer("RATIONPRECONISEE"), 32767);
 }
+
+TEST_F(Feeding, AViewShowsThePlanWithoutLettingItChange)
+{
+    data.row(common::ALIMENTATION(), {{"ID", 1}, {"IDCHIEN", 5}, {"FICHIERORIGINE", "R"}, {"GAMMEALIMENT", "Adulte"}});
+    rt::form::UpdateForm *f = start<rt::form::UpdateForm>(kForm, rt::request::View, [](rt::Context &ctx) {
+        rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::ALIMENTATION()];
+        ASSERT_EQ(t.open(), 0);
+        t.setInteger("ID", 1);
+        ASSERT_EQ(t.get("KEY_ID"), 0);
+    });
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), "View Record");
+    EXPECT_TRUE(formtest::control<QLineEdit>(f, "GAMMEALIMENT")->isReadOnly());
+    EXPECT_TRUE(formtest::control<QPlainTextEdit>(f, "OBSERVATIONS")->isReadOnly());
+    EXPECT_FALSE(formtest::control<QComboBox>(f, "MARQUEALIMENT")->isEnabled());
+    f->cancelButton()->click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(plans().front().modification, 0); // nothing written
+}

@@ -12,6 +12,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -211,6 +212,21 @@ TEST_F(Medicines, TheChooserOpensOnTheFirstPageSearchesAsTypedAndFermerCancels)
         EXPECT_EQ(call_->response, rt::response::Cancelled);
     }
     Picker *p = open(rt::request::Select);
+    ASSERT_TRUE(p);
+    // The header orders by its column: descending at the second double click.
+    QHeaderView *h = p->list()->view()->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(0) + 5, h->height() / 2);
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(p->browser().headerText(0, "Nom"), "Nom «");
+    formtest::settle();
+    QStringList descending = shown(p);
+    std::sort(descending.begin(), descending.end(), std::greater<>());
+    EXPECT_EQ(shown(p), descending);
+    p->selectButton()->click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(call_->response, rt::response::Completed);
+    p = open(rt::request::Select);
     ASSERT_TRUE(p);
     highlight(p, "Produit 03");
     p->selectButton()->click();
