@@ -36,6 +36,14 @@ int inPlaceDelete(rt::list::InPlaceList &list)
     }
 }
 
+bool mayDeleteUnlessBlank(rt::list::InPlaceList &list, const QString &field)
+{
+    if (!list.table().text(field).trimmed().isEmpty())
+        return true;
+    rt::msg::show(QStringLiteral("Suppression interdire"), QStringLiteral("Vous ne pouvez supprimer cet enregistrement!"));
+    return false;
+}
+
 rt::list::InPlaceDesc codeList(const CodeList &d)
 {
     using namespace rt::list;
@@ -75,6 +83,8 @@ rt::list::InPlaceDesc codeList(const CodeList &d)
     s.snapshot = std::find(snapped.begin(), snapped.end(), d.table->label()) != snapped.end();
     s.hooks.update = inPlaceUpdate;
     s.hooks.remove = inPlaceDelete;
+    if (d.keepBlank)
+        s.mayDelete = [fieldName](rt::list::InPlaceList &list) { return mayDeleteUnlessBlank(list, fieldName); };
     return s;
 }
 

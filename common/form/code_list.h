@@ -29,6 +29,9 @@ struct CodeList {
                                                  rt::list::InPlaceButton::Close};
     QString selectCaption = QStringLiteral("Sélectionner");
     bool showCount = true;
+    // The blank label cannot be deleted ("Suppression interdire"): the forms
+    // offer it as "none".
+    bool keepBlank = false;
 };
 
 rt::list::InPlaceDesc codeList(const CodeList &d);
@@ -36,5 +39,7 @@ rt::list::InPlaceDesc codeList(const CodeList &d);
 // The integrity writes of an in-place list on its table's label.
 int inPlaceUpdate(rt::list::InPlaceList &list);
 int inPlaceDelete(rt::list::InPlaceList &list);
+// Refuses the delete of a row whose label is blank, saying so.
+bool mayDeleteUnlessBlank(rt::list::InPlaceList &list, const QString &field = QStringLiteral("LIBELLE"));
 
 } // namespace common::form

@@ -213,15 +213,7 @@ public:
         bindMemo(commentaires, QStringLiteral("COMMENTAIRES")).setRecallable(false);
         g->addRow(QStringLiteral("Commentaires :"), commentaires);
 
-        auto *boutons = new QHBoxLayout;
-        boutons->addStretch();
-        auto *ok = new QPushButton(QStringLiteral("OK"), this);
-        auto *annuler = new QPushButton(QStringLiteral("Annuler"), this);
-        boutons->addWidget(ok);
-        boutons->addWidget(annuler);
-        main->addLayout(boutons);
-        setOkButton(ok);
-        setCancelButton(annuler);
+        addOkCancel(main);
     }
 
 protected:

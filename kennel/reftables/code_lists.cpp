@@ -20,16 +20,8 @@ const rt::list::InPlaceDesc &couleurs()
         d.table = &common::COULEURS();
         d.length = 50;
         d.green = true;
-        rt::list::InPlaceDesc desc = common::form::codeList(d);
-        // The blank colour stays: the forms offer it as "no colour".
-        desc.mayDelete = [](rt::list::InPlaceList &list) {
-            if (!list.table().text(QStringLiteral("LIBELLE")).trimmed().isEmpty())
-                return true;
-            rt::msg::show(QStringLiteral("Suppression interdire"),
-                          QStringLiteral("Vous ne pouvez supprimer cet enregistrement!"));
-            return false;
-        };
-        return desc;
+        d.keepBlank = true; // the forms offer the blank colour as "no colour"
+        return common::form::codeList(d);
     }();
     return s;
 }

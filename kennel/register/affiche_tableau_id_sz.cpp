@@ -47,7 +47,7 @@ const PickerDesc &descTableauIdSz()
         s.columns = {colonne("ID", "ID", "ID", 7, true), colonne("Livre", "LIVRE", "Livre", 10, false),
                      colonne("SZ", "SZ", "SZ", 8, true), colonne("Nom", "NOM", "Nom", 40, false)};
         s.cancelCompletesUnlessSelecting = true;
-        s.countLine = true;
+        s.showCount = true;
         auto onglet = [&d](const char *caption, const char *key, SearchKind locator, const char *champ,
                            StopsKind stops, int longueur) {
             return namedTab(d, QString::fromUtf8(caption), QString::fromUtf8(key), locator, QString::fromUtf8(champ),

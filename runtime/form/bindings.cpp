@@ -849,7 +849,13 @@ bool CodeBinding::refill()
 
 bool CodeBinding::accept(bool inPass)
 {
-    const QString value = db::trimRight(form_.record().text(field_));
+    // A label holds no more than its field: a longer value is looked up,
+    // and added, by the characters the label can hold.
+    const int labelAt = code_.table->fieldIndex(code_.labelField);
+    const int labelChars = labelAt >= 0 ? code_.table->fields()[size_t(labelAt)].type.maxChars() : 0;
+    QString value = db::trimRight(form_.record().text(field_));
+    if (labelChars > 0 && code_.valueLength == 0)
+        value = db::trimRight(value.left(labelChars));
     if (const int at = find(value); at >= 0) {
         dirty_ = false;
         form_.record().setText(field_, valueOf(entries_[at]));
@@ -884,9 +890,7 @@ bool CodeBinding::accept(bool inPass)
     db::Table &t = form_.tableOf(*code_.table);
     const db::Record kept = t.record();
     t.record().clear();
-    const int labelAt = code_.table->fieldIndex(code_.labelField);
-    const int labelChars = labelAt >= 0 ? code_.table->fields()[size_t(labelAt)].type.maxChars() : 0;
-    t.setText(code_.labelField, labelChars > 0 ? value.left(labelChars) : value);
+    t.setText(code_.labelField, value);
     const int rc = t.add();
     t.record() = kept;
     if (rc != 0) {
@@ -897,6 +901,44 @@ bool CodeBinding::accept(bool inPass)
     if (!fill())
         return false;
     return accept(inPass);
+}
+
+// --- Fixed drop list ---------------------------------------------------------------
+
+ListBinding::ListBinding(UpdateForm &form, QComboBox *combo, const QString &field, QStringList values)
+    : Binding(form, field), combo_(combo), values_(std::move(values))
+{
+    combo->setEditable(false);
+    combo->addItems(values_);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this] { changed(); });
+}
+
+void ListBinding::load(const db::Record &record)
+{
+    if (!combo_)
+        return;
+    const QSignalBlocker block(combo_);
+    const QString value = db::trimRight(record.text(field_));
+    while (combo_->count() > values_.size())
+        combo_->removeItem(combo_->count() - 1);
+    int at = values_.indexOf(value);
+    if (at < 0) {
+        combo_->addItem(value);
+        at = combo_->count() - 1;
+    }
+    combo_->setCurrentIndex(at);
+}
+
+QString ListBinding::take(db::Record &record)
+{
+    if (combo_ && combo_->currentIndex() >= 0)
+        record.setText(field_, combo_->currentText());
+    return {};
+}
+
+std::vector<QWidget *> ListBinding::widgets() const
+{
+    return combo_ ? std::vector<QWidget *>{combo_.data()} : std::vector<QWidget *>{};
 }
 
 } // namespace rt::form

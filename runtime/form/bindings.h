@@ -325,6 +325,21 @@ private:
     bool filled_ = false;
 };
 
+// A drop list of fixed values, without typing (kinds of food): the field
+// takes the entry chosen. A stored value that is none of them shows as one
+// more entry at the end, so that opening the record changes nothing.
+class ListBinding : public Binding {
+public:
+    ListBinding(UpdateForm &form, QComboBox *combo, const QString &field, QStringList values);
+    void load(const db::Record &record) override;
+    QString take(db::Record &record) override;
+    std::vector<QWidget *> widgets() const override;
+
+private:
+    QPointer<QComboBox> combo_;
+    QStringList values_;
+};
+
 // Letters to capitals or French top-row keys to digits, as they are typed,
 // in a line edit (or an editable combo box's).
 void applyTyping(QWidget *control, Typing typing);

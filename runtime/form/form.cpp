@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -293,6 +294,8 @@ rt::Task<> UpdateForm::exec()
     // The window.
     opening();
     setWindowTitle(caption(request_));
+    // Wide enough for the window manager to show the whole caption.
+    setMinimumWidth(std::max(minimumWidth(), rt::win::captionWidth(windowTitle())));
     if (request_ == rt::request::View && options_.disableOkOnView && ok_)
         ok_->setEnabled(false);
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
@@ -834,8 +837,27 @@ bool UpdateForm::event(QEvent *event)
     return QWidget::event(event);
 }
 
+std::pair<QPushButton *, QPushButton *> UpdateForm::addOkCancel(QBoxLayout *layout)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *annuler = new QPushButton(QStringLiteral("Annuler"), this);
+    row->addWidget(ok);
+    row->addWidget(annuler);
+    layout->addLayout(row);
+    setOkButton(ok);
+    setCancelButton(annuler);
+    return {ok, annuler};
+}
+
 // --- Spin boxes --------------------------------------------------------------------
 
 SpinBinding &UpdateForm::bindSpin(QSpinBox *spin, const QString &field) { return add<SpinBinding>(spin, field); }
+
+ListBinding &UpdateForm::bindList(QComboBox *combo, const QString &field, QStringList values)
+{
+    return add<ListBinding>(combo, field, std::move(values));
+}
 
 } // namespace rt::form

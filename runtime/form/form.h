@@ -63,6 +63,7 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QPushButton;
 class QSpinBox;
 
@@ -164,6 +165,9 @@ public:
     void placeFocus(const std::function<void()> &move);
     void setOkButton(QPushButton *button);
     void setCancelButton(QPushButton *button);
+    // A row of "OK" and "Annuler" at the right end, added to `layout` and
+    // set as the form's two buttons.
+    std::pair<QPushButton *, QPushButton *> addOkCancel(QBoxLayout *layout);
     QPushButton *okButton() const { return ok_; }
     QPushButton *cancelButton() const { return cancel_; }
 
@@ -180,6 +184,8 @@ public:
     // A spin box on a number field: integers on a QSpinBox, a DECIMAL on a
     // DecimalSpinBox with the field's places (runtime/form/spin_binding.h).
     SpinBinding &bindSpin(QSpinBox *spin, const QString &field);
+    // A drop list of fixed values (bindings.h ListBinding).
+    ListBinding &bindList(QComboBox *combo, const QString &field, QStringList values);
     Binding *bindingOf(const QWidget *widget) const;
     const std::vector<std::unique_ptr<Binding>> &bindings() const { return bindings_; }
     // The bindings in the window's tab order.

@@ -89,15 +89,8 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Se
     list_->setColumns(std::move(columns));
     list_->setToolTip(desc.listTip);
     left->addWidget(list_, 1);
-    if (desc.showCount) {
-        auto *line = new QHBoxLayout;
-        count_ = new QLabel(this);
-        count_->setObjectName(QStringLiteral("NBENREG"));
-        line->addWidget(count_);
-        line->addWidget(new QLabel(QStringLiteral("enregistrement(s)"), this));
-        line->addStretch();
-        left->addLayout(line);
-    }
+    if (desc.showCount)
+        count_ = addCountLine(left, this);
 
     auto *column = new QVBoxLayout;
     main->addLayout(column);
@@ -179,7 +172,8 @@ void InPlaceList::updateButtons()
         b->setVisible(selecting());
         b->setEnabled(selecting());
     }
-    if (!rows && !editing()) {
+    // Not before the first read: a chooser opens on the label in the buffer.
+    if (read_ && !rows && !editing()) {
         table_.record().clear();
         table_.record().clearMemos();
     }
@@ -206,7 +200,7 @@ void InPlaceList::refresh(bool forced)
             s.search = desc_.search;
             s.stops = desc_.stops;
             browser_->setSetup(s);
-            browser_->reset(Browser::Start::Top);
+            browser_->reset(desc_.startOnBuffer && selecting() ? Browser::Start::Search : Browser::Start::Top);
         } else {
             browser_->reset(Browser::Start::Around);
         }
@@ -298,7 +292,7 @@ void InPlaceList::closeList()
         endRow(End::Save);
     if (editing())
         return;
-    response_ = selecting() ? 2 : 1;
+    response_ = selecting() || desc_.closeCancels ? 2 : 1;
     close();
 }
 

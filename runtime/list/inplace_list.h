@@ -121,6 +121,12 @@ struct InPlaceDesc {
     InPlaceHooks hooks;
     // Highlighted before a delete: false refuses it (the list says why).
     std::function<bool(InPlaceList &)> mayDelete;
+    // A chooser opens on the first label at or after the one in the
+    // buffer (the last page when every label comes before it).
+    bool startOnBuffer = false;
+    // "Fermer" answers cancelled outside select mode too: only a choice
+    // completes.
+    bool closeCancels = false;
 };
 
 class InPlaceList : public ListWindow {

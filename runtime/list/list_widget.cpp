@@ -287,7 +287,10 @@ ListWidget::ListWidget(Browser &browser, QWidget *parent) : QWidget(parent), bro
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
     rt::win::fitColumnOnEdgeDoubleClick(view_->horizontalHeader());
-    connect(view_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &ListWidget::headerDoubleClicked);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int section) { headerClicked(section, true); });
+    connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { headerClicked(section, false); });
     bar_ = new QScrollBar(Qt::Vertical, this);
     bar_->setRange(0, 100);
     bar_->setPageStep(10);
@@ -536,6 +539,12 @@ void ListWidget::reactedToUser()
         model_->captionsChanged();
         emit orderCleared();
     }
+}
+
+void ListWidget::headerClicked(int section, bool doubleClick)
+{
+    if (doubleClick != headerSingleClick_)
+        headerDoubleClicked(section);
 }
 
 void ListWidget::headerDoubleClicked(int section)

@@ -83,6 +83,9 @@ public:
     void setMenu(std::function<QString()> text, std::vector<QAbstractButton *> buttons);
     // Whether the keys search and act (an owners list only orders by header).
     void setKeysActive(bool active) { keysActive_ = active; }
+    // The header orders on a single click, a double click doing nothing (a
+    // picker whose one column is its order).
+    void setHeaderSingleClick(bool single) { headerSingleClick_ = single; }
 
     // The page, the highlight, the header marks and the scroll bar as the
     // browser holds them now.
@@ -138,6 +141,7 @@ protected:
 private:
     static void refuse(QAbstractButton *button);
     void headerDoubleClicked(int section);
+    void headerClicked(int section, bool doubleClick);
     void barAction(int action);
     void reactedToUser();
     void fitColumns();
@@ -151,6 +155,7 @@ private:
 
     Browser &browser_;
     PageModel *model_;
+    bool headerSingleClick_ = false;
     QTableView *view_;
     QScrollBar *bar_;
     std::vector<ListColumn> columns_;

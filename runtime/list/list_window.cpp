@@ -5,6 +5,8 @@
 #include "runtime/list/list_widget.h"
 #include "runtime/list/side_bar_events.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QShowEvent>
 
 namespace rt::list {
@@ -55,6 +57,18 @@ void ListWindow::showEvent(QShowEvent *e)
             parts_.list->setFocus();
         },
         Qt::QueuedConnection);
+}
+
+QLabel *addCountLine(QBoxLayout *layout, QWidget *parent)
+{
+    auto *line = new QHBoxLayout;
+    auto *count = new QLabel(parent);
+    count->setObjectName(QStringLiteral("NBENREG"));
+    line->addWidget(count);
+    line->addWidget(new QLabel(QStringLiteral("enregistrement(s)"), parent));
+    line->addStretch();
+    layout->addLayout(line);
+    return count;
 }
 
 } // namespace rt::list

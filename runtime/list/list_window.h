@@ -8,6 +8,9 @@
 
 class QAbstractButton;
 
+class QBoxLayout;
+class QLabel;
+
 namespace rt::list {
 
 class Browser;
@@ -49,5 +52,9 @@ private:
 
     Parts parts_;
 };
+
+// The count line under a list, "N enregistrement(s)", added to `layout`:
+// the label that shows N.
+QLabel *addCountLine(QBoxLayout *layout, QWidget *parent);
 
 } // namespace rt::list

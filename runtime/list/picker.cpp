@@ -52,6 +52,8 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
       table_(ctx.local<rt::db::TableSet>()[*desc.table])
 {
     browser_ = std::make_unique<Browser>(table_);
+    if (desc.joins)
+        desc.joins(browser_->view(), ctx);
     browser_->onFailure = [this](Browser::Failure f, const rt::db::Error &) {
         if (f == Browser::Failure::Read)
             readFailed();
@@ -107,33 +109,40 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
     list_ = new ListWidget(*browser_, this);
     setParts({.browser = browser_.get(), .list = list_, .fromLastPage = false});
     list_->setColumns(desc.columns);
+    list_->setHeaderSingleClick(desc.headerSingleClick);
     list_->setToolTip(desc.listTip);
     left->addWidget(list_, 1);
-    if (desc.countLine) {
-        count_ = new QLabel(this);
-        left->addWidget(count_);
-    }
+    if (desc.showCount)
+        count_ = addCountLine(left, this);
 
     auto *buttons = new QVBoxLayout;
     main->addLayout(buttons);
-    select_ = button(QStringLiteral("Sélectionner"), QStringLiteral("Mark.gif"), desc.selectTip, this);
+    select_ = button(desc.selectCaption, QStringLiteral("Mark.gif"), desc.selectTip, this);
     buttons->addWidget(select_);
     buttons->addStretch();
     if (desc.form) {
         insert_ = button(QStringLiteral("Ajouter"), QStringLiteral("Insert.gif"), desc.insertTip, this);
         change_ = new QPushButton(QStringLiteral("&Modifier"), this);
         delete_ = new QPushButton(QStringLiteral("S&upprimer"), this);
-        change_->hide();
-        delete_->hide();
         buttons->addWidget(insert_);
+        if (desc.editButtons) {
+            for (auto [b, icon] : {std::pair{change_, "Edit.gif"}, std::pair{delete_, "Delete.gif"}}) {
+                b->setIcon(rt::icons::icon(QString::fromLatin1(icon)));
+                b->setMinimumHeight(insert_->minimumHeight());
+            }
+            buttons->addWidget(change_);
+            buttons->addWidget(delete_);
+        } else {
+            change_->hide();
+            delete_->hide();
+        }
         buttons->addStretch();
         insert_->setVisible(call_.allowAdd);
         connect(insert_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Insert)); });
         connect(change_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Change)); });
         connect(delete_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Delete)); });
     }
-    cancel_ = button(QStringLiteral("Annuler"), QStringLiteral("cancel.ico"),
-                     QStringLiteral("Abandonner l'opération"), this);
+    cancel_ = button(desc.closeCaption, desc.closeIcon, desc.closeTip, this);
     buttons->addWidget(cancel_);
 
     if (!selecting()) {
@@ -169,8 +178,7 @@ Picker::~Picker() = default;
 
 QString Picker::menuText() const
 {
-    const QString choice = selecting() && browser_->hasRows() ? QStringLiteral("Sélectionner")
-                                                              : QStringLiteral("~Sélectionner");
+    const QString choice = (selecting() && browser_->hasRows() ? QString() : QStringLiteral("~")) + desc_.selectCaption;
     if (!desc_.form)
         return choice;
     return (browser_->hasRows() ? QStringLiteral("Ajouter|&Modifier|S&upprimer|-|")
@@ -281,6 +289,8 @@ void Picker::refresh(bool forced)
             return;
     }
     list_->sync();
+    if (count_)
+        count_->setText(QString::number(browser_->count()));
     if (change_)
         change_->setEnabled(browser_->hasRows());
     if (delete_)
@@ -437,10 +447,10 @@ rt::Task<int> Picker::exec()
     std::vector<rt::db::Table *> used{&table_};
     for (const rt::db::TableDecl *d : desc_.otherTables)
         used.push_back(&ctx_.local<rt::db::TableSet>()[*d]);
+    for (int i = 1; i < browser_->view().tableCount(); ++i)
+        used.push_back(&browser_->view().table(i));
     {
         rt::db::TablesInUse inUse(used, [this](rt::db::Table &t) { services_.openTable(ctx_, t); });
-        if (count_)
-            count_->setText(QStringLiteral("%1 enregistrement(s)").arg(table_.records()));
         services_.restorePlacement(desc_.procedure, desc_.iniFile, this);
         co_await ctx_.run(*this);
     }

@@ -151,9 +151,20 @@ struct PickerDesc {
     QString memo;
     std::vector<PickerLink> links;
     std::function<void(QWidget *owner, const QString &address)> openAddress;
-    // "N enregistrement(s)" under the list: the table's records, counted
-    // once when the window opens.
-    bool countLine = false;
+    // "Modifier" and "Supprimer" shown below "Ajouter" (a reference list
+    // kept through its picker), and the closing button's caption and tip.
+    bool editButtons = false;
+    QString closeCaption = QStringLiteral("Annuler");
+    QString closeIcon = QStringLiteral("cancel.ico");
+    QString closeTip = QStringLiteral("Abandonner l'opération");
+    // The header orders on a single click (ListWidget::setHeaderSingleClick).
+    bool headerSingleClick = false;
+    // Tables joined to the listed one (opened with it): their records come
+    // after the table's in each row.
+    std::function<void(View &, rt::Context &)> joins;
+    // The count "N enregistrement(s)" under the list.
+    bool showCount = false;
+    QString selectCaption = QStringLiteral("Sélectionner"); // of the button and the popup item
 };
 
 struct PickerCall {

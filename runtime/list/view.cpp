@@ -17,7 +17,7 @@ int View::join(Table &joined, const QString &localField, const QString &joinedFi
     const FieldRef local = field(table().decl(), localField);
     const FieldRef other = field(joined.decl(), joinedField);
     tables_.push_back(&joined);
-    joins_.push_back(Join{local.slot, other.slot, std::nullopt});
+    joins_.push_back(Join{local.slot, other.slot, std::nullopt, -1, {}});
     open_ = false;
     return int(tables_.size()) - 1;
 }
@@ -44,6 +44,14 @@ FieldRef View::firstFound(const std::vector<FieldRef> &values) const
     }
     f.lookup = std::move(lookup);
     return f;
+}
+
+int View::join(Table &joined, const QString &localField, const QString &joinedField, When when)
+{
+    const int n = join(joined, localField, joinedField);
+    joins_.back().whenSlot = field(table().decl(), when.field).slot;
+    joins_.back().whenValue = when.value;
+    return n;
 }
 
 void View::setOrderKey(int key)
@@ -100,14 +108,19 @@ int View::fail(const Error &e)
     return e.code;
 }
 
-QByteArray View::from() const
+QByteArray View::from(std::vector<Bound> &binds) const
 {
     QByteArray sql = table().sqlName() + " AS t0";
     for (size_t j = 0; j < joins_.size(); ++j) {
         const QByteArray t = "t" + QByteArray::number(qsizetype(j + 1));
         const QByteArray local = "t0." + Table::sqlColumn(joins_[j].localSlot);
         if (!joins_[j].rows) {
-            sql += " LEFT JOIN " + tables_[j + 1]->sqlName() + " AS " + t + " ON " + t + "." +
+            QByteArray when;
+            if (joins_[j].whenSlot >= 0) {
+                when = "t0." + Table::sqlColumn(joins_[j].whenSlot) + " = ? COLLATE BINARY AND ";
+                binds.push_back(Bound{true, 0, joins_[j].whenValue});
+            }
+            sql += " LEFT JOIN " + tables_[j + 1]->sqlName() + " AS " + t + " ON " + when + t + "." +
                    Table::sqlColumn(joins_[j].joinedSlot) + " = " + local;
             continue;
         }
@@ -138,14 +151,16 @@ int View::open()
     QByteArrayList cols;
     for (size_t i = 0; i < tables_.size(); ++i)
         cols << tables_[i]->sqlRowColumns("t" + QByteArray::number(qsizetype(i)));
-    select_ = "SELECT " + cols.join(", ") + " FROM " + from() + " WHERE ";
+    // The joins' values come first: FROM precedes WHERE in every statement.
     whereBinds_.clear();
+    from_ = from(whereBinds_);
+    select_ = "SELECT " + cols.join(", ") + " FROM " + from_ + " WHERE ";
     where_ = cond_.sql(whereBinds_) + table().sqlKeyCondition(key_, "t0");
     // Prepared once here, so that an order or condition the driver refuses
     // is known at opening.
     Error e;
     rt::db::Connection::Container *c = table().containerFor(e);
-    if (!c || !table().connection().statement(c, "SELECT count(*) FROM " + from() + " WHERE " + where_, &e))
+    if (!c || !table().connection().statement(c, "SELECT count(*) FROM " + from_ + " WHERE " + where_, &e))
         return fail(e);
     open_ = true;
     error_ = {};
@@ -262,7 +277,7 @@ qint64 View::count()
     Table &main = table();
     rt::db::Connection::Container *c = main.containerFor(e);
     sqlite3_stmt *s =
-        c ? main.connection().statement(c, "SELECT count(*) FROM " + from() + " WHERE " + where_, &e) : nullptr;
+        c ? main.connection().statement(c, "SELECT count(*) FROM " + from_ + " WHERE " + where_, &e) : nullptr;
     if (!s) {
         fail(e);
         return -1;

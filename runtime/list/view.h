@@ -39,6 +39,15 @@ public:
         qint64 from = 0, to = 0, offset = 0;
     };
     int join(rt::db::Table &joined, const QString &localField, const QString &joinedField, Rows rows);
+    // A join chosen by a letter of the row: only the records whose
+    // `field` holds `value` (exactly) are joined (a care's origin letter
+    // "R" names a breeding animal, "C" a puppy); the others get a cleared
+    // buffer, as a record not found does.
+    struct When {
+        QString field;
+        QString value;
+    };
+    int join(rt::db::Table &joined, const QString &localField, const QString &joinedField, When when);
 
     // A looked-up field: the value of the first of `values` (fields of
     // joined tables) whose table found its row (the dog's name in the
@@ -106,7 +115,7 @@ public:
     const rt::db::Error &error() const { return error_; }
 
 private:
-    QByteArray from() const;
+    QByteArray from(std::vector<Bound> &binds) const;
     QByteArray orderBy(int fromTerm, bool forward) const;
     QByteArray termSql(const Term &t) const;
     int run(const QByteArray &sql, const std::vector<Bound> &binds, int limit, const RowSink &row,
@@ -117,6 +126,8 @@ private:
     struct Join {
         int localSlot = 0, joinedSlot = 0;
         std::optional<Rows> rows;
+        int whenSlot = -1; // the letter's field, -1: none
+        QString whenValue;
     };
     std::vector<Join> joins_; // one per joined table
     std::vector<Term> order_;
@@ -124,7 +135,7 @@ private:
     int key_ = -1;
     Cond cond_;
     bool open_ = false;
-    QByteArray select_, where_;
+    QByteArray select_, where_, from_;
     std::vector<Bound> whereBinds_;
     rt::db::Error error_;
 };

@@ -31,8 +31,10 @@ class InPlaceLists : public BreedingFolder {
 protected:
     // The caller: its parameters live in its frame for the whole call.
     static rt::Task<> runList(rt::Context &ctx, const rt::list::InPlaceDesc *s, std::shared_ptr<ListRun> run,
-                              int request)
+                              int request, QString buffer = {})
     {
+        // The caller's buffer as it stands when it calls (a chooser's label).
+        ctx.local<rt::db::TableSet>()[*s->table].setText(QStringLiteral("LIBELLE"), buffer);
         ctx.GLOBALREQUEST = request;
         run->response = co_await rt::list::runInPlaceList(ctx, *s, common::form::services());
         run->buffer = ctx.local<rt::db::TableSet>()[*s->table].text(QStringLiteral("LIBELLE")).trimmed();
@@ -50,12 +52,14 @@ protected:
 
     // Runs `desc` (a list's own, or a test's copy) with `request` in
     // GLOBALREQUEST; the window once it shows its first page.
-    rt::list::InPlaceList *open(const rt::list::InPlaceDesc &desc, int request = 0)
+    // `buffer`: the LIBELLE the caller leaves in the table's buffer.
+    rt::list::InPlaceList *open(const rt::list::InPlaceDesc &desc, int request = 0, const QString &buffer = {})
     {
         auto run = std::make_shared<ListRun>();
         run_ = run;
         const rt::list::InPlaceDesc *s = &desc;
-        const int n = contexts.start([s, run, request](rt::Context &ctx) { return runList(ctx, s, run, request); });
+        const int n = contexts.start(
+            [s, run, request, buffer](rt::Context &ctx) { return runList(ctx, s, run, request, buffer); });
         EXPECT_GT(n, 0);
         rt::list::InPlaceList *w = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] {

@@ -221,7 +221,7 @@ TEST_F(StudBookWindows, TheCorrespondenceListHasItsFourTabs)
     EXPECT_EQ(picker->cancelButton()->text(), "Fermer");
     EXPECT_FALSE(picker->selectButton()->isVisible());
     ASSERT_NE(picker->countLabel(), nullptr);
-    EXPECT_EQ(picker->countLabel()->text(), "2 enregistrement(s)");
+    EXPECT_EQ(picker->countLabel()->text(), "2");
     auto noms = [&] {
         QStringList out;
         for (const rt::list::Row &r : picker->browser().page())

@@ -1,0 +1,88 @@
+// The prescription lines of one medicine, offscreen: which lines, which
+// animal each shows, the count, the choice.
+#include "kennel/health/affiche_medoc_prescription.h"
+
+#include "common/tables/declarations.h"
+#include "runtime/list/picker.h"
+#include "tests/kennel/health/health_fixture.h"
+#include "runtime/picture.h"
+#include "tests/support/layout_check.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+using rt::list::Picker;
+
+namespace {
+
+class MedicinePrescriptions : public testsupport::HealthWindows {
+protected:
+    Picker *open(const QString &medicament, int request = rt::request::None)
+    {
+        call_ = formtest::start(
+            contexts, [medicament](rt::Context &ctx) { return kennel::Affiche_MedocPrescription(ctx, medicament); },
+            request);
+        QTest::qWait(30); // the first read, queued at showing
+        return formtest::window<Picker>(contexts, *call_);
+    }
+    // The shown text of every row, columns joined by "|".
+    static QStringList rows(Picker *p)
+    {
+        QAbstractItemModel *m = p->list()->view()->model();
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(MedicinePrescriptions, TheLinesOfTheNameInAnyCaseWithTheirCareAndTheAnimalTheirLetterNames)
+{
+    data.animal({.id = 12, .nom = "Rex", .sexe = "M", .affixe = "du Val", .race = "Beagle"});
+    data.puppy({.id = 12, .nom = "Alto", .sexe = "F", .more = {{"RACE", "Caniche"}}});
+    data.care({.id = 1, .chien = 12, .date = 80000, .pathologie = "Otite"});
+    data.care({.id = 2, .chien = 12, .origine = "C", .date = 80001, .pathologie = "Toux"});
+    data.care({.id = 3, .chien = 99, .date = 80002, .pathologie = "Plaie"});
+    data.row(common::MEDOCPRECRIPTION(), {{"NOM", "Aspirine"}, {"IDSOIN", 1}, {"IDCHIEN", 12}, {"FICHIERORIGINE", "R"}, {"POSOLOGIE", "1/j"}})
+        .row(common::MEDOCPRECRIPTION(), {{"NOM", "ASPIRINE"}, {"IDSOIN", 2}, {"IDCHIEN", 12}, {"FICHIERORIGINE", "C"}, {"POSOLOGIE", "2/j"}})
+        .row(common::MEDOCPRECRIPTION(), {{"NOM", "aspirine"}, {"IDSOIN", 3}, {"IDCHIEN", 99}, {"FICHIERORIGINE", "R"}, {"POSOLOGIE", "3/j"}})
+        .row(common::MEDOCPRECRIPTION(), {{"NOM", "Aspirine"}, {"IDSOIN", 3}, {"IDCHIEN", 12}, {"FICHIERORIGINE", "X"}, {"POSOLOGIE", "4/j"}})
+        .row(common::MEDOCPRECRIPTION(), {{"NOM", "Baytril"}, {"IDSOIN", 1}, {"IDCHIEN", 12}, {"FICHIERORIGINE", "R"}});
+    Picker *p = open(QStringLiteral("Aspirine"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->windowTitle(), "Liste des prescriptions");
+    testsupport::expectNothingClipped(p);
+    EXPECT_FALSE(p->selectButton()->isVisible());
+    EXPECT_EQ(p->countLabel()->text(), "4");
+    const QString d1 = rt::picture::formatDate(80000, QStringLiteral("@d06b"));
+    const QString d2 = rt::picture::formatDate(80001, QStringLiteral("@d06b"));
+    const QString d3 = rt::picture::formatDate(80002, QStringLiteral("@d06b"));
+    EXPECT_EQ(rows(p), QStringList({
+                           "Aspirine|1|" + d1 + "|Otite|R|12|Rex|du Val|Beagle|M|1/j",
+                           "ASPIRINE|2|" + d2 + "|Toux|C|12|Alto||Caniche|F|2/j",
+                           "aspirine|3|" + d3 + "|Plaie|R|99|||||3/j", // no animal 99: empty, no stop
+                           "Aspirine|3|" + d3 + "|Plaie|X|12|||||4/j", // an unknown letter: empty
+                       }));
+    p->cancelButton()->click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(call_->response, rt::response::Completed); // "Fermer" outside a choice
+
+    // Chosen by a caller that selects; a medicine never prescribed counts 0.
+    p = open(QStringLiteral("baytril"), rt::request::Select);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->selectButton()->text(), "&Select");
+    EXPECT_EQ(p->countLabel()->text(), "1");
+    p->selectButton()->click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(call_->response, rt::response::Completed);
+    p = open(QStringLiteral("Doliprane"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->countLabel()->text(), "0");
+}
