@@ -58,4 +58,8 @@ int effacerMarqueurOuverture(EnregistrementParametres &parametres);
 // tables that exist are left as they are.
 int creerDonneesElevage(QString *failed = nullptr);
 
+// The same for the invoicing and bookkeeping tables (declarationsGestion),
+// which only the invoicing program creates: every missing one, empty.
+int creerDonneesGestion(QString *failed = nullptr);
+
 } // namespace common
