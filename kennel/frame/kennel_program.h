@@ -29,10 +29,6 @@ private:
     std::unique_ptr<rt::Contexts> contexts_;
 };
 
-// False, after the message "Une instance de cette application||est déjà
-// ouverte!" (caption "ATTENTION"), when another instance holds the name.
-bool verifierInstanceUnique(const QString &name = common::kVerrouElevage);
-
 // The program's start: null when another instance runs; otherwise the
 // program with `Main` started in context 1.
 std::unique_ptr<Programme> demarrer();

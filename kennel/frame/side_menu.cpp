@@ -166,18 +166,18 @@ void OUTLOOKBAR1::EXECUTEACTION(int HEADERID, int TASKID, int MOUSEBTN, int FEQ)
         if (MOUSEBTN == 1)
             SETEXPANDED(HEADERID);
         const GroupeDef &def = list[groupOfHeader_.value(HEADERID)];
-        FILLETHREAD = common::startProcedure(contexts, QString::fromLatin1(def.list));
+        FILLETHREAD = rt::ContextHandle(contexts, common::startProcedure(contexts, QString::fromLatin1(def.list)));
     } else if (tasks_.contains(TASKID)) {
         const Tache task = tasks_.value(TASKID);
         switch (task.action) {
         case Action::Ajouter:
-            contexts.post(FILLETHREAD, rt::event::Add);
+            FILLETHREAD.post(rt::event::Add);
             break;
         case Action::Modifier:
-            contexts.post(FILLETHREAD, rt::event::Change);
+            FILLETHREAD.post(rt::event::Change);
             break;
         case Action::Supprimer:
-            contexts.post(FILLETHREAD, rt::event::Delete);
+            FILLETHREAD.post(rt::event::Delete);
             break;
         case Action::Imprimer:
             if (MOUSEBTN == 1)

@@ -3,6 +3,7 @@
 // window in a context of its own; the group's tasks ask that list to add,
 // change or delete a record, print the group's report, or close the lists.
 #include "common/sidebar/outlookbar.h"
+#include "runtime/context_handle.h"
 #ifndef Q_MOC_RUN
 #include "runtime/task.h"
 #endif
@@ -29,8 +30,9 @@ public:
     // The id of a group or task by its name: "REPRODUCTEURS",
     // "REPRODUCTEURS:AJOUTER", "LIVRE_ES:ENTREES"; 0 when unknown.
     int id(const QString &name) const { return ids_.value(name); }
-    // The context of the list started last (0 before the first header click).
-    int FILLETHREAD = 0;
+    // The list started last (none before the first header click): a task
+    // reaches it only while it runs, even when its number was reused since.
+    rt::ContextHandle FILLETHREAD;
 
 private:
     enum class Action { Ajouter, Modifier, Supprimer, Imprimer, Fermer };
