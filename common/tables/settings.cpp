@@ -95,6 +95,15 @@ int effacerMarqueurOuverture(EnregistrementParametres &parametres)
     return ecrireMarqueur(parametres, FLAG_OUVERTURE_LIBRE);
 }
 
+int tamponnerVersion(EnregistrementParametres &parametres)
+{
+    Table &zmx = parametres.table();
+    if (rt::db::trimRight(zmx.text(QStringLiteral("NUM_VERSION"))) == NUM_VERSION_PROGRAMMES)
+        return rt::db::kOk;
+    zmx.setText(QStringLiteral("NUM_VERSION"), NUM_VERSION_PROGRAMMES);
+    return parametres.ecrire();
+}
+
 namespace {
 
 // Creates every missing table of the list with its keys; `after` adds what

@@ -50,6 +50,11 @@ bool marqueurOuverture(const rt::db::Table &proprietaires);
 int poserMarqueurOuverture(EnregistrementParametres &parametres);
 int effacerMarqueurOuverture(EnregistrementParametres &parametres);
 
+// Writes the programs' version (NUM_VERSION_PROGRAMMES) into the record read
+// by parametres when it holds another one, and only that field. The stamp is
+// informative: the write's error is returned, not told.
+int tamponnerVersion(EnregistrementParametres &parametres);
+
 // First start on an empty folder: creates every missing table of the
 // breeding data (the agenda excepted, which nothing opens) with its keys, and
 // the settings record when the settings table holds none (number 1, every

@@ -50,26 +50,9 @@ void refuserOuvertureDirecte()
 
 } // namespace
 
-Programme::Programme() : contexts_(std::make_unique<rt::Contexts>()) {}
-
-Programme::~Programme()
-{
-    contexts_.reset();
-    rt::instance::endUnique();
-}
-
 std::unique_ptr<Programme> demarrer()
 {
-    QApplication::setWindowIcon(rt::icons::icon(kIcone));
-    common::installDataServices();
-    if (!common::verifierInstanceUnique(common::kVerrouFacturation))
-        return nullptr;
-    auto programme = std::make_unique<Programme>();
-    const int number =
-        programme->contexts().start([](rt::Context &ctx) { return Main(ctx); }, QStringLiteral("Main"));
-    if (rt::Context *frame = programme->contexts().find(number))
-        QObject::connect(frame, &rt::Context::ended, frame, [] { QCoreApplication::exit(0); });
-    return programme;
+    return common::demarrerProgramme(common::kVerrouFacturation, [](rt::Context &ctx) { return Main(ctx); });
 }
 
 rt::Task<> Main(rt::Context &ctx)
@@ -93,10 +76,7 @@ rt::Task<> Main(rt::Context &ctx)
             co_return;
         }
         common::FLAG_UTILISATEUR = clip(zmx.text(QStringLiteral("NIVEAU_UTILISATEUR")));
-        if (clip(zmx.text(QStringLiteral("NUM_VERSION"))) != common::NUM_VERSION_PROGRAMMES) {
-            zmx.setText(QStringLiteral("NUM_VERSION"), common::NUM_VERSION_PROGRAMMES);
-            parametres.ecrire(); // the stamp is informative: only that field is written
-        }
+        common::tamponnerVersion(parametres);
     }
     QString manquante;
     if (common::creerDonneesGestion(&manquante) != rt::db::kOk)

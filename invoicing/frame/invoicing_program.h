@@ -2,7 +2,7 @@
 // The invoicing program: its start (one instance per user, only when the
 // breeding program or the launcher handed over), the frame `Main` in context
 // 1, and the hand-back at its end.
-#include "runtime/app.h"
+#include "common/frame/program_session.h"
 #ifndef Q_MOC_RUN
 #include "runtime/task.h"
 #endif
@@ -16,15 +16,7 @@ class Contexts;
 
 namespace invoicing {
 
-class Programme : public rt::app::Session {
-public:
-    Programme();
-    ~Programme() override;
-    rt::Contexts &contexts() { return *contexts_; }
-
-private:
-    std::unique_ptr<rt::Contexts> contexts_;
-};
+using common::Programme;
 
 // Null when another instance runs (after its message); otherwise the
 // program with `Main` started in context 1. The program ends with context 1.

@@ -4,6 +4,7 @@
 #include "invoicing/frame/recommandations.h"
 
 #include "common/backup/safety_copies.h"
+#include "common/frame/frame_parts.h"
 #include "common/frame/frame_services.h"
 #include "common/frame/stop_texts.h"
 #include "common/procedures.h"
@@ -67,36 +68,14 @@ FenetreFacturation::FenetreFacturation(rt::Context &ctx, common::EnregistrementP
 {
     gCourante = this;
     setObjectName(QStringLiteral("Main"));
-    auto *fond = new QWidget;
-    fond->setObjectName(QStringLiteral("fond"));
-    fond->setStyleSheet(QStringLiteral(
-        "#fond { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #d8d8d8, stop:1 #9fc59f); }"));
-    setCentralWidget(fond);
-
-    dock_ = new QDockWidget(this);
-    dock_->setObjectName(QStringLiteral("MenuGauche"));
-    dock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    dock_->setTitleBarWidget(new QWidget(dock_));
-    dock_->setWidget(new QWidget(dock_)); // until the side bar takes its place
-    addDockWidget(Qt::LeftDockWidgetArea, dock_);
-    rt::win::setProgramFrame(this, [this] {
-        if (!dock_->isVisible())
-            return QRect();
-        const QSize size(std::max(dock_->width(), dock_->sizeHint().width()), dock_->height());
-        return QRect(dock_->mapToGlobal(QPoint(0, 0)), size);
-    });
+    common::poserFond(this);
+    dock_ = common::installerHoteBarre(this);
 
     construireMenus();
     construireBarreOutils();
     brancherProcedures();
 
-    for (int i = 0; i < 4; ++i) {
-        zones_[i] = new QLabel;
-        zones_[i]->setObjectName(QStringLiteral("zone%1").arg(i + 1));
-    }
-    statusBar()->addWidget(zones_[0], 1);
-    for (int i = 1; i < 4; ++i)
-        statusBar()->addPermanentWidget(zones_[i]);
+    common::installerZonesEtat(this, zones_);
 
     appliquerNombreContextes(ctx_.contexts().count());
     connect(&ctx_.contexts(), &rt::Contexts::countChanged, this, &FenetreFacturation::appliquerNombreContextes);
@@ -128,20 +107,12 @@ QLabel *FenetreFacturation::zoneEtat(int zone) const { return zone >= 1 && zone 
 
 QAction *FenetreFacturation::ajouter(QMenu *menu, const QString &text, const QString &nom, const QString &help)
 {
-    QAction *action = menu->addAction(text);
-    action->setObjectName(nom);
-    if (!help.isEmpty())
-        action->setStatusTip(help);
-    commandes_.insert(nom, action);
-    return action;
+    return common::ajouterCommande(commandes_, menu, text, nom, help);
 }
 
 QMenu *FenetreFacturation::sousMenu(QMenu *parent, const QString &text, const QString &nom)
 {
-    QMenu *menu = parent ? parent->addMenu(text) : menuBar()->addMenu(text);
-    menu->menuAction()->setObjectName(nom);
-    commandes_.insert(nom, menu->menuAction());
-    return menu;
+    return common::ajouterMenu(commandes_, this, parent, text, nom);
 }
 
 void FenetreFacturation::construireMenus()

@@ -3,14 +3,12 @@
 #include "invoicing/frame/main_frame.h"
 
 #include "common/procedures.h"
+#include "common/sidebar/sidebar_window.h"
 #include "common/window_placement.h"
 
 #include "runtime/context.h"
 #include "runtime/window.h"
 
-#include <QDockWidget>
-#include <QPointer>
-#include <QVBoxLayout>
 
 namespace invoicing {
 
@@ -60,23 +58,6 @@ const std::vector<GroupeDef> &groupes()
     return list;
 }
 
-class FenetreMenuGauche : public QWidget {
-public:
-    explicit FenetreMenuGauche(rt::Context &ctx) : bar(new OUTLOOKBAR1(ctx, this))
-    {
-        setObjectName(QStringLiteral("MenuGauche"));
-        setWindowTitle(QStringLiteral("Menu"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(3, 3, 3, 3);
-        layout->addWidget(bar);
-        // Wide enough for the groups' captions.
-        setMinimumWidth(fontMetrics().averageCharWidth() * 130 / 4);
-        rt::win::applyCommonBehaviour(this, {.focusColour = true, .enterMovesToNext = true});
-        rt::win::refreshAfterResize(ctx, this, [this] { bar->REFRESH(); });
-        bar->INIT(1);
-    }
-    OUTLOOKBAR1 *bar;
-};
 
 } // namespace
 
@@ -105,19 +86,11 @@ void OUTLOOKBAR1::INIT(int nControl)
 
 rt::Task<> MenuGauche(rt::Context &ctx)
 {
-    struct Fenetre {
-        QPointer<FenetreMenuGauche> w;
-        ~Fenetre() { delete w.data(); }
-    } fenetre{new FenetreMenuGauche(ctx)};
-    FenetreMenuGauche *window = fenetre.w;
-    const bool docked = FenetreFacturation::courante() != nullptr;
-    if (docked)
-        FenetreFacturation::courante()->hoteMenuGauche()->setWidget(window);
-    else
-        common::INIRESTOREWINDOW(QStringLiteral("MenuGauche"), kIni, window);
-    co_await ctx.run(*window);
-    if (fenetre.w && !docked)
-        common::INISAVEWINDOW(QStringLiteral("MenuGauche"), kIni, fenetre.w);
+    auto *bar = new OUTLOOKBAR1(ctx);
+    bar->INIT(1);
+    auto *fenetre = new common::FenetreBarre(ctx, bar, 130);
+    FenetreFacturation *frame = FenetreFacturation::courante();
+    co_await common::executerBarre(ctx, fenetre, frame ? frame->hoteMenuGauche() : nullptr, kIni);
 }
 ZK_PROCEDURE(MenuGauche);
 

@@ -100,42 +100,14 @@ void copierParametres(const Table &zmx)
     common::SKIP_PREVISUALISATION = zmx.text(QStringLiteral("PREVISUALISATION"));
 }
 
-void tamponVersion(common::EnregistrementParametres &parametres)
-{
-    Table &zmx = parametres.table();
-    if (clip(zmx.text(QStringLiteral("NUM_VERSION"))) == common::NUM_VERSION_PROGRAMMES)
-        return;
-    zmx.setText(QStringLiteral("NUM_VERSION"), common::NUM_VERSION_PROGRAMMES);
-    parametres.ecrire(); // the stamp is informative: a failed write is not worth a message
-}
-
 } // namespace
 
 // --- start and end -------------------------------------------------------------
 
-Programme::Programme() : contexts_(std::make_unique<rt::Contexts>()) {}
-
-Programme::~Programme()
-{
-    contexts_.reset();
-    rt::instance::endUnique();
-}
-
 std::unique_ptr<Programme> demarrer()
 {
-    QApplication::setWindowIcon(rt::icons::icon(kIcone));
-    common::installDataServices();
-    if (!common::verifierInstanceUnique(common::kVerrouElevage))
-        return nullptr;
-    auto programme = std::make_unique<Programme>();
-    const int number =
-        programme->contexts().start([](rt::Context &ctx) { return Main(ctx); }, QStringLiteral("Main"));
-    if (rt::Context *frame = programme->contexts().find(number))
-        QObject::connect(frame, &rt::Context::ended, frame, [] { QCoreApplication::exit(0); });
-    return programme;
+    return common::demarrerProgramme(common::kVerrouElevage, [](rt::Context &ctx) { return Main(ctx); });
 }
-
-// --- the frame procedure ---------------------------------------------------------
 
 rt::Task<> Main(rt::Context &ctx)
 {
@@ -153,7 +125,7 @@ rt::Task<> Main(rt::Context &ctx)
         lireAuDemarrage(parametres);
     }
     copierParametres(zmx);
-    tamponVersion(parametres);
+    common::tamponnerVersion(parametres);
     // What a program killed in the middle of a commit left behind.
     rt::db::removeLeftoverCommitFiles();
 

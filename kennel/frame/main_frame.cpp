@@ -3,6 +3,7 @@
 #include <QScreen>
 
 
+#include "common/frame/frame_parts.h"
 #include "common/frame/frame_services.h"
 #include "common/frame/stop_texts.h"
 #include "common/opening/checkopen.h"
@@ -119,41 +120,14 @@ FenetrePrincipale::FenetrePrincipale(rt::Context &ctx, common::EnregistrementPar
     gCourante = this;
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("ZEMB - Elevage"));
-    // The wallpaper: a grey to green gradient.
-    auto *fond = new QWidget;
-    fond->setObjectName(QStringLiteral("fond"));
-    fond->setStyleSheet(QStringLiteral(
-        "#fond { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #d8d8d8, stop:1 #9fc59f); }"));
-    setCentralWidget(fond);
-
-    dock_ = new QDockWidget(this);
-    dock_->setObjectName(QStringLiteral("MenuGauche"));
-    dock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    dock_->setTitleBarWidget(new QWidget(dock_));
-    dock_->setWidget(new QWidget(dock_)); // until the side bar takes its place
-    addDockWidget(Qt::LeftDockWidgetArea, dock_);
-    // Every window of the program stays above the frame and opens clear of
-    // the side bar's tasks.
-    rt::win::setProgramFrame(this, [this] {
-        if (!dock_->isVisible())
-            return QRect();
-        // The bar may not have reached its width yet when a window opens.
-        const QSize size(std::max(dock_->width(), dock_->sizeHint().width()), dock_->height());
-        return QRect(dock_->mapToGlobal(QPoint(0, 0)), size);
-    });
+    common::poserFond(this);
+    dock_ = common::installerHoteBarre(this);
 
     construireMenus();
     construireBarreOutils();
     brancherProcedures();
 
-    auto *bar = statusBar();
-    for (int i = 0; i < 4; ++i) {
-        zones_[i] = new QLabel;
-        zones_[i]->setObjectName(QStringLiteral("zone%1").arg(i + 1));
-    }
-    bar->addWidget(zones_[0], 1);
-    for (int i = 1; i < 4; ++i)
-        bar->addPermanentWidget(zones_[i]);
+    common::installerZonesEtat(this, zones_);
 
     appliquerRegleDeveloppeur();
     appliquerNombreContextes(ctx_.contexts().count());
@@ -193,25 +167,14 @@ QLabel *FenetrePrincipale::zoneEtat(int zone) const
     return zone >= 1 && zone <= 4 ? zones_[zone - 1] : nullptr;
 }
 
-QAction *FenetrePrincipale::ajouter(QMenu *menu, const QString &text, const QString &nom,
-                                    const QString &help)
+QAction *FenetrePrincipale::ajouter(QMenu *menu, const QString &text, const QString &nom, const QString &help)
 {
-    QAction *action = menu->addAction(text);
-    action->setObjectName(nom);
-    if (!help.isEmpty())
-        action->setStatusTip(help);
-    commandes_.insert(nom, action);
-    return action;
+    return common::ajouterCommande(commandes_, menu, text, nom, help);
 }
 
 QMenu *FenetrePrincipale::sousMenu(QMenu *parent, const QString &text, const QString &nom)
 {
-    QMenu *menu = parent ? parent->addMenu(text) : menuBar()->addMenu(text);
-    if (!nom.isEmpty()) {
-        menu->menuAction()->setObjectName(nom);
-        commandes_.insert(nom, menu->menuAction());
-    }
-    return menu;
+    return common::ajouterMenu(commandes_, this, parent, text, nom);
 }
 
 void FenetrePrincipale::construireMenus()

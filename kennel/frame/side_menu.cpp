@@ -3,6 +3,7 @@
 #include "kennel/frame/main_frame.h"
 
 #include "common/procedures.h"
+#include "common/sidebar/sidebar_window.h"
 #include "common/program_globals.h"
 #include "common/window_placement.h"
 
@@ -10,9 +11,6 @@
 #include "runtime/process.h"
 #include "runtime/window.h"
 
-#include <QDockWidget>
-#include <QPointer>
-#include <QVBoxLayout>
 
 namespace kennel {
 
@@ -74,23 +72,6 @@ const std::vector<GroupeDef> &groupes()
 }
 
 // The side bar's window: the bar fills it.
-class FenetreMenuGauche : public QWidget {
-public:
-    explicit FenetreMenuGauche(rt::Context &ctx) : bar(new OUTLOOKBAR1(ctx, this))
-    {
-        setObjectName(QStringLiteral("MenuGauche"));
-        setWindowTitle(QStringLiteral("Menu"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(3, 3, 3, 3);
-        layout->addWidget(bar);
-        // At least 140 dialog units wide, so the groups' captions show.
-        setMinimumWidth(fontMetrics().averageCharWidth() * 140 / 4);
-        rt::win::applyCommonBehaviour(this, {.focusColour = true, .enterMovesToNext = true});
-        rt::win::refreshAfterResize(ctx, this, [this] { bar->REFRESH(); });
-        bar->INIT(1);
-    }
-    OUTLOOKBAR1 *bar;
-};
 
 } // namespace
 
@@ -134,21 +115,11 @@ void OUTLOOKBAR1::EXECUTEACTION(int HEADERID, int TASKID, int MOUSEBTN, int FEQ)
 
 rt::Task<> MenuGauche(rt::Context &ctx)
 {
-    // Docked, the window is also a child of the frame: whichever ends first
-    // deletes it.
-    struct Fenetre {
-        QPointer<FenetreMenuGauche> w;
-        ~Fenetre() { delete w.data(); }
-    } fenetre{new FenetreMenuGauche(ctx)};
-    FenetreMenuGauche *window = fenetre.w;
-    const bool docked = FenetrePrincipale::courante() != nullptr;
-    if (docked)
-        FenetrePrincipale::courante()->hoteMenuGauche()->setWidget(window);
-    else
-        common::INIRESTOREWINDOW(QStringLiteral("MenuGauche"), common::kKennelIni, window);
-    co_await ctx.run(*window);
-    if (fenetre.w && !docked)
-        common::INISAVEWINDOW(QStringLiteral("MenuGauche"), common::kKennelIni, fenetre.w);
+    auto *bar = new OUTLOOKBAR1(ctx);
+    bar->INIT(1);
+    auto *fenetre = new common::FenetreBarre(ctx, bar, 140);
+    FenetrePrincipale *frame = FenetrePrincipale::courante();
+    co_await common::executerBarre(ctx, fenetre, frame ? frame->hoteMenuGauche() : nullptr, common::kKennelIni);
 }
 ZK_PROCEDURE(MenuGauche);
 
