@@ -18,6 +18,7 @@
 #include "runtime/context.h"
 #include "runtime/date.h"
 #include "runtime/instance.h"
+#include "runtime/process.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/kennel_data.h"
@@ -169,7 +170,7 @@ TEST_F(InvoicingFrame, WithoutTheMarkerTheStartIsRefusedAndChangesNothing)
     EXPECT_EQ(parametre("NUM_VERSION"), "6.00");
     EXPECT_EQ(FenetreFacturation::courante(), nullptr);
     EXPECT_FALSE(QFile::exists(folder.file("Fichiers/Compta.tps")));
-    EXPECT_EQ(snapshot(folder.file("Fichiers")).keys(), before.keys());
+    EXPECT_EQ(snapshot(folder.file("Fichiers")), before);
 }
 
 TEST_F(InvoicingFrame, ASecondInstanceIsRefused)
@@ -421,6 +422,30 @@ TEST_F(InvoicingFrame, ClosingHandsBack)
             EXPECT_EQ(common::lireMarqueOuverture(set[common::PROPRIETAIRES()]), common::FLAG_OUVERTURE_POSE);
         }
     }
+}
+
+// The program itself, on a folder with the breeding data and the marker:
+// it gets past the guard (its containers are made) and ends cleanly.
+TEST(InvoicingProgram, StartsOnAPreparedFolderAndEndsCleanly)
+{
+    DataFolder folder;
+    {
+        rt::db::TableSet set;
+        Table &zmx = set[common::PROPRIETAIRES()];
+        ASSERT_EQ(zmx.open(), 0);
+        common::EnregistrementParametres p(zmx);
+        ASSERT_EQ(p.lire(), 0);
+        zmx.setText("FLAG_ACCEPTATION", "1");
+        ASSERT_EQ(common::poserMarqueurOuverture(p), 0);
+    }
+    programmeFactice(folder, "zembkennel");
+    qputenv("ZK_AUTOCLOSE", "1");
+    const rt::proc::Result r = rt::proc::runAndWait(QStringLiteral(ZK_ZEMBINVOICE), {}, folder.path(), 60000);
+    qunsetenv("ZK_AUTOCLOSE");
+    EXPECT_TRUE(r.started) << r.error.toStdString();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(QFile::exists(folder.file("Fichiers/Compta.tps")));
+    EXPECT_TRUE(QFile::exists(folder.file("Fichiers/Facturation.tps")));
 }
 
 TEST(InvoicingStatusText, WeekdayAndDate)
