@@ -106,14 +106,12 @@ TEST(CodesTva, EachReaderSeesAWholeSetWhileAnotherChangesACode)
             return t.put() == 0;
         };
         // Until the readers have read sets while the codes were changing.
-        for (int i = 0; lectures < 40 && i < 1000; ++i) {
+        for (int i = 0; lectures < 300 && i < 20000; ++i) {
             const bool pair = i % 2 == 0;
             if (set.begin({&t}) != 0) {
                 ++echecs;
                 continue;
             }
-            // Room for the readers between two changes.
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const bool ok = poser(1, 99900) && poser(2, pair ? 550 : 2000) && poser(1, pair ? 2000 : 550);
             if (!ok || set.commit() != 0) {
                 set.rollback();
@@ -122,12 +120,12 @@ TEST(CodesTva, EachReaderSeesAWholeSetWhileAnotherChangesACode)
         }
         t.close();
     };
-    std::thread r1(lecteur, 7), r2(lecteur, 13), w(changeur);
+    std::thread r1(lecteur, 0), r2(lecteur, 1), w(changeur);
     w.join();
     fini = true;
     r1.join();
     r2.join();
     EXPECT_EQ(echecs, 0);
     EXPECT_EQ(dechirees, 0);
-    EXPECT_GE(lectures, 40);
+    EXPECT_GE(lectures, 300);
 }
