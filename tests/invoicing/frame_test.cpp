@@ -358,12 +358,15 @@ TEST_F(InvoicingFrame, TheSideBarReachesOnlyTheListItStarted)
     ASSERT_NE(frame, nullptr);
     invoicing::OUTLOOKBAR1 *bar = barre(frame);
     expectNothingClipped(frame);
+    for (const char *group : {"RESERVATIONS", "LISTE_FACTURES", "TIERS", "FRAIS_DEPLACEMENTS", "COMPTA"})
+        EXPECT_FALSE(bar->GETHDR(bar->id(group))->ISEXPANDED) << group << " opens collapsed";
 
     bar->EXECUTEACTION(bar->id("LISTE_FACTURES"), 0, 1, 0);
     ASSERT_TRUE(attendre([] { return fenetreOuverte("Affiche_Factures") != nullptr; }));
     bar->EXECUTEACTION(bar->id("TIERS"), 0, 1, 0);
     ASSERT_TRUE(attendre([] { return fenetreOuverte("Affiche_Tiers") && !fenetreOuverte("Affiche_Factures"); }));
     EXPECT_EQ(bar->FILLETHREAD.context()->name(), "Affiche_Tiers");
+    EXPECT_TRUE(bar->GETHDR(bar->id("TIERS"))->ISEXPANDED);
     bar->EXECUTEACTION(bar->id("TIERS"), bar->id("TIERS:AJOUTER"), 1, 0);
     ASSERT_TRUE(attendre([] { return gAjouts == 1; }));
 
@@ -386,6 +389,23 @@ TEST_F(InvoicingFrame, TheSideBarReachesOnlyTheListItStarted)
     bar->EXECUTEACTION(bar->id("TIERS"), bar->id("TIERS:AJOUTER"), 1, 0);
     QTest::qWait(50);
     EXPECT_EQ(gAjouts, 1) << "the newcomer got nothing";
+
+    // "Outils et impressions" closes the lists and its window becomes the
+    // one the tasks reach; "Fermer" collapses the group.
+    ProcedureSubstitute outils("MENU_OUTILS_IMPRESSIONS",
+                               [](rt::Context &ctx) { return listeFactice(ctx, "MENU_OUTILS_IMPRESSIONS"); });
+    ProcedureSubstitute lignes("Affiche_LignesComptabilite",
+                               [](rt::Context &ctx) { return listeFactice(ctx, "Affiche_LignesComptabilite"); });
+    bar->EXECUTEACTION(bar->id("COMPTA"), 0, 1, 0);
+    ASSERT_TRUE(attendre([] { return fenetreOuverte("Affiche_LignesComptabilite") != nullptr; }));
+    bar->EXECUTEACTION(bar->id("COMPTA"), bar->id("COMPTA:OUTILS_ET_IMPRESSIONS"), 1, 0);
+    ASSERT_TRUE(attendre([] { 
+        return fenetreOuverte("MENU_OUTILS_IMPRESSIONS") && !fenetreOuverte("Affiche_LignesComptabilite");
+    }));
+    EXPECT_EQ(bar->FILLETHREAD.context()->name(), "MENU_OUTILS_IMPRESSIONS");
+    EXPECT_FALSE(bar->GETHDR(bar->id("COMPTA"))->ISEXPANDED);
+    bar->EXECUTEACTION(bar->id("COMPTA"), bar->id("COMPTA:AJOUTER"), 1, 0);
+    ASSERT_TRUE(attendre([] { return gAjouts == 2; }));
 }
 
 // Closing: the launcher when it is there (marker left), else the marker set
