@@ -243,6 +243,18 @@ TEST_F(InvoicingFrame, TheCloseBoxWithTheBoxTickedStoresNothing)
     EXPECT_EQ(parametre("FLAG_ACCEPTATION"), "");
 }
 
+// A close-down of the program closes the warning without a question, and
+// stores nothing.
+TEST_F(InvoicingFrame, ACloseDownClosesTheWarningWithoutAQuestion)
+{
+    remettre(false);
+    ASSERT_NE(ouvrirCadre(), nullptr);
+    ASSERT_TRUE(attendre([] { return fenetreOuverte("RECOMMANDATIONS") != nullptr; }));
+    contexts->closeDown(rt::Contexts::Limit, 1);
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 0; }));
+    EXPECT_EQ(parametre("FLAG_ACCEPTATION"), "");
+}
+
 // Every item that names a procedure runs it (started, or called in the
 // frame's context); Paramétrage and Utilitaires lock while a list is open.
 TEST_F(InvoicingFrame, MenuItemsRunTheirProceduresAndLockWhileAListIsOpen)
