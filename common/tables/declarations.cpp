@@ -94,6 +94,42 @@ std::vector<const TableDecl *> tablesElevage()
     return tables;
 }
 
+const std::vector<const TableDecl *> &declarationsGestion()
+{
+    static const std::vector<const TableDecl *> all{
+        &FACTURES(),       &LIGNESFACTURES(),       &LIGNESFACTURES_ALIAS(), &REGLEMENTS(),
+        &ACOMPTES(),       &LIVRAISONS(),           &BUT(),                  &FISCALITE(),
+        &CODESTVA(),       &CODESTVA_ALIAS(),       &PLANCOMPTABLE(),        &PLANCOMPTABLE1_ALIAS(),
+        &PLANCOMPTABLE2_ALIAS(), &PLANCOMPTABLE3_ALIAS(), &PLANCOMPTABLE4_ALIAS(), &PLANCOMPTABLEMODELE(),
+        &JOURNAUX(),       &EXERCICESCOMPTABLES(),  &EXERCICE_ALIAS(),       &POSTESANALYTIQUE(),
+        &MODEREGLEMENT(),  &LIGNESCOMPTABILITE(),   &LIGNECOMPTABILITE_ALIAS(), &LIGNECOMPTABILITE_ALIAS_2(),
+        &LIGNESCOMPTA(),   &LIGNESCOMPTA_ALIAS(),   &DEPLACEMENTS(),         &BALANCE(),
+        &BALANCE_ALIAS(),  &TAMPON1(),              &TAMPON2(),              &TAMPON3(),
+        &TAMPON4(),
+    };
+    return all;
+}
+
+std::vector<const TableDecl *> tablesGestion()
+{
+    std::vector<const TableDecl *> tables;
+    for (const TableDecl *d : declarationsGestion())
+        if (d->baseLabel() == d->label())
+            tables.push_back(d);
+    return tables;
+}
+
+const TableDecl *declarationGestion(const QString &label)
+{
+    static const QHash<QString, const TableDecl *> byLabel = [] {
+        QHash<QString, const TableDecl *> h;
+        for (const TableDecl *d : declarationsGestion())
+            h.insert(d->label(), d);
+        return h;
+    }();
+    return byLabel.value(label.toUpper(), nullptr);
+}
+
 const TableDecl *declarationElevage(const QString &label)
 {
     static const QHash<QString, const TableDecl *> byLabel = [] {
@@ -143,6 +179,8 @@ QString spelledKeyName(const QString &baseLabel, const QString &keyName)
         {"REPRODUCTEURS", "KEY_CARNETTRAVAIL", "Key_CarnetTravail"},
         {"REPRODUCTEURS", "KEY_LICENCETRAVAIL", "Key_LicenceTravail"},
         {"EXPOS_CLASSES", "KEY_ABV", "Key_ABV"},
+        {"JOURNAUX", "KEY_CODEJOURNAL", "Key_CodeJournal"},
+        {"JOURNAUX", "KEY_COMPTERATTACHE", "Key_CompteRattache"},
     };
     for (const Spelling &s : exceptions)
         if (baseLabel == QLatin1String(s.table) && keyName == QLatin1String(s.key))
@@ -195,6 +233,8 @@ const TableDecl *declarationFacturation(const QString &label)
         return &COULEURS_FACTURATION();
     if (l == u"REPRODUCTEURS_ALIAS")
         return &REPRODUCTEURS_ALIAS();
+    if (const TableDecl *own = declarationGestion(l))
+        return own;
     static const char *const shared[] = {
         "PROPRIETAIRES", "TIERS", "TIERS_ALIAS", "TIERS_ALIAS_PRODUCTEUR", "REPROD_PROP",
         "LIVREES", "REPRODUCTEURS", "REPROD_ALIAS_PERE", "REPROD_ALIAS_MERE", "CHIOTS", "CHALEURS", "SOINS", "TYPEVACCINS", "RACES", "POILS",

@@ -96,6 +96,45 @@ const rt::db::TableDecl &BASEWINSISCAT();
 const rt::db::TableDecl &BASEWINSIS_ALIAS();
 const rt::db::TableDecl &TABLEAU_ID_SZ();
 
+// The invoicing program's own tables (Facturation.tps; the VAT codes are in
+// Compta.tps). Declared here because the integrity rules both programs apply
+// to the third parties and puppies name `FACTURES` and `ACOMPTES`.
+const rt::db::TableDecl &FACTURES();
+const rt::db::TableDecl &LIGNESFACTURES();
+const rt::db::TableDecl &LIGNESFACTURES_ALIAS();
+const rt::db::TableDecl &REGLEMENTS();
+const rt::db::TableDecl &ACOMPTES();
+const rt::db::TableDecl &LIVRAISONS();
+const rt::db::TableDecl &BUT();
+const rt::db::TableDecl &FISCALITE();
+const rt::db::TableDecl &CODESTVA();
+const rt::db::TableDecl &CODESTVA_ALIAS();
+
+// The bookkeeping (Compta.tps).
+const rt::db::TableDecl &PLANCOMPTABLE();
+const rt::db::TableDecl &PLANCOMPTABLE1_ALIAS();
+const rt::db::TableDecl &PLANCOMPTABLE2_ALIAS();
+const rt::db::TableDecl &PLANCOMPTABLE3_ALIAS();
+const rt::db::TableDecl &PLANCOMPTABLE4_ALIAS();
+const rt::db::TableDecl &PLANCOMPTABLEMODELE();
+const rt::db::TableDecl &JOURNAUX();
+const rt::db::TableDecl &EXERCICESCOMPTABLES();
+const rt::db::TableDecl &EXERCICE_ALIAS();
+const rt::db::TableDecl &POSTESANALYTIQUE();
+const rt::db::TableDecl &MODEREGLEMENT();
+const rt::db::TableDecl &LIGNESCOMPTABILITE();
+const rt::db::TableDecl &LIGNECOMPTABILITE_ALIAS();
+const rt::db::TableDecl &LIGNECOMPTABILITE_ALIAS_2();
+const rt::db::TableDecl &LIGNESCOMPTA();
+const rt::db::TableDecl &LIGNESCOMPTA_ALIAS();
+const rt::db::TableDecl &DEPLACEMENTS();
+const rt::db::TableDecl &BALANCE();
+const rt::db::TableDecl &BALANCE_ALIAS();
+const rt::db::TableDecl &TAMPON1();
+const rt::db::TableDecl &TAMPON2();
+const rt::db::TableDecl &TAMPON3();
+const rt::db::TableDecl &TAMPON4();
+
 // Every table and alias of the breeding program, in the order above (each
 // alias after its table); `REPRODUCTEURS_ALIAS` belongs to the invoicing
 // program only and is not among them.
@@ -104,6 +143,14 @@ const std::vector<const rt::db::TableDecl *> &declarationsElevage();
 std::vector<const rt::db::TableDecl *> tablesElevage();
 // The declaration of a label (without regard to case), or nullptr.
 const rt::db::TableDecl *declarationElevage(const QString &label);
+
+// Every table and alias of the invoicing and bookkeeping containers, in the
+// order above. The breeding program never creates them.
+const std::vector<const rt::db::TableDecl *> &declarationsGestion();
+// The tables only (no alias).
+std::vector<const rt::db::TableDecl *> tablesGestion();
+// The declaration of one of them by label (without regard to case), or nullptr.
+const rt::db::TableDecl *declarationGestion(const QString &label);
 
 // A key's label as the messages give it: the prefix of the table or alias,
 // a colon and the key's name as the programs spell it ("REP:Key_LOF",
@@ -139,8 +186,8 @@ QString messageIdMaximal(const rt::db::TableDecl &decl);
 // `REPROD_ALIAS_PERE`, `REPROD_ALIAS_MERE`, `SOINS`, `TYPEVACCINS`, `RACES`,
 // `POILS`, `AFFIXES`, `COMMUNES`) are the declarations above unchanged.
 const rt::db::TableDecl &COULEURS_FACTURATION();
-// The invoicing program's declaration of a shared label, or nullptr when it
-// does not declare it.
+// The invoicing program's declaration of a label (a shared one, or one of
+// its own tables), or nullptr when it does not declare it.
 const rt::db::TableDecl *declarationFacturation(const QString &label);
 
 } // namespace common

@@ -5,6 +5,8 @@
 
 #include "runtime/storage/table.h"
 
+#include <functional>
+
 namespace common {
 
 using rt::db::Record;
@@ -93,7 +95,22 @@ int effacerMarqueurOuverture(EnregistrementParametres &parametres)
     return ecrireMarqueur(parametres, FLAG_OUVERTURE_LIBRE);
 }
 
-int creerDonneesElevage(QString *failed)
+int tamponnerVersion(EnregistrementParametres &parametres)
+{
+    Table &zmx = parametres.table();
+    if (rt::db::trimRight(zmx.text(QStringLiteral("NUM_VERSION"))) == NUM_VERSION_PROGRAMMES)
+        return rt::db::kOk;
+    zmx.setText(QStringLiteral("NUM_VERSION"), NUM_VERSION_PROGRAMMES);
+    return parametres.ecrire();
+}
+
+namespace {
+
+// Creates every missing table of the list with its keys; `after` adds what
+// an opened table needs (0 or the error). 0, or the first error met (with
+// the table's label in *failed); the tables that exist are left as they are.
+int creerTablesManquantes(const std::vector<const rt::db::TableDecl *> &tables, QString *failed,
+                          const std::function<int(Table &)> &after = {})
 {
     auto conn = rt::db::Connection::forThisThread();
     int first = rt::db::kOk;
@@ -104,9 +121,7 @@ int creerDonneesElevage(QString *failed)
                 *failed = label;
         }
     };
-    for (const rt::db::TableDecl *d : tablesElevage()) {
-        if (d == &AGENDA())
-            continue;
+    for (const rt::db::TableDecl *d : tables) {
         Table t(*d, conn);
         int rc = t.open();
         if (rc == rt::db::kNotFound) {
@@ -118,15 +133,34 @@ int creerDonneesElevage(QString *failed)
             note(rc, d->label());
             continue;
         }
-        if (d == &PROPRIETAIRES() && t.records() == 0) {
-            t.record().clear();
-            t.record().clearMemos();
-            t.setInteger(QStringLiteral("NFICHE"), 1);
-            note(t.add(), d->label());
-        }
+        if (after)
+            note(after(t), d->label());
         t.close();
     }
     return first;
+}
+
+} // namespace
+
+int creerDonneesElevage(QString *failed)
+{
+    std::vector<const rt::db::TableDecl *> tables;
+    for (const rt::db::TableDecl *d : tablesElevage())
+        if (d != &AGENDA())
+            tables.push_back(d);
+    return creerTablesManquantes(tables, failed, [](Table &t) {
+        if (&t.decl() != &PROPRIETAIRES() || t.records() != 0)
+            return int(rt::db::kOk);
+        t.record().clear();
+        t.record().clearMemos();
+        t.setInteger(QStringLiteral("NFICHE"), 1);
+        return t.add();
+    });
+}
+
+int creerDonneesGestion(QString *failed)
+{
+    return creerTablesManquantes(tablesGestion(), failed);
 }
 
 } // namespace common

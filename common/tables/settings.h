@@ -50,6 +50,11 @@ bool marqueurOuverture(const rt::db::Table &proprietaires);
 int poserMarqueurOuverture(EnregistrementParametres &parametres);
 int effacerMarqueurOuverture(EnregistrementParametres &parametres);
 
+// Writes the programs' version (NUM_VERSION_PROGRAMMES) into the record read
+// by parametres when it holds another one, and only that field. The stamp is
+// informative: the write's error is returned, not told.
+int tamponnerVersion(EnregistrementParametres &parametres);
+
 // First start on an empty folder: creates every missing table of the
 // breeding data (the agenda excepted, which nothing opens) with its keys, and
 // the settings record when the settings table holds none (number 1, every
@@ -57,5 +62,9 @@ int effacerMarqueurOuverture(EnregistrementParametres &parametres);
 // 0, or the first error met (with the table's label in *failed); the
 // tables that exist are left as they are.
 int creerDonneesElevage(QString *failed = nullptr);
+
+// The same for the invoicing and bookkeeping tables (declarationsGestion),
+// which only the invoicing program creates: every missing one, empty.
+int creerDonneesGestion(QString *failed = nullptr);
 
 } // namespace common

@@ -1,17 +1,121 @@
 #include "invoicing/frame/invoicing_program.h"
 
-#include <QMainWindow>
+#include "invoicing/frame/exercice.h"
+#include "invoicing/frame/invoicing_globals.h"
+#include "invoicing/frame/main_frame.h"
+
+#include "common/backup/handover.h"
+#include "common/frame/frame_services.h"
+#include "common/frame/stop_texts.h"
+#include "common/opening/checkopen.h"
+#include "common/procedures.h"
+#include "common/program_globals.h"
+#include "common/tables/conventions.h"
+#include "common/tables/declarations.h"
+#include "common/tables/settings.h"
+
+#include "runtime/context.h"
+#include "runtime/icons.h"
+#include "runtime/instance.h"
+#include "runtime/msgbox.h"
+#include "runtime/process.h"
+#include "runtime/storage/tableset.h"
+
+#include <QApplication>
+#include <QDate>
 
 namespace invoicing {
 
-QWidget *startFrame()
+using rt::db::Table;
+
+namespace {
+
+const QString kIcone = QStringLiteral("Images\\zembicon.ico");
+
+QString clip(const QString &text) { return rt::db::trimRight(text); }
+
+// The settings table: without it nobody can have handed over (an empty
+// folder), and the start is refused as any direct start.
+bool donneesElevagePresentes()
 {
-    auto *frame = new QMainWindow;
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowTitle(QStringLiteral("Gestion commerciale"));
-    frame->resize(1024, 700);
-    frame->show();
-    return frame;
+    rt::db::TableSet essai;
+    return essai[common::PROPRIETAIRES()].open() != rt::db::kNotFound;
+}
+
+void refuserOuvertureDirecte()
+{
+    rt::msg::show(QString(), QStringLiteral("Ouverture directe interdite!|Veuillez passer par le menu|de la "
+                                            "gestion d'élevage"));
+}
+
+} // namespace
+
+std::unique_ptr<Programme> demarrer()
+{
+    return common::demarrerProgramme(common::kVerrouFacturation, [](rt::Context &ctx) { return Main(ctx); });
+}
+
+rt::Task<> Main(rt::Context &ctx)
+{
+    ctx.GLOBALREQUEST = rt::request::None;
+    ctx.GLOBALRESPONSE = rt::response::None;
+    if (!donneesElevagePresentes()) {
+        refuserOuvertureDirecte();
+        co_return;
+    }
+    auto &tables = ctx.local<rt::db::TableSet>();
+    Table &zmx = tables[common::PROPRIETAIRES()];
+    common::EnregistrementParametres parametres(zmx);
+    {
+        common::OpenTables enUsage(ctx, {&common::PROPRIETAIRES()}, std::nullopt);
+        common::relireOuArreter(parametres, QStringLiteral(" Set / Initialize Main "),
+                                QStringLiteral(" Next / Initialize Main "));
+        // Only a start handed over goes on; a refused one changes nothing.
+        if (!common::marqueurOuverture(zmx)) {
+            refuserOuvertureDirecte();
+            co_return;
+        }
+        common::FLAG_UTILISATEUR = clip(zmx.text(QStringLiteral("NIVEAU_UTILISATEUR")));
+        common::tamponnerVersion(parametres);
+    }
+    QString manquante;
+    if (common::creerDonneesGestion(&manquante) != rt::db::kOk)
+        rt::msg::stop(QStringLiteral("Les fichiers de la gestion n'ont pas pu être créés (table %1).").arg(manquante));
+
+    {
+        common::OpenTables enUsage(ctx,
+                                   {&common::BALANCE(), &common::EXERCICESCOMPTABLES(), &common::FISCALITE()}, 1);
+        common::OpenTables parametresEnUsage(ctx, {&common::PROPRIETAIRES()}, std::nullopt);
+        common::relireOuArreter(parametres, QStringLiteral(" Set "), QStringLiteral(" Next "));
+        INTITULEPROPRIETAIRE = clip(zmx.text(QStringLiteral("TITRE"))) + QStringLiteral(" - ") +
+                               clip(zmx.text(QStringLiteral("CP"))) + QLatin1Char(' ') +
+                               clip(zmx.text(QStringLiteral("VILLE")));
+        common::SKIP_PREVISUALISATION = zmx.text(QStringLiteral("PREVISUALISATION"));
+        const QString echec = lireFiscaliteEtExercice(tables, QDate::currentDate());
+        if (!echec.isEmpty())
+            rt::msg::stop(echec);
+        ctx.GLOBALREQUEST = rt::request::None;
+        ctx.GLOBALRESPONSE = rt::response::None;
+        FenetreFacturation frame(ctx, parametres);
+        co_await ctx.run(frame);
+    }
+    const QString echec = rendreLaMain();
+    if (!echec.isEmpty())
+        rt::msg::show(QStringLiteral("ATTENTION"), echec, rt::msg::Icon::Exclamation);
+}
+
+QString rendreLaMain()
+{
+    if (common::lancerLanceurSiPresent())
+        return {};
+    rt::db::TableSet set;
+    if (const auto echec = common::ecrireMarqueOuverture(set[common::PROPRIETAIRES()], common::FLAG_OUVERTURE_POSE))
+        return echec->erreur.text + QLatin1Char(' ') + echec->etape + QLatin1Char(' ') + echec->fichier;
+    const QString elevage = rt::proc::suiteProgram(QStringLiteral("zembkennel.exe"));
+    QString pourquoi;
+    if (elevage.isEmpty() || !rt::proc::startDetached(elevage, {}, {}, &pourquoi))
+        return QStringLiteral("Le programme d'élevage (zembkennel) n'a pas pu être lancé. ") + pourquoi;
+    return {};
 }
 
 } // namespace invoicing

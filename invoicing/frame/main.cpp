@@ -1,8 +1,7 @@
 #include "invoicing/frame/invoicing_program.h"
-#include "runtime/app.h"
 
 int main(int argc, char **argv)
 {
-    return rt::app::run(argc, argv, QStringLiteral("zembinvoice"),
-                        [] { invoicing::startFrame(); });
+    return rt::app::runProgram(argc, argv, QStringLiteral("zembinvoice"),
+                               []() -> std::unique_ptr<rt::app::Session> { return invoicing::demarrer(); });
 }

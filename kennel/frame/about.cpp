@@ -1,7 +1,7 @@
 #include "kennel/frame/about.h"
 
-#include "kennel/frame/opening.h"
 
+#include "common/frame/stop_texts.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/tables/declarations.h"

@@ -2,9 +2,10 @@
 
 #include "kennel/frame/identity_form.h"
 #include "kennel/frame/main_frame.h"
-#include "kennel/frame/opening.h"
 #include "kennel/frame/reindex_erase.h"
 
+#include "common/frame/frame_services.h"
+#include "common/frame/stop_texts.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
@@ -52,7 +53,7 @@ void lireAuDemarrage(common::EnregistrementParametres &parametres)
     Table &zmx = parametres.table();
     if (!zmx.isOpen())
         common::CheckOpen(zmx); // the settings table must exist: no create
-    relireOuArreter(parametres, QStringLiteral(" Set / Initialize Main "),
+    common::relireOuArreter(parametres, QStringLiteral(" Set / Initialize Main "),
                     QStringLiteral(" Next / Initialize Main "));
 }
 
@@ -77,7 +78,7 @@ rt::Task<bool> premierDemarrage(rt::Context &ctx, common::EnregistrementParametr
     fiche.copierDans(parametres.table());
     if (parametres.ecrire() != rt::db::kOk)
         rt::msg::show(QStringLiteral("ATTENTION"),
-                      texteArret(parametres.table(),
+                      common::texteArret(parametres.table(),
                                  QStringLiteral(" - l'identité de l'élevage n'a pas été "
                                                 "enregistrée. "),
                                  true),
@@ -99,52 +100,14 @@ void copierParametres(const Table &zmx)
     common::SKIP_PREVISUALISATION = zmx.text(QStringLiteral("PREVISUALISATION"));
 }
 
-void tamponVersion(common::EnregistrementParametres &parametres)
-{
-    Table &zmx = parametres.table();
-    if (clip(zmx.text(QStringLiteral("NUM_VERSION"))) == common::NUM_VERSION_PROGRAMMES)
-        return;
-    zmx.setText(QStringLiteral("NUM_VERSION"), common::NUM_VERSION_PROGRAMMES);
-    parametres.ecrire(); // the stamp is informative: a failed write is not worth a message
-}
-
 } // namespace
 
 // --- start and end -------------------------------------------------------------
 
-Programme::Programme() : contexts_(std::make_unique<rt::Contexts>()) {}
-
-Programme::~Programme()
-{
-    contexts_.reset();
-    rt::instance::endUnique();
-}
-
-bool verifierInstanceUnique(const QString &name)
-{
-    if (rt::instance::beginUnique(name))
-        return true;
-    rt::msg::show(rt::msg::Box{QStringLiteral("ATTENTION"),
-                               QStringLiteral("Une instance de cette application||est déjà ouverte!"),
-                               rt::msg::Icon::Exclamation, rt::msg::Ok, rt::msg::Ok, true});
-    return false;
-}
-
 std::unique_ptr<Programme> demarrer()
 {
-    QApplication::setWindowIcon(rt::icons::icon(kIcone));
-    common::installDataServices();
-    if (!verifierInstanceUnique())
-        return nullptr;
-    auto programme = std::make_unique<Programme>();
-    const int number =
-        programme->contexts().start([](rt::Context &ctx) { return Main(ctx); }, QStringLiteral("Main"));
-    if (rt::Context *frame = programme->contexts().find(number))
-        QObject::connect(frame, &rt::Context::ended, frame, [] { QCoreApplication::exit(0); });
-    return programme;
+    return common::demarrerProgramme(common::kVerrouElevage, [](rt::Context &ctx) { return Main(ctx); });
 }
-
-// --- the frame procedure ---------------------------------------------------------
 
 rt::Task<> Main(rt::Context &ctx)
 {
@@ -162,7 +125,7 @@ rt::Task<> Main(rt::Context &ctx)
         lireAuDemarrage(parametres);
     }
     copierParametres(zmx);
-    tamponVersion(parametres);
+    common::tamponnerVersion(parametres);
     // What a program killed in the middle of a commit left behind.
     rt::db::removeLeftoverCommitFiles();
 
@@ -176,13 +139,13 @@ rt::Task<> Main(rt::Context &ctx)
     {
         // The frame keeps its own use of the settings table for its life.
         common::OpenTables enUsage(ctx, {&common::PROPRIETAIRES()}, std::nullopt);
-        relireOuArreter(parametres, QStringLiteral(" Set / Initialize Main "),
+        common::relireOuArreter(parametres, QStringLiteral(" Set / Initialize Main "),
                         QStringLiteral(" Next / Initialize Main "));
         FenetrePrincipale frame(ctx, parametres);
         co_await ctx.run(frame);
     }
 
-    lancerLanceurSiPresent();
+    common::lancerLanceurSiPresent();
     if (ctx.GLOBALRESPONSE == rt::response::None)
         ctx.GLOBALRESPONSE = rt::response::Cancelled;
 }
@@ -205,12 +168,12 @@ rt::Task<> LANCEGESTION(rt::Context &ctx)
     common::CheckOpen(zmx);
     // A failure leaves this program open: the user loses nothing and may try again.
     if (zmx.set(kCleNumero) != rt::db::kOk || parametres.lire() != rt::db::kOk) {
-        avertir(texteArret(zmx, QStringLiteral(" Next Lance Gestion")));
+        avertir(common::texteArret(zmx, QStringLiteral(" Next Lance Gestion")));
         zmx.close();
         co_return;
     }
     if (common::poserMarqueurOuverture(parametres) != rt::db::kOk) {
-        avertir(texteArret(zmx,
+        avertir(common::texteArret(zmx,
                            QStringLiteral(" - PUT %1 Lance Gestion").arg(common::FLAG_OUVERTURE_POSE),
                            false));
         zmx.close();

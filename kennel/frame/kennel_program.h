@@ -3,7 +3,7 @@
 // in context 1), its end, and the procedures of the frame that others start
 // by name (`Main`, `MenuGauche`, `LANCEGESTION`, `APropos`).
 #include "common/backup/handover.h"
-#include "runtime/app.h"
+#include "common/frame/program_session.h"
 #ifndef Q_MOC_RUN
 #include "runtime/task.h"
 #endif
@@ -19,19 +19,7 @@ namespace kennel {
 
 // The running program: its window contexts. The program ends when the
 // frame's context ends.
-class Programme : public rt::app::Session {
-public:
-    Programme();
-    ~Programme() override;
-    rt::Contexts &contexts() { return *contexts_; }
-
-private:
-    std::unique_ptr<rt::Contexts> contexts_;
-};
-
-// False, after the message "Une instance de cette application||est déjà
-// ouverte!" (caption "ATTENTION"), when another instance holds the name.
-bool verifierInstanceUnique(const QString &name = common::kVerrouElevage);
+using common::Programme;
 
 // The program's start: null when another instance runs; otherwise the
 // program with `Main` started in context 1.

@@ -2,8 +2,10 @@
 
 #include <QScreen>
 
-#include "kennel/frame/opening.h"
 
+#include "common/frame/frame_parts.h"
+#include "common/frame/frame_services.h"
+#include "common/frame/stop_texts.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
@@ -13,8 +15,6 @@
 #include "common/window_placement.h"
 
 #include "runtime/context.h"
-#include "runtime/date.h"
-#include "runtime/desktop.h"
 #include "runtime/icons.h"
 #include "runtime/ini.h"
 #include "runtime/msgbox.h"
@@ -30,12 +30,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 
 namespace kennel {
 
@@ -55,17 +51,6 @@ const QStringList kBoutonsVerrouilles = {
     QStringLiteral("?BUTTONFERMER"), QStringLiteral("?BUTTONGESTIONSITEWEB"),
     QStringLiteral("?BUTTONPLANNING"), QStringLiteral("?BUTTONCALENDRIERSOINS"),
     QStringLiteral("?BUTTONSIMULATEURPEDIGREE")};
-
-// The desktop calculators looked for, most common first.
-const QStringList kCalculettes = {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                                  QStringLiteral("mate-calc"), QStringLiteral("galculator"),
-                                  QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")};
-
-QPrinter &imprimanteProgramme()
-{
-    static QPrinter printer;
-    return printer;
-}
 
 rt::Task<> appelerAvecPuppyZero(rt::Context &ctx, QString procedure)
 {
@@ -135,41 +120,14 @@ FenetrePrincipale::FenetrePrincipale(rt::Context &ctx, common::EnregistrementPar
     gCourante = this;
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("ZEMB - Elevage"));
-    // The wallpaper: a grey to green gradient.
-    auto *fond = new QWidget;
-    fond->setObjectName(QStringLiteral("fond"));
-    fond->setStyleSheet(QStringLiteral(
-        "#fond { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #d8d8d8, stop:1 #9fc59f); }"));
-    setCentralWidget(fond);
-
-    dock_ = new QDockWidget(this);
-    dock_->setObjectName(QStringLiteral("MenuGauche"));
-    dock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    dock_->setTitleBarWidget(new QWidget(dock_));
-    dock_->setWidget(new QWidget(dock_)); // until the side bar takes its place
-    addDockWidget(Qt::LeftDockWidgetArea, dock_);
-    // Every window of the program stays above the frame and opens clear of
-    // the side bar's tasks.
-    rt::win::setProgramFrame(this, [this] {
-        if (!dock_->isVisible())
-            return QRect();
-        // The bar may not have reached its width yet when a window opens.
-        const QSize size(std::max(dock_->width(), dock_->sizeHint().width()), dock_->height());
-        return QRect(dock_->mapToGlobal(QPoint(0, 0)), size);
-    });
+    common::poserFond(this);
+    dock_ = common::installerHoteBarre(this);
 
     construireMenus();
     construireBarreOutils();
     brancherProcedures();
 
-    auto *bar = statusBar();
-    for (int i = 0; i < 4; ++i) {
-        zones_[i] = new QLabel;
-        zones_[i]->setObjectName(QStringLiteral("zone%1").arg(i + 1));
-    }
-    bar->addWidget(zones_[0], 1);
-    for (int i = 1; i < 4; ++i)
-        bar->addPermanentWidget(zones_[i]);
+    common::installerZonesEtat(this, zones_);
 
     appliquerRegleDeveloppeur();
     appliquerNombreContextes(ctx_.contexts().count());
@@ -209,25 +167,14 @@ QLabel *FenetrePrincipale::zoneEtat(int zone) const
     return zone >= 1 && zone <= 4 ? zones_[zone - 1] : nullptr;
 }
 
-QAction *FenetrePrincipale::ajouter(QMenu *menu, const QString &text, const QString &nom,
-                                    const QString &help)
+QAction *FenetrePrincipale::ajouter(QMenu *menu, const QString &text, const QString &nom, const QString &help)
 {
-    QAction *action = menu->addAction(text);
-    action->setObjectName(nom);
-    if (!help.isEmpty())
-        action->setStatusTip(help);
-    commandes_.insert(nom, action);
-    return action;
+    return common::ajouterCommande(commandes_, menu, text, nom, help);
 }
 
 QMenu *FenetrePrincipale::sousMenu(QMenu *parent, const QString &text, const QString &nom)
 {
-    QMenu *menu = parent ? parent->addMenu(text) : menuBar()->addMenu(text);
-    if (!nom.isEmpty()) {
-        menu->menuAction()->setObjectName(nom);
-        commandes_.insert(nom, menu->menuAction());
-    }
-    return menu;
+    return common::ajouterMenu(commandes_, this, parent, text, nom);
 }
 
 void FenetrePrincipale::construireMenus()
@@ -368,7 +315,7 @@ void FenetrePrincipale::construireBarreOutils()
     connect(commande(u("?BUTTONFERMER")), &QAction::triggered, this,
             &FenetrePrincipale::fermerImmediatement);
     connect(commande(u("?INTERNETLINK")), &QAction::triggered, this,
-            [this] { common::URLHANDLER(this, adresseDocumentation()); });
+            [this] { common::URLHANDLER(this, common::adresseDocumentation()); });
     connect(commande(u("?INTERNETLINK:2")), &QAction::triggered, this, [this] {
         common::URLHANDLER(this, parametres_.table().text(QStringLiteral("SITE_URL_DISTANT")).trimmed());
     });
@@ -425,18 +372,8 @@ void FenetrePrincipale::REFRESHWINDOW()
 
 void FenetrePrincipale::majBarreEtat(const QDateTime &now)
 {
-    const std::int32_t day = rt::date::fromQDate(now.date());
-    zones_[2]->setText(rt::date::weekdayName(day) + QStringLiteral(", ") +
-                       now.date().toString(QStringLiteral("dd/MM/yyyy")));
-    zones_[3]->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
-}
-
-QString FenetrePrincipale::adresseDocumentation()
-{
-    const QString saved = rt::IniFile(common::kKennelIni)
-                              .value(QStringLiteral("Documentation"), QStringLiteral("Adresse"))
-                              .trimmed();
-    return saved.isEmpty() ? QStringLiteral("https://www.zembkennel.example/dokuwiki/") : saved;
+    zones_[2]->setText(common::texteZoneJour(now.date()));
+    zones_[3]->setText(common::texteZoneHeure(now.time()));
 }
 
 bool FenetrePrincipale::event(QEvent *event)
@@ -472,12 +409,12 @@ void FenetrePrincipale::showEvent(QShowEvent *event)
 void FenetrePrincipale::ouvertureFenetre()
 {
     common::THREAD_SIDEPANEL = common::startProcedure(ctx_.contexts(), QStringLiteral("MenuGauche"));
-    relireOuArreter(parametres_, QStringLiteral(" Set "), QStringLiteral(" Next "));
+    common::relireOuArreter(parametres_, QStringLiteral(" Set "), QStringLiteral(" Next "));
     if (common::marqueurOuverture(parametres_.table())) {
         // Another program of the suite handed over to us: no welcome window.
         if (common::effacerMarqueurOuverture(parametres_) != rt::db::kOk)
             rt::msg::show(QStringLiteral("ATTENTION"),
-                          texteArret(parametres_.table(), QStringLiteral(" - PUT 0"), false),
+                          common::texteArret(parametres_.table(), QStringLiteral(" - PUT 0"), false),
                           rt::msg::Icon::Exclamation);
     } else if (common::hasProcedure(QStringLiteral("Accueil"))) {
         common::startProcedure(ctx_.contexts(), QStringLiteral("Accueil"));
@@ -500,37 +437,17 @@ void FenetrePrincipale::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void FenetrePrincipale::configurerImprimante()
-{
-    auto *dialog = new QPrintDialog(&imprimanteProgramme(), this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Configuration imprimante"));
-    dialog->open();
-}
+void FenetrePrincipale::configurerImprimante() { common::configurerImprimante(this); }
 
 void FenetrePrincipale::lancerCalculette()
 {
-    QString program;
-    for (const QString &name : kCalculettes) {
-        program = QStandardPaths::findExecutable(name);
-        if (!program.isEmpty())
-            break;
-    }
-    if (program.isEmpty() || !rt::proc::startDetached(program))
-        rt::msg::show(QStringLiteral("Calculette"),
-                      QStringLiteral("Aucune calculatrice n'est installée sur cet ordinateur."),
-                      rt::msg::Icon::Information);
+    common::lancerCalculette();
     REFRESHWINDOW();
 }
 
 void FenetrePrincipale::ouvrirExplorateur()
 {
-    if (!rt::desktop::openUrl(QUrl::fromLocalFile(rt::paths::programFolder())))
-        rt::msg::show(QStringLiteral("Explorer"),
-                      QStringLiteral("Le gestionnaire de fichiers n'a pas pu être ouvert sur le "
-                                     "dossier du programme :|%1")
-                          .arg(rt::paths::programFolder()),
-                      rt::msg::Icon::Exclamation);
+    common::ouvrirExplorateur();
     REFRESHWINDOW();
 }
 
@@ -543,7 +460,7 @@ void FenetrePrincipale::fermerImmediatement()
 {
     // Only reachable while the frame and the side bar alone are open: nothing
     // is being edited, the program may end at once.
-    lancerLanceurSiPresent();
+    common::lancerLanceurSiPresent();
     QCoreApplication::exit(0);
 }
 
@@ -555,14 +472,8 @@ rt::Task<> FenetrePrincipale::restauration()
     if (!zmx.isOpen())
         common::CheckOpen(zmx);
     zmx.record().clear();
-    relireOuArreter(parametres_, QStringLiteral(" Set 1 "), QStringLiteral(" Next 1 "));
+    common::relireOuArreter(parametres_, QStringLiteral(" Set 1 "), QStringLiteral(" Next 1 "));
     REFRESHWINDOW();
-}
-
-bool lancerLanceurSiPresent()
-{
-    const QString launcher = rt::proc::suiteProgram(QStringLiteral("zemblaunch.exe"));
-    return !launcher.isEmpty() && rt::proc::startDetached(launcher);
 }
 
 } // namespace kennel

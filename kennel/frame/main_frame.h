@@ -62,10 +62,6 @@ public:
     // locked while more than two contexts run (the frame, the side bar).
     void appliquerNombreContextes(int count);
 
-    // The address of the online documentation: the "Adresse" entry of the
-    // section "Documentation" of the program's INI file, else our own.
-    static QString adresseDocumentation();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -98,8 +94,5 @@ private:
     bool ouverte_ = false;
     bool fermetureDemandee_ = false;
 };
-
-// Starts "zemblaunch" when it lies in the program folder; true when started.
-bool lancerLanceurSiPresent();
 
 } // namespace kennel

@@ -2,6 +2,8 @@
 
 #include "kennel/frame/backup_guard.h"
 
+#include "common/backup/safety_copies.h"
+
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/declarations.h"
@@ -10,12 +12,9 @@
 #include "runtime/context.h"
 #include "runtime/date.h"
 #include "runtime/msgbox.h"
-#include "runtime/paths.h"
-#include "runtime/storage/backup.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 
-#include <QFileInfo>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -25,33 +24,6 @@ namespace kennel {
 using rt::db::Table;
 
 namespace {
-
-QString texteErreur(const Table &t, const QString &etape)
-{
-    const rt::db::Error &e = t.error();
-    return e.text + (e.driverText.isEmpty() ? QString() : QStringLiteral(" (") + e.driverText + ')') + etape +
-           t.decl().fullDiskName();
-}
-
-QString texteErreurTransaction(const rt::db::TableSet &tables)
-{
-    return tables.error().text + QStringLiteral(" (") + tables.error().driverText + QStringLiteral(")");
-}
-
-// Runs travail in one transaction over tables: undone when it tells a
-// failure or the commit fails. Empty when done, else why.
-QString enTransaction(rt::db::TableSet &tables, const std::vector<Table *> &concernees,
-                      const std::function<QString()> &travail)
-{
-    if (tables.begin(concernees) != 0)
-        return texteErreurTransaction(tables);
-    const QString echec = travail();
-    if (!echec.isEmpty()) {
-        tables.rollback();
-        return echec;
-    }
-    return tables.commit() != 0 ? texteErreurTransaction(tables) : QString();
-}
 
 // Adds one row of texts to a table, the rest of the buffer blank.
 int ajouter(Table &t, std::initializer_list<std::pair<const char *, QString>> valeurs)
@@ -141,14 +113,14 @@ QString ensemencerDonneesNeuves(rt::db::TableSet &tables, const Table &zmx)
     };
     for (Table *t : ensemencees)
         if (t->open() != rt::db::kOk) {
-            const QString echec = texteErreur(*t, QStringLiteral(" CheckOpen "));
+            const QString echec = common::texteErreurTable(*t, QStringLiteral(" CheckOpen "));
             fermer();
             return echec;
         }
-    const QString echec = enTransaction(tables, ensemencees, [&] {
+    const QString echec = common::enTransaction(tables, ensemencees, [&] {
         for (Table *t : ensemencees)
             if (lignesDeDepart(*t, zmx) != rt::db::kOk)
-                return texteErreur(*t, QStringLiteral(" Add "));
+                return common::texteErreurTable(*t, QStringLiteral(" Add "));
         return QString();
     });
     fermer();
@@ -192,10 +164,10 @@ std::vector<const rt::db::TableDecl *> tablesEffacees()
             &TEMPERATURE(),    &MEDOCPRECRIPTION()};
 }
 
-std::vector<CopieSecurite> copiesSecurite(qint64 n)
+std::vector<common::CopieSecurite> copiesSecurite(qint64 n)
 {
     const QString num = QStringLiteral("Securit/") + QString::number(n);
-    std::vector<CopieSecurite> c;
+    std::vector<common::CopieSecurite> c;
     for (const char *nom : {"Chiots.tps", "Compta.tps", "Expos.tps", "Facturation.tps", "LivreES.tps", "News.txt",
                             "Reprod.tps", "Reprod_Prop.tps"})
         c.push_back({QStringLiteral("Fichiers/") + nom, num + QStringLiteral(" - ") + nom, {}});
@@ -208,19 +180,7 @@ std::vector<CopieSecurite> copiesSecurite(qint64 n)
     return c;
 }
 
-QString faireCopiesSecurite(qint64 n)
-{
-    for (const CopieSecurite &c : copiesSecurite(n)) {
-        const QString source = rt::paths::resolve(c.travail);
-        if (!QFileInfo(source).isFile())
-            continue;
-        QString pourquoi;
-        if (!rt::db::copyConsistent(source, rt::paths::resolve(c.copie), &pourquoi))
-            return c.motArret.isEmpty() ? QStringLiteral("Copie de sécurité impossible : ") + pourquoi
-                                        : pourquoi + c.motArret;
-    }
-    return {};
-}
+QString faireCopiesSecurite(qint64 n) { return common::faireCopiesSecurite(copiesSecurite(n)); }
 
 rt::Task<> REINDEXATION(rt::Context &ctx)
 {
@@ -238,7 +198,7 @@ rt::Task<> REINDEXATION(rt::Context &ctx)
                 rc = ouvrirTable(t, 0x12);
             t.close();
             if (rc != rt::db::kOk) {
-                annoncer(texteErreur(t, QStringLiteral(" - ")) + QStringLiteral("||La réindexation est interrompue."),
+                annoncer(common::texteErreurTable(t, QStringLiteral(" - ")) + QStringLiteral("||La réindexation est interrompue."),
                          rt::msg::Icon::Hand);
                 co_return;
             }
@@ -259,13 +219,10 @@ rt::Task<> RAZ_DONNEES(rt::Context &ctx)
         echec = faireCopiesSecurite(common::NB_UTILISATIONS);
     }
     if (!echec.isEmpty()) {
-        annoncer(echec + QStringLiteral("||Aucune donnée n'a été effacée."), rt::msg::Icon::Hand);
+        annoncer(echec + common::kAucuneDonneeEffacee, rt::msg::Icon::Hand);
         co_return;
     }
-    if (rt::msg::show(QStringLiteral("Voulez-vous continuer?"),
-                      QStringLiteral("Effacement définitif de TOUTES les données | | Il est indispensable de faire "
-                                     "une sauvegarde.| |Cliquez sur non si vous ne l'avez pas encore fait!"),
-                      rt::msg::Icon::Exclamation, rt::msg::Yes | rt::msg::No, rt::msg::No) != rt::msg::Yes)
+    if (!common::confirmerEffacementDefinitif())
         co_return;
 
     auto &tables = ctx.local<rt::db::TableSet>();
@@ -284,31 +241,17 @@ rt::Task<> RAZ_DONNEES(rt::Context &ctx)
     {
         rt::win::BusyCursor attente;
         if (ouvrirTable(zmx) != rt::db::kOk) {
-            echec = texteErreur(zmx, QStringLiteral(" CheckOpen "));
+            echec = common::texteErreurTable(zmx, QStringLiteral(" CheckOpen "));
         } else if (parametres.lire() != rt::db::kOk) {
-            echec = texteErreur(zmx, QStringLiteral(" Next "));
+            echec = common::texteErreurTable(zmx, QStringLiteral(" Next "));
         } else {
-            std::vector<Table *> toutes = effacees;
-            toutes.push_back(&zmx);
-            echec = enTransaction(tables, toutes, [&] {
-                for (Table *t : effacees) {
-                    t->close();
-                    if (t->recreate() != rt::db::kOk)
-                        return texteErreur(*t, QStringLiteral(" Create "));
-                    // Opened directly: no message may be shown while the
-                    // transaction is open; an error undoes it and is told after.
-                    if (t->open() != rt::db::kOk)
-                        return texteErreur(*t, QStringLiteral(" CheckOpen "));
-                    if (lignesDeDepart(*t, zmx) != rt::db::kOk)
-                        return texteErreur(*t, QStringLiteral(" Add "));
-                }
-                return QString();
-            });
+            echec = common::recreerEnTransaction(tables, effacees, {&zmx},
+                                                 [&](Table &t) { return lignesDeDepart(t, zmx); });
         }
         fermer();
     }
     if (!echec.isEmpty()) {
-        annoncer(echec + QStringLiteral("||Aucune donnée n'a été effacée."), rt::msg::Icon::Hand);
+        annoncer(echec + common::kAucuneDonneeEffacee, rt::msg::Icon::Hand);
         co_return;
     }
     annoncer(QStringLiteral("Effacement des fichiers terminé"));

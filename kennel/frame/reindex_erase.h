@@ -6,6 +6,8 @@
 #include "runtime/task.h"
 #endif
 
+#include "common/backup/safety_copies.h"
+
 #include <QString>
 #include <vector>
 
@@ -37,15 +39,13 @@ int lignesDeDepart(rt::db::Table &t, const rt::db::Table &zmx);
 // one transaction: empty when done, else why (nothing was added).
 QString ensemencerDonneesNeuves(rt::db::TableSet &tables, const rt::db::Table &zmx);
 
-// One safety copy made before an erase: working file and copy (relative).
-struct CopieSecurite {
-    QString travail, copie;
-    QString motArret; // the word of the failure message of the last three
-};
-std::vector<CopieSecurite> copiesSecurite(qint64 n);
+// The safety copies made before an erase, numbered by the launch number
+// (the last three, the stud-book and town files, name their failure with a
+// word of their own).
+std::vector<common::CopieSecurite> copiesSecurite(qint64 n);
 
-// Makes the safety copies into "Securit": empty when all went through (a
-// working file that does not exist has nothing to protect), else why.
+// Makes them into "Securit" (common/backup/safety_copies.h): empty when all
+// went through, else why.
 QString faireCopiesSecurite(qint64 n);
 
 rt::Task<> REINDEXATION(rt::Context &ctx);

@@ -3,6 +3,7 @@
 #include "kennel/frame/main_frame.h"
 
 #include "common/procedures.h"
+#include "common/sidebar/sidebar_window.h"
 #include "common/program_globals.h"
 #include "common/window_placement.h"
 
@@ -10,31 +11,16 @@
 #include "runtime/process.h"
 #include "runtime/window.h"
 
-#include <QDockWidget>
-#include <QPointer>
-#include <QVBoxLayout>
 
 namespace kennel {
 
 namespace {
 
-struct TacheDef {
-    const char *name; // after the group's name and ':'
-    const char *title;
-    const char *icon;
-    int action; // index of OUTLOOKBAR1::Action
-};
-
-struct GroupeDef {
-    const char *name;
-    const char *title;
-    const char *icon;
-    const char *list;   // procedure started by a header click
-    const char *report; // procedure started by "Imprimer", or null
-    std::vector<TacheDef> tasks;
-};
-
-enum : int { kAjouter, kModifier, kSupprimer, kImprimer, kFermer };
+using common::ActionTache;
+using common::GroupeDef;
+constexpr ActionTache kAjouter = ActionTache::Ajouter, kModifier = ActionTache::Modifier,
+                      kSupprimer = ActionTache::Supprimer, kImprimer = ActionTache::Imprimer,
+                      kFermer = ActionTache::FermerTout;
 
 const std::vector<GroupeDef> &groupes()
 {
@@ -86,58 +72,21 @@ const std::vector<GroupeDef> &groupes()
 }
 
 // The side bar's window: the bar fills it.
-class FenetreMenuGauche : public QWidget {
-public:
-    explicit FenetreMenuGauche(rt::Context &ctx) : bar(new OUTLOOKBAR1(ctx, this))
-    {
-        setObjectName(QStringLiteral("MenuGauche"));
-        setWindowTitle(QStringLiteral("Menu"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(3, 3, 3, 3);
-        layout->addWidget(bar);
-        // At least 140 dialog units wide, so the groups' captions show.
-        setMinimumWidth(fontMetrics().averageCharWidth() * 140 / 4);
-        rt::win::applyCommonBehaviour(this, {.focusColour = true, .enterMovesToNext = true});
-        rt::win::refreshAfterResize(ctx, this, [this] { bar->REFRESH(); });
-        bar->INIT(1);
-    }
-    OUTLOOKBAR1 *bar;
-};
 
 } // namespace
 
-OUTLOOKBAR1::OUTLOOKBAR1(rt::Context &ctx, QWidget *parent) : common::OutlookBar(parent), ctx_(ctx)
+OUTLOOKBAR1::OUTLOOKBAR1(rt::Context &ctx, QWidget *parent) : common::BarreTaches(ctx, groupes(), parent)
 {
     setObjectName(QStringLiteral("OUTLOOKBAR1"));
-}
-
-void OUTLOOKBAR1::ajouterGroupes()
-{
-    const auto &list = groupes();
-    for (int g = 0; g < int(list.size()); ++g) {
-        const GroupeDef &def = list[g];
-        const QString group = QString::fromLatin1(def.name);
-        const int header = ADDHEADER(QString::fromUtf8(def.title), QString::fromLatin1(def.icon), 0, 1, 32);
-        ids_.insert(group, header);
-        groupOfHeader_.insert(header, g);
-        for (const TacheDef &t : def.tasks) {
-            const int task = ADDTASK(header, QString::fromUtf8(t.title), nullptr, false,
-                                     QString::fromLatin1(t.icon));
-            ids_.insert(group + QLatin1Char(':') + QString::fromLatin1(t.name), task);
-            tasks_.insert(task, Tache{g, Action(t.action)});
-        }
-    }
-    // The puppies are added from their litters, never from the side bar.
-    SETVISIBLE(id(QStringLiteral("CHIOTS")), id(QStringLiteral("CHIOTS:AJOUTER")), false);
-    SETVISIBLE(id(QStringLiteral("GESTION")), false);
 }
 
 void OUTLOOKBAR1::INIT(int nControl)
 {
     Q_UNUSED(nControl);
     ajouterGroupes();
+    // The puppies are added from their litters, never from the side bar.
+    SETVISIBLE(id(QStringLiteral("CHIOTS")), id(QStringLiteral("CHIOTS:AJOUTER")), false);
     using common::colorRef;
-    SETFONT(QStringLiteral("MS Sans Serif"));
     SETBACKGROUNDCOLORS(colorRef(0xC0C0C0), colorRef(0x9F9F9F), colorRef(0xD5D5D5));
     SETHEADERCOLORS(colorRef(0xF9E7E0), colorRef(0xFFFFFF), colorRef(0xC75C22), colorRef(0xB24D07),
                     colorRef(0x800000));
@@ -145,8 +94,7 @@ void OUTLOOKBAR1::INIT(int nControl)
                            colorRef(0xB24D07), colorRef(0xC0C0C0));
     SETTASKCOLORS(colorRef(0x800000), colorRef(0xFF8E42), colorRef(0x888888), colorRef(0xFFFFFF),
                   colorRef(0xC0C0C0));
-    SETTOOLTIPMODE(2);
-    SETAPPNAME(QStringLiteral("zembkennel.EXE"));
+    appliquerTheme(QStringLiteral("zembkennel.EXE"));
     // The bar always opens with every group collapsed.
     SETEXPANDED(0);
     const bool lanceur = !rt::proc::suiteProgram(QStringLiteral("zemblaunch.exe")).isEmpty();
@@ -157,39 +105,7 @@ void OUTLOOKBAR1::INIT(int nControl)
 
 void OUTLOOKBAR1::EXECUTEACTION(int HEADERID, int TASKID, int MOUSEBTN, int FEQ)
 {
-    Q_UNUSED(FEQ);
-    rt::Contexts &contexts = ctx_.contexts();
-    const auto &list = groupes();
-    if (HEADERID != 0 && TASKID == 0 && groupOfHeader_.contains(HEADERID)) {
-        // A header: every list closes, the group's list opens.
-        contexts.closeDown(rt::Contexts::Limit, 3);
-        if (MOUSEBTN == 1)
-            SETEXPANDED(HEADERID);
-        const GroupeDef &def = list[groupOfHeader_.value(HEADERID)];
-        FILLETHREAD = common::startProcedure(contexts, QString::fromLatin1(def.list));
-    } else if (tasks_.contains(TASKID)) {
-        const Tache task = tasks_.value(TASKID);
-        switch (task.action) {
-        case Action::Ajouter:
-            contexts.post(FILLETHREAD, rt::event::Add);
-            break;
-        case Action::Modifier:
-            contexts.post(FILLETHREAD, rt::event::Change);
-            break;
-        case Action::Supprimer:
-            contexts.post(FILLETHREAD, rt::event::Delete);
-            break;
-        case Action::Imprimer:
-            if (MOUSEBTN == 1)
-                common::startProcedure(contexts, QString::fromLatin1(list[task.group].report));
-            break;
-        case Action::Fermer:
-            contexts.closeDown(rt::Contexts::Limit, 3);
-            SETEXPANDED(0);
-            REFRESH();
-            break;
-        }
-    }
+    common::BarreTaches::EXECUTEACTION(HEADERID, TASKID, MOUSEBTN, FEQ);
     if (common::TEST == 1) {
         SETEXPANDED(0);
         REFRESH();
@@ -199,21 +115,11 @@ void OUTLOOKBAR1::EXECUTEACTION(int HEADERID, int TASKID, int MOUSEBTN, int FEQ)
 
 rt::Task<> MenuGauche(rt::Context &ctx)
 {
-    // Docked, the window is also a child of the frame: whichever ends first
-    // deletes it.
-    struct Fenetre {
-        QPointer<FenetreMenuGauche> w;
-        ~Fenetre() { delete w.data(); }
-    } fenetre{new FenetreMenuGauche(ctx)};
-    FenetreMenuGauche *window = fenetre.w;
-    const bool docked = FenetrePrincipale::courante() != nullptr;
-    if (docked)
-        FenetrePrincipale::courante()->hoteMenuGauche()->setWidget(window);
-    else
-        common::INIRESTOREWINDOW(QStringLiteral("MenuGauche"), common::kKennelIni, window);
-    co_await ctx.run(*window);
-    if (fenetre.w && !docked)
-        common::INISAVEWINDOW(QStringLiteral("MenuGauche"), common::kKennelIni, fenetre.w);
+    auto *bar = new OUTLOOKBAR1(ctx);
+    bar->INIT(1);
+    auto *fenetre = new common::FenetreBarre(ctx, bar, 140);
+    FenetrePrincipale *frame = FenetrePrincipale::courante();
+    co_await common::executerBarre(ctx, fenetre, frame ? frame->hoteMenuGauche() : nullptr, common::kKennelIni);
 }
 ZK_PROCEDURE(MenuGauche);
 

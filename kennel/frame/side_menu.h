@@ -2,12 +2,11 @@
 // The breeding program's side bar: eight groups, each opening its list
 // window in a context of its own; the group's tasks ask that list to add,
 // change or delete a record, print the group's report, or close the lists.
-#include "common/sidebar/outlookbar.h"
+#include "common/sidebar/task_bar.h"
 #ifndef Q_MOC_RUN
 #include "runtime/task.h"
 #endif
 
-#include <QHash>
 
 namespace rt {
 class Context;
@@ -15,7 +14,7 @@ class Context;
 
 namespace kennel {
 
-class OUTLOOKBAR1 : public common::OutlookBar {
+class OUTLOOKBAR1 : public common::BarreTaches {
     Q_OBJECT
 public:
     explicit OUTLOOKBAR1(rt::Context &ctx, QWidget *parent = nullptr);
@@ -24,26 +23,9 @@ public:
     // every group and shows "Gestion" only when the invoicing program lies
     // beside this one and the launcher does not.
     void INIT(int nControl);
+    // As every task bar does; then, when the puppy list was closed by its
+    // user, the groups collapse.
     void EXECUTEACTION(int HEADERID, int TASKID, int MOUSEBTN, int FEQ) override;
-
-    // The id of a group or task by its name: "REPRODUCTEURS",
-    // "REPRODUCTEURS:AJOUTER", "LIVRE_ES:ENTREES"; 0 when unknown.
-    int id(const QString &name) const { return ids_.value(name); }
-    // The context of the list started last (0 before the first header click).
-    int FILLETHREAD = 0;
-
-private:
-    enum class Action { Ajouter, Modifier, Supprimer, Imprimer, Fermer };
-    struct Tache {
-        int group; // index in the groups' table
-        Action action;
-    };
-    void ajouterGroupes();
-
-    rt::Context &ctx_;
-    QHash<QString, int> ids_;
-    QHash<int, int> groupOfHeader_;  // header id → index in the groups' table
-    QHash<int, Tache> tasks_;        // task id → what it does
 };
 
 // The side bar's procedure: its window docked on the frame's left (or a

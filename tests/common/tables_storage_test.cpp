@@ -1,6 +1,7 @@
-// The breeding tables on a real folder: every container made on a first
-// start, every table and alias round-tripping boundary values, and every key
-// behaving as declared (uniqueness, blanks left out, order).
+// The breeding tables, and the invoicing and bookkeeping ones, on a real
+// folder: every container made on a first start, every table and alias
+// round-tripping boundary values, and every key behaving as declared
+// (uniqueness, blanks left out, order).
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "common/tables/triggers.h"
@@ -66,6 +67,14 @@ int openOrCreate(Table &t)
     return rc;
 }
 
+// The breeding declarations, then the invoicing and bookkeeping ones.
+std::vector<const TableDecl *> toutesDeclarations()
+{
+    std::vector<const TableDecl *> all = declarationsElevage();
+    all.insert(all.end(), declarationsGestion().begin(), declarationsGestion().end());
+    return all;
+}
+
 std::set<int> slotsOf(const rt::db::KeyDecl &k)
 {
     std::set<int> s;
@@ -113,7 +122,7 @@ TEST(BreedingTables, EveryTableAndAliasKeepsBoundaryValues)
     rt::db::TableSet writer;
     rt::db::TableSet reader(std::make_shared<rt::db::Connection>());
 
-    for (const TableDecl *d : declarationsElevage()) {
+    for (const TableDecl *d : toutesDeclarations()) {
         Table &t = writer[*d];
         ASSERT_EQ(openOrCreate(t), 0) << name(*d);
         ASSERT_EQ(t.empty(), 0) << name(*d);
@@ -152,8 +161,9 @@ TEST(BreedingTables, EveryKeyBehavesAsDeclared)
     ASSERT_TRUE(rt::paths::ensureDataFolders());
     rt::db::TableSet set;
     ASSERT_EQ(creerDonneesElevage(), 0);
+    ASSERT_EQ(creerDonneesGestion(), 0);
 
-    for (const TableDecl *d : declarationsElevage()) {
+    for (const TableDecl *d : toutesDeclarations()) {
         Table &t = set[*d];
         ASSERT_EQ(openOrCreate(t), 0) << name(*d);
         const auto &keys = d->keys();

@@ -247,7 +247,7 @@ TEST_F(FirstMorning, FromAnEmptyFolderToFourAnimalsThenQuitter)
     ASSERT_TRUE(attendre([] { return fenetre<FicheReproducteur>() == nullptr; }));
     EXPECT_EQ(answers.shown().size(), avant + 1);
     EXPECT_EQ(animal(4, "NOM"), u("<absent>"));
-    ASSERT_TRUE(attendre([this] { return contexts->find(barre()->FILLETHREAD)->windows().size() == 1u; }));
+    ASSERT_TRUE(attendre([this] { return barre()->FILLETHREAD.context()->windows().size() == 1u; }));
     QTabBar *onglets = liste->tabs();
     QTest::mouseClick(onglets, Qt::LeftButton, {}, onglets->tabRect(ListeReproducteurs::Presents).center());
     EXPECT_EQ(onglets->currentIndex(), int(ListeReproducteurs::Presents)) << "the list takes clicks";

@@ -7,6 +7,7 @@
 #include "kennel/frame/side_menu.h"
 #include "kennel/stock/affiche_reproducteurs.h"
 
+#include "common/frame/frame_services.h"
 #include "common/program_globals.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
@@ -216,13 +217,13 @@ TEST(KennelStart, ASecondInstanceIsRefusedWithTheMessage)
     {
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Ok, QStringLiteral("Une instance de cette application||est déjà ouverte!"));
-        EXPECT_FALSE(kennel::verifierInstanceUnique(name));
+        EXPECT_FALSE(common::verifierInstanceUnique(name));
         ASSERT_EQ(answers.shown().size(), 1u);
         EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("ATTENTION"));
         EXPECT_TRUE(first.held()) << "the first instance goes on";
     }
     first.release();
-    EXPECT_TRUE(kennel::verifierInstanceUnique(name));
+    EXPECT_TRUE(common::verifierInstanceUnique(name));
     rt::instance::endUnique();
 }
 
@@ -476,7 +477,7 @@ TEST_F(KennelFrame, TheReproducteursHeaderStartsItsListAndAjouterPressesItsInser
     QTest::mouseClick(bar, Qt::LeftButton, {}, centre(bar->barLayout().header(repro)->mouseRect));
     ASSERT_TRUE(attendre([&] { return contexts->count() == 3; }));
     EXPECT_TRUE(bar->GETHDR(repro)->ISEXPANDED);
-    EXPECT_EQ(contexts->find(bar->FILLETHREAD)->name(), QStringLiteral("Affiche_Reproducteurs"));
+    EXPECT_EQ(bar->FILLETHREAD.context()->name(), QStringLiteral("Affiche_Reproducteurs"));
 
     const auto cliquerTache = [&](const char *task, Qt::MouseButton button = Qt::LeftButton) {
         const common::TaskGeometry *t = bar->barLayout().task(repro, bar->id(task));
@@ -626,7 +627,7 @@ TEST_F(KennelFrame, TheFermerButtonStartsTheLauncherWhenPresent)
     FenetrePrincipale *frame = ouvrirCadre();
     ASSERT_NE(frame, nullptr);
     frame->commande("?BUTTONFERMER")->trigger(); // no launcher: nothing started
-    EXPECT_FALSE(kennel::lancerLanceurSiPresent());
+    EXPECT_FALSE(common::lancerLanceurSiPresent());
     const QString launched = programmeFactice(folder, QStringLiteral("zemblaunch"));
     frame->commande("?BUTTONFERMER")->trigger();
     EXPECT_TRUE(attendre([&] { return QFile::exists(launched); }));

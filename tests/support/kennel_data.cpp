@@ -47,17 +47,25 @@ rt::db::Table &KennelData::table(const rt::db::TableDecl &decl)
     return t;
 }
 
-void KennelData::add(const rt::db::TableDecl &decl, const Fields &fields, const Fields &more)
+int KennelData::write(const rt::db::TableDecl &decl, const Fields &fields, const Fields &more)
 {
     rt::db::Table &t = table(decl);
     if (!t.isOpen())
-        return;
+        return t.errorCode() ? t.errorCode() : rt::db::kNotOpen;
     t.record().clear();
     t.record().clearMemos();
     for (const Fields *list : {&fields, &more})
         for (const auto &[name, value] : *list)
             setField(t, name, value);
-    if (const int rc = t.add())
+    return t.add();
+}
+
+void KennelData::add(const rt::db::TableDecl &decl, const Fields &fields, const Fields &more)
+{
+    rt::db::Table &t = table(decl);
+    if (!t.isOpen())
+        return;
+    if (const int rc = write(decl, fields, more))
         ADD_FAILURE() << "adding to " << decl.label().toStdString() << " (" << describe(fields).toStdString()
                       << " " << describe(more).toStdString() << "): " << rc << " " << t.error().text.toStdString();
 }
@@ -128,6 +136,11 @@ KennelData &KennelData::row(const rt::db::TableDecl &table, const Fields &fields
 {
     add(table, fields);
     return *this;
+}
+
+int KennelData::tryRow(const rt::db::TableDecl &decl, const Fields &fields)
+{
+    return write(decl, fields, {});
 }
 
 } // namespace testsupport

@@ -85,12 +85,16 @@ public:
     KennelData &care(const Care &c);
     // Any other row: its fields by name, the rest blank or 0.
     KennelData &row(const rt::db::TableDecl &table, const Fields &fields);
+    // The same row for a test of what the storage refuses: the add's answer
+    // (0, 40, ...) is returned instead of failing the test.
+    int tryRow(const rt::db::TableDecl &table, const Fields &fields);
 
     // The instance the builder writes through, opened on first use.
     rt::db::Table &table(const rt::db::TableDecl &decl);
 
 private:
     void add(const rt::db::TableDecl &decl, const Fields &fields, const Fields &more = {});
+    int write(const rt::db::TableDecl &decl, const Fields &fields, const Fields &more);
 
     std::unique_ptr<rt::db::TableSet> own_;
     rt::db::TableSet &tables_;

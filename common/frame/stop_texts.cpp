@@ -1,4 +1,4 @@
-#include "kennel/frame/opening.h"
+#include "common/frame/stop_texts.h"
 
 #include "common/messages/standardwarning.h"
 #include "common/tables/settings.h"
@@ -6,12 +6,12 @@
 #include "runtime/msgbox.h"
 #include "runtime/storage/table.h"
 
-namespace kennel {
+namespace common {
 
 QString texteArret(const rt::db::Table &table, const QString &what, bool withFile)
 {
     const rt::db::Error &e = table.error();
-    QString text = common::errorText({e.code, e.text, e.driverCode, e.driverText}) + what;
+    QString text = errorText({e.code, e.text, e.driverCode, e.driverText}) + what;
     if (withFile)
         text += table.decl().diskName();
     return text;
@@ -32,4 +32,4 @@ void relireOuArreter(common::EnregistrementParametres &parametres, const QString
         arreter(table, nextWhat);
 }
 
-} // namespace kennel
+} // namespace common

@@ -1,0 +1,91 @@
+#include "invoicing/frame/exercice.h"
+
+#include "invoicing/frame/invoicing_globals.h"
+
+#include "common/frame/stop_texts.h"
+#include "common/tables/declarations.h"
+
+#include "runtime/date.h"
+#include "runtime/storage/tableset.h"
+
+#include <QDate>
+
+namespace invoicing {
+
+using rt::db::Table;
+
+int anneeUtilisee(const QString &texte, int anneeDuJour)
+{
+    const int annee = texte.trimmed().toInt();
+    return annee > 0 ? annee : anneeDuJour;
+}
+
+namespace {
+
+// The first record of `FISCALITE`, added when the table holds none.
+int lireFiscalite(Table &fsc)
+{
+    int rc = fsc.set(QStringLiteral("KEY_ID"));
+    if (rc == rt::db::kOk)
+        rc = fsc.next();
+    if (rc != rt::db::kNotAvailable)
+        return rc;
+    fsc.record().clear();
+    fsc.setInteger(QStringLiteral("ID"), 1);
+    fsc.setInteger(QStringLiteral("NBCOPIES"), 1);
+    fsc.setText(QStringLiteral("TYPEEXERCICECOMPTABLE"), QStringLiteral("Année civile"));
+    return fsc.add();
+}
+
+// The first fiscal year at or after `annee`, else today's civil year
+// (added when missing).
+int lireExercice(Table &exc, int annee, const QDate &aujourdhui)
+{
+    exc.record().clear();
+    exc.setInteger(QStringLiteral("ANNEE"), annee);
+    int rc = exc.setFromBuffer(QStringLiteral("KEY_ANNEE"));
+    if (rc == rt::db::kOk)
+        rc = exc.next();
+    if (rc != rt::db::kNotAvailable)
+        return rc;
+    const int civile = aujourdhui.year();
+    exc.record().clear();
+    exc.setInteger(QStringLiteral("ANNEE"), civile);
+    rc = exc.get(QStringLiteral("KEY_ANNEE"));
+    if (rc != rt::db::kRecordNotFound)
+        return rc;
+    exc.record().clear();
+    exc.setInteger(QStringLiteral("ANNEE"), civile);
+    exc.setInteger(QStringLiteral("DATEDEBUT"), rt::date::fromYmd(civile, 1, 1));
+    exc.setInteger(QStringLiteral("DATEFIN"), rt::date::fromYmd(civile, 12, 31));
+    exc.setText(QStringLiteral("FLAGCLOTURE"), QStringLiteral("N"));
+    return exc.add();
+}
+
+} // namespace
+
+QString lireFiscaliteEtExercice(rt::db::TableSet &tables, const QDate &aujourdhui)
+{
+    Table &fsc = tables[common::FISCALITE()];
+    if (lireFiscalite(fsc) != rt::db::kOk)
+        return common::texteArret(fsc, QStringLiteral(" NEXT Fiscalite"), false);
+    NBCOPIESIMPRESSION = quint16(fsc.integer(QStringLiteral("NBCOPIES")));
+    SELECTIONDERNIERJOURNAL = fsc.text(QStringLiteral("DERNIERJOURNALUTILISE")).trimmed();
+    DERNIERLETTRAGEUTILISE = fsc.text(QStringLiteral("DERNIERLETTRAGEUTILISE")).trimmed();
+    CHEMINCOMPTA = fsc.text(QStringLiteral("CHEMINCOMPTA")).trimmed();
+    const int annee = anneeUtilisee(fsc.text(QStringLiteral("DERNIEREXERCICEUTILISE")), aujourdhui.year());
+
+    Table &exc = tables[common::EXERCICESCOMPTABLES()];
+    if (lireExercice(exc, annee, aujourdhui) != rt::db::kOk)
+        return common::texteArret(exc, QStringLiteral(" Next Exercice"), false);
+    // The year of the record taken: new lines and pieces must not mix the
+    // year asked for with another year's dates.
+    DERNIEREXERCICEUTILISE = int(exc.integer(QStringLiteral("ANNEE")));
+    DATE_DEBUT = qint32(exc.integer(QStringLiteral("DATEDEBUT")));
+    DATE_FIN = qint32(exc.integer(QStringLiteral("DATEFIN")));
+    DERNIERNUMEROPIECE = int(exc.integer(QStringLiteral("DERNIERNUMEROPIECE")));
+    JOURNALVENTE = exc.text(QStringLiteral("JOURNALVENTE")).trimmed();
+    return {};
+}
+
+} // namespace invoicing

@@ -1,0 +1,26 @@
+#pragma once
+// The company settings and the current fiscal year read at start into the
+// program's globals.
+#include <QString>
+
+class QDate;
+
+namespace rt::db {
+class TableSet;
+}
+
+namespace invoicing {
+
+// The year in use from the text field `FSC:DERNIEREXERCICEUTILISE`: its
+// number, or the year of today when it reads as 0 (blank, not a number).
+int anneeUtilisee(const QString &texte, int anneeDuJour);
+
+// Reads the first `FISCALITE` record (one is created, number 1, when there
+// is none) and the first fiscal year at or after the year in use (when
+// there is none, the civil year of today is created, unless it exists, and
+// taken) through the set's instances, open already; fills the globals of
+// invoicing_globals.h, the current year being the year of the record taken.
+// Empty when done, else why (the file layer's error and the step).
+QString lireFiscaliteEtExercice(rt::db::TableSet &tables, const QDate &aujourdhui);
+
+} // namespace invoicing

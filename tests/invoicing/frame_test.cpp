@@ -1,0 +1,541 @@
+// The invoicing program's start, frame, menus, side bar, bookkeeping
+// warning and hand-back, offscreen; and the fiscal year and status texts.
+#include "invoicing/frame/exercice.h"
+#include "invoicing/frame/invoicing_globals.h"
+#include "invoicing/frame/invoicing_program.h"
+#include "invoicing/frame/main_frame.h"
+#include "invoicing/frame/recommandations.h"
+#include "invoicing/frame/side_menu.h"
+
+#include "common/backup/handover.h"
+#include "common/frame/frame_services.h"
+#include "common/procedures.h"
+#include "common/program_globals.h"
+#include "common/tables/conventions.h"
+#include "common/tables/declarations.h"
+#include "common/tables/settings.h"
+
+#include "runtime/context.h"
+#include "runtime/date.h"
+#include "runtime/instance.h"
+#include "runtime/process.h"
+#include "runtime/storage/tableset.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/kennel_data.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/procedure_substitute.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+using invoicing::FenetreFacturation;
+using rt::db::Table;
+
+namespace {
+
+bool attendre(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 3000); }
+
+// Calls of the stand-ins, with the request they found.
+struct Appel {
+    QString procedure;
+    int context, request;
+};
+std::vector<Appel> gAppels;
+rt::Task<> enregistrer(rt::Context &ctx, QString procedure)
+{
+    gAppels.push_back({procedure, ctx.number(), ctx.GLOBALREQUEST});
+    co_return;
+}
+
+// A list window: counts the add events it receives and its closes.
+int gAjouts = 0;
+rt::Task<> listeFactice(rt::Context &ctx, QString nom)
+{
+    QWidget window;
+    window.setObjectName(nom);
+    rt::onPosted(&window, [](int number) {
+        if (number != rt::event::Add)
+            return false;
+        ++gAjouts;
+        return true;
+    });
+    co_await ctx.run(window);
+}
+
+QWidget *fenetreOuverte(const QString &nom)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == nom && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// An executable of the suite beside the program: a script that leaves a mark.
+QString programmeFactice(const DataFolder &folder, const QString &name)
+{
+    const QString path = folder.file(name);
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/" + name.toUtf8() + ".demarre\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    return folder.file(name + QStringLiteral(".demarre"));
+}
+
+class InvoicingFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gAppels.clear();
+        gAjouts = 0;
+        // The breeding program the frame hands back to at its end.
+        programmeFactice(folder, "zembkennel");
+    }
+    void TearDown() override { contexts.reset(); }
+
+    // Changes the settings record as another program would.
+    void parametrer(const std::function<void(Table &)> &change)
+    {
+        rt::db::TableSet set;
+        Table &zmx = set[common::PROPRIETAIRES()];
+        ASSERT_EQ(zmx.open(), 0);
+        common::EnregistrementParametres p(zmx);
+        ASSERT_EQ(p.lire(), 0);
+        change(zmx);
+        ASSERT_EQ(p.ecrire(), 0);
+    }
+    QString parametre(const char *field)
+    {
+        rt::db::TableSet set;
+        Table &zmx = set[common::PROPRIETAIRES()];
+        EXPECT_EQ(zmx.open(), 0);
+        common::EnregistrementParametres p(zmx);
+        EXPECT_EQ(p.lire(), 0);
+        return zmx.text(QString::fromLatin1(field)).trimmed();
+    }
+    // Handed over by the breeding program, the warning accepted or not.
+    void remettre(bool accepte)
+    {
+        parametrer([&](Table &zmx) {
+            zmx.setText("TITRE", "Elevage du Val");
+            zmx.setText("CP", "21000");
+            zmx.setText("VILLE", "Dijon");
+            zmx.setText("NUM_VERSION", "6.00");
+            zmx.setText("FLAG_ACCEPTATION", accepte ? "1" : "");
+            zmx.setInteger("FLAG_OUVERTURE", common::FLAG_OUVERTURE_POSE);
+        });
+    }
+    void lancerMain()
+    {
+        contexts->start([](rt::Context &ctx) { return invoicing::Main(ctx); }, QStringLiteral("Main"));
+    }
+    FenetreFacturation *ouvrirCadre()
+    {
+        lancerMain();
+        EXPECT_TRUE(attendre([] {
+            auto *f = FenetreFacturation::courante();
+            return f && f->isVisible() && barre(f) && barre(f)->isVisible();
+        }));
+        return FenetreFacturation::courante();
+    }
+    static invoicing::OUTLOOKBAR1 *barre(FenetreFacturation *frame)
+    {
+        return frame->hoteMenuGauche()->findChild<invoicing::OUTLOOKBAR1 *>();
+    }
+
+    DataFolder folder;
+    std::unique_ptr<rt::Contexts> contexts = std::make_unique<rt::Contexts>();
+};
+
+} // namespace
+
+TEST_F(InvoicingFrame, WithoutTheMarkerTheStartIsRefusedAndChangesNothing)
+{
+    parametrer([](Table &zmx) { zmx.setText("NUM_VERSION", "6.00"); });
+    const auto before = snapshot(folder.file("Fichiers"));
+    MessageAnswers answers;
+    answers.answer(rt::msg::Ok, "Ouverture directe interdite!|Veuillez passer par le menu|de la gestion d'élevage");
+    lancerMain();
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 0; }));
+    EXPECT_EQ(parametre("NUM_VERSION"), "6.00");
+    EXPECT_EQ(FenetreFacturation::courante(), nullptr);
+    EXPECT_FALSE(QFile::exists(folder.file("Fichiers/Compta.tps")));
+    EXPECT_EQ(snapshot(folder.file("Fichiers")), before);
+}
+
+TEST_F(InvoicingFrame, ASecondInstanceIsRefused)
+{
+    rt::instance::UniqueLock other(common::kVerrouFacturation);
+    ASSERT_TRUE(other.acquire());
+    MessageAnswers answers;
+    answers.answer(rt::msg::Ok, "Une instance de cette application||est déjà ouverte!");
+    EXPECT_EQ(invoicing::demarrer(), nullptr);
+}
+
+// The frame, its side bar and the warning: OK only while the box is ticked,
+// the close box refused without it, OK stores "1" and the warning does not
+// come back.
+TEST_F(InvoicingFrame, TheFrameTheSideBarAndTheWarningUntilAccepted)
+{
+    remettre(false);
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), QString("ZEMB-Facturation 6.53  (Niveau utilisateur : )"));
+    EXPECT_EQ(parametre("NUM_VERSION"), "6.53");
+    EXPECT_EQ(invoicing::INTITULEPROPRIETAIRE, QString("Elevage du Val - 21000 Dijon"));
+    EXPECT_TRUE(QFile::exists(folder.file("Fichiers/Compta.tps")));
+    EXPECT_TRUE(QFile::exists(folder.file("Fichiers/Facturation.tps")));
+    EXPECT_TRUE(frame->zoneEtat(3)->text().contains(QDate::currentDate().toString("dd/MM/yyyy")));
+
+    invoicing::FenetreRecommandations *warning = nullptr;
+    ASSERT_TRUE(attendre([&] {
+        warning = qobject_cast<invoicing::FenetreRecommandations *>(fenetreOuverte("RECOMMANDATIONS"));
+        return warning != nullptr;
+    }));
+    expectNothingClipped(warning);
+    EXPECT_FALSE(warning->boutonOk()->isEnabled());
+    {
+        MessageAnswers answers;
+        answers.answer(rt::msg::Ok, "Vous devez acceptez les conditions d'utilisation.");
+        warning->close();
+        EXPECT_TRUE(warning->isVisible());
+    }
+    warning->caseAcceptation()->click();
+    EXPECT_TRUE(warning->boutonOk()->isEnabled());
+    warning->caseAcceptation()->click();
+    EXPECT_FALSE(warning->boutonOk()->isEnabled());
+    warning->caseAcceptation()->click();
+    warning->boutonOk()->click();
+    ASSERT_TRUE(attendre([] { return !fenetreOuverte("RECOMMANDATIONS"); }));
+    EXPECT_EQ(parametre("FLAG_ACCEPTATION"), "1");
+    expectNothingClipped(frame);
+
+    // The next start shows no warning.
+    frame->close();
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 0; }));
+    remettre(true);
+    frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    QTest::qWait(100);
+    EXPECT_EQ(fenetreOuverte("RECOMMANDATIONS"), nullptr);
+}
+
+// The close box with the box ticked closes without storing.
+TEST_F(InvoicingFrame, TheCloseBoxWithTheBoxTickedStoresNothing)
+{
+    remettre(false);
+    ASSERT_NE(ouvrirCadre(), nullptr);
+    QWidget *warning = nullptr;
+    ASSERT_TRUE(attendre([&] { return (warning = fenetreOuverte("RECOMMANDATIONS")) != nullptr; }));
+    static_cast<invoicing::FenetreRecommandations *>(warning)->caseAcceptation()->click();
+    warning->close();
+    ASSERT_TRUE(attendre([] { return !fenetreOuverte("RECOMMANDATIONS"); }));
+    EXPECT_EQ(parametre("FLAG_ACCEPTATION"), "");
+}
+
+// A close-down of the program closes the warning without a question, and
+// stores nothing.
+TEST_F(InvoicingFrame, ACloseDownClosesTheWarningWithoutAQuestion)
+{
+    remettre(false);
+    ASSERT_NE(ouvrirCadre(), nullptr);
+    ASSERT_TRUE(attendre([] { return fenetreOuverte("RECOMMANDATIONS") != nullptr; }));
+    contexts->closeDown(rt::Contexts::Limit, 1);
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 0; }));
+    EXPECT_EQ(parametre("FLAG_ACCEPTATION"), "");
+}
+
+// Every item that names a procedure runs it (started, or called in the
+// frame's context); Paramétrage and Utilitaires lock while a list is open.
+TEST_F(InvoicingFrame, MenuItemsRunTheirProceduresAndLockWhileAListIsOpen)
+{
+    remettre(true);
+    std::vector<std::unique_ptr<ProcedureSubstitute>> substituts;
+    QStringList noms;
+    for (const auto &c : FenetreFacturation::commandesProcedures())
+        noms << c.procedure;
+    noms << "MAJ_DonneesFiscales" << "RAZ_Soldes_PC" << "RecalculSoldesComptesBilan"
+         << "RecalculSoldesComptesResultats" << "Liste_PlanComptable_Alias2";
+    for (const QString &nom : noms)
+        substituts.push_back(std::make_unique<ProcedureSubstitute>(
+            nom, [nom](rt::Context &ctx) { return enregistrer(ctx, nom); }));
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    for (const auto &c : FenetreFacturation::commandesProcedures()) {
+        gAppels.clear();
+        frame->commande(c.nom)->trigger();
+        ASSERT_TRUE(attendre([] { return !gAppels.empty(); })) << c.nom.toStdString();
+        EXPECT_EQ(gAppels[0].procedure, c.procedure);
+        EXPECT_EQ(gAppels[0].context == 1, !c.demarre) << c.nom.toStdString();
+    }
+    gAppels.clear();
+    frame->commande("?PARAMETRAGEENTREPRISE")->trigger();
+    ASSERT_TRUE(attendre([] { return !gAppels.empty(); }));
+    EXPECT_EQ(gAppels[0].procedure, "MAJ_DonneesFiscales");
+    EXPECT_EQ(gAppels[0].request, rt::request::Change);
+    gAppels.clear();
+    frame->commande("?GESTIONCOMPTABLERECALCULDESSOLDES")->trigger();
+    ASSERT_TRUE(attendre([] { return gAppels.size() == 4; }));
+    EXPECT_EQ(gAppels[3].procedure, "Liste_PlanComptable_Alias2");
+    EXPECT_EQ(frame->commande("?PARAMETRAGECOMPTABILITRAZDESFICHIERS")->statusTip(), "Concerne tous les exercices.");
+    EXPECT_FALSE(frame->commande("?UTILITAIRESOUTILSDEVELOPPEMENT")->isVisible());
+
+    // A list open: the two menus lock, and unlock when it closes.
+    ProcedureSubstitute transport("Liste_Transport",
+                                  [](rt::Context &ctx) { return listeFactice(ctx, "Liste_Transport"); });
+    frame->commande("?PARAMETRAGETRANSPORT")->trigger();
+    ASSERT_TRUE(attendre([] { return fenetreOuverte("Liste_Transport") != nullptr; }));
+    EXPECT_FALSE(frame->commande("?PARAMETRAGE")->isEnabled());
+    EXPECT_FALSE(frame->commande("?UTILITAIRESGESTIONCOMPTABLE")->isEnabled());
+    EXPECT_TRUE(frame->commande("?PROGRAMME")->isEnabled());
+    fenetreOuverte("Liste_Transport")->close();
+    ASSERT_TRUE(attendre([&] { return frame->commande("?PARAMETRAGE")->isEnabled(); }));
+    EXPECT_TRUE(frame->commande("?UTILITAIRESGESTIONCOMPTABLE")->isEnabled());
+}
+
+// A name nobody registered shows message 6.
+TEST_F(InvoicingFrame, AnUnregisteredWindowShowsMessage6)
+{
+    remettre(true);
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    MessageAnswers answers;
+    answers.answer(rt::msg::Ok, "La procédure Liste_Journaux n'est pas encore définie.");
+    frame->commande("?PARAMETRAGECOMPTABILITGESTIONDESJOURNAUX")->trigger();
+    ASSERT_TRUE(attendre([&] { return answers.shown().size() == 1; }));
+}
+
+// The treasury transfer: asked, then a checked copy of Compta.tps, then
+// called; a copy that fails calls nothing.
+TEST_F(InvoicingFrame, TheTreasuryTransferIsConfirmedAndSafeguarded)
+{
+    remettre(true);
+    parametrer([](Table &zmx) { zmx.setText("NIVEAU_UTILISATEUR", "vizer"); });
+    ProcedureSubstitute transfert("TransfertTresorerie",
+                                  [](rt::Context &ctx) { return enregistrer(ctx, "TransfertTresorerie"); });
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->commande("?UTILITAIRESOUTILSDEVELOPPEMENT")->isVisible());
+    QAction *action = frame->commande(QString::fromUtf8("?UTILITAIRESOUTILSDEDÉVELOPPEMENTTRANSFERTTRÉSOR"));
+    {
+        MessageAnswers answers;
+        answers.answer(rt::msg::No, "Voulez-vous continuer?");
+        action->trigger();
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(gAppels.empty());
+    EXPECT_FALSE(QFile::exists(folder.file("Securit/Compta.tps")));
+    {
+        MessageAnswers answers;
+        answers.answer(rt::msg::Yes, "Voulez-vous continuer?");
+        action->trigger();
+        ASSERT_TRUE(attendre([] { return gAppels.size() == 1; }));
+    }
+    EXPECT_TRUE(QFile::exists(folder.file("Securit/Compta.tps")));
+    gAppels.clear();
+    QFile::remove(folder.file("Securit/Compta.tps"));
+    QDir().mkpath(folder.file("Securit/Compta.tps/occupé"));
+    {
+        MessageAnswers answers;
+        answers.answer(rt::msg::Yes, "Voulez-vous continuer?").answer(rt::msg::Ok, "Le transfert n'a pas été fait.");
+        action->trigger();
+        ASSERT_TRUE(attendre([&] { return answers.shown().size() == 2; }));
+    }
+    EXPECT_TRUE(gAppels.empty());
+}
+
+// The side bar: a header closes the lists and starts its own; the tasks
+// reach the list started last, and nothing once it has closed, even when
+// its number was taken again; "Imprimer" acts for the left button only.
+TEST_F(InvoicingFrame, TheSideBarReachesOnlyTheListItStarted)
+{
+    remettre(true);
+    std::vector<std::unique_ptr<ProcedureSubstitute>> listes;
+    for (const char *nom : {"Affiche_Factures", "Affiche_Tiers", "Autre_Fenetre"})
+        listes.push_back(std::make_unique<ProcedureSubstitute>(
+            nom, [nom](rt::Context &ctx) { return listeFactice(ctx, QString::fromLatin1(nom)); }));
+    ProcedureSubstitute impression("Impression_Tiers",
+                                   [](rt::Context &ctx) { return enregistrer(ctx, "Impression_Tiers"); });
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    invoicing::OUTLOOKBAR1 *bar = barre(frame);
+    expectNothingClipped(frame);
+    for (const char *group : {"RESERVATIONS", "LISTE_FACTURES", "TIERS", "FRAIS_DEPLACEMENTS", "COMPTA"})
+        EXPECT_FALSE(bar->GETHDR(bar->id(group))->ISEXPANDED) << group << " opens collapsed";
+
+    bar->EXECUTEACTION(bar->id("LISTE_FACTURES"), 0, 1, 0);
+    ASSERT_TRUE(attendre([] { return fenetreOuverte("Affiche_Factures") != nullptr; }));
+    bar->EXECUTEACTION(bar->id("TIERS"), 0, 1, 0);
+    ASSERT_TRUE(attendre([] { return fenetreOuverte("Affiche_Tiers") && !fenetreOuverte("Affiche_Factures"); }));
+    EXPECT_EQ(bar->FILLETHREAD.context()->name(), "Affiche_Tiers");
+    EXPECT_TRUE(bar->GETHDR(bar->id("TIERS"))->ISEXPANDED);
+    bar->EXECUTEACTION(bar->id("TIERS"), bar->id("TIERS:AJOUTER"), 1, 0);
+    ASSERT_TRUE(attendre([] { return gAjouts == 1; }));
+
+    bar->EXECUTEACTION(bar->id("TIERS"), bar->id("TIERS:IMPRIMER"), 2, 0);
+    QTest::qWait(50);
+    EXPECT_TRUE(gAppels.empty()) << "the right button prints nothing";
+    bar->EXECUTEACTION(bar->id("TIERS"), bar->id("TIERS:IMPRIMER"), 1, 0);
+    ASSERT_TRUE(attendre([] { return gAppels.size() == 1; }));
+    EXPECT_EQ(gAppels[0].context, common::THREAD_SIDEPANEL) << "printed in the bar's context";
+
+    // The list closed by its own close box; another window takes its number.
+    const int number = bar->FILLETHREAD.number();
+    fenetreOuverte("Affiche_Tiers")->close();
+    ASSERT_TRUE(attendre([&] { return contexts->find(number) == nullptr; }));
+    int pris = 0;
+    while (pris < number && pris >= 0)
+        pris = common::startProcedure(*contexts, "Autre_Fenetre");
+    ASSERT_EQ(pris, number);
+    ASSERT_TRUE(attendre([&] { return contexts->find(number) && contexts->find(number)->window(); }));
+    bar->EXECUTEACTION(bar->id("TIERS"), bar->id("TIERS:AJOUTER"), 1, 0);
+    QTest::qWait(50);
+    EXPECT_EQ(gAjouts, 1) << "the newcomer got nothing";
+
+    // "Outils et impressions" closes the lists and its window becomes the
+    // one the tasks reach; "Fermer" collapses the group.
+    ProcedureSubstitute outils("MENU_OUTILS_IMPRESSIONS",
+                               [](rt::Context &ctx) { return listeFactice(ctx, "MENU_OUTILS_IMPRESSIONS"); });
+    ProcedureSubstitute lignes("Affiche_LignesComptabilite",
+                               [](rt::Context &ctx) { return listeFactice(ctx, "Affiche_LignesComptabilite"); });
+    bar->EXECUTEACTION(bar->id("COMPTA"), 0, 1, 0);
+    ASSERT_TRUE(attendre([] { return fenetreOuverte("Affiche_LignesComptabilite") != nullptr; }));
+    bar->EXECUTEACTION(bar->id("COMPTA"), bar->id("COMPTA:OUTILS_ET_IMPRESSIONS"), 1, 0);
+    ASSERT_TRUE(attendre([] { 
+        return fenetreOuverte("MENU_OUTILS_IMPRESSIONS") && !fenetreOuverte("Affiche_LignesComptabilite");
+    }));
+    EXPECT_EQ(bar->FILLETHREAD.context()->name(), "MENU_OUTILS_IMPRESSIONS");
+    EXPECT_FALSE(bar->GETHDR(bar->id("COMPTA"))->ISEXPANDED);
+    bar->EXECUTEACTION(bar->id("COMPTA"), bar->id("COMPTA:AJOUTER"), 1, 0);
+    ASSERT_TRUE(attendre([] { return gAjouts == 2; }));
+}
+
+// Closing: the launcher when it is there (marker left), else the marker set
+// and the breeding program started.
+TEST_F(InvoicingFrame, ClosingHandsBack)
+{
+    struct Case {
+        bool lanceur;
+    } cases[] = {{true}, {false}};
+    for (const Case &c : cases) {
+        remettre(true);
+        parametrer([](Table &zmx) { zmx.setInteger("FLAG_OUVERTURE", common::FLAG_OUVERTURE_LIBRE); });
+        // A start needs the marker: it is set again just after the frame read it.
+        parametrer([](Table &zmx) { zmx.setInteger("FLAG_OUVERTURE", common::FLAG_OUVERTURE_POSE); });
+        const QString lanceur = c.lanceur ? programmeFactice(folder, "zemblaunch") : QString();
+        if (!c.lanceur)
+            QFile::remove(folder.file("zemblaunch"));
+        const QString elevage = programmeFactice(folder, "zembkennel");
+        QFile::remove(elevage);
+        FenetreFacturation *frame = ouvrirCadre();
+        ASSERT_NE(frame, nullptr);
+        parametrer([](Table &zmx) { zmx.setInteger("FLAG_OUVERTURE", common::FLAG_OUVERTURE_LIBRE); });
+        frame->commande("?EXIT")->trigger();
+        ASSERT_TRUE(attendre([&] { return contexts->count() == 0; }));
+        if (c.lanceur) {
+            EXPECT_TRUE(attendre([&] { return QFile::exists(lanceur); }));
+            rt::db::TableSet set;
+            EXPECT_EQ(common::lireMarqueOuverture(set[common::PROPRIETAIRES()]), common::FLAG_OUVERTURE_LIBRE)
+                << "the marker left as it was";
+            QFile::remove(lanceur);
+        } else {
+            EXPECT_TRUE(attendre([&] { return QFile::exists(elevage); }));
+            rt::db::TableSet set;
+            EXPECT_EQ(common::lireMarqueOuverture(set[common::PROPRIETAIRES()]), common::FLAG_OUVERTURE_POSE);
+        }
+    }
+}
+
+// The program itself, on a folder with the breeding data and the marker:
+// it gets past the guard (its containers are made) and ends cleanly.
+TEST(InvoicingProgram, StartsOnAPreparedFolderAndEndsCleanly)
+{
+    DataFolder folder;
+    {
+        rt::db::TableSet set;
+        Table &zmx = set[common::PROPRIETAIRES()];
+        ASSERT_EQ(zmx.open(), 0);
+        common::EnregistrementParametres p(zmx);
+        ASSERT_EQ(p.lire(), 0);
+        zmx.setText("FLAG_ACCEPTATION", "1");
+        ASSERT_EQ(common::poserMarqueurOuverture(p), 0);
+    }
+    programmeFactice(folder, "zembkennel");
+    qputenv("ZK_AUTOCLOSE", "1");
+    const rt::proc::Result r = rt::proc::runAndWait(QStringLiteral(ZK_ZEMBINVOICE), {}, folder.path(), 60000);
+    qunsetenv("ZK_AUTOCLOSE");
+    EXPECT_TRUE(r.started) << r.error.toStdString();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(QFile::exists(folder.file("Fichiers/Compta.tps")));
+    EXPECT_TRUE(QFile::exists(folder.file("Fichiers/Facturation.tps")));
+}
+
+TEST(InvoicingStatusText, WeekdayAndDate)
+{
+    struct Case {
+        QDate date;
+        const char *text;
+    } cases[] = {{rt::date::toQDate(76340), "Vendredi, 01/01/2010"},
+                 {QDate(2010, 1, 3), "Dimanche, 03/01/2010"},
+                 {QDate(2026, 12, 14), "Lundi, 14/12/2026"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(common::texteZoneJour(c.date), QString::fromUtf8(c.text));
+    EXPECT_EQ(common::texteZoneHeure(QTime(9, 5, 7)), QString("09:05:07"));
+}
+
+// The year in use, the fiscal year taken and the records created.
+TEST(InvoicingFiscalYear, TheYearTakenAndWhatIsCreated)
+{
+    struct Case {
+        const char *what;
+        bool fiscalite;
+        const char *annee; // FSC:DERNIEREXERCICEUTILISE
+        std::vector<int> exercices;
+        int attendue;
+    } cases[] = {
+        {"blank: today's year", true, "", {2025, 2026, 2027}, 2026},
+        {"2011 with only 2010 and 2012: 2012", true, "2011", {2010, 2012}, 2012},
+        {"no fiscal year at all: today's created", true, "2011", {}, 2026},
+        {"no company settings: created", false, "", {2026}, 2026},
+    };
+    const QDate today(2026, 12, 13);
+    for (const Case &c : cases) {
+        DataFolder folder;
+        ASSERT_EQ(common::creerDonneesGestion(), 0);
+        rt::db::TableSet set;
+        KennelData data(set);
+        if (c.fiscalite)
+            data.row(common::FISCALITE(), {{"ID", 1}, {"DERNIEREXERCICEUTILISE", c.annee}, {"NBCOPIES", 2}});
+        for (int annee : c.exercices)
+            data.row(common::EXERCICESCOMPTABLES(),
+                     {{"ANNEE", annee}, {"DATEDEBUT", rt::date::fromYmd(annee, 1, 1)},
+                      {"DATEFIN", rt::date::fromYmd(annee, 12, 31)}, {"DERNIERNUMEROPIECE", annee - 2000},
+                      {"JOURNALVENTE", QString("V%1").arg(annee % 100)}});
+        for (const auto *d : {&common::FISCALITE(), &common::EXERCICESCOMPTABLES()})
+            if (!set[*d].isOpen()) {
+                ASSERT_EQ(set[*d].open(), 0);
+            }
+        EXPECT_EQ(invoicing::lireFiscaliteEtExercice(set, today), QString()) << c.what;
+        EXPECT_EQ(invoicing::DERNIEREXERCICEUTILISE, c.attendue) << c.what;
+        EXPECT_EQ(invoicing::DATE_DEBUT, rt::date::fromYmd(c.attendue, 1, 1)) << c.what;
+        EXPECT_EQ(invoicing::DATE_FIN, rt::date::fromYmd(c.attendue, 12, 31)) << c.what;
+        if (!c.exercices.empty()) {
+            EXPECT_EQ(invoicing::DERNIERNUMEROPIECE, c.attendue - 2000) << c.what;
+            EXPECT_EQ(invoicing::JOURNALVENTE, QString("V%1").arg(c.attendue % 100)) << c.what;
+        }
+        EXPECT_EQ(set[common::FISCALITE()].records(), 1) << c.what;
+        EXPECT_GE(set[common::EXERCICESCOMPTABLES()].records(), 1) << c.what;
+    }
+    EXPECT_EQ(invoicing::anneeUtilisee(" 2011", 2026), 2011);
+    EXPECT_EQ(invoicing::anneeUtilisee("ab", 2026), 2026);
+}
