@@ -96,10 +96,34 @@ TEST_F(Actualites, TheFileFollowsRecordOrderWithTwinsKeptWhateverTheListShowed)
     EXPECT_EQ(liste->actualites().highlighted(), 3) << "the last item selected";
     // Order by date through the header.
     QHeaderView *header = liste->list()->view()->horizontalHeader();
-    const int x = header->sectionViewportPosition(0) + header->sectionSize(0) / 2;
-    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(liste->list()->view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Date »"));
+    auto clic = [&](int colonne) {
+        const int x = header->sectionViewportPosition(colonne) + header->sectionSize(colonne) / 2;
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QCoreApplication::processEvents();
+    };
+    auto titre = [&](int colonne) {
+        return liste->list()->view()->model()->headerData(colonne, Qt::Horizontal).toString();
+    };
+    // The header cycle: ascending, descending, record order.
+    struct Pas {
+        QString titre;
+        QStringList dates;
+    };
+    const Pas cycle[] = {{QStringLiteral("Date »"), {"01/2025", "02/2025", "03/2025", "03/2025"}},
+                         {QStringLiteral("Date «"), {"03/2025", "03/2025", "02/2025", "01/2025"}},
+                         {QStringLiteral("Date"), {"03/2025", "01/2025", "03/2025", "02/2025"}}};
+    for (const Pas &p : cycle) {
+        clic(0);
+        EXPECT_EQ(titre(0), p.titre);
+        EXPECT_EQ(dates(), p.dates) << p.titre.toStdString();
+    }
+    clic(0);
+    clic(1); // another column starts ascending, the first goes back to its plain title
+    EXPECT_EQ(titre(0), QStringLiteral("Date"));
+    EXPECT_EQ(titre(1), QStringLiteral("Lieu »"));
+    clic(1);
+    clic(1);
+    clic(0);
     EXPECT_EQ(dates(), QStringList({"01/2025", "02/2025", "03/2025", "03/2025"}));
     fermer();
     EXPECT_EQ(fichier(), QByteArray("03/2025~Pau~B\r\n01/2025~Dax\\~Sud~A\\\\1\r\n03/2025~Pau~B\r\n02/2025~~\r\n"));

@@ -2,6 +2,8 @@
 // a nested remote folder, and the site then served from the FTP root by PHP
 // over MariaDB.
 #include "kennel/website/televersement.h"
+#include "kennel/website/config_site.h"
+#include "kennel/website/liste_actualites.h"
 #include "kennel/website/message_lignes.h"
 #include "runtime/desktop.h"
 #include "runtime/progress.h"
@@ -126,8 +128,17 @@ TEST_F(Televersement, TheWholeSiteLandsThenTheDataAndTheSiteRunsFromTheFtpFolder
     testsupport::MariaDb &db = testsupport::MariaDb::instance();
     ASSERT_TRUE(db.ok()) << db.error().toStdString();
     ASSERT_TRUE(db.freshDatabase("site_distant", "distant", QStringLiteral("d1st'ant")));
+    // The remote configuration, as the web-site window writes it before FTP_SITE.
+    rt::db::Record zmx(common::PROPRIETAIRES());
+    zmx.setText("ZMX:BASE_SERVEUR_DISTANT", QStringLiteral("127.0.0.1:%1").arg(db.port()));
+    zmx.setText("ZMX:BASE_UTILISATEUR_DISTANT", QStringLiteral("distant"));
+    zmx.setText("ZMX:BASE_MDP_DISTANT", QStringLiteral("d1st'ant"));
+    zmx.setText("ZMX:BASE_NOM_DISTANT", QStringLiteral("site_distant"));
     kennel::site::assurerMaquette();
-    testsupport::KennelData().animal({.id = 7, .nom = "Ondine", .presence = "O", .race = "Berger"});
+    ASSERT_TRUE(ecrireConfiguration(zmx, Variante::Distante));
+    testsupport::KennelData()
+        .animal({.id = 7, .nom = "Ondine", .presence = "O", .race = "Berger"})
+        .row(common::NEWS(), {{"DATE", "12/05"}, {"LIEU", "Dax~Sud"}, {"NEWS", "Expo <b>x</b> \\ l'été"}});
     QDir().mkpath(folder.file("Images"));
     QFile photo(folder.file("Photos/ondine.jpg"));
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
@@ -150,6 +161,36 @@ TEST_F(Televersement, TheWholeSiteLandsThenTheDataAndTheSiteRunsFromTheFtpFolder
     for (const QString &f : attendus)
         EXPECT_EQ(contenu(distant(f)), contenu(folder.file("Maquette_SiteWeb/" + f))) << f.toStdString();
     EXPECT_FALSE(QFile::exists(folder.file("ftp_lignes.bat")));
+
+    // The news: the list closed, the upload accepted.
+    {
+        rt::Contexts contexts;
+        ListeActualites *liste = demarrer<ListeActualites>(contexts, "Liste_Actualites");
+        ASSERT_NE(liste, nullptr);
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("votre site local et votre site distant?"))
+            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+        liste->boutonFermer()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 20000));
+    }
+    EXPECT_EQ(contenu(distant("install/news.txt")), contenu(folder.file("Fichiers/news.txt")));
+
+    // The site served from the FTP account's folder.
+    testsupport::PhpServer php(racine.filePath("www/elevage"));
+    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    int status = 0;
+    const QByteArray install = php.get("install/install.php", &status);
+    ASSERT_EQ(status, 200) << install.toStdString();
+    EXPECT_TRUE(install.contains("<td>elev_reproducteurs</td><td class=\"lignes\">1</td>")) << install.toStdString();
+    const QByteArray fiche = php.get("fiches.php?id=7", &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(fiche.contains("Ondine")) << fiche.toStdString();
+    const QByteArray actualites = php.get("actual.php", &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(actualites.contains("<td class=\"date\">12/05</td><td class=\"lieu\">Dax~Sud</td><td class=\"texte\">" +
+                                    testsupport::htmlEscaped(QStringLiteral("Expo <b>x</b> \\ l'été")) + "</td>"))
+        << actualites.toStdString();
+    EXPECT_FALSE(actualites.contains("<b>x</b>"));
 }
 
 TEST_F(Televersement, ACancelledChainUploadsNothing)
