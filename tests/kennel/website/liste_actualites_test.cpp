@@ -10,6 +10,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,4 +203,16 @@ TEST_F(Actualites, AnUnchangedOkWritesNothingAndDeleteAsksFirst)
     }
     fermer();
     EXPECT_EQ(fichier(), QByteArray());
+}
+
+TEST_F(Actualites, AFileThatCannotBeWrittenIsToldAndNoUploadIsOffered)
+{
+    item("01/2025", "Dax", "A");
+    ASSERT_TRUE(QDir().mkpath(folder.file("Fichiers/news.txt/occupe"))); // a folder where the file goes
+    ouvrirListe();
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("n'a pas été écrit"));
+    liste->boutonFermer()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 10000));
+    ASSERT_EQ(answers.shown().size(), 1u) << "no upload question";
 }

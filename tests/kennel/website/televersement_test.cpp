@@ -30,6 +30,8 @@ namespace {
 const QString kCompte = QStringLiteral("eleveur");
 const QString kMdp = QStringLiteral("m0t~de$passe");
 
+struct SansServeur : testsupport::SiteFolder {};
+
 struct Televersement : testsupport::SiteFolder {
     QTemporaryDir racine; // the FTP account's home
     std::unique_ptr<testsupport::FtpServer> serveur;
@@ -337,4 +339,27 @@ TEST_F(Televersement, TheNewsGoesIntoInstallOnBothSites)
     executer("FTP_NEWS");
     EXPECT_EQ(contenu(distant("install/news.txt")), "Mai~Dax~Expo\r\n");
     EXPECT_EQ(contenu(local.filePath("install/news.txt")), "Mai~Dax~Expo\r\n");
+}
+
+TEST_F(SansServeur, TheDataWindowWithoutHostNorAddressOpensNoPageAndSaysNothing)
+{
+    // The data window with neither FTP host nor site address: Yes to the
+    // photos copies nothing remote, says nothing and opens no page.
+    ASSERT_EQ(chaine(20250601), IssueChaine::Terminee);
+    rt::Contexts contexts;
+    int ouvertes = 0;
+    rt::desktop::setOpenHook([&](const QUrl &) {
+        ++ouvertes;
+        return true;
+    });
+    FenetreLignesOK *w = demarrer<FenetreLignesOK>(contexts, "MessageLignesOK");
+    ASSERT_NE(w, nullptr);
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("mettre à jour les photos"));
+        w->boutonContinuer()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 20000));
+    }
+    rt::desktop::setOpenHook({});
+    EXPECT_EQ(ouvertes, 0);
 }
