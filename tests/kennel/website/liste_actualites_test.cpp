@@ -126,6 +126,17 @@ TEST_F(Actualites, TheFileFollowsRecordOrderWithTwinsKeptWhateverTheListShowed)
     clic(1);
     clic(0);
     EXPECT_EQ(dates(), QStringList({"01/2025", "02/2025", "03/2025", "03/2025"}));
+    // An action drops the order: the list comes back in record order.
+    liste->boutonModifier()->click();
+    FicheActualite *f = fiche();
+    ASSERT_NE(f, nullptr);
+    f->boutonAnnuler()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel<FicheActualite>() == nullptr; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titre(0), QStringLiteral("Date"));
+    EXPECT_EQ(dates(), QStringList({"03/2025", "01/2025", "03/2025", "02/2025"}));
+    clic(0); // and the header order still works afterwards
+    EXPECT_EQ(titre(0), QStringLiteral("Date »"));
     fermer();
     EXPECT_EQ(fichier(), QByteArray("03/2025~Pau~B\r\n01/2025~Dax\\~Sud~A\\\\1\r\n03/2025~Pau~B\r\n02/2025~~\r\n"));
 }
