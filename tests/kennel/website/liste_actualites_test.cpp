@@ -227,3 +227,38 @@ TEST_F(Actualites, AFileThatCannotBeWrittenIsToldAndNoUploadIsOffered)
     ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 10000));
     ASSERT_EQ(answers.shown().size(), 1u) << "no upload question";
 }
+
+TEST_F(Actualites, AChangeMadeMeanwhileElsewhereIsShownAndTheHistoryKeyBringsBackTheTyping)
+{
+    item("01/2025", "Dax", "A");
+    ouvrirListe();
+    liste->boutonModifier()->click();
+    FicheActualite *f = fiche();
+    ASSERT_NE(f, nullptr);
+    testsupport::KennelData data;
+    rt::db::Table &t = data.table(common::NEWS());
+    ASSERT_EQ(t.set(-1), 0);
+    ASSERT_EQ(t.next(), 0);
+    t.setText("LIEU", QStringLiteral("Pau"));
+    ASSERT_EQ(t.put(), 0);
+    f->lieu()->setFocus();
+    f->lieu()->selectAll();
+    QTest::keyClicks(f->lieu(), "Orthez");
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok); // message 38
+        f->boutonOk()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }, 5000));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(topLevel<FicheActualite>(), f) << "the form stays open";
+    EXPECT_EQ(f->lieu()->text(), QStringLiteral("Pau"));
+    EXPECT_TRUE(f->date()->hasFocus()) << "on its first entry";
+    f->lieu()->setFocus();
+    QTest::keyClick(f->lieu(), Qt::Key_Apostrophe, Qt::ControlModifier);
+    EXPECT_EQ(f->lieu()->text(), QStringLiteral("Orthez"));
+    f->boutonOk()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel<FicheActualite>() == nullptr; }, 5000));
+    fermer();
+    EXPECT_EQ(fichier(), QByteArray("01/2025~Orthez~A\r\n"));
+}
