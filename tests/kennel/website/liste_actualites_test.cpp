@@ -60,6 +60,16 @@ struct Actualites : testsupport::SiteFolder {
             out << m->index(r, 0).data().toString();
         return out;
     }
+    // Another station changes the place of the first item.
+    static void changerAilleurs(const QString &lieu)
+    {
+        testsupport::KennelData data;
+        rt::db::Table &t = data.table(common::NEWS());
+        ASSERT_EQ(t.set(-1), 0);
+        ASSERT_EQ(t.next(), 0);
+        t.setText("LIEU", lieu);
+        ASSERT_EQ(t.put(), 0);
+    }
     FicheActualite *fiche()
     {
         FicheActualite *f = nullptr;
@@ -192,12 +202,7 @@ TEST_F(Actualites, AnUnchangedOkWritesNothingAndDeleteAsksFirst)
     EXPECT_EQ(f->lieu()->text(), QStringLiteral("Dax"));
     // Another station changes the item meanwhile: an OK that wrote would
     // clash with it (message 38); an OK that writes nothing leaves it.
-    testsupport::KennelData data;
-    rt::db::Table &t = data.table(common::NEWS());
-    ASSERT_EQ(t.set(-1), 0);
-    ASSERT_EQ(t.next(), 0);
-    t.setText("LIEU", QStringLiteral("Pau"));
-    ASSERT_EQ(t.put(), 0);
+    changerAilleurs(QStringLiteral("Pau"));
     {
         testsupport::MessageAnswers none;
         f->boutonOk()->click();
@@ -235,12 +240,7 @@ TEST_F(Actualites, AChangeMadeMeanwhileElsewhereIsShownAndTheHistoryKeyBringsBac
     liste->boutonModifier()->click();
     FicheActualite *f = fiche();
     ASSERT_NE(f, nullptr);
-    testsupport::KennelData data;
-    rt::db::Table &t = data.table(common::NEWS());
-    ASSERT_EQ(t.set(-1), 0);
-    ASSERT_EQ(t.next(), 0);
-    t.setText("LIEU", QStringLiteral("Pau"));
-    ASSERT_EQ(t.put(), 0);
+    changerAilleurs(QStringLiteral("Pau"));
     f->lieu()->setFocus();
     f->lieu()->selectAll();
     QTest::keyClicks(f->lieu(), "Orthez");
