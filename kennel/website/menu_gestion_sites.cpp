@@ -10,6 +10,7 @@
 #include "kennel/website/configurations_sites.h"
 #include "kennel/website/maquette.h"
 #include "kennel/website/script_donnees.h"
+#include "kennel/website/televersement.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -33,20 +34,6 @@ namespace {
 
 const QString kProcedure = QStringLiteral("MenuGestionSites");
 const QString kTitre = QStringLiteral("Que voulez-vous faire?");
-
-// The settings record as it is now (the window's own instance).
-std::optional<rt::db::Record> lireParametres(rt::Context &ctx)
-{
-    rt::db::TableSet &tables = ctx.local<rt::db::TableSet>();
-    common::OpenTables ouvertes(tables, {&common::PROPRIETAIRES()}, std::nullopt);
-    rt::db::Table &t = tables[common::PROPRIETAIRES()];
-    common::EnregistrementParametres p(t);
-    if (p.lire() != rt::db::kOk) {
-        rt::msg::show(kTitre, QStringLiteral("Les paramètres du site ne peuvent être lus."));
-        return std::nullopt;
-    }
-    return t.record();
-}
 
 QString champ(const rt::db::Record &r, const char *nom) { return rt::db::trimRight(r.text(QLatin1String(nom))); }
 
@@ -84,7 +71,7 @@ QString copierDossier(const QString &source, const QString &cible)
 
 rt::Task<> siteLocal(rt::Context &ctx, QWidget *fenetre)
 {
-    const std::optional<rt::db::Record> zmx = lireParametres(ctx);
+    const std::optional<rt::db::Record> zmx = relireParametres(ctx, kTitre);
     if (!zmx || !ecrireConfiguration(*zmx, Variante::Locale))
         co_return;
     const QString dossier = champ(*zmx, "DOSSIERSITEWEB");
@@ -127,7 +114,7 @@ rt::Task<> siteLocal(rt::Context &ctx, QWidget *fenetre)
 
 rt::Task<> siteDistant(rt::Context &ctx, QWidget *fenetre)
 {
-    const std::optional<rt::db::Record> zmx = lireParametres(ctx);
+    const std::optional<rt::db::Record> zmx = relireParametres(ctx, kTitre);
     if (!zmx || !ecrireConfiguration(*zmx, Variante::Distante))
         co_return;
     ctx.GLOBALRESPONSE = rt::response::Completed;

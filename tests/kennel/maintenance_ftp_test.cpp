@@ -7,6 +7,7 @@
 #include "tests/kennel/breeding_folder.h"
 #include "runtime/background.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/ftp_server.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/silent_server.h"
 
@@ -28,41 +29,9 @@ namespace {
 const QString kUser = QStringLiteral("support");
 const QString kPassword = QStringLiteral("essai-local");
 
-class LoopbackFtpServer {
+class LoopbackFtpServer : public testsupport::FtpServer {
 public:
-    explicit LoopbackFtpServer(const QString &home)
-    {
-        const char *script = R"(
-import sys
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
-from pyftpdlib.servers import FTPServer
-import logging
-logging.basicConfig(level=logging.ERROR)
-a = DummyAuthorizer()
-a.add_user(sys.argv[1], sys.argv[2], sys.argv[3], perm='elradfmwMT')
-FTPHandler.authorizer = a
-s = FTPServer(('127.0.0.1', 0), FTPHandler)
-print(s.socket.getsockname()[1], flush=True)
-s.serve_forever()
-)";
-        process_.setProgram(QStringLiteral("/usr/bin/python3"));
-        process_.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), kUser, kPassword, home});
-        process_.start();
-        if (process_.waitForStarted(5000) && process_.waitForReadyRead(10000))
-            port_ = process_.readLine().trimmed().toInt();
-    }
-    ~LoopbackFtpServer()
-    {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    int port() const { return port_; }
-    QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
-
-private:
-    QProcess process_;
-    int port_ = 0;
+    explicit LoopbackFtpServer(const QString &home) : FtpServer(home, kUser, kPassword) {}
 };
 
 QByteArray contentOf(const QString &path)

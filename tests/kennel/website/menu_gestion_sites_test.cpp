@@ -2,6 +2,8 @@
 // a temporary site folder served by PHP over a MariaDB database.
 #include "kennel/website/configurations_sites.h"
 #include "kennel/website/menu_gestion_sites.h"
+#include "kennel/website/liste_actualites.h"
+#include "kennel/website/message_lignes.h"
 #include "runtime/desktop.h"
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/kennel_data.h"
@@ -49,19 +51,24 @@ TEST_F(Menu, ButtonsAndTheSettingsButtonLeavesOnlyTheSettingsWindow)
               QStringLiteral("Mettre à jour les données vers le site et demander s'il faut les envoyer sur le serveur distant."));
 
     {
-        testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Ok, QStringLiteral("Liste_Actualites"));
+        // The news list, in the menu's context; closing it offers the upload.
         f->boutonActualites()->click();
+        ListeActualites *news = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (news = topLevel<ListeActualites>()) != nullptr; }, 5000));
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::No, QStringLiteral("votre site local et votre site distant?"));
+        news->boutonFermer()->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }, 5000));
     }
     {
-        // The data: the chain, then the message window after it (not there yet: message 6).
-        testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Ok, QStringLiteral("MessageLignesOK"));
+        // The data: the chain, then the message window after it.
         f->boutonDonnees()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }, 20000));
+        FenetreLignesOK *message = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (message = topLevel<FenetreLignesOK>()) != nullptr; }, 20000));
         EXPECT_TRUE(script().endsWith("?>\r\n"));
         EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/admin/config.inc.php"))) << "no configuration written";
+        message->boutonTerminer()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel<FenetreLignesOK>() == nullptr; }, 5000));
     }
     f->boutonParametres()->click();
     FenetreConfigurationSites *reglages = nullptr;
@@ -71,7 +78,7 @@ TEST_F(Menu, ButtonsAndTheSettingsButtonLeavesOnlyTheSettingsWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
 }
 
-TEST_F(Menu, TheRemoteSiteWritesTheRemoteVariantAndOpensNothingWhenNothingWasSent)
+TEST_F(Menu, TheRemoteSiteWritesTheRemoteVariantAndTheDataEvenAfterNo)
 {
     setSetting("ZMX:BASE_SERVEUR_DISTANT", QStringLiteral("sql.valdor.fr"));
     setSetting("ZMX:SITE_URL_DISTANT", QStringLiteral("http://www.valdor.fr"));
@@ -82,17 +89,18 @@ TEST_F(Menu, TheRemoteSiteWritesTheRemoteVariantAndOpensNothingWhenNothingWasSen
     ASSERT_NE(f, nullptr);
     {
         testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Ok, QStringLiteral("FTP_SITE"));
+        answers.answer(rt::msg::No, QStringLiteral("effacera votre site actuel"));
         f->boutonDistant()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ouverts.isEmpty(); }, 20000));
     }
-    EXPECT_TRUE(ouverts.isEmpty()) << "the upload is not there yet: no install page to open";
+    // No FTP host: nothing sent, no message; the data script is written all the same.
+    EXPECT_EQ(ouverts, QStringList({QStringLiteral("http://www.valdor.fr/install/install.php")}));
+    EXPECT_TRUE(script().endsWith("?>\r\n"));
     QFile config(folder.file("Maquette_SiteWeb/admin/config.inc.php"));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     const QByteArray texte = config.readAll();
     EXPECT_TRUE(texte.contains("$base_serveur = 'sql.valdor.fr';"));
     EXPECT_TRUE(texte.contains("themeNPDS"));
-    EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/sql/lignes.php"))) << "no data script";
     f->boutonFermer()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
 }
@@ -175,8 +183,6 @@ TEST_F(Menu, TheLocalSiteEndToEnd)
     rt::Contexts contexts;
     FenetreGestionSites *f = ouvrir(contexts);
     ASSERT_NE(f, nullptr);
-    testsupport::MessageAnswers answers;
-    answers.answer(rt::msg::Ok, QStringLiteral("MessageLignesOK"));
     f->boutonLocal()->click();
     FenetreConfigOK *ok = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (ok = topLevel<FenetreConfigOK>()) != nullptr; }, 10000));
@@ -187,7 +193,10 @@ TEST_F(Menu, TheLocalSiteEndToEnd)
     EXPECT_EQ(textes.size(), 5) << textes.join('\n').toStdString();
     EXPECT_TRUE(textes.contains(QStringLiteral("- Le répertoire 'Maquette_SiteWeb' a été copié sur votre serveur ") + www.path()));
     ok->boutonContinuer()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ouverts.isEmpty(); }, 60000));
+    FenetreLignesOK *lignes = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (lignes = topLevel<FenetreLignesOK>()) != nullptr; }, 60000));
+    lignes->boutonTerminer()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ouverts.isEmpty(); }, 10000));
     EXPECT_EQ(ouverts, QStringList({php.url("install/install.php")}));
     EXPECT_TRUE(QFile::exists(www.filePath("photos/ondine.jpg")));
     EXPECT_TRUE(QFile::exists(folder.file("Maquette_SiteWeb/images/chien.jpg")));

@@ -1,0 +1,296 @@
+#include "kennel/website/televersement.h"
+
+#include "common/opening/checkopen.h"
+#include "common/procedures.h"
+#include "common/tables/declarations.h"
+#include "common/tables/settings.h"
+#include "kennel/website/menu_gestion_sites.h"
+#include "kennel/website/script_donnees.h"
+#include "runtime/background.h"
+#include "runtime/date.h"
+#include "runtime/msgbox.h"
+#include "runtime/paths.h"
+#include "runtime/storage/tableset.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace kennel::site {
+
+namespace {
+
+const QString kTermine = QStringLiteral("Transfert Terminé");
+const QString kTitreFtp = QStringLiteral("Transfert FTP");
+
+QString champ(const rt::db::Record &r, const char *nom) { return rt::db::trimRight(r.text(QLatin1String(nom))); }
+
+// Failures that concern the server, not one file: the rest would fail alike.
+bool echecDuServeur(int code)
+{
+    return code == 6 || code == 7 || code == 28 || code == 67; // resolve, connect, timeout, login
+}
+
+// Copies one file into a folder (made when missing), replacing a file of
+// that name. Empty, or why it failed.
+QString copierFichier(const QString &source, const QString &dossier, const QString &nom)
+{
+    namespace fs = std::filesystem;
+    std::error_code e;
+    const fs::path cible = fs::path(QFile::encodeName(dossier).toStdString());
+    fs::create_directories(cible, e);
+    if (!e)
+        fs::copy_file(QFile::encodeName(source).toStdString(), cible / QFile::encodeName(nom).toStdString(),
+                      fs::copy_options::overwrite_existing, e);
+    if (!e)
+        return {};
+    return QStringLiteral("La copie de %1 vers %2 a échoué : %3")
+        .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(dossier + QLatin1Char('/') + nom),
+             QString::fromLocal8Bit(e.message()));
+}
+
+} // namespace
+
+bool dossierDistant(const QString &reglage, QStringList *noms, QString *refus)
+{
+    noms->clear();
+    for (const QString &partie : rt::db::trimRight(reglage).split(u'/', Qt::SkipEmptyParts)) {
+        if (!rt::ftp::isPlainRemoteName(partie)) {
+            *refus = QStringLiteral("Le répertoire distant « %1 » ne peut être utilisé : « %2 » n'est pas un nom de "
+                                    "dossier (ni « .. », ni « . », ni « \\ », ni caractère de contrôle).||"
+                                    "Rien n'a été envoyé.")
+                         .arg(rt::db::trimRight(reglage), partie);
+            noms->clear();
+            return false;
+        }
+        noms->append(partie);
+    }
+    return true;
+}
+
+rt::ftp::Server serveurSite(const rt::db::Record &zmx)
+{
+    rt::ftp::Server s;
+    s.host = champ(zmx, "FTP_HOTE").trimmed();
+    // "host:port" chooses a port other than 21.
+    if (const qsizetype i = s.host.lastIndexOf(u':'); i > 0 && s.host.count(u':') == 1) {
+        bool ok = false;
+        const int port = s.host.mid(i + 1).toInt(&ok);
+        if (ok && port > 0 && port <= 65535) {
+            s.port = port;
+            s.host.truncate(i);
+        }
+    }
+    s.user = champ(zmx, "FTP_COMPTE_UTILISATEUR");
+    s.password = champ(zmx, "FTP_MDP");
+    return s;
+}
+
+std::vector<Envoi> arbre(const QString &local, const QStringList &distant)
+{
+    namespace fs = std::filesystem;
+    std::vector<Envoi> out;
+    std::error_code e;
+    const fs::path racine(QFile::encodeName(local).toStdString());
+    if (local.isEmpty() || !fs::is_directory(racine, e))
+        return out;
+    for (fs::recursive_directory_iterator it(racine, e), end; !e && it != end; it.increment(e)) {
+        std::error_code ec;
+        if (!it->is_regular_file(ec))
+            continue;
+        Envoi envoi;
+        envoi.dossiers = distant;
+        const fs::path relatif = fs::relative(it->path(), racine, ec);
+        for (const fs::path &p : relatif.parent_path())
+            envoi.dossiers << QFile::decodeName(p.string().c_str());
+        envoi.nom = QFile::decodeName(relatif.filename().string().c_str());
+        envoi.local = QFile::decodeName(it->path().string().c_str());
+        out.push_back(std::move(envoi));
+    }
+    std::sort(out.begin(), out.end(), [](const Envoi &a, const Envoi &b) { return a.local < b.local; });
+    return out;
+}
+
+BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
+                   std::shared_ptr<rt::StopRequest> stop)
+{
+    BilanEnvoi bilan;
+    rt::ftp::Session session(serveur, stop);
+    for (std::size_t i = 0; i < envois.size(); ++i) {
+        const Envoi &e = envois[i];
+        const QString chemin = (e.dossiers + QStringList{e.nom}).join(u'/');
+        const rt::ftp::Result r = session.upload(racine + e.dossiers, e.nom, e.local, true);
+        if (r.ok())
+            continue;
+        if (r.stopped()) {
+            bilan.interrompu = true;
+            for (std::size_t j = i; j < envois.size(); ++j)
+                bilan.echecs << (envois[j].dossiers + QStringList{envois[j].nom}).join(u'/') +
+                                    QStringLiteral(" : non envoyé (transfert interrompu)");
+            break;
+        }
+        bilan.echecs << chemin + QStringLiteral(" : ") + r.message;
+        if (echecDuServeur(r.code)) {
+            for (std::size_t j = i + 1; j < envois.size(); ++j)
+                bilan.echecs << (envois[j].dossiers + QStringList{envois[j].nom}).join(u'/') +
+                                    QStringLiteral(" : non envoyé");
+            break;
+        }
+    }
+    return bilan;
+}
+
+void annoncerBilan(const BilanEnvoi &bilan)
+{
+    if (bilan.ok()) {
+        rt::msg::show(QString(), kTermine, rt::msg::Icon::None);
+        return;
+    }
+    // A long list is cut: the reason of the first failures tells enough.
+    constexpr qsizetype kMax = 12;
+    QStringList lignes = bilan.echecs.mid(0, kMax);
+    if (bilan.echecs.size() > kMax)
+        lignes << QStringLiteral("… et %1 autres fichiers.").arg(bilan.echecs.size() - kMax);
+    rt::msg::show(kTitreFtp,
+                  QStringLiteral("Le transfert n'a pas abouti pour %1 fichier(s) :||").arg(bilan.echecs.size()) +
+                      lignes.join(u'|'),
+                  rt::msg::Icon::Hand);
+}
+
+bool ouiNon(const QString &titre, const QString &texte, rt::msg::Icon icone)
+{
+    rt::msg::Box question;
+    question.caption = titre;
+    question.text = texte;
+    question.icon = icone;
+    question.buttons = rt::msg::Yes | rt::msg::No;
+    question.defaultButton = rt::msg::No;
+    return rt::msg::show(question) == rt::msg::Yes;
+}
+
+std::optional<rt::db::Record> relireParametres(rt::Context &ctx, const QString &titre)
+{
+    rt::db::TableSet &tables = ctx.local<rt::db::TableSet>();
+    common::OpenTables ouvertes(tables, {&common::PROPRIETAIRES()}, std::nullopt);
+    rt::db::Table &t = tables[common::PROPRIETAIRES()];
+    common::EnregistrementParametres p(t);
+    if (p.lire() != rt::db::kOk) {
+        rt::msg::show(titre, QStringLiteral("Les paramètres du site ne peuvent être lus."));
+        return std::nullopt;
+    }
+    return t.record();
+}
+
+rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois)
+{
+    const rt::ftp::Server serveur = serveurSite(zmx);
+    if (serveur.host.isEmpty())
+        co_return false;
+    QStringList racine;
+    QString refus;
+    if (!dossierDistant(zmx.text(QStringLiteral("ZMX:FTP_REPERTOIRE_DISTANT")), &racine, &refus)) {
+        rt::msg::show(kTitreFtp, refus, rt::msg::Icon::Hand);
+        co_return false;
+    }
+    auto bilan = std::make_shared<BilanEnvoi>();
+    auto liste = std::make_shared<std::vector<Envoi>>(std::move(envois));
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    {
+        rt::WorkerWindow fenetre(ctx, QStringLiteral("Veuillez patienter!"), QStringLiteral("Transfert FTP en cours…"),
+                                 [bilan, liste, serveur, racine](std::shared_ptr<rt::StopRequest> stop) {
+                                     *bilan = envoyer(serveur, racine, *liste, std::move(stop));
+                                 });
+        co_await ctx.run(fenetre);
+    }
+    QApplication::restoreOverrideCursor();
+    annoncerBilan(*bilan);
+    co_return bilan->ok();
+}
+
+} // namespace kennel::site
+
+using namespace kennel::site;
+
+rt::Task<> FTP_LIGNES(rt::Context &ctx)
+{
+    const std::optional<rt::db::Record> zmx = relireParametres(ctx, QStringLiteral("Mise à jour"));
+    if (!zmx)
+        co_return;
+    std::vector<Envoi> envois{{{QStringLiteral("sql")},
+                               QStringLiteral("lignes.php"),
+                               rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/sql/lignes.php"))}};
+    const bool fait = co_await televerser(ctx, *zmx, std::move(envois));
+    (void)fait;
+}
+ZK_PROCEDURE(FTP_LIGNES);
+
+rt::Task<> FTP_SITE(rt::Context &ctx)
+{
+    const bool toutLeSite = ouiNon(QStringLiteral("Voulez-vous continuer?"),
+                                   QStringLiteral("Attention, cette opération effacera votre site actuel"),
+                                   rt::msg::Icon::Information);
+    const std::optional<rt::db::Record> zmx = relireParametres(ctx, QStringLiteral("Voulez-vous continuer?"));
+    if (!zmx) {
+        ctx.GLOBALRESPONSE = rt::response::Cancelled;
+        co_return;
+    }
+    const bool distant = !champ(*zmx, "FTP_HOTE").trimmed().isEmpty();
+    if (toutLeSite && distant) {
+        const std::pair<const char *, const char *> copies[] = {{"Photos", "Maquette_SiteWeb/photos"},
+                                                                {"Images", "Maquette_SiteWeb/images"}};
+        for (const auto &[de, vers] : copies)
+            if (const QString echec = copierDossier(rt::paths::resolve(QLatin1String(de)),
+                                                    rt::paths::resolve(QLatin1String(vers)));
+                !echec.isEmpty()) {
+                rt::msg::show(kTitreFtp, echec, rt::msg::Icon::Exclamation);
+                ctx.GLOBALRESPONSE = rt::response::Cancelled;
+                co_return;
+            }
+    }
+    // The data first: a chain cancelled or failed leaves nothing sent.
+    const IssueChaine issue = co_await MakeSqlReproducteurs(ctx, rt::date::today());
+    if (issue != IssueChaine::Terminee) {
+        ctx.GLOBALRESPONSE = rt::response::Cancelled;
+        co_return;
+    }
+    if (toutLeSite && distant) {
+        rt::msg::show(QStringLiteral("Veuillez patienter!"),
+                      QStringLiteral("Le processus FTP peut durer un long moment.||Ne pas l'interrompre!"),
+                      rt::msg::Icon::Information, rt::msg::Ok);
+        // The whole template as it stands; the data script goes last, on its own.
+        const QString lignes = QDir::cleanPath(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/sql/lignes.php")));
+        std::vector<Envoi> envois = arbre(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb")), {});
+        std::erase_if(envois, [&](const Envoi &e) { return QDir::cleanPath(e.local) == lignes; });
+        const bool fait = co_await televerser(ctx, *zmx, std::move(envois));
+        (void)fait;
+    }
+    ctx.GLOBALRESPONSE = rt::response::Completed;
+    co_await FTP_LIGNES(ctx);
+}
+ZK_PROCEDURE(FTP_SITE);
+
+rt::Task<> FTP_NEWS(rt::Context &ctx)
+{
+    const QString titre = QStringLiteral("Mise à jour");
+    if (!ouiNon(titre, QStringLiteral("Voulez-vous mettre à jour votre site local et votre site distant?"),
+                rt::msg::Icon::Exclamation))
+        co_return;
+    const std::optional<rt::db::Record> zmx = relireParametres(ctx, titre);
+    if (!zmx)
+        co_return;
+    const QString news = rt::paths::resolve(QStringLiteral("Fichiers/news.txt"));
+    // One spelling on both sites: the pages read install/news.txt.
+    if (const QString dossier = champ(*zmx, "DOSSIERSITEWEB"); !dossier.trimmed().isEmpty())
+        if (const QString echec = copierFichier(news, QDir::fromNativeSeparators(dossier) + QStringLiteral("/install"),
+                                                QStringLiteral("news.txt"));
+            !echec.isEmpty()) {
+            rt::msg::show(titre, echec, rt::msg::Icon::Exclamation);
+            co_return;
+        }
+    std::vector<Envoi> envois{{{QStringLiteral("install")}, QStringLiteral("news.txt"), news}};
+    const bool fait = co_await televerser(ctx, *zmx, std::move(envois));
+    (void)fait;
+}
+ZK_PROCEDURE(FTP_NEWS);
