@@ -815,9 +815,12 @@ rt::Task<> ListeReproducteurs::deleteAnimal()
     co_await callForm(rt::request::Delete);
 }
 
-bool ListeReproducteurs::hasRegisterEntry(qint64 id)
+bool ListeReproducteurs::hasRegisterEntry(qint64 id) { return entreeRegistre(ctx_, id, this); }
+
+// The register is opened for the look-up and closed again.
+bool entreeRegistre(rt::Context &ctx, qint64 id, QWidget *parent)
 {
-    Table &les = tableOf(ctx_, common::LIVREES());
+    Table &les = tableOf(ctx, common::LIVREES());
     rt::db::TablesInUse inUse({&les}, openTable);
     les.record().clear();
     les.setInteger("IDCHIEN", id);
@@ -834,7 +837,7 @@ bool ListeReproducteurs::hasRegisterEntry(qint64 id)
         rt::msg::Box box;
         box.text = les.error().text + QStringLiteral(" Set ") + common::LIVREES().diskName();
         box.icon = rt::msg::Icon::Hand;
-        rt::msg::show(box, this);
+        rt::msg::show(box, parent);
         return true;
     }
     return les.integer("IDCHIEN") == id;
