@@ -164,7 +164,10 @@ void ListeChiots::build()
              buttons_.at(QStringLiteral("Choisir un client ...")), clientNom_,
              buttons_.at(QStringLiteral("Passer en tant que reproducteur de l'élevage")),
              buttons_.at(QStringLiteral("Passer en tant que reproducteur hors élevage"))})
+    {
         extra->addWidget(w);
+        w->hide(); // each shows on its own tab only
+    }
     extra->addStretch();
     left->addLayout(extra);
 
@@ -271,6 +274,7 @@ void ListeChiots::build()
     addDetail(gs, QStringLiteral("Cause Sortie:"), QStringLiteral("CAUSESORTIE"));
     addDetail(gs, QStringLiteral("ID Client :"), QStringLiteral("ID_CLIENT"));
     right->addWidget(sortie);
+    sortie->hide();
     auto *comments = new QGroupBox(this);
     comments_ = comments;
     auto *gc = new QVBoxLayout(comments);

@@ -17,6 +17,7 @@
 #include "runtime/form/vcr.h"
 #include "runtime/date.h"
 #include "runtime/icons.h"
+#include "runtime/list/list_navigation.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "runtime/picture.h"
@@ -760,25 +761,8 @@ rt::Task<> ListeReproducteurs::callForm(int request)
     } else {
         animals_->rereadHighlighted();
     }
-    rt::form::VcrNavigator navigator;
-    navigator.clearForInsert = clearForInsert;
-    navigator.move = [this](int vcr) {
-        if (!animals_->hasRows())
-            return false;
-        switch (vcr) {
-        case rt::vcr::Next: animals_->scroll(Browser::Scroll::LineDown); break;
-        case rt::vcr::Previous: animals_->scroll(Browser::Scroll::LineUp); break;
-        case rt::vcr::PageForward: animals_->scroll(Browser::Scroll::PageDown); break;
-        case rt::vcr::PageBack: animals_->scroll(Browser::Scroll::PageUp); break;
-        case rt::vcr::First: animals_->scroll(Browser::Scroll::Top); break;
-        case rt::vcr::Last: animals_->scroll(Browser::Scroll::Bottom); break;
-        default: break;
-        }
-        list_->sync();
-        return animals_->hasRows() && animals_->rereadHighlighted() == 0;
-    };
     const int response = co_await rt::form::callWithNavigation(
-        ctx_, request, [](rt::Context &c) { return MAJ_Reproducteurs(c); }, navigator);
+        ctx_, request, [](rt::Context &c) { return MAJ_Reproducteurs(c); }, navigatorOf(*animals_, list_));
     busy_ = false;
     afterForm(response == rt::response::Completed && request != rt::request::Delete);
 }
