@@ -6,6 +6,7 @@
 
 #include "common/program_globals.h"
 #include "kennel/puppies/maj_chiots.h"
+#include "runtime/list/picker.h"
 #include "common/tables/conventions.h"
 #include "tests/kennel/puppies/puppies_fixture.h"
 #include "tests/support/layout_check.h"
@@ -112,9 +113,22 @@ TEST_F(PuppyList, TheSireTabListsTheSiblingsThenTheBreedTabTheBreedInItsBuffer)
     chooseTab(ListeChiots::Pere);
     EXPECT_EQ(window->tabSire(), 100);
     EXPECT_EQ(names(), (std::vector<QString>{"P02", "P04", "P06"}));
-    // Another sire in the buffer, as the picker leaves it: the tab follows.
-    lire(*ctx, common::REPROD_ALIAS_PERE(), "KEY_ID", {{"ID", 101}});
-    window->refresh(false);
+    // "Choisir un mâle ...": the males' picker; BRUTUS chosen, the tab lists his.
+    window->buttonNamed(QString::fromUtf8("Choisir un mâle ..."))->click();
+    rt::list::Picker *picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = qobject_cast<rt::list::Picker *>(ctx->window())) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return picker->browser().hasRows(); }));
+    QStringList males;
+    for (const rt::list::Row &r : picker->browser().page())
+        males << r.records[0].text("NOM").trimmed();
+    EXPECT_EQ(males, (QStringList{"ATLAS", "BRUTUS"}));
+    const int brutus = males.indexOf("BRUTUS");
+    picker->browser().select(brutus);
+    picker->list()->sync();
+    picker->selectButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return ctx->window() == window; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->tabSire(), 101);
     EXPECT_EQ(names(), (std::vector<QString>{"P01", "P03", "P05"}));
     // A breed with an apostrophe, compared as the keys compare.
     rt::db::Table &races = ctx->local<rt::db::TableSet>()[common::RACES()];
