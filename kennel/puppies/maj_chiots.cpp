@@ -1,6 +1,7 @@
 #include "kennel/puppies/maj_chiots.h"
 
 #include "common/form/form_services.h"
+#include "common/messages/standardwarning.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/conventions.h"
@@ -240,7 +241,20 @@ QWidget *FicheChiot::buildGeneral()
     sexe->setEnabled(false);
     fi->addRow(sexe);
     auto *race = combo(identite, "RACE");
-    bindCode(race, QStringLiteral("RACE"), code(common::RACES(), "Race non trouvée!"));
+    // The list was read when the form opened: the breed must still be in
+    // its table when it is accepted.
+    bindCode(race, QStringLiteral("RACE"), code(common::RACES(), "Race non trouvée!")).setCheck([this](bool) {
+        const QString breed = rt::db::trimRight(record().text("RACE"));
+        if (breed.isEmpty())
+            return true;
+        Table &races = tableOf(common::RACES());
+        races.record().clear();
+        races.setText("LIBELLE", breed);
+        if (races.get("KEYLIBELLE") == 0)
+            return true;
+        common::STANDARDWARNING(11, QStringLiteral("CHT:Race"), QStringLiteral("Races"));
+        return false;
+    });
     fi->addRow(u("Race :"), race);
     auto *variete = edit(identite, "VARIETE", 20);
     variete->setToolTip(u("Variété dans la race"));

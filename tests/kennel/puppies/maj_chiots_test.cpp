@@ -297,3 +297,21 @@ TEST_F(MajChiots, AnEmptyCoatTableClearsTheCoat)
     ASSERT_TRUE(fini(*call));
     EXPECT_EQ(chiot().text("POIL").trimmed(), "");
 }
+
+// The breed left the table while the form was open: message 11, the form stays.
+TEST_F(MajChiots, ABreedGoneFromItsTableIsRefusedWithMessage11)
+{
+    auto call = ouvrir(rt::request::Change);
+    kennel::FicheChiot *f = fiche(*call);
+    ASSERT_TRUE(f);
+    rt::db::Table &races = data.table(common::RACES());
+    ASSERT_EQ(races.set(), 0);
+    while (races.next() == 0)
+        ASSERT_EQ(races.deleteRecord(), 0);
+    answers.answer(OK, u("La valeur de CHT:Race doit être dans le fichier Races."));
+    f->ok();
+    QTest::qWait(30);
+    EXPECT_FALSE(call->done);
+    f->cancel();
+    ASSERT_TRUE(fini(*call));
+}
