@@ -3,6 +3,7 @@
 // and the photo.
 #include "kennel/puppies/maj_chiots.h"
 
+#include "common/program_globals.h"
 #include "kennel/animal/photo.h"
 #include "runtime/list/embedded_list.h"
 #include "runtime/paths.h"
@@ -10,6 +11,7 @@
 #include "common/tables/conventions.h"
 #include "tests/kennel/puppies/puppies_fixture.h"
 #include "tests/support/file_answers.h"
+#include "tests/support/procedure_substitute.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/wait.h"
 
@@ -312,6 +314,45 @@ TEST_F(MajChiots, ABreedGoneFromItsTableIsRefusedWithMessage11)
     f->ok();
     QTest::qWait(30);
     EXPECT_FALSE(call->done);
+    f->cancel();
+    ASSERT_TRUE(fini(*call));
+}
+
+// "Ajouter" of the care and feeding lists hands the puppy over to the called
+// form: its id in IDCHIEN2 and in the new record, the origin "C".
+TEST_F(MajChiots, TheCareAndFeedingFormsGetThePuppy)
+{
+    struct Vu {
+        qint32 idchien2 = -1;
+        QString origine;
+        qint64 idchien = -1;
+        int requete = -1;
+    };
+    std::map<QString, Vu> vus;
+    auto temoin = [&vus](const QString &nom, const rt::db::TableDecl &d) {
+        return [&vus, nom, &d](rt::Context &ctx) -> rt::Task<> {
+            vus[nom] = {common::IDCHIEN2, common::FICHIERORIGINE,
+                        ctx.local<rt::db::TableSet>()[d].integer("IDCHIEN"), ctx.GLOBALREQUEST};
+            ctx.GLOBALRESPONSE = rt::response::Cancelled;
+            co_return;
+        };
+    };
+    testsupport::ProcedureSubstitute soins("MAJ_Soins2", temoin("MAJ_Soins2", common::SOINS()));
+    testsupport::ProcedureSubstitute alim("MAJ_Alimentation", temoin("MAJ_Alimentation", common::ALIMENTATION()));
+    auto call = ouvrir(rt::request::Change);
+    kennel::FicheChiot *f = fiche(*call);
+    ASSERT_TRUE(f);
+    for (rt::list::EmbeddedList *l : {f->care(), f->feeding()}) {
+        EXPECT_FALSE(l->changeButton()->isEnabled()); // nothing to change yet
+        l->insertButton()->click();
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return vus.size() == 2; }));
+    for (const auto &[nom, vu] : vus) {
+        EXPECT_EQ(vu.idchien2, 12) << nom.toStdString();
+        EXPECT_EQ(vu.origine, "C") << nom.toStdString();
+        EXPECT_EQ(vu.idchien, 12) << nom.toStdString();
+        EXPECT_EQ(vu.requete, rt::request::Insert) << nom.toStdString();
+    }
     f->cancel();
     ASSERT_TRUE(fini(*call));
 }
