@@ -226,3 +226,52 @@ TEST_F(PuppyList, ChangingAPuppyFromTheList)
     EXPECT_EQ(les.text("NOM").trimmed(), "Zephyr");
     EXPECT_EQ(les.integer("DATEMODIFICATION"), rt::date::today());
 }
+
+// Each tab's condition, on puppies at home, gone, reserved and sold: the
+// count and the first row of each tab.
+TEST_F(PuppyList, EachTabListsItsPuppies)
+{
+    data.codes(common::RACES(), {"Beagle"});
+    data.thirdParty({.id = 7, .nom = "Martin"});
+    const qint32 sortie = jour(2024, 6, 1);
+    data.puppy({.id = 1, .nom = "Alma", .sexe = "F", .more = {{"IDCHALEURS", 30}}});
+    data.puppy({.id = 2, .nom = "Bijou", .sexe = "M", .more = {{"ID_RESERVATION", 5}}});
+    data.puppy({.id = 3, .nom = "Cachou", .sexe = "M", .client = 7,
+                .more = {{"DATESORTIE", sortie}, {"CAUSESORTIE", "V"}}});
+    data.puppy({.id = 4, .nom = "Dora", .sexe = "F", .more = {{"DATESORTIE", sortie}, {"CAUSESORTIE", "D"}}});
+    open();
+    // Puppy 3 highlighted: its client goes into the TIERS buffer.
+    QTest::keyClick(view(), Qt::Key_Home);
+    QTest::keyClick(view(), Qt::Key_Down);
+    QTest::keyClick(view(), Qt::Key_Down);
+    ASSERT_EQ(highlighted(), "Cachou");
+    struct Cas {
+        int tab;
+        qint64 count;
+        const char *first;
+    };
+    // "Client" first: it lists the client of the puppy highlighted before.
+    const Cas cas[] = {
+        {ListeChiots::Client, 1, "Cachou"},      {ListeChiots::DateNaissance, 4, "Alma"},
+        {ListeChiots::Disponibles, 1, "Alma"},   {ListeChiots::Sortis, 2, "Cachou"},
+        {ListeChiots::Reserves, 1, "Bijou"},     {ListeChiots::Noms, 4, "Alma"},
+    };
+    for (const Cas &c : cas) {
+        chooseTab(c.tab);
+        EXPECT_EQ(window->puppies().count(), c.count) << c.tab;
+        ASSERT_FALSE(names().empty()) << c.tab;
+        EXPECT_EQ(names().front(), QString::fromUtf8(c.first)) << c.tab;
+    }
+    // "Sortis" shows the exit; "Client" hides the picture and the comments.
+    chooseTab(ListeChiots::Sortis);
+    EXPECT_EQ(window->detail("CAUSESORTIE")->text(), "V");
+    EXPECT_TRUE(window->buttonNamed(QString::fromUtf8("Passer en tant que reproducteur hors élevage"))->isVisible());
+    chooseTab(ListeChiots::Client); // the client of the puppy highlighted on "Sortis"
+    EXPECT_EQ(names(), (std::vector<QString>{"Cachou"}));
+    EXPECT_FALSE(window->commentsGroup()->isVisible());
+    EXPECT_FALSE(window->buttonNamed("Livret")->isVisible());
+    // Typed letters on "Noms" find the name.
+    chooseTab(ListeChiots::Noms);
+    QTest::keyClicks(view(), "do");
+    EXPECT_EQ(highlighted(), "Dora");
+}
