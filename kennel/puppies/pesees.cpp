@@ -79,4 +79,21 @@ int reecrireDifferences(rt::db::Table &t, qint32 idChiot)
     return 0;
 }
 
+Gain gain(const std::vector<Pesee> &pesees)
+{
+    Gain g;
+    g.nombre = qint64(pesees.size());
+    for (const Pesee &p : pesees)
+        g.total += p.difference;
+    if (g.nombre >= 2) {
+        const qint64 n = g.nombre - 1;
+        const qint64 a = g.total < 0 ? -g.total : g.total;
+        const qint64 m = (2 * a + n) / (2 * n);
+        g.moyenne = g.total < 0 ? -m : m;
+    }
+    return g;
+}
+
+qint64 age(qint32 naissance, qint32 datePesee) { return qint64(datePesee) - naissance; }
+
 } // namespace kennel::pesees

@@ -47,4 +47,17 @@ std::vector<Pesee> lire(rt::db::Table &table, qint32 idChiot, int *rc = nullptr)
 // read or write. The table's buffer is left changed.
 int reecrireDifferences(rt::db::Table &table, qint32 idChiot);
 
+// The weight gain the puppy form shows: the sum of the stored differences,
+// the count, and the mean over the intervals (count − 1), rounded to the
+// nearest gram (halves away from zero); 0 under two weighings.
+struct Gain {
+    qint64 total = 0;
+    qint64 nombre = 0;
+    qint64 moyenne = 0;
+};
+Gain gain(const std::vector<Pesee> &pesees);
+// The puppy's age in days at a weighing ("J +"), negative for a weighing
+// dated before the birth.
+qint64 age(qint32 naissance, qint32 datePesee);
+
 } // namespace kennel::pesees

@@ -18,6 +18,7 @@
 #include "runtime/form/vcr.h"
 #include "runtime/date.h"
 #include "runtime/icons.h"
+#include "runtime/list/list_navigation.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "runtime/picture.h"
@@ -761,25 +762,8 @@ rt::Task<> ListeReproducteurs::callForm(int request)
     } else {
         animals_->rereadHighlighted();
     }
-    rt::form::VcrNavigator navigator;
-    navigator.clearForInsert = clearForInsert;
-    navigator.move = [this](int vcr) {
-        if (!animals_->hasRows())
-            return false;
-        switch (vcr) {
-        case rt::vcr::Next: animals_->scroll(Browser::Scroll::LineDown); break;
-        case rt::vcr::Previous: animals_->scroll(Browser::Scroll::LineUp); break;
-        case rt::vcr::PageForward: animals_->scroll(Browser::Scroll::PageDown); break;
-        case rt::vcr::PageBack: animals_->scroll(Browser::Scroll::PageUp); break;
-        case rt::vcr::First: animals_->scroll(Browser::Scroll::Top); break;
-        case rt::vcr::Last: animals_->scroll(Browser::Scroll::Bottom); break;
-        default: break;
-        }
-        list_->sync();
-        return animals_->hasRows() && animals_->rereadHighlighted() == 0;
-    };
     const int response = co_await rt::form::callWithNavigation(
-        ctx_, request, [](rt::Context &c) { return MAJ_Reproducteurs(c); }, navigator);
+        ctx_, request, [](rt::Context &c) { return MAJ_Reproducteurs(c); }, navigatorOf(*animals_, list_));
     busy_ = false;
     afterForm(response == rt::response::Completed && request != rt::request::Delete);
 }
@@ -816,9 +800,12 @@ rt::Task<> ListeReproducteurs::deleteAnimal()
     co_await callForm(rt::request::Delete);
 }
 
-bool ListeReproducteurs::hasRegisterEntry(qint64 id)
+bool ListeReproducteurs::hasRegisterEntry(qint64 id) { return entreeRegistre(ctx_, id, this); }
+
+// The register is opened for the look-up and closed again.
+bool entreeRegistre(rt::Context &ctx, qint64 id, QWidget *parent)
 {
-    Table &les = tableOf(ctx_, common::LIVREES());
+    Table &les = tableOf(ctx, common::LIVREES());
     rt::db::TablesInUse inUse({&les}, openTable);
     les.record().clear();
     les.setInteger("IDCHIEN", id);
@@ -835,7 +822,7 @@ bool ListeReproducteurs::hasRegisterEntry(qint64 id)
         rt::msg::Box box;
         box.text = les.error().text + QStringLiteral(" Set ") + common::LIVREES().diskName();
         box.icon = rt::msg::Icon::Hand;
-        rt::msg::show(box, this);
+        rt::msg::show(box, parent);
         return true;
     }
     return les.integer("IDCHIEN") == id;

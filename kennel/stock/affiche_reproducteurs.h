@@ -27,6 +27,11 @@ namespace kennel {
 
 rt::Task<> Affiche_Reproducteurs(rt::Context &ctx);
 
+// Whether the register LIVREES holds an entry for dog id `id` (a puppy's
+// id + DECALAGE_ID_CHIOT): a list refuses to delete such an animal. A
+// look-up that fails is told and answers true, so nothing is deleted.
+bool entreeRegistre(rt::Context &ctx, qint64 id, QWidget *parent);
+
 class ListeReproducteurs : public rt::list::ListWindow {
     Q_OBJECT
 public:

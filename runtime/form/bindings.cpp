@@ -878,6 +878,11 @@ bool CodeBinding::accept(bool inPass)
         dirty_ = false; // a value the list lacks stays, nothing highlighted
         return true;
     }
+    if (!code_.offerAdd && code_.silentRefusal) {
+        dirty_ = true; // the typing stays, to be mended
+        focusBack();
+        return false;
+    }
     if (!code_.offerAdd)
         return refuse(QStringLiteral("« %1 » n'est pas dans la liste.").arg(value));
     const int answer = rt::msg::show(code_.caption, code_.question, rt::msg::Icon::Question,

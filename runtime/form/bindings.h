@@ -262,6 +262,7 @@ struct CodeTable {
     QString question = QStringLiteral("Voulez-vous l'ajouter?");
     QString heading;                                   // column heading of the list, or none
     bool offerAdd = true;   // false: a value not in the list is refused with a message
+    bool silentRefusal = false; // with offerAdd false: refused without a message, the focus back
     bool listedOnce = false; // a label met twice in the table is listed once
     // A list depending on another field of the record (the towns of a
     // postcode): only the rows whose `filterField` equals the record's

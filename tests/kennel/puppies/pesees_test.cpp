@@ -84,3 +84,37 @@ TEST_F(Pesees, TheStoredDifferencesFollowTheDateOrder)
     // Another puppy's weighings are left alone.
     EXPECT_EQ(kennel::pesees::lire(tables[common::CHIOTS_POIDS_ALIAS()], 99).size(), 0u);
 }
+
+TEST(PeseesRegle, GainTotalCountAndMean)
+{
+    struct Cas {
+        const char *nom;
+        std::vector<qint64> differences;
+        qint64 total, nombre, moyenne;
+    };
+    const Cas cas[] = {
+        {"aucune", {}, 0, 0, 0},
+        {"une seule", {0}, 0, 1, 0},
+        {"300/420/600", {0, 120, 180}, 300, 3, 150},
+        {"moyenne arrondie au gramme", {0, 100, 101}, 201, 3, 101},
+        {"moitié vers le haut", {0, 1, 2}, 3, 3, 2},
+        {"perte", {0, -50, -51}, -101, 3, -51},
+    };
+    for (const Cas &c : cas) {
+        std::vector<Pesee> p;
+        qint32 jour = 100;
+        for (qint64 d : c.differences)
+            p.push_back({jour++, 500, d, 0});
+        const kennel::pesees::Gain g = kennel::pesees::gain(p);
+        EXPECT_EQ(g.total, c.total) << c.nom;
+        EXPECT_EQ(g.nombre, c.nombre) << c.nom;
+        EXPECT_EQ(g.moyenne, c.moyenne) << c.nom;
+    }
+}
+
+TEST(PeseesRegle, AgeKeepsItsSign)
+{
+    const std::tuple<qint32, qint32, qint64> cas[] = {{1000, 1012, 12}, {1000, 1000, 0}, {1000, 997, -3}};
+    for (auto [naissance, pesee, attendu] : cas)
+        EXPECT_EQ(kennel::pesees::age(naissance, pesee), attendu) << pesee;
+}
