@@ -1,5 +1,6 @@
 #include "kennel/puppies/affiche_chiots.h"
 
+#include "common/list_procedure.h"
 #include "common/messages/standardwarning.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
@@ -76,14 +77,7 @@ void readById(Table &t, qint64 id)
 
 rt::Task<> Affiche_Chiots(rt::Context &ctx)
 {
-    ctx.GLOBALREQUEST = rt::request::None;
-    ctx.GLOBALRESPONSE = rt::response::None;
-    {
-        ListeChiots window(ctx);
-        common::INIRESTOREWINDOW(QStringLiteral("Affiche_Chiots"), common::kKennelIni, &window);
-        co_await ctx.run(window);
-    }
-    ctx.GLOBALRESPONSE = rt::response::Cancelled;
+    return common::runListProcedure<ListeChiots>(ctx, QStringLiteral("Affiche_Chiots"));
 }
 ZK_PROCEDURE(Affiche_Chiots);
 

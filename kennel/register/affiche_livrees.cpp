@@ -1,5 +1,6 @@
 #include "kennel/register/affiche_livrees.h"
 
+#include "common/list_procedure.h"
 #include "common/messages/standardwarning.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
@@ -72,14 +73,7 @@ QPushButton *bouton(const QString &text, QWidget *parent)
 
 rt::Task<> Affiche_LivreES(rt::Context &ctx)
 {
-    ctx.GLOBALREQUEST = rt::request::None;
-    ctx.GLOBALRESPONSE = rt::response::None;
-    {
-        ListeLivreES window(ctx);
-        common::INIRESTOREWINDOW(QStringLiteral("Affiche_LivreES"), common::kKennelIni, &window);
-        co_await ctx.run(window);
-    }
-    ctx.GLOBALRESPONSE = rt::response::Cancelled;
+    return common::runListProcedure<ListeLivreES>(ctx, QStringLiteral("Affiche_LivreES"));
 }
 ZK_PROCEDURE(Affiche_LivreES);
 

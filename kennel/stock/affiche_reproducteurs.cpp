@@ -1,5 +1,6 @@
 #include "kennel/stock/affiche_reproducteurs.h"
 
+#include "common/list_procedure.h"
 #include "common/opening/checkopen.h"
 
 #include "common/messages/standardwarning.h"
@@ -94,14 +95,7 @@ QPushButton *button(const QString &text, const QString &icon, const QString &tip
 
 rt::Task<> Affiche_Reproducteurs(rt::Context &ctx)
 {
-    ctx.GLOBALREQUEST = rt::request::None;
-    ctx.GLOBALRESPONSE = rt::response::None;
-    {
-        ListeReproducteurs window(ctx);
-        common::INIRESTOREWINDOW(QStringLiteral("Affiche_Reproducteurs"), common::kKennelIni, &window);
-        co_await ctx.run(window);
-    }
-    ctx.GLOBALRESPONSE = rt::response::Cancelled;
+    return common::runListProcedure<ListeReproducteurs>(ctx, QStringLiteral("Affiche_Reproducteurs"));
 }
 ZK_PROCEDURE(Affiche_Reproducteurs);
 

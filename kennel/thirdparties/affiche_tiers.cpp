@@ -1,6 +1,7 @@
 #include "kennel/thirdparties/affiche_tiers.h"
 
 #include "common/form/form_services.h"
+#include "common/list_procedure.h"
 #include "common/messages/standardwarning.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
@@ -95,14 +96,7 @@ QString phoneText(const QString &stored)
 
 rt::Task<> Affiche_Tiers(rt::Context &ctx)
 {
-    ctx.GLOBALREQUEST = rt::request::None;
-    ctx.GLOBALRESPONSE = rt::response::None;
-    {
-        ListeTiers window(ctx);
-        common::INIRESTOREWINDOW(QStringLiteral("Affiche_Tiers"), common::kKennelIni, &window);
-        co_await ctx.run(window);
-    }
-    ctx.GLOBALRESPONSE = rt::response::Cancelled;
+    return common::runListProcedure<ListeTiers>(ctx, QStringLiteral("Affiche_Tiers"));
 }
 ZK_PROCEDURE(Affiche_Tiers);
 
