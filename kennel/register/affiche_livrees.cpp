@@ -127,7 +127,14 @@ void ListeLivreES::build()
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setMinimumWidth(l->fontMetrics().averageCharWidth() * 14);
         shown_[name] = l;
-        form->addRow(prompt, l);
+        // A long prompt stands on its own line, above its value, so that
+        // the panels leave the list its room.
+        if (prompt.size() > 24) {
+            form->addRow(new QLabel(prompt.trimmed(), form->parentWidget()));
+            form->addRow(l);
+        } else {
+            form->addRow(prompt, l);
+        }
         return l;
     };
     auto tiers = [&valeur](QFormLayout *form, const QString &prompt, const char *prefixe) {
