@@ -1,5 +1,7 @@
 #include "runtime/storage/declaration.h"
 
+#include <QHash>
+
 #include <limits>
 #include <stdexcept>
 
@@ -180,6 +182,101 @@ QString TableDecl::layoutSignature() const
     for (const MemoDecl &m : memos_)
         memos << QStringLiteral("MEMO(%1)").arg(m.maxChars);
     return layout_.join(u';') + u'|' + memos.join(u';');
+}
+
+namespace {
+
+// One element of a layout signature ("STRING(30)", "DECIMAL(7,2)",
+// "LONG[3]"): its kind, its numbers, its dimension.
+struct LayoutElement {
+    QString kind;
+    int size = 0, places = 0, dim = 1;
+};
+
+bool parseElement(QString text, LayoutElement &out)
+{
+    if (const qsizetype b = text.indexOf(u'['); b >= 0) {
+        bool ok = false;
+        out.dim = text.mid(b + 1, text.size() - b - 2).toInt(&ok);
+        if (!ok || !text.endsWith(u']'))
+            return false;
+        text.truncate(b);
+    }
+    const qsizetype p = text.indexOf(u'(');
+    out.kind = p < 0 ? text : text.left(p);
+    if (p >= 0) {
+        if (!text.endsWith(u')'))
+            return false;
+        const QStringList n = text.mid(p + 1, text.size() - p - 2).split(u',');
+        bool ok = true, ok2 = true;
+        out.size = n.value(0).toInt(&ok);
+        if (n.size() > 1)
+            out.places = n.value(1).toInt(&ok2);
+        if (!ok || !ok2)
+            return false;
+    }
+    return true;
+}
+
+// The range of a whole number's kind; false: not one.
+bool integerRange(const QString &kind, qint64 &low, qint64 &high)
+{
+    static const QHash<QString, std::pair<qint64, qint64>> ranges{
+        {QStringLiteral("BYTE"), {0, 255}},
+        {QStringLiteral("SHORT"), {-32768, 32767}},
+        {QStringLiteral("USHORT"), {0, 65535}},
+        {QStringLiteral("LONG"), {-2147483648LL, 2147483647LL}},
+        {QStringLiteral("ULONG"), {0, 4294967295LL}}};
+    const auto it = ranges.constFind(kind);
+    if (it == ranges.cend())
+        return false;
+    low = it->first;
+    high = it->second;
+    return true;
+}
+
+bool elementWidens(const LayoutElement &from, const LayoutElement &to)
+{
+    if (from.dim != to.dim)
+        return false;
+    if (from.kind == to.kind) {
+        if (from.kind == u"DECIMAL")
+            return to.places == from.places && to.size >= from.size;
+        return to.size >= from.size; // texts and memos; 0 for the others
+    }
+    // A whole number of another kind: every value it held must fit.
+    qint64 lowFrom, highFrom, lowTo, highTo;
+    return integerRange(from.kind, lowFrom, highFrom) && integerRange(to.kind, lowTo, highTo) && lowTo <= lowFrom &&
+           highTo >= highFrom;
+}
+
+QStringList storedElements(const QString &part)
+{
+    QStringList out;
+    for (const QString &e : part.split(u';', Qt::SkipEmptyParts))
+        if (!e.startsWith(QLatin1String("FILLER(")))
+            out << e;
+    return out;
+}
+
+} // namespace
+
+bool TableDecl::layoutWidens(const QString &stored, const QString &declared)
+{
+    const QStringList s = stored.split(u'|'), d = declared.split(u'|');
+    if (s.size() != 2 || d.size() != 2)
+        return false;
+    for (int part = 0; part < 2; ++part) {
+        const QStringList from = storedElements(s[part]), to = storedElements(d[part]);
+        if (from.size() != to.size())
+            return false;
+        for (qsizetype i = 0; i < from.size(); ++i) {
+            LayoutElement a, b;
+            if (!parseElement(from[i], a) || !parseElement(to[i], b) || !elementWidens(a, b))
+                return false;
+        }
+    }
+    return true;
 }
 
 QString TableDecl::keysSignature() const

@@ -160,6 +160,15 @@ public:
     // opens.
     QString keysSignatureBeforeDrafts() const;
 
+    // Whether a container recording the layout `stored` holds records of the
+    // layout `declared` as they are, every field only widened: a longer text
+    // of the same kind, a whole number of a kind holding every value of the
+    // old one (USHORT to LONG, never SHORT to ULONG), a decimal of more
+    // digits and the same places, a longer memo; the same fields and memos in
+    // the same order, fillers aside (they are not stored). Such a table's
+    // recorded layout is brought up to date when it opens.
+    static bool layoutWidens(const QString &stored, const QString &declared);
+
     // The id key: the first key whose first component is the field `ID`
     // (-1 when none). Records are numbered in it, so besides its index
     // without drafts (as every key's) it has one that holds the drafts too

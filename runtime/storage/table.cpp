@@ -326,6 +326,22 @@ bool ownerAccepted(const TableDecl &d, const Meta &m)
 }
 } // namespace
 
+// Runs statements as one unit, inside the caller's transaction if any.
+static Error inSavepoint(Connection &conn, const std::function<Error()> &body)
+{
+    Error e = conn.exec("SAVEPOINT zk_unit");
+    if (!e.ok())
+        return e;
+    e = body();
+    if (e.ok())
+        e = conn.exec("RELEASE zk_unit");
+    if (!e.ok()) {
+        conn.exec("ROLLBACK TO zk_unit");
+        conn.exec("RELEASE zk_unit");
+    }
+    return e;
+}
+
 // Attaches the table's container and checks what it records of the table:
 // present, under this owner password, with the declared layout; gives the
 // keys signature it records.
@@ -345,8 +361,26 @@ Error Table::checkStored(QString *storedKeys)
         return makeError(kNotFound);
     if (!ownerAccepted(*decl_, m))
         return makeError(kAccessDenied);
-    if (m.layout != decl_->layoutSignature())
-        return makeError(kLayoutMismatch);
+    if (m.layout != decl_->layoutSignature()) {
+        // A program that widened some fields reads the records as they are:
+        // only the recorded layout changes. Any other change is refused.
+        if (!TableDecl::layoutWidens(m.layout, decl_->layoutSignature()))
+            return makeError(kLayoutMismatch);
+        e = inSavepoint(*conn_, [&]() -> Error {
+            Error r;
+            Borrowed s(*conn_, container_,
+                       "UPDATE \"" + container_->alias + "\".zk_tables SET layout = ? WHERE name = ?", &r);
+            if (!s)
+                return r;
+            const QString layout = decl_->layoutSignature(), tn = tableName();
+            sqlite3_bind_text16(s.get(), 1, layout.utf16(), int(layout.size() * 2), SQLITE_TRANSIENT);
+            sqlite3_bind_text16(s.get(), 2, tn.utf16(), int(tn.size() * 2), SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(s.get());
+            return rc == SQLITE_DONE ? Error{} : conn_->errorOf(rc);
+        });
+        if (!e.ok())
+            return e;
+    }
     if (storedKeys)
         *storedKeys = m.keys;
     return e;
@@ -439,22 +473,6 @@ void Table::close()
     open_ = false;
     current_ = 0;
     mode_ = Mode::Unset;
-}
-
-// Runs statements as one unit, inside the caller's transaction if any.
-static Error inSavepoint(Connection &conn, const std::function<Error()> &body)
-{
-    Error e = conn.exec("SAVEPOINT zk_unit");
-    if (!e.ok())
-        return e;
-    e = body();
-    if (e.ok())
-        e = conn.exec("RELEASE zk_unit");
-    if (!e.ok()) {
-        conn.exec("ROLLBACK TO zk_unit");
-        conn.exec("RELEASE zk_unit");
-    }
-    return e;
 }
 
 int Table::create() { return makeTable(false); }

@@ -309,7 +309,7 @@ TEST_F(EdgeFolder, NumberingStopsAtTheIdLimits)
     };
     const Case cases[] = {
         {SAILLIES(), 65535, "Saillies"},
-        {TRAVAILCONCOURS(), 65535, "TravailConcours"},
+        {TRAVAILCONCOURS(), 2147483647, "TravailConcours"}, // a 32-bit id, as every other
         {REPRODUCTEURS(), 499999, "reproducteurs"},
         {REPROD_ALIAS_PERE(), 499999, "reproducteurs"},
     };

@@ -138,11 +138,11 @@ void keysAllThere(Table &t)
 
 const rt::db::TableDecl &mismatched()
 {
-    // The colours' table declared with another layout.
+    // The colours' table declared with another layout (a wider label than the program's).
     static const rt::db::TableDecl d =
         rt::db::TableDecl("COULEURS", "COL", "Couleurs", "Fichiers\\Reprod.tps\\!Couleurs.tps")
             .owner()
-            .field("LIBELLE", rt::db::ft::String(40))
+            .field("LIBELLE", rt::db::ft::String(60))
             .key("KEYLIBELLE", {"LIBELLE"}, rt::db::key::Unique);
     return d;
 }

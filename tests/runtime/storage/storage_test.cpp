@@ -164,6 +164,79 @@ TEST(StorageOpen, OpeningReportsWhatTheCallersTest)
     }
 }
 
+TEST(StorageOpen, AWidenedLayoutIsTakenAtOpenAndAnyOtherChangeRefused)
+{
+    struct Case {
+        const char *stored, *declared;
+        bool widens;
+    } cases[] = {
+        {"LONG;STRING(20)|", "LONG;STRING(20)|", true},
+        {"USHORT;CSTRING(3)|", "LONG;CSTRING(4)|", true},
+        {"BYTE;SHORT|MEMO(100)", "USHORT;LONG|MEMO(200)", true},
+        {"DECIMAL(5,2)|", "DECIMAL(7,2)|", true},
+        {"STRING(2);FILLER(2)|", "STRING(4)|", true}, // fillers are not stored
+        {"LONG[3]|", "LONG[3]|", true},
+        {"STRING(20)|", "STRING(19)|", false},
+        {"STRING(20)|", "CSTRING(20)|", false},
+        {"SHORT|", "ULONG|", false}, // a negative value would not fit
+        {"ULONG|", "LONG|", false},
+        {"DECIMAL(5,2)|", "DECIMAL(7,3)|", false},
+        {"LONG|", "LONG;LONG|", false},
+        {"LONG[3]|", "LONG[4]|", false},
+        {"LONG|MEMO(100)", "LONG|", false},
+        {"LONG|", "DATE|", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TableDecl::layoutWidens(QString::fromLatin1(c.stored), QString::fromLatin1(c.declared)), c.widens)
+            << c.stored << " -> " << c.declared;
+
+    // A container of the narrow layout, opened by a program that widened a
+    // text and a 16-bit number: its records stay, wider values go in.
+    testsupport::TempProgramFolder folder;
+    static const TableDecl narrow = TableDecl("RESULTS", "RES", "Results", "Fichiers\\Results.tps")
+                                        .field("ID", ft::UShort)
+                                        .field("PLACE", ft::CString(3))
+                                        .key("KEY_ID", {"ID"}, key::Unique);
+    static const TableDecl wide = TableDecl("RESULTS", "RES", "Results", "Fichiers\\Results.tps")
+                                      .field("ID", ft::Long)
+                                      .field("PLACE", ft::CString(4))
+                                      .key("KEY_ID", {"ID"}, key::Unique);
+    static const TableDecl other = TableDecl("RESULTS", "RES", "Results", "Fichiers\\Results.tps")
+                                       .field("ID", ft::Long)
+                                       .field("PLACE", ft::CString(2))
+                                       .key("KEY_ID", {"ID"}, key::Unique);
+    {
+        TableSet set;
+        Table &t = set[narrow];
+        ASSERT_EQ(t.create(), kOk);
+        ASSERT_EQ(t.open(), kOk);
+        t.setInteger("ID", 65535);
+        t.setText("PLACE", "12");
+        ASSERT_EQ(t.add(), kOk);
+    }
+    {
+        TableSet set;
+        Table &t = set[wide];
+        ASSERT_EQ(t.open(), kOk);
+        t.setInteger("ID", 65535);
+        ASSERT_EQ(t.get("KEY_ID"), kOk);
+        EXPECT_EQ(t.record().text("PLACE"), "12");
+        t.record().clear();
+        t.setInteger("ID", 70000);
+        t.setText("PLACE", "123");
+        EXPECT_EQ(t.add(), kOk);
+    }
+    {
+        // Narrower again, or another kind: refused, nothing changed.
+        TableSet n, o, set;
+        EXPECT_EQ(n[narrow].open(), kLayoutMismatch);
+        EXPECT_EQ(o[other].open(), kLayoutMismatch);
+        Table &t = set[wide];
+        ASSERT_EQ(t.open(), kOk);
+        EXPECT_EQ(t.records(), 2);
+    }
+}
+
 TEST(StorageOpen, ProtectedTableRefusesAnotherOwnerPassword)
 {
     testsupport::TempProgramFolder folder;
