@@ -38,7 +38,7 @@ constexpr int kListClosed = 1221;
 constexpr int kVignette = 64;
 
 // The records of a row: the care, then the animal of each origin.
-enum { Soin, Reproducteur, Chiot };
+enum { LeSoin, LeReproducteur, LeChiot };
 
 void openTable(Table &t) { common::CheckOpen(t, 1); }
 
@@ -87,8 +87,8 @@ QString dateText(qint64 day)
 // names; blank for another letter or an animal gone.
 QString animalValue(const Row &r, const QString &f)
 {
-    const QString origin = rt::db::trimRight(r.records[Soin].text("FICHIERORIGINE"));
-    const size_t t = origin == u"R" ? Reproducteur : origin == u"C" ? Chiot : 0;
+    const QString origin = rt::db::trimRight(r.records[LeSoin].text("FICHIERORIGINE"));
+    const size_t t = origin == u"R" ? LeReproducteur : origin == u"C" ? LeChiot : 0;
     if (t == 0 || r.records[t].integer("ID") == 0)
         return {};
     return rt::db::trimRight(r.records[t].text(f));
@@ -205,7 +205,7 @@ void ListeSoins::build()
         c.data = [name, kind](const Row &r, int role) -> QVariant {
             if (role != Qt::DisplayRole)
                 return {};
-            const rt::db::Record &rec = r.records[Soin];
+            const rt::db::Record &rec = r.records[LeSoin];
             if (kind == 1)
                 return dateText(rec.integer(name));
             if (kind == 2)
@@ -226,7 +226,7 @@ void ListeSoins::build()
         c.group = QStringLiteral("Chien");
         c.sortLabel = u(caption);
         c.sortField = soins_->view().firstFound(
-            {field(common::REPROD_ALIAS3(), name, Reproducteur), field(common::CHIOTS_ALIAS(), name, Chiot)});
+            {field(common::REPROD_ALIAS3(), name, LeReproducteur), field(common::CHIOTS_ALIAS(), name, LeChiot)});
         c.data = [name](const Row &r, int role) -> QVariant {
             return role == Qt::DisplayRole ? QVariant(animalValue(r, name)) : QVariant();
         };
