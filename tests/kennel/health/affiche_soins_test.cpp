@@ -76,6 +76,15 @@ rt::Task<> CareTypesStandIn(rt::Context &ctx)
     co_return;
 }
 
+QString chosenMedicine;
+
+rt::Task<> MedicinesStandIn(rt::Context &ctx)
+{
+    ctx.local<rt::db::TableSet>()[common::MEDICAMENTS()].setText("NOM", chosenMedicine);
+    ctx.GLOBALRESPONSE = chosenMedicine.isEmpty() ? rt::response::Cancelled : rt::response::Completed;
+    co_return;
+}
+
 class CareList : public ::testing::Test {
 protected:
     void SetUp() override
@@ -84,6 +93,7 @@ protected:
         rt::form::clearHistoryRecords();
         realForm = common::findProcedure("MAJ_Soins");
         realTypes = common::findProcedure("Liste_TypeSoins");
+        realMedicines = common::findProcedure("Select_Medoc");
         formCalls.clear();
         formAsksOnce = 0;
     }
@@ -95,6 +105,7 @@ protected:
         common::THREAD_SIDEPANEL = 0;
         common::registerProcedure("MAJ_Soins", realForm);
         common::registerProcedure("Liste_TypeSoins", realTypes);
+        common::registerProcedure("Select_Medoc", realMedicines);
         rt::desktop::setOpenHook({});
     }
     void open()
@@ -143,7 +154,7 @@ protected:
     rt::Contexts contexts;
     int number = 0;
     QPointer<ListeSoins> window;
-    common::Procedure realForm, realTypes;
+    common::Procedure realForm, realTypes, realMedicines;
 };
 
 TEST_F(CareList, OpensOnTheLatestCareDatesAndTheDateTabsLeaveOutEmptyDates)
@@ -328,6 +339,34 @@ TEST_F(CareList, DoubleClicksOnNomOrderAnimalsAndPuppiesTogetherByTheNameShown)
     EXPECT_EQ(column(nom), QStringList({"", "Alpha", "Bravo", "Charlie", "Delta"}));
     doubleClick();
     EXPECT_EQ(column(nom), QStringList({"Delta", "Charlie", "Bravo", "Alpha", ""}));
+}
+
+TEST_F(CareList, AChosenMedicineOpensItsPrescriptionsAndACancelledOneOpensNothing)
+{
+    common::registerProcedure("Select_Medoc", MedicinesStandIn);
+    data.care({.id = 1, .chien = 1, .date = 80000, .pathologie = "A", .more = {{"MEDICAMENT", "Aspirine"}}});
+    data.care({.id = 2, .chien = 1, .date = 80001, .pathologie = "B", .more = {{"MEDICAMENT", "Baytril"}}});
+    data.row(common::MEDOCPRECRIPTION(), {{"NOM", "aspirine"}, {"IDSOIN", 1}, {"IDCHIEN", 1}, {"FICHIERORIGINE", "R"}});
+    open();
+    choose(ListeSoins::Medicament);
+    chosenMedicine.clear();
+    window->pickerButton(ListeSoins::Medicament)->click();
+    QTest::qWait(50);
+    EXPECT_EQ(ctx()->window(), window) << "no prescriptions for a medicine not chosen";
+    EXPECT_EQ(window->soins().count(), 0);
+
+    chosenMedicine = QStringLiteral("ASPIRINE");
+    window->pickerButton(ListeSoins::Medicament)->click();
+    rt::list::Picker *p = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (p = dynamic_cast<rt::list::Picker *>(ctx()->window())) != nullptr; }));
+    EXPECT_EQ(p->windowTitle(), "Liste des prescriptions");
+    QTest::qWait(30);
+    EXPECT_EQ(p->browser().count(), 1) << "the name in another case";
+    p->close();
+    ASSERT_TRUE(waitUntil([&] { return ctx()->window() == window; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->soins().count(), 1);
+    EXPECT_EQ(highlightedPathology(), "A");
 }
 
 } // namespace
