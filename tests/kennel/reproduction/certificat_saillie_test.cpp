@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         BreedingFolder::SetUp();
-        setSetting(QStringLiteral("NUM_ELEVEUR"), QStringLiteral("987654321"));
+        setSetting(QStringLiteral("NUM_ELEVEUR"), QStringLiteral("ABCDEFGH"));
         setSetting(QStringLiteral("VILLE"), QStringLiteral("Pontoise"));
         ui.fileName = folder.file(QStringLiteral("formulaire.pdf"));
         data.animal({.id = 1, .nom = "Perle", .sexe = "F", .presence = "O", .mere = 3, .affixe = "des Prés",
@@ -141,8 +141,8 @@ TEST_F(FormulairesClub, ACertificateWithBothAnimalsAndOwners)
     // Boxes: the breeder number (a bitch of the kennel), the bitch's number
     // without its last two characters, the stud's IDENT_PO, the mother's,
     // the transponder's first 15, the stud's tattoo; the year 2000 as "00".
-    EXPECT_TRUE(s.contains("987654")) << qPrintable(s);
-    EXPECT_FALSE(s.contains("9876543"));
+    EXPECT_TRUE(s.contains("ABCDEF")) << qPrintable(s);
+    EXPECT_FALSE(s.contains("ABCDEFG"));
     EXPECT_TRUE(s.contains("LOF12345678")) << qPrintable(s);
     EXPECT_FALSE(s.contains("LOF123456789"));
     EXPECT_TRUE(s.contains("VDH55"));
@@ -171,7 +171,7 @@ TEST_F(FormulairesClub, ABitchWithoutNumberOrOwnerWarnsAndStillPrints)
     EXPECT_EQ(answers.shown()[0].caption, QString::fromUtf8("Attention, saisie manuelle obligatoire!"));
     const QString s = serre(testsupport::pdfText(ui.fileName));
     EXPECT_TRUE(s.contains("NINA"));
-    EXPECT_FALSE(s.contains("987654")); // not present in the kennel
+    EXPECT_FALSE(s.contains("ABCDEF")); // not present in the kennel
     EXPECT_FALSE(s.contains("Durand"));
 }
 

@@ -3,6 +3,7 @@
 #include "kennel/reproduction/lance_certificat.h"
 
 #include "common/procedures.h"
+#include "kennel/reproduction/certificat_saillie.h"
 #include "kennel/reproduction/demandes.h"
 #include "runtime/date.h"
 #include "runtime/list/picker.h"
@@ -74,8 +75,7 @@ TEST_F(LanceurCertificat, ImprimeWaitsForBothAnimalsThenPrintsThePairsLatestMati
     rt::list::Picker *p = picker(n);
     ASSERT_TRUE(p);
     p->selectButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.find(n)->window() == w; }));
-    EXPECT_EQ(w->findChild<QLabel *>("NOMCOMPLETPERE")->text(), "Rex");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->findChild<QLabel *>("NOMCOMPLETPERE")->text() == "Rex"; }));
     EXPECT_FALSE(imprime->isEnabled());
     w->findChild<QPushButton *>("BUTTONFEMELLE")->click();
     p = picker(n);
