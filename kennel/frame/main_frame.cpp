@@ -90,7 +90,7 @@ const std::vector<CommandeProcedure> &FenetrePrincipale::commandesProcedures()
         {"?FICHIERSBASEWINSIS", "Affiche_BaseWinSIS_CAT", true},
         // Utilitaires
         {"?UTILITAIRESIMPRESSIONCERTIFICATSAILLIE", "Lance_Imprime_Certificat_Saillie", false},
-        {"?UTILITAIRESIMPRESSIONSDEMANDECONFIRMATION", "Impression_Demande_Confirmation", false},
+        {"?UTILITAIRESIMPRESSIONSDEMANDECONFIRMATION", "Impression_Demande_Confirmation_Choix", false},
         {"?UTILITAIRESIMPRESSIONSDCLARATIONNAISSSANCE", "Lance_Imprime_Declaration_Naissance", false},
         {"?UTILITAIRESOUTILSDEVELOPPEMENTTRANSFERTPOIDSCHIOTS", "Chiots_Poids_CSV", false},
         {"?UTILITAIRESIMPORTDATABASE", "ImportBaseWinSIS_CAT", false},

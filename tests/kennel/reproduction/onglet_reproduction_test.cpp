@@ -17,6 +17,7 @@
 #include "runtime/date.h"
 #include "runtime/form/spin_binding.h"
 #include "runtime/picture.h"
+#include "runtime/report/preview.h"
 #include "runtime/list/embedded_list.h"
 #include "runtime/list/picker.h"
 #include "runtime/storage/tableset.h"
@@ -787,13 +788,23 @@ TEST_F(OngletReproduction, TheCertificateButtonSavesAnswersCompletedAndStartsThe
     formtest::typeText(etalon, "4");
     fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
     formtest::settle();
-    // The certificate, in a context of its own, names its mating.
-    answers.answer(OK, "Impression_Certificat_Saillie(1)");
+    // The certificate of the mating, in a context of its own: the bitch of
+    // the mating without stud-book number or owners gives its warnings, then
+    // the target chooser opens (cancelled here: nothing more is said).
+    answers.answer(OK, QString::fromUtf8("Le numéro LOF de la mère n'est pas renseigné"))
+        .answer(OK, QString::fromUtf8("Propriétaire actuel de la femelle non trouvé"))
+        .answer(OK, QString::fromUtf8("Propriétaire actuel du mâle non trouvé"));
     click(fiche, "CERTIFICAT");
     back(*call, f);
-    EXPECT_TRUE(testsupport::waitUntil([&] {
-        return !answers.shown().empty() && answers.shown().back().text.contains("Impression_Certificat_Saillie(1)");
+    rt::report::TargetChooser *choix = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<rt::report::TargetChooser *>(w); c && c->isVisible())
+                choix = c;
+        return choix != nullptr;
     }));
+    EXPECT_EQ(answers.shown().size(), 3u);
+    choix->reject();
     formtest::settle();
     const rt::db::Table *s = data.lireSaillie(1);
     ASSERT_NE(s, nullptr);
