@@ -108,8 +108,9 @@ bool estComplet(const QString &type, qint32 idVendu, qint32 client, const Totaux
 {
     if (idVendu == 0 || client == 0 || totaux.nbLignes == 0)
         return false;
-    const QString kind = type.trimmed();
-    if (kind == kDevis || kind == kProForma)
+    // FAC:TYPE_FACT keeps 6 characters: "PRO FORMA" is stored "PRO FO".
+    const QString kind = type.trimmed().left(kLongueurType);
+    if (kind == kDevis.left(kLongueurType) || kind == kProForma.left(kLongueurType))
         return true;
     return totaux.totalReglements == totaux.totalFacture;
 }

@@ -85,7 +85,9 @@ struct TotauxResultat {
 TotauxResultat calculerTotaux(const common::CodesTva &codes, const std::vector<LigneFacture> &lignes,
                               const std::vector<rt::Decimal> &reglements);
 
-// Kinds of document (FAC:TYPE_FACT).
+// Kinds of document as offered; FAC:TYPE_FACT keeps their first
+// kLongueurType characters ("FACTUR", "PRO FO").
+inline constexpr int kLongueurType = 6;
 inline const QString kFacture = QStringLiteral("FACTURE");
 inline const QString kAvoir = QStringLiteral("AVOIR");
 inline const QString kDevis = QStringLiteral("DEVIS");
@@ -93,7 +95,8 @@ inline const QString kProForma = QStringLiteral("PRO FORMA");
 
 // A document is complete when something is sold (an animal or goods), a
 // client is set and it has a line; an invoice or a credit note must also be
-// paid exactly. A quote or a pro-forma is complete unpaid: no payment ever
+// paid exactly. The kind is compared as stored or as offered. A quote or a
+// pro-forma is complete unpaid: no payment ever
 // happens on them.
 bool estComplet(const QString &type, qint32 idVendu, qint32 client, const TotauxFacture &totaux);
 

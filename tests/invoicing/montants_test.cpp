@@ -124,6 +124,8 @@ TEST(Montants, CompletenessAsksPaymentOnlyOfInvoicesAndCreditNotes)
         {kAvoir, 12, 3, 50000, 50000, true},
         {kDevis, 12, 3, 50000, 0, true},
         {kProForma, 12, 3, 50000, 0, true},
+        {QStringLiteral("PRO FO"), 12, 3, 50000, 0, true}, // as FAC:TYPE_FACT keeps it
+        {QStringLiteral("FACTUR"), 12, 3, 50000, 0, false},
         {kFacture, 999999, 3, 50000, 50000, true}, // goods
         {kFacture, 0, 3, 50000, 50000, false},
         {kFacture, 12, 0, 50000, 50000, false},
