@@ -58,6 +58,15 @@ const std::optional<CodeTva> &CodesTva::code(int id) const
     return id >= 1 && id <= kNombre ? codes_[size_t(id - 1)] : aucun;
 }
 
+CodesTva CodesTva::de(std::initializer_list<CodeTva> codes)
+{
+    CodesTva t;
+    for (const auto &c : codes)
+        if (c.id >= 1 && c.id <= kNombre)
+            t.codes_[size_t(c.id - 1)] = c;
+    return t;
+}
+
 std::optional<CodeTva> CodesTva::parTaux(const rt::Decimal &taux) const
 {
     for (const auto &c : codes_)

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 namespace rt::db {
@@ -39,6 +40,9 @@ public:
     // another connection is seen whole or not at all. 0, or the file layer's
     // error (`out` unchanged).
     static int lire(rt::db::TableSet &tables, CodesTva &out, const rt::db::TableDecl *label = nullptr);
+    // Codes given as values (each in its slot by id; an id outside 1 to 5
+    // is left out).
+    static CodesTva de(std::initializer_list<CodeTva> codes);
 
     // Code 1 to 5; an empty slot for a code missing from the table or a
     // number outside 1 to 5.

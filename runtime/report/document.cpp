@@ -75,6 +75,9 @@ void Composer::place(const Band &band, QPointF at, const Values &values)
         case ItemKind::RunningCount:
             p.text = QString(item.text).replace(QLatin1String("%1"), QString::number(count_));
             break;
+        case ItemKind::PageCount:
+            p.text = QString(item.text).replace(QLatin1String("%1"), QString::number(count_ - pageStartCount_));
+            break;
         case ItemKind::PageNumber:
         case ItemKind::Box:
         case ItemKind::Line:
@@ -92,6 +95,7 @@ void Composer::startPage()
     page.number = int(doc_.pages.size()) + 1;
     doc_.pages.push_back(std::move(page));
     pageOpen_ = true;
+    pageStartCount_ = count_;
     cursor_ = doc_.layout.body.top();
     place(doc_.layout.pageHeader, doc_.layout.pageHeaderAt, {});
 }
@@ -199,7 +203,8 @@ void paintPage(QPainter &painter, const Document &doc, int pageIndex, double dot
         case ItemKind::Text:
         case ItemKind::Field:
         case ItemKind::PageNumber:
-        case ItemKind::RunningCount: {
+        case ItemKind::RunningCount:
+        case ItemKind::PageCount: {
             const QString t = doc.textOf(page, p);
             if (t.isEmpty())
                 break;

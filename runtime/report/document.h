@@ -89,6 +89,7 @@ private:
     bool pageOpen_ = false;
     double cursor_ = 0; // next free y of the body, in mm from the paper's top
     int count_ = 0;
+    int pageStartCount_ = 0; // count_ when the current page started
 };
 
 } // namespace rt::report

@@ -98,6 +98,11 @@ Item runningCount(double x, double y, const QString &templ, double w)
     return make(ItemKind::RunningCount, x, y, w, 0, templ);
 }
 
+Item pageCount(double x, double y, const QString &templ, double w)
+{
+    return make(ItemKind::PageCount, x, y, w, 0, templ);
+}
+
 Band &Band::rules(std::initializer_list<double> xs, double y1, double y2)
 {
     for (double x : xs)

@@ -46,6 +46,7 @@ enum class ItemKind {
     Picture,      // a picture: the value named by `text` (a QImage or a file path)
     PageNumber,   // `text` is a template: %1 the page number, %2 the page count
     RunningCount, // `text` is a template: %1 the detail bands counted so far
+    PageCount,    // `text` is a template: %1 the detail bands counted on this page so far
 };
 
 struct Item {
@@ -91,6 +92,8 @@ Item pageNumber(double x, double y, const QString &templ = QStringLiteral("%1"),
                 double w = 0);
 Item runningCount(double x, double y, const QString &templ = QStringLiteral("%1"),
                   double w = 0);
+// The detail bands counted on the current page (in a footer: those of the page).
+Item pageCount(double x, double y, const QString &templ = QStringLiteral("%1"), double w = 0);
 
 struct Band {
     QString name;   // how the report procedure names the band it prints

@@ -49,6 +49,7 @@ Layout fakeLayout()
     l.pageFooterAt = {1, 198};
     l.pageFooter.height = 8;
     l.pageFooter.add(runningCount(49, 1, QStringLiteral("sur %1 mouvements")));
+    l.pageFooter.add(pageCount(100, 1, QStringLiteral("%1 sur la page")));
     for (const Item &i : editedBy(224, 261, 1))
         l.pageFooter.add(i);
     return l;
@@ -122,6 +123,7 @@ TEST_F(ReportFrame, PagesCarryTheirRowsNumbersAndFooter)
 
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const int counts[] = {16, 32, 40};
+    const int onPage[] = {16, 16, 8};
     int next = 1;
     for (int page = 1; page <= 3; ++page) {
         const QString t = testsupport::pdfText(ui.fileName, page);
@@ -129,6 +131,7 @@ TEST_F(ReportFrame, PagesCarryTheirRowsNumbersAndFooter)
         EXPECT_TRUE(t.contains(QStringLiteral("Elevage du Val d'Oise"))) << page;
         EXPECT_TRUE(t.contains(QStringLiteral("Page %1 / 3").arg(page))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("sur %1 mouvements").arg(counts[page - 1]))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("%1 sur la page").arg(onPage[page - 1]))) << t.toStdString();
         EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Edité par ZEMB-Elevage le\\s+") + today)))
             << t.toStdString();
         // The page holds exactly its rows, in order.

@@ -1,0 +1,29 @@
+#pragma once
+// The register of invoices "Registre des factures": one framed block per
+// document of every kind and every year, in invoice-date order, with its
+// client, what it sold (the animal with its own sire and dam, or the goods),
+// its total and its number of payments; each page ends with the count of
+// its invoices and the count printed so far.
+//
+// Started by name from the side bar's "Imprimer" of the invoices; on return
+// GLOBALRESPONSE holds 1 when every invoice was processed, else 2 (choice
+// of output or progress cancelled, nothing to print).
+// The second form runs with given answers instead of the program's windows
+// (tests, benchmarks) and returns the run's result too.
+#include "runtime/context.h"
+#include "runtime/report/frame.h"
+#include "runtime/task.h"
+
+namespace invoicing {
+
+struct SortieRapport {
+    rt::report::Ui *ui = nullptr; // nullptr: the program's windows
+    rt::report::ProgressView *progression = nullptr;
+};
+
+rt::report::Layout layoutRegistreFactures();
+
+rt::Task<> Impression_ListeFactures(rt::Context &ctx);
+rt::Task<rt::report::Result> Impression_ListeFactures(rt::Context &ctx, SortieRapport sortie);
+
+} // namespace invoicing
