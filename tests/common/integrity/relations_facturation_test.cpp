@@ -267,6 +267,42 @@ TEST(RelationsFacturation, WhatEachScenarioLeaves)
     }
 }
 
+TEST(RelationsFacturation, EveryRuleNamesFieldsAKeyAndALabelThatExist)
+{
+    const RelationSet &set = relationsFacturation();
+    for (const Relation &r : set.relations) {
+        SCOPED_TRACE(r.number);
+        const TableDecl *p = set.declaration(r.parent);
+        const TableDecl *c = set.declaration(r.child);
+        ASSERT_TRUE(p && c);
+        const int pf = p->fieldIndex(r.parentField), cf = c->fieldIndex(r.childField);
+        ASSERT_GE(pf, 0);
+        ASSERT_GE(cf, 0);
+        EXPECT_EQ(p->fields()[size_t(pf)].type.isText(), c->fields()[size_t(cf)].type.isText());
+        const int key = c->keyIndex(r.childKey);
+        ASSERT_GE(key, 0);
+        EXPECT_EQ(c->keys()[size_t(key)].components.front().field, cf);
+        // One linking field per parent: the engine compares one snapshot.
+        EXPECT_EQ(set.snapshotField(r.parent), r.parentField);
+    }
+    for (const auto *labels : {&set.deleteLabels, &set.updateLabels, &set.snapLabels})
+        for (const QString &l : *labels)
+            EXPECT_TRUE(set.declaration(l)) << l.toStdString();
+    EXPECT_EQ(set.deleteLabels.size(), 17u);
+    EXPECT_EQ(set.updateLabels.size(), 19u);
+    EXPECT_EQ(set.displayName(QStringLiteral("PLANCOMPTABLE2_ALIAS")), QStringLiteral("PlanComptable2_Alias"));
+    // A VAT code's delete no longer reaches the chart; an invoice's covers
+    // its lines and payments.
+    QStringList tva;
+    for (const TableDecl *d : set.deleteTransaction(QStringLiteral("CODESTVA")))
+        tva << d->label();
+    EXPECT_EQ(tva, QStringList({"CODESTVA", "LIGNESCOMPTA", "LIGNESFACTURES"}));
+    QStringList fac;
+    for (const TableDecl *d : set.deleteTransaction(QStringLiteral("FACTURES")))
+        fac << d->label();
+    EXPECT_EQ(fac, QStringList({"FACTURES", "LIGNESFACTURES", "REGLEMENTS"}));
+}
+
 // The breeding program gives the same answers for a third party as the
 // invoicing program, and changes an id in the same places.
 TEST(RelationsFacturation, TheBreedingProgramAppliesTheSameThirdPartyRules)
