@@ -31,9 +31,9 @@ namespace {
 
 // A write refused: a clash names the key the table found first (message
 // 24, as a form does), any other error names the table (15).
-void tellWriteError(const Table &t, int rc, const QString &name)
+void tellWriteError(const Table &t, int rc, const QString &name, bool duplicateNamesView = false)
 {
-    if (rc == rt::db::kDuplicateKey && t.duplicateKey() >= 0)
+    if (rc == rt::db::kDuplicateKey && t.duplicateKey() >= 0 && !duplicateNamesView)
         STANDARDWARNING(24, libelleCle(t.decl(), t.duplicateKey()));
     else
         STANDARDWARNING(15, name);
@@ -122,7 +122,7 @@ private:
     int failedWrite(Table &t, int rc, const QString &name)
     {
         RISAVEERROR(tables_);
-        tellWriteError(t, rc, name);
+        tellWriteError(t, rc, name, set_.duplicateNamesView);
         return 1;
     }
     bool positionChildren(Table &child, const Relation &r, const Link &value);
@@ -162,8 +162,8 @@ bool Engine::matches(Table &child, const Relation &r, const Link &value)
 int Engine::deleteRule(const Relation &r, Table &parent)
 {
     const Link value = linkOf(parent, r.parentField);
-    if (value.blank())
-        return 0; // a blank link links to nothing
+    if (value.blank() || set_.absent(set_.declaration(r.child)))
+        return 0; // a blank link links to nothing; a missing container holds nothing
     Table &child = view(r.child);
     if (!positionChildren(child, r, value))
         return fail(35, r.messageName);
@@ -200,7 +200,7 @@ int Engine::deleteRule(const Relation &r, Table &parent)
 
 int Engine::changeRule(const Relation &r, const Link &oldValue, Table &parent)
 {
-    if (oldValue.blank())
+    if (oldValue.blank() || set_.absent(set_.declaration(r.child)))
         return 0; // no snapshot, or a record that linked to nothing
     const Link newValue = linkOf(parent, r.parentField);
     Table &child = view(r.child);
@@ -229,7 +229,7 @@ int Engine::changeRule(const Relation &r, const Link &oldValue, Table &parent)
 int Engine::remove(const QString &label, const WithinUpdate *within)
 {
     Table &t = view(label);
-    const QString name = t.decl().messageName();
+    const QString name = set_.displayName(label);
     const Position position = t.position();
     std::vector<const TableDecl *> opened = set_.deleteViews(label);
     std::vector<const TableDecl *> joined = set_.deleteTransaction(label);
@@ -256,7 +256,7 @@ int Engine::remove(const QString &label, const WithinUpdate *within)
 int Engine::removeWithin(const QString &label, Position position)
 {
     Table &t = view(label);
-    const QString name = t.decl().messageName();
+    const QString name = set_.displayName(label);
     // The rules and the delete work on the stored version; a record deleted
     // meanwhile is a failed delete.
     if (t.reget(position) != 0)
@@ -272,7 +272,7 @@ int Engine::removeWithin(const QString &label, Position position)
 int Engine::update(const Snapshot &sav, const QString &label, int fromForm, const WithinUpdate *within)
 {
     Table &t = view(label);
-    const QString name = t.decl().messageName();
+    const QString name = set_.displayName(label);
     std::vector<const TableDecl *> opened = set_.updateViews(label);
     for (const TableDecl *d : set_.updateTransaction(label))
         if (d != set_.base(label))
@@ -294,7 +294,7 @@ int Engine::update(const Snapshot &sav, const QString &label, int fromForm, cons
             t.reget(hold);
             return 2;
         }
-        tellWriteError(t, rc, name);
+        tellWriteError(t, rc, name, set_.duplicateNamesView);
         return 1;
     }
     const auto rules = set_.updateRules(label);

@@ -2,6 +2,9 @@
 
 #include "common/tables/declarations.h"
 
+#include "runtime/paths.h"
+
+#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <set>
@@ -45,10 +48,26 @@ const TableDecl *RelationSet::base(const QString &label) const
     return b ? b : d;
 }
 
-namespace {
-void addOnce(std::vector<const TableDecl *> &list, const TableDecl *d)
+bool RelationSet::absent(const TableDecl *decl) const
 {
-    if (d && std::find(list.begin(), list.end(), d) == list.end())
+    if (!decl || !readOnlyWhenPresent || !readOnlyWhenPresent(decl->label()))
+        return false;
+    return !QFileInfo::exists(rt::paths::resolve(rt::paths::splitDiskName(decl->diskName()).container));
+}
+
+QString RelationSet::displayName(const QString &label) const
+{
+    const auto it = displayNames.find(label);
+    if (it != displayNames.end())
+        return it->second;
+    const TableDecl *d = declaration(label);
+    return d ? d->messageName() : label;
+}
+
+namespace {
+void addOnce(const RelationSet &set, std::vector<const TableDecl *> &list, const TableDecl *d)
+{
+    if (d && !set.absent(d) && std::find(list.begin(), list.end(), d) == list.end())
         list.push_back(d);
 }
 
@@ -59,7 +78,7 @@ void deleteReach(const RelationSet &set, const Relation &r, bool bases, std::vec
 {
     if (!seen.insert(r.number).second)
         return;
-    addOnce(out, bases ? set.base(r.child) : set.declaration(r.child));
+    addOnce(set, out, bases ? set.base(r.child) : set.declaration(r.child));
     if (r.onDelete == OnDelete::Cascade)
         for (int n : r.nested)
             if (const Relation *nr = set.find(n))
@@ -74,7 +93,7 @@ void updateReach(const RelationSet &set, const QString &parent, bool bases, bool
     if (!seen.insert(parent).second)
         return;
     for (const Relation *r : set.updateRules(parent)) {
-        addOnce(out, bases ? set.base(r->child) : set.declaration(r->child));
+        addOnce(set, out, bases ? set.base(r->child) : set.declaration(r->child));
         if (deep && r->onChange == OnChange::Cascade)
             updateReach(set, r->child, bases, deep, out, seen);
     }
@@ -136,13 +155,18 @@ const std::vector<ThirdPartyChild> &thirdPartyChildren()
             c.push_back({QString::fromLatin1(label), QString::fromLatin1(field), QString::fromLatin1(key),
                          QString::fromLatin1(name)});
         };
+        // The first that names the third party is the one the user reads:
+        // a deposit, a puppy sold, an invoice, an owner link.
+        child("ACOMPTES", "ID_CLIENT", "KEY_ID_CLIENT", "Acomptes");
         child("CHIOTS", "ID_CLIENT", "KEY_ID_CLIENT", "Chiots");
         child("CHIOTS", "ID_RESERVATION", "KEY_ID_RESERVATION", "Chiots");
         child("CHIOTS", "ID_PRODUCTEUR", "KEY_ID_PRODUCTEUR", "Chiots");
+        child("FACTURES", "NUM_CLI_FACT", "K_NCLI_FACT", "Factures");
         child("REPROD_PROP", "TIERSID", "KEY_TIERSID", "Reprod_Prop");
         child("LIVREES", "CLIENTID", "KEY_CLIENTID", "LivreES");
         child("LIVREES", "FOURNISSEURID", "KEY_FOURNISSEURID", "LivreES");
         child("REPRODUCTEURS", "PRODUCTEURID", "KEY_PRODUCTEUR", "Reproducteurs");
+        child("REGLEMENTS", "NCLIENT", "KEYNCLIENT", "Reglements");
         return c;
     }();
     return children;
@@ -162,6 +186,13 @@ int addThirdPartyRules(RelationSet &set, int first, const std::vector<ThirdParty
             set.relations.push_back(Relation{first++, view, c.child, QStringLiteral("ID"), c.field, c.key, {}, {},
                                              OnDelete::Restrict, OnChange::Cascade, c.messageName, {}});
     return first;
+}
+
+Relation puppyDepositRelation(int number)
+{
+    return Relation{number, QStringLiteral("CHIOTS"), QStringLiteral("ACOMPTES"), QStringLiteral("ID"),
+                    QStringLiteral("ID_CHIEN"), QStringLiteral("K_ID_CHIEN"), {}, {}, OnDelete::Restrict,
+                    OnChange::Cascade, QStringLiteral("Acomptes"), {}};
 }
 
 namespace {
@@ -214,8 +245,15 @@ RelationSet makeElevage()
     // with the mating too).
     rel(31, "CHALEURS", "TEMPERATURE", "ID", "IDCHALEURS", "KEY_IDCHALEURS", dC, uN, "Temperature");
     addThirdPartyRules(s, 35);
+    s.relations.push_back(puppyDepositRelation(30));
 
-    s.declaration = [](const QString &label) { return declarationElevage(label); };
+    // The invoicing data (invoices, deposits, payments) are read when the
+    // invoicing program made them, never created here.
+    s.declaration = [](const QString &label) {
+        const TableDecl *d = declarationElevage(label);
+        return d ? d : declarationGestion(label);
+    };
+    s.readOnlyWhenPresent = [](const QString &label) { return declarationElevage(label) == nullptr; };
     const auto list = [](std::initializer_list<const char *> l) {
         std::vector<QString> v;
         for (const char *x : l)

@@ -54,6 +54,17 @@ struct RelationSet {
     std::vector<QString> snapLabels;
     // Snapshots kept though no rule reads them: label → field.
     std::map<QString, QString> extraSnapshots;
+    // The views whose container the program reads when it exists and never
+    // creates (the other program's data): while the file is missing they
+    // have no record, so no rule finds a child there (empty: every view's
+    // container is the program's own).
+    std::function<bool(const QString &label)> readOnlyWhenPresent;
+    // The name of a view in the messages of its own delete or write, when
+    // it is not its declaration's.
+    std::map<QString, QString> displayNames;
+    // A write refused for a duplicate names the view with message 15 (the
+    // invoicing program's forms) rather than the key with message 24.
+    bool duplicateNamesView = false;
 
     const Relation *find(int number) const;
     // The rules of a parent view, in order (delete: every relation of the
@@ -71,6 +82,9 @@ struct RelationSet {
     QString snapshotField(const QString &label) const;
     bool has(const std::vector<QString> &labels, const QString &label) const;
     const rt::db::TableDecl *base(const QString &label) const;
+    // A view of the other program's data whose container does not exist.
+    bool absent(const rt::db::TableDecl *decl) const;
+    QString displayName(const QString &label) const;
 };
 
 // A table whose records name a third party by its id (`TIE:ID`).
@@ -95,11 +109,19 @@ const std::vector<QString> &thirdPartyViews();
 int addThirdPartyRules(RelationSet &set, int first,
                        const std::vector<ThirdPartyChild> &children = thirdPartyChildren());
 
+// A puppy's deposits (`ACP:ID_CHIEN`) name it: they keep it from being
+// deleted and follow a change of its id, in both programs.
+Relation puppyDepositRelation(int number);
+
 // The relations of the breeding data and its integrity procedures: rows 1
 // to 20 of the data's own relation table, numbered as there, the links to a
 // breeding animal that its delete clears (32 to 34), then the third
 // parties' rules (from 35, addThirdPartyRules).
 const RelationSet &relationsElevage();
+
+// The relations of the invoicing and bookkeeping data, which the invoicing
+// program installs at start (setProgramRelations).
+const RelationSet &relationsFacturation();
 
 // The set the program's RIDELETE / RIUPDATE / RISNAP use; the breeding
 // program's unless the program says otherwise at start.

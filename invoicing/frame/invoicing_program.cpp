@@ -7,6 +7,7 @@
 #include "common/backup/handover.h"
 #include "common/frame/frame_services.h"
 #include "common/frame/stop_texts.h"
+#include "common/integrity/relations.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
@@ -52,6 +53,8 @@ void refuserOuvertureDirecte()
 
 std::unique_ptr<Programme> demarrer()
 {
+    // Every delete and write of this program follows its own relations.
+    common::setProgramRelations(&common::relationsFacturation());
     return common::demarrerProgramme(common::kVerrouFacturation, [](rt::Context &ctx) { return Main(ctx); });
 }
 

@@ -98,6 +98,7 @@ struct Data {
         if (!ready) {
             EXPECT_TRUE(rt::paths::ensureDataFolders());
             EXPECT_EQ(creerDonneesElevage(), 0);
+            EXPECT_EQ(creerDonneesGestion(), 0); // the invoicing data a third party may be named in
             copyFiles(data, made.path());
             ready = true;
         } else {
@@ -521,6 +522,9 @@ struct ThirdPartyChildCase {
 std::vector<ThirdPartyChildCase> thirdPartyChildCases()
 {
     return {
+        {{ACOMPTES, {{"ID", 1LL}, {"ID_CLIENT", 5LL}}}, "Acomptes"},
+        {{FACTURES, {{"NUM_FACT", 1LL}, {"NUM_CLI_FACT", 5LL}}}, "Factures"},
+        {{REGLEMENTS, {{"NFICHE", 1LL}, {"NCLIENT", 5LL}}}, "Reglements"},
         {{CHIOTS, {{"ID", 1LL}, {"ID_CLIENT", 5LL}}}, "Chiots"},
         {{CHIOTS, {{"ID", 1LL}, {"ID_RESERVATION", 5LL}}}, "Chiots"},
         {{CHIOTS, {{"ID", 1LL}, {"ID_PRODUCTEUR", 5LL}}}, "Chiots"},
@@ -536,7 +540,10 @@ const RelationSet &secondThirdPartySet()
     static const RelationSet set = [] {
         RelationSet s;
         addThirdPartyRules(s, 1);
-        s.declaration = [](const QString &l) { return declarationElevage(l); };
+        s.declaration = [](const QString &l) {
+            const TableDecl *d = declarationElevage(l);
+            return d ? d : declarationGestion(l);
+        };
         s.deleteLabels = s.updateLabels = s.snapLabels = thirdPartyViews();
         return s;
     }();

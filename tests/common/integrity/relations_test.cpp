@@ -39,9 +39,9 @@ QStringList sorted(QStringList l)
 TEST(Relations, EveryRelationNamesFieldsAndAKeyThatExist)
 {
     const RelationSet &set = relationsElevage();
-    // 20 own rows, 3 clears, a heat's readings, 7 children of each of the 3
-    // third-party views.
-    ASSERT_EQ(set.relations.size(), 20u + 3u + 1u + 21u);
+    // 20 own rows, 3 clears, a heat's readings, a puppy's deposits, 10
+    // children of each of the 3 third-party views.
+    ASSERT_EQ(set.relations.size(), 20u + 3u + 1u + 1u + 30u);
     std::set<int> numbers;
     for (const Relation &r : set.relations) {
         SCOPED_TRACE(r.number);
