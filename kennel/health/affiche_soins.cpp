@@ -514,7 +514,7 @@ rt::Task<> ListeSoins::callForm(int request)
             primeInsert();
         prime = false;
         return common::callProcedure(c, QStringLiteral("MAJ_Soins"));
-    });
+    }, list_);
     busy_ = false;
     if (failed_)
         co_return;

@@ -581,7 +581,7 @@ rt::Task<> ListeTiers::callForm(int request)
     if (request != rt::request::Insert && !tiers_->hasRows())
         co_return;
     busy_ = true;
-    const int response = co_await callFormOnRow(ctx_, *tiers_, request, [](rt::Context &c) { return MAJ_Tiers(c); });
+    const int response = co_await callFormOnRow(ctx_, *tiers_, request, [](rt::Context &c) { return MAJ_Tiers(c); }, list_);
     busy_ = false;
     if (failed_)
         co_return;

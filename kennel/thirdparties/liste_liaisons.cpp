@@ -237,7 +237,7 @@ rt::Task<> ListeLiaisons::callForm(int request)
     if (request != rt::request::Insert && !links_->hasRows())
         co_return;
     busy_ = true;
-    const int response = co_await callFormOnRow(ctx_, *links_, request, [](rt::Context &c) { return common::callProcedure(c, QStringLiteral("MAJ_Reprod_Tiers")); });
+    const int response = co_await callFormOnRow(ctx_, *links_, request, [](rt::Context &c) { return common::callProcedure(c, QStringLiteral("MAJ_Reprod_Tiers")); }, list_);
     busy_ = false;
     if (failed_)
         co_return;

@@ -1,23 +1,18 @@
 #include "runtime/list/form_call.h"
 
 #include "runtime/list/browser.h"
+#include "runtime/list/list_navigation.h"
 
 namespace rt::list {
 
-rt::Task<int> callFormOnRow(rt::Context &ctx, Browser &list, int request, rt::form::FormCall form)
+rt::Task<int> callFormOnRow(rt::Context &ctx, Browser &list, int request, rt::form::FormCall form,
+                            ListWidget *widget)
 {
-    rt::db::Table &t = list.table();
-    auto clearForInsert = [&t] {
-        t.record().clear();
-        t.record().clearMemos();
-    };
+    const rt::form::VcrNavigator navigator = navigatorOf(list, widget);
     if (request == rt::request::Insert)
-        clearForInsert();
+        navigator.clearForInsert();
     else
         list.rereadHighlighted();
-    rt::form::VcrNavigator navigator;
-    navigator.clearForInsert = clearForInsert;
-    navigator.move = [](int) { return false; };
     const int response = co_await rt::form::callWithNavigation(ctx, request, std::move(form), navigator);
     ctx.GLOBALREQUEST = rt::request::None;
     co_return response;

@@ -16,9 +16,13 @@
 namespace rt::list {
 
 class Browser;
+class ListWidget;
 
-// The form's response; GLOBALREQUEST is cleared afterwards.
-rt::Task<int> callFormOnRow(rt::Context &ctx, Browser &list, int request, rt::form::FormCall form);
+// The form's response; GLOBALREQUEST is cleared afterwards. The form's
+// record navigation (next, previous, pages, first, last) moves the list's
+// highlight and reads that row (`navigatorOf`); `widget` shows it.
+rt::Task<int> callFormOnRow(rt::Context &ctx, Browser &list, int request, rt::form::FormCall form,
+                            ListWidget *widget = nullptr);
 // The page read again on the record written (or where it stood), counted,
 // its highlighted row taken up again.
 void placeAfterForm(Browser &list, int request, int response);

@@ -8,6 +8,7 @@
 #include "common/tables/settings.h"
 #include "kennel/thirdparties/maj_tiers.h"
 #include "runtime/form/form.h"
+#include "runtime/form/vcr.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
@@ -483,3 +484,32 @@ TEST_F(ThirdPartyList, TheOwnedDogsOrderByTheLookedUpColumnsAGoneDogFirst)
 }
 
 } // namespace
+
+TEST_F(ThirdPartyList, TheFormsRecordNavigationMovesTheListAndOpensTheNextRecord)
+{
+    for (int id = 1; id <= 3; ++id)
+        data.thirdParty({.id = id, .nom = QStringLiteral("NOM%1").arg(id)});
+    open();
+    window->tiers().scroll(rt::list::Browser::Scroll::Top);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(highlighted(), "NOM1");
+    rt::Context *ctx = contexts.find(number);
+    ctx->post(rt::event::Change);
+    auto formShowing = [&](const char *nom) {
+        return waitUntil([&] {
+            auto *f = dynamic_cast<kennel::FicheTiers *>(ctx->window());
+            return f && f->isVisible() && rt::db::trimRight(f->record().text("NOM")) == QLatin1String(nom);
+        });
+    };
+    ASSERT_TRUE(formShowing("NOM1"));
+    // "Next" saves as OK does, then the list's next row comes up in the form.
+    dynamic_cast<kennel::FicheTiers *>(ctx->window())->navigate(rt::vcr::Next);
+    ASSERT_TRUE(formShowing("NOM2"));
+    EXPECT_EQ(highlighted(), "NOM2");
+    dynamic_cast<kennel::FicheTiers *>(ctx->window())->navigate(rt::vcr::Last);
+    ASSERT_TRUE(formShowing("NOM3"));
+    dynamic_cast<kennel::FicheTiers *>(ctx->window())->cancel();
+    ASSERT_TRUE(waitUntil([&] { return ctx->window() == window; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(highlighted(), "NOM3");
+}
