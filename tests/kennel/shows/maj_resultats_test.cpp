@@ -121,14 +121,14 @@ TEST_F(ShowForm, ACancelledInsertLeavesNothingAndASavedOneKeepsItsId)
     EXPECT_TRUE(boxes.shown()[0].text.contains("Expos_Classes")) << boxes.shown()[0].text.toStdString();
     // A known class, a placing of three digits, a new qualifier added.
     type(control<QComboBox>("CLASSE"), "Ouverte");
-    formtest::typeText(control<QLineEdit>("CLASSEMENT"), "12");
+    formtest::typeText(control<QLineEdit>("CLASSEMENT"), "123");
     type(control<QComboBox>("QUALIFICATIF"), "Superbe");
     boxes.answer(rt::msg::Yes, "Voulez-vous l'ajouter?");
     form->ok();
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     EXPECT_EQ(call->response, rt::response::Completed);
     EXPECT_EQ(results("LIEU"), (QStringList{"1:Paris (75)", "2:Paris (75)"}));
-    EXPECT_EQ(results("CLASSEMENT"), (QStringList{"1:", "2:12"}));
+    EXPECT_EQ(results("CLASSEMENT"), (QStringList{"1:", "2:123"}));
     EXPECT_EQ(results("QUALIFICATIF"), (QStringList{"1:", "2:Superbe"}));
     EXPECT_EQ(testsupport::texts(common::EXPOS_QUALIFICATIFS(), "LIBELLE"), (QStringList{"Excellent", "Superbe"}));
 }
