@@ -1,5 +1,6 @@
 #include "kennel/health/affiche_soins.h"
 
+#include "common/list_procedure.h"
 #include "common/messages/standardwarning.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
@@ -538,17 +539,13 @@ void ListeSoins::afterFirstScroll()
 void ListeSoins::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && opened_ && !firstRead_ && ctx_.window() == this)
+    if (common::readAgainOnActivation(*this, ctx_, e, opened_ && !firstRead_))
         refresh(true);
 }
 
 void ListeSoins::closeEvent(QCloseEvent *e)
 {
-    if (!ctx_.closingDown() && common::THREAD_SIDEPANEL > 0)
-        ctx_.contexts().post(common::THREAD_SIDEPANEL, kListClosed);
-    soins_->clearSort();
-    common::INISAVEWINDOW(QStringLiteral("Affiche_Soins"), common::kKennelIni, this);
-    e->accept();
+    common::listClosing(*this, ctx_, *soins_, QStringLiteral("Affiche_Soins"), kListClosed, e);
 }
 
 } // namespace kennel

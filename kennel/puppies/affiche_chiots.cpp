@@ -680,21 +680,16 @@ void ListeChiots::afterFirstScroll() { refresh(false); }
 void ListeChiots::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && opened_ && !firstRead_ && ctx_.window() == this)
+    if (common::readAgainOnActivation(*this, ctx_, e, opened_ && !firstRead_))
         refresh(true);
 }
 
 // Closed by the user: the side bar learns it; a close-down leaves TEST alone.
 void ListeChiots::closeEvent(QCloseEvent *e)
 {
-    if (!ctx_.closingDown()) {
+    if (!ctx_.closingDown())
         common::TEST = 1;
-        if (common::THREAD_SIDEPANEL > 0)
-            ctx_.contexts().post(common::THREAD_SIDEPANEL, kListClosed);
-    }
-    puppies_->clearSort();
-    common::INISAVEWINDOW(QStringLiteral("Affiche_Chiots"), common::kKennelIni, this);
-    e->accept();
+    common::listClosing(*this, ctx_, *puppies_, QStringLiteral("Affiche_Chiots"), kListClosed, e);
 }
 
 } // namespace kennel

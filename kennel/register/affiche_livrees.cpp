@@ -446,17 +446,13 @@ void ListeLivreES::afterFirstScroll() { showPanels(); }
 void ListeLivreES::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && opened_ && !firstRead_ && ctx_.window() == this)
+    if (common::readAgainOnActivation(*this, ctx_, e, opened_ && !firstRead_))
         refresh(true);
 }
 
 void ListeLivreES::closeEvent(QCloseEvent *e)
 {
-    if (!ctx_.closingDown() && common::THREAD_SIDEPANEL > 0)
-        ctx_.contexts().post(common::THREAD_SIDEPANEL, kListClosed);
-    livre_->clearSort();
-    common::INISAVEWINDOW(QStringLiteral("Affiche_LivreES"), common::kKennelIni, this);
-    e->accept();
+    common::listClosing(*this, ctx_, *livre_, QStringLiteral("Affiche_LivreES"), kListClosed, e);
 }
 
 } // namespace kennel

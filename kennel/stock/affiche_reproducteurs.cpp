@@ -876,19 +876,13 @@ void ListeReproducteurs::afterFirstScroll()
 void ListeReproducteurs::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    // Back from another window: changes made meanwhile show. Not while a
-    // form it called is open: the form edits this list's record buffer.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && opened_ && !firstRead_ && ctx_.window() == this)
+    if (common::readAgainOnActivation(*this, ctx_, e, opened_ && !firstRead_))
         refresh(true);
 }
 
 void ListeReproducteurs::closeEvent(QCloseEvent *e)
 {
-    if (!ctx_.closingDown() && common::THREAD_SIDEPANEL > 0)
-        ctx_.contexts().post(common::THREAD_SIDEPANEL, kListClosed);
-    animals_->clearSort();
-    common::INISAVEWINDOW(QStringLiteral("Affiche_Reproducteurs"), common::kKennelIni, this);
-    e->accept();
+    common::listClosing(*this, ctx_, *animals_, QStringLiteral("Affiche_Reproducteurs"), kListClosed, e);
 }
 
 } // namespace kennel

@@ -644,17 +644,13 @@ void ListeTiers::afterFirstScroll()
 void ListeTiers::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && opened_ && !firstRead_ && ctx_.window() == this)
+    if (common::readAgainOnActivation(*this, ctx_, e, opened_ && !firstRead_))
         refresh(true);
 }
 
 void ListeTiers::closeEvent(QCloseEvent *e)
 {
-    if (!ctx_.closingDown() && common::THREAD_SIDEPANEL > 0)
-        ctx_.contexts().post(common::THREAD_SIDEPANEL, kListClosed);
-    tiers_->clearSort();
-    common::INISAVEWINDOW(QStringLiteral("Affiche_Tiers"), common::kKennelIni, this);
-    e->accept();
+    common::listClosing(*this, ctx_, *tiers_, QStringLiteral("Affiche_Tiers"), kListClosed, e);
 }
 
 } // namespace kennel
