@@ -1,5 +1,7 @@
 #include "invoicing/invoices/enregistrement_facture.h"
 
+#include "invoicing/invoices/exercice_clos.h"
+
 #include "common/opening/checkopen.h"
 #include "common/tables/declarations.h"
 #include "runtime/storage/tableset.h"
@@ -122,6 +124,15 @@ ResultatEnregistrement enregistrerFacture(rt::db::TableSet &tables, const Docume
     ResultatEnregistrement r;
     if (!document.facture)
         return r;
+    const Record &facture = *document.facture;
+    qint32 numero = qint32(facture.integer(s("NUM_FACT")));
+    const qint64 date = facture.integer(s("DATE_FACT"));
+    if (numero == 0 || !lu.facture || lu.facture->integer(s("DATE_FACT")) != date)
+        if (auto refus = refusExerciceClos(tables, std::int32_t(date))) {
+            r.issue = IssueEnregistrement::ExerciceClos;
+            r.refus = *refus;
+            return r;
+        }
     common::OpenTables ouvertes(tables, {&common::FACTURES(), &common::LIGNESFACTURES(), &common::REGLEMENTS()});
     Table &fac = tables[common::FACTURES()];
     std::vector<Table *> verrous{&fac, &tables[common::LIGNESFACTURES()], &tables[common::REGLEMENTS()]};
@@ -139,8 +150,6 @@ ResultatEnregistrement enregistrerFacture(rt::db::TableSet &tables, const Docume
         return r;
     };
 
-    const Record &facture = *document.facture;
-    qint32 numero = qint32(facture.integer(s("NUM_FACT")));
     if (numero == 0) {
         fac.record() = facture;
         if (auto e = ajouterNumerote(fac, s("K_NUM_FACT")))

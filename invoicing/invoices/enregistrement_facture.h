@@ -18,6 +18,8 @@
 // Changed rows are checked against the rows as read: a row another station
 // changed or deleted meanwhile ends the save with ModifieAilleurs (message
 // 38) and nothing written. Rows left out of the document are deleted.
+// The invoice date of a new document, or a changed one, is checked again
+// against the closed fiscal years inside the transaction.
 #include "runtime/storage/record.h"
 
 #include <functional>
@@ -42,6 +44,7 @@ enum class IssueEnregistrement {
     Verrou,                 // the tables stayed locked by another station (32)
     ModifieAilleurs,        // changed or deleted elsewhere since read: message 38
     NumerotationImpossible, // three clashes in a row: message 25
+    ExerciceClos,           // a new or moved invoice date in a closed year: `refus`
     Echec,                  // a write or the caller's own writes failed
 };
 
@@ -49,6 +52,7 @@ struct ResultatEnregistrement {
     IssueEnregistrement issue = IssueEnregistrement::Echec;
     qint32 numero = 0; // the document's number once saved
     int code = 0;      // the file layer's code of a failure
+    QString refus;     // ExerciceClos: the text under "Date invalide"
     bool ok() const { return issue == IssueEnregistrement::Enregistre; }
 };
 

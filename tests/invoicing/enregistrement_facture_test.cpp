@@ -4,8 +4,11 @@
 // connections saving at once.
 #include "invoicing/invoices/enregistrement_facture.h"
 
+#include "invoicing/invoices/exercice_clos.h"
+
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "runtime/date.h"
 #include "runtime/paths.h"
 #include "runtime/storage/connection.h"
 #include "runtime/storage/tableset.h"
@@ -182,4 +185,33 @@ TEST_F(EnregistrementFacture, TwoConnectionsSavingAtOnceShareNoNumber)
     EXPECT_EQ(*tous.begin(), 42);
     EXPECT_EQ(*tous.rbegin(), 141);
     EXPECT_EQ(lignesDe(common::LIGNESFACTURES(), "NUM_FACT", 141), 2);
+}
+
+TEST_F(EnregistrementFacture, AClosedFiscalYearRefusesTheDateAgainAtTheSave)
+{
+    data.row(common::EXERCICESCOMPTABLES(), {{"ANNEE", 2023}, {"FLAGCLOTURE", "O"}});
+    data.row(common::EXERCICESCOMPTABLES(), {{"ANNEE", 2025}, {"FLAGCLOTURE", "N"}});
+    tables[common::EXERCICESCOMPTABLES()].close();
+    const auto jour = [](int annee) { return rt::date::fromQDate(QDate(annee, 6, 1)); };
+    const struct {
+        int annee;
+        const char *refus; // nullptr: open
+    } cas[] = {
+        {2022, "O - 2023|Cet exercice est clôturé!||Vous ne pouvez plus y créer de factures."}, // the next year's record
+        {2023, "O - 2023|Cet exercice est clôturé!||Vous ne pouvez plus y créer de factures."},
+        {2024, nullptr},
+        {2025, nullptr},
+        {2026, nullptr}, // no year at or after it: open
+    };
+    for (const auto &c : cas) {
+        const auto refus = invoicing::refusExerciceClos(tables, jour(c.annee));
+        EXPECT_EQ(refus.value_or(QString()), c.refus ? QString::fromUtf8(c.refus) : QString()) << c.annee;
+    }
+
+    DocumentFacture doc = nouvelle();
+    doc.facture->setInteger(s("DATE_FACT"), jour(2023));
+    const auto r = invoicing::enregistrerFacture(tables, {}, doc);
+    EXPECT_EQ(r.issue, IssueEnregistrement::ExerciceClos);
+    EXPECT_TRUE(r.refus.startsWith(QStringLiteral("O - 2023|")));
+    EXPECT_FALSE(invoicing::lireDocumentFacture(tables, 42));
 }
