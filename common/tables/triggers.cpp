@@ -106,6 +106,19 @@ const QStringList &labelsDeclencheursFacturation()
     return labels;
 }
 
+const QStringList &labelsDeclencheursGestion()
+{
+    static const QStringList labels = [] {
+        QStringList l;
+        for (const rt::db::TableDecl *d : declarationsGestion())
+            l << d->label();
+        l << REPRODUCTEURS_ALIAS().label() << QStringLiteral("LOGSUTILISATIONS") << QStringLiteral("IMPORTTEXTE")
+          << QStringLiteral("EXPORT_LIGNESCOMPTABILITE") << QStringLiteral("EXPORT_BALANCE");
+        return l;
+    }();
+    return labels;
+}
+
 std::shared_ptr<CLIENTSIDETRIGGERS> declencheurPour(const QString &label)
 {
     const rt::db::TableDecl *d = declarationElevage(label);

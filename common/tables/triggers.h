@@ -53,6 +53,10 @@ private:
 const QStringList &labelsDeclencheursElevage();
 // The breeding labels the invoicing program also builds trigger objects for.
 const QStringList &labelsDeclencheursFacturation();
+// The invoicing program's own labels: every table and alias of its two
+// containers, its alias `REPRODUCTEURS_ALIAS`, and its comma-separated text
+// files (the entry-line log, the import and the two exports).
+const QStringList &labelsDeclencheursGestion();
 
 // The object a label gets: CLIENTSIDETRIGGERS, or the breeding animals'
 // guard for `REPRODUCTEURS` and its aliases.
