@@ -5,6 +5,9 @@
 
 #include "runtime/storage/table.h"
 
+#include <QHash>
+#include <QMutex>
+
 namespace common {
 
 using rt::db::Operation;
@@ -117,6 +120,27 @@ const QStringList &labelsDeclencheursGestion()
         return l;
     }();
     return labels;
+}
+
+namespace {
+QMutex titresMutex;
+QHash<QString, QString> &titres()
+{
+    static QHash<QString, QString> t;
+    return t;
+}
+} // namespace
+
+void titrerRefus(const QString &texte, const QString &titre)
+{
+    QMutexLocker verrou(&titresMutex);
+    titres().insert(texte, titre);
+}
+
+QString titreRefus(const QString &texte)
+{
+    QMutexLocker verrou(&titresMutex);
+    return titres().value(texte);
 }
 
 std::shared_ptr<CLIENTSIDETRIGGERS> declencheurPour(const QString &label)

@@ -58,6 +58,13 @@ const QStringList &labelsDeclencheursFacturation();
 // files (the entry-line log, the import and the two exports).
 const QStringList &labelsDeclencheursGestion();
 
+// A refusal of a trigger object shown under a caption of its own: where a
+// numbered message would tell a refused write or delete (the integrity
+// rules' 15 or 17), the refusal's text shows under its caption instead.
+void titrerRefus(const QString &texte, const QString &titre);
+// The caption given to a refusal's text, or empty.
+QString titreRefus(const QString &texte);
+
 // The object a label gets: CLIENTSIDETRIGGERS, or the breeding animals'
 // guard for `REPRODUCTEURS` and its aliases.
 std::shared_ptr<CLIENTSIDETRIGGERS> declencheurPour(const QString &label);

@@ -58,6 +58,7 @@ DeclencheursGestion::DeclencheursGestion(std::shared_ptr<JournalUtilisations> jo
           return common::declencheurPour(label);
       })
 {
+    common::titrerRefus(compta::texteExerciceClos(), compta::titreExerciceClos());
 }
 
 } // namespace invoicing

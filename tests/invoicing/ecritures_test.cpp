@@ -243,8 +243,9 @@ TEST(Ecritures, TheClosedYearGuardOnEveryPath)
     }
 }
 
-// A cascade into a closed year's line is undone whole.
-TEST(Ecritures, ACascadeIntoAClosedYearChangesNothing)
+// A cascade into a closed year's line, or a delete of one, is undone whole
+// and tells the guard's message in place of the integrity rules' own.
+TEST(Ecritures, TheIntegrityRulesMeetTheGuardAndSayItsMessage)
 {
     Compta db;
     Snapshot sav;
@@ -255,9 +256,17 @@ TEST(Ecritures, ACascadeIntoAClosedYearChangesNothing)
     RISNAP(db.set, sav, relationsFacturation(), QStringLiteral("PLANCOMPTABLE"));
     p.setText("COMPTE", QStringLiteral("4111000"));
     testsupport::MessageAnswers answers;
-    answers.answer(rt::msg::Ok);
+    answers.answer(rt::msg::Ok, texteExerciceClos());
     EXPECT_EQ(RIUPDATE(db.set, sav, relationsFacturation(), QStringLiteral("PLANCOMPTABLE"), 1), 1);
     clearSavedError();
+    db.ligne(LIGNESCOMPTABILITE(), 6);
+    answers.answer(rt::msg::Ok, texteExerciceClos());
+    EXPECT_EQ(RIDELETE(db.set, relationsFacturation(), QStringLiteral("LIGNESCOMPTABILITE")), 1);
+    clearSavedError();
+    ASSERT_EQ(answers.shown().size(), 2u);
+    for (const rt::msg::Box &box : answers.shown())
+        EXPECT_EQ(box.caption, titreExerciceClos());
+    EXPECT_EQ(db.lignes(), 2);
     EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 6).text("AFFECTATIONCOMPTE"), QStringLiteral("4110000"));
     EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 7).text("AFFECTATIONCOMPTE"), QStringLiteral("4110000"));
     EXPECT_EQ(db.totaux("4110000"), QStringLiteral("0,00/0,00"));
