@@ -61,7 +61,15 @@ bool neChangeQueLesMarques(const Table &stocke, const Table &nouveau)
 
 QString montant(const Decimal &d) { return d.toString(); }
 
-Resultat montantAdmis(const Decimal &m);
+Resultat montantAdmis(const Decimal &m)
+{
+    if (m.isNegative() || !m.fitsExactly(kMontantLigne))
+        return refus(QStringLiteral("Ecriture refusée"),
+                     QStringLiteral("Le montant %1 n'est pas admis : une ligne porte de 0 à 9 999 999,99."
+                                    "||Enregistrement refusé")
+                         .arg(montant(m)));
+    return {};
+}
 
 } // namespace
 
@@ -145,27 +153,38 @@ Resultat passer(rt::db::TableSet &tables, const Ecriture &ecriture)
     // What can be told without the data.
     if (ecriture.lignes.empty())
         return refus(QStringLiteral("Ecriture refusée"), QStringLiteral("L'écriture n'a aucune ligne."));
-    Decimal debit = Decimal::fromUnits(0, 2), credit = Decimal::fromUnits(0, 2);
-    for (const LigneEcriture &l : ecriture.lignes) {
+    for (const LigneEcriture &l : ecriture.lignes)
         for (const Decimal &m : {l.debit, l.credit})
             if (Resultat r = montantAdmis(m); !r.ok())
                 return r;
-        debit = debit.plus(l.debit).value;
-        credit = credit.plus(l.credit).value;
-    }
-    if (debit.minus(credit).value.isZero() == false)
-        return refus(QStringLiteral("Ecriture non équilibrée"),
-                     QStringLiteral("Débit : %1|Crédit : %2||Enregistrement refusé").arg(montant(debit), montant(credit)));
 
     Table &lignes = tables[common::LIGNESCOMPTABILITE()];
     Table &plan = tables[common::PLANCOMPTABLE2_ALIAS()];
     Table &exercices = tables[common::EXERCICESCOMPTABLES()];
-    if (auto r = commencer(tables, {&lignes, &plan, &exercices}))
+    Table &journaux = tables[common::JOURNAUX()];
+    Table &contrepartie = tables[common::LIGNECOMPTABILITE_ALIAS()];
+    if (auto r = commencer(tables, {&lignes, &plan, &exercices, &journaux, &contrepartie}))
         return *r;
     const auto annuler = [&](Resultat r) {
         tables.rollback();
         return r;
     };
+
+    // A line with a counterpart balances itself; the others must balance
+    // together.
+    std::vector<QString> rattaches;
+    Decimal debit = Decimal::fromUnits(0, 2), credit = Decimal::fromUnits(0, 2);
+    for (const LigneEcriture &l : ecriture.lignes) {
+        rattaches.push_back(rattacheDe(journaux, ecriture.journal, l.compte));
+        if (!rattaches.back().isEmpty())
+            continue;
+        debit = debit.plus(l.debit).value;
+        credit = credit.plus(l.credit).value;
+    }
+    if (!debit.minus(credit).value.isZero())
+        return annuler(refus(QStringLiteral("Ecriture non équilibrée"),
+                             QStringLiteral("Débit : %1|Crédit : %2||Enregistrement refusé")
+                                 .arg(montant(debit), montant(credit))));
 
     exercices.record().clear();
     exercices.setInteger(QStringLiteral("ANNEE"), ecriture.exercice);
@@ -206,7 +225,8 @@ Resultat passer(rt::db::TableSet &tables, const Ecriture &ecriture)
 
     const std::int32_t aujourdhui = rt::date::fromQDate(QDate::currentDate());
     int etape = 0;
-    for (const LigneEcriture &l : ecriture.lignes) {
+    for (size_t i = 0; i < ecriture.lignes.size(); ++i) {
+        const LigneEcriture &l = ecriture.lignes[i];
         lignes.record().clear();
         lignes.setInteger(QStringLiteral("ID"), id);
         lignes.setInteger(QStringLiteral("DATECREATION"), aujourdhui);
@@ -232,6 +252,18 @@ Resultat passer(rt::db::TableSet &tables, const Ecriture &ecriture)
         Resultat r = deplacerCompte(plan, l.compte, l.debit, l.credit, false, ++etape);
         if (!r.ok())
             return annuler(r);
+        if (rattaches[i].isEmpty())
+            continue;
+        contrepartie.record().clear();
+        contrepartie.setInteger(QStringLiteral("ID"), id);
+        remplirContrepartie(lignes, contrepartie, rattaches[i]);
+        contrepartie.setText(QStringLiteral("FLAGRAPPROCHEMENT"), QStringLiteral("N"));
+        if (contrepartie.add() != 0)
+            return annuler(echecStockage(contrepartie));
+        fait.ids.push_back(id++);
+        r = deplacerCompte(plan, rattaches[i], l.credit, l.debit, false, ++etape);
+        if (!r.ok())
+            return annuler(r);
     }
     if (tables.commit() != 0)
         return refus(QStringLiteral("Comptabilité"),
@@ -241,23 +273,31 @@ Resultat passer(rt::db::TableSet &tables, const Ecriture &ecriture)
 
 namespace {
 
-// The stored line `id` read inside a transaction over the lines and the
-// chart; `travail` runs on it and the transaction commits when it succeeds.
-Resultat surLigne(rt::db::TableSet &tables, qint64 id,
-                  const std::function<Resultat(Table &lignes, Table &plan)> &travail)
+// The tables a change of a stored line works on, inside its transaction.
+struct Travail {
+    Table &lignes;
+    Table &plan;
+    Table &journaux;
+    Table &contrepartie; // LIGNECOMPTABILITE_ALIAS
+};
+
+// The stored line `id` read inside a transaction over the lines, the chart
+// and the journals; `travail` runs on it and the transaction commits when it
+// succeeds.
+Resultat surLigne(rt::db::TableSet &tables, qint64 id, const std::function<Resultat(Travail &)> &travail)
 {
-    Table &lignes = tables[common::LIGNESCOMPTABILITE()];
-    Table &plan = tables[common::PLANCOMPTABLE2_ALIAS()];
-    if (auto r = commencer(tables, {&lignes, &plan}))
+    Travail t{tables[common::LIGNESCOMPTABILITE()], tables[common::PLANCOMPTABLE2_ALIAS()],
+              tables[common::JOURNAUX()], tables[common::LIGNECOMPTABILITE_ALIAS()]};
+    if (auto r = commencer(tables, {&t.lignes, &t.plan, &t.journaux, &t.contrepartie}))
         return *r;
-    lignes.record().clear();
-    lignes.setInteger(QStringLiteral("ID"), id);
+    t.lignes.record().clear();
+    t.lignes.setInteger(QStringLiteral("ID"), id);
     Resultat r;
-    if (lignes.get(QStringLiteral("KEY_ID")) != 0)
+    if (t.lignes.get(QStringLiteral("KEY_ID")) != 0)
         r = refus(QStringLiteral("Comptabilité"),
                   QStringLiteral("L'écriture n° %1 n'existe plus.||Rien n'a été enregistré.").arg(id));
     else
-        r = travail(lignes, plan);
+        r = travail(t);
     if (!r.ok()) {
         tables.rollback();
         return r;
@@ -269,61 +309,119 @@ Resultat surLigne(rt::db::TableSet &tables, qint64 id,
     return r;
 }
 
-// Takes the stored line's amounts off its account; a blank account carries
-// none.
-Resultat oterLigne(Table &lignes, Table &plan, int etape)
+// Moves the amounts of the line in `t` on its account (taken off when
+// `oter`); a blank account carries none.
+Resultat deplacerLigne(Table &t, Table &plan, bool oter, int etape)
 {
-    const QString compte = lignes.text(QStringLiteral("AFFECTATIONCOMPTE"));
+    const QString compte = t.text(QStringLiteral("AFFECTATIONCOMPTE"));
     if (compte.trimmed().isEmpty())
         return {};
-    return deplacerCompte(plan, compte, lignes.record().decimal(QStringLiteral("MONTANTSORTIE")),
-                          lignes.record().decimal(QStringLiteral("MONTANTENTREE")), true, etape);
+    return deplacerCompte(plan, compte, t.record().decimal(QStringLiteral("MONTANTSORTIE")),
+                          t.record().decimal(QStringLiteral("MONTANTENTREE")), oter, etape);
 }
 
-Resultat montantAdmis(const Decimal &m)
+// Reads the counterpart of the line in `lignes` into `contrepartie`: line
+// + 1, same journal, on the attached account. False when there is none.
+bool lireContrepartie(const Table &lignes, Table &contrepartie, const QString &rattache)
 {
-    if (m.isNegative() || !m.fitsExactly(kMontantLigne))
-        return refus(QStringLiteral("Ecriture refusée"),
-                     QStringLiteral("Le montant %1 n'est pas admis : une ligne porte de 0 à 9 999 999,99."
-                                    "||Enregistrement refusé")
-                         .arg(montant(m)));
-    return {};
+    if (rattache.isEmpty())
+        return false;
+    contrepartie.record().clear();
+    contrepartie.setInteger(QStringLiteral("ID"), lignes.integer(QStringLiteral("ID")) + 1);
+    return contrepartie.get(QStringLiteral("KEY_ID")) == 0 &&
+           contrepartie.text(QStringLiteral("JOURNAL")).trimmed().compare(
+               lignes.text(QStringLiteral("JOURNAL")).trimmed(), Qt::CaseInsensitive) == 0 &&
+           contrepartie.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed().compare(rattache, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
+
+QString rattacheDe(Table &journaux, const QString &journal, const QString &compte)
+{
+    if (common::typeJournal(journal) != common::JOURNAL_TRESORERIE)
+        return {};
+    journaux.record().clear();
+    journaux.setText(QStringLiteral("CODEJOURNAL"), journal);
+    if (journaux.get(QStringLiteral("KEY_CODEJOURNAL")) != 0)
+        return {};
+    const QString rattache = journaux.text(QStringLiteral("COMPTERATTACHE")).trimmed();
+    if (rattache.isEmpty() || rattache.compare(compte.trimmed(), Qt::CaseInsensitive) == 0)
+        return {};
+    return rattache;
+}
+
+void remplirContrepartie(const Table &ligne, Table &contrepartie, const QString &rattache)
+{
+    for (const char *f : {"DATECREATION", "DATEMODIFICATION", "EXERCICECOMPTABLE", "DATEMOUVEMENT", "DATEECHEANCE"})
+        contrepartie.setInteger(QString::fromLatin1(f), ligne.integer(QString::fromLatin1(f)));
+    for (const char *f : {"JOURNAL", "PIECE", "LIBELLE", "MODEREGLEMENT", "FLAGLETTRAGE", "LETTRAGE"})
+        contrepartie.setText(QString::fromLatin1(f), ligne.text(QString::fromLatin1(f)));
+    contrepartie.setText(QStringLiteral("AFFECTATIONCOMPTE"), rattache);
+    contrepartie.setText(QStringLiteral("AFFECTATIONANALYTIQUE"), QString());
+    (void)contrepartie.record().setDecimal(QStringLiteral("MONTANTSORTIE"),
+                                           ligne.record().decimal(QStringLiteral("MONTANTENTREE")));
+    (void)contrepartie.record().setDecimal(QStringLiteral("MONTANTENTREE"),
+                                           ligne.record().decimal(QStringLiteral("MONTANTSORTIE")));
+}
 
 Resultat recrire(rt::db::TableSet &tables, qint64 id, const LigneEcriture &ligne)
 {
     for (const Decimal &m : {ligne.debit, ligne.credit})
         if (Resultat r = montantAdmis(m); !r.ok())
             return r;
-    return surLigne(tables, id, [&](Table &lignes, Table &plan) {
-        if (Resultat r = oterLigne(lignes, plan, 1); !r.ok())
+    return surLigne(tables, id, [&](Travail &t) {
+        const QString journal = t.lignes.text(QStringLiteral("JOURNAL"));
+        const bool avecContrepartie = lireContrepartie(
+            t.lignes, t.contrepartie, rattacheDe(t.journaux, journal, t.lignes.text(QStringLiteral("AFFECTATIONCOMPTE"))));
+        if (Resultat r = deplacerLigne(t.lignes, t.plan, true, 1); !r.ok())
             return r;
-        lignes.setInteger(QStringLiteral("DATEMODIFICATION"), rt::date::fromQDate(QDate::currentDate()));
-        lignes.setText(QStringLiteral("AFFECTATIONCOMPTE"), ligne.compte);
-        lignes.setText(QStringLiteral("LIBELLE"), ligne.libelle);
-        lignes.setText(QStringLiteral("AFFECTATIONANALYTIQUE"), ligne.analytique);
-        lignes.setText(QStringLiteral("MODEREGLEMENT"), ligne.modeReglement);
-        lignes.setInteger(QStringLiteral("DATEECHEANCE"),
-                          ligne.echeance.isValid() ? rt::date::fromQDate(ligne.echeance) : 0);
-        (void)lignes.record().setDecimal(QStringLiteral("MONTANTSORTIE"), ligne.debit);
-        (void)lignes.record().setDecimal(QStringLiteral("MONTANTENTREE"), ligne.credit);
-        if (lignes.put() != 0)
-            return echecStockage(lignes);
-        if (ligne.compte.trimmed().isEmpty())
+        if (avecContrepartie)
+            if (Resultat r = deplacerLigne(t.contrepartie, t.plan, true, 2); !r.ok())
+                return r;
+        t.lignes.setInteger(QStringLiteral("DATEMODIFICATION"), rt::date::fromQDate(QDate::currentDate()));
+        t.lignes.setText(QStringLiteral("AFFECTATIONCOMPTE"), ligne.compte);
+        t.lignes.setText(QStringLiteral("LIBELLE"), ligne.libelle);
+        t.lignes.setText(QStringLiteral("AFFECTATIONANALYTIQUE"), ligne.analytique);
+        t.lignes.setText(QStringLiteral("MODEREGLEMENT"), ligne.modeReglement);
+        t.lignes.setInteger(QStringLiteral("DATEECHEANCE"),
+                            ligne.echeance.isValid() ? rt::date::fromQDate(ligne.echeance) : 0);
+        (void)t.lignes.record().setDecimal(QStringLiteral("MONTANTSORTIE"), ligne.debit);
+        (void)t.lignes.record().setDecimal(QStringLiteral("MONTANTENTREE"), ligne.credit);
+        if (t.lignes.put() != 0)
+            return echecStockage(t.lignes);
+        if (Resultat r = deplacerLigne(t.lignes, t.plan, false, 5); !r.ok())
+            return r;
+        if (!avecContrepartie)
             return Resultat{};
-        return deplacerCompte(plan, ligne.compte, ligne.debit, ligne.credit, false, 2);
+        // The counterpart follows its line and keeps its own reconciliation
+        // (a bank statement already ticked stays ticked); a line moved onto
+        // the attached account has none any more.
+        const QString rattache = rattacheDe(t.journaux, journal, ligne.compte);
+        if (rattache.isEmpty())
+            return t.contrepartie.deleteRecord() != 0 ? echecStockage(t.contrepartie) : Resultat{};
+        remplirContrepartie(t.lignes, t.contrepartie, rattache);
+        if (t.contrepartie.put() != 0)
+            return echecStockage(t.contrepartie);
+        return deplacerLigne(t.contrepartie, t.plan, false, 7);
     });
 }
 
 Resultat supprimer(rt::db::TableSet &tables, qint64 id)
 {
-    return surLigne(tables, id, [](Table &lignes, Table &plan) {
-        if (Resultat r = oterLigne(lignes, plan, 1); !r.ok())
+    return surLigne(tables, id, [](Travail &t) {
+        const bool avecContrepartie = lireContrepartie(
+            t.lignes, t.contrepartie,
+            rattacheDe(t.journaux, t.lignes.text(QStringLiteral("JOURNAL")), t.lignes.text(QStringLiteral("AFFECTATIONCOMPTE"))));
+        if (Resultat r = deplacerLigne(t.lignes, t.plan, true, 1); !r.ok())
             return r;
-        if (lignes.deleteRecord() != 0)
-            return echecStockage(lignes);
+        if (avecContrepartie) {
+            if (Resultat r = deplacerLigne(t.contrepartie, t.plan, true, 2); !r.ok())
+                return r;
+            if (t.contrepartie.deleteRecord() != 0)
+                return echecStockage(t.contrepartie);
+        }
+        if (t.lignes.deleteRecord() != 0)
+            return echecStockage(t.lignes);
         return Resultat{};
     });
 }

@@ -73,7 +73,8 @@ struct Ecriture {
     std::vector<LigneEcriture> lignes;
 };
 
-// Posts the lines of one entry of one year. Refused with nothing written
+// Posts the lines of one entry of one year; in a treasury journal each line
+// off the attached account gets its counterpart, numbered just after it. Refused with nothing written
 // when the debits and credits differ ("Ecriture non équilibrée"), an
 // account is missing, an amount is negative or beyond 9 999 999,99, the year
 // is missing or closed. Otherwise one transaction: the lines numbered after
@@ -82,13 +83,28 @@ struct Ecriture {
 // failure undoes all of it and says why.
 Resultat passer(rt::db::TableSet &tables, const Ecriture &ecriture);
 
+// Counterparts. A line of a treasury journal (code beginning with "T")
+// whose account is not the journal's attached account has a counterpart:
+// line + 1, same journal and piece, on the attached account, debit and
+// credit swapped. The attached account of `journal` when a line on `compte`
+// has one, or blank (`journaux` is an instance of `JOURNAUX`).
+QString rattacheDe(rt::db::Table &journaux, const QString &journal, const QString &compte);
+// The counterpart's fields from its line: dates, year, journal, piece,
+// texts and matching marks copied, the attached account, no analytic post,
+// the amounts swapped. Its id, reconciliation marks and scan are left as
+// they are.
+void remplirContrepartie(const rt::db::Table &ligne, rt::db::Table &contrepartie, const QString &rattache);
+
 // Rewrites the stored line `id` with the account, amounts and texts of
 // `ligne` (its year, journal, piece and marks stay): in one transaction the
-// stored amounts come off the stored account and the new ones go on. A
-// cancelled form calls nothing, so nothing moves.
+// stored amounts come off the stored account and the new ones go on; its
+// counterpart, when it has one, is rewritten with it (its reconciliation
+// flag and date kept) and the attached account moves likewise. A cancelled
+// form calls nothing, so nothing moves.
 Resultat recrire(rt::db::TableSet &tables, qint64 id, const LigneEcriture &ligne);
-// Deletes the stored line `id`, its amounts taken off its account, in one
-// transaction.
+// Deletes the stored line `id` and its counterpart, their amounts taken off
+// their accounts, in one transaction. A counterpart already gone is no
+// error.
 Resultat supprimer(rt::db::TableSet &tables, qint64 id);
 
 // The totals of every account rebuilt from the entry lines of the classes

@@ -370,3 +370,84 @@ TEST(Ecritures, TotalsAlwaysEqualARebuild)
         }
     }
 }
+
+// A treasury line of 50,00 in "TBQ" (attached to the bank 5120000) on the
+// supplier 4010000 and its counterpart, then one change per row: the lines
+// left, the totals, the counterpart's reconciliation, and totals a rebuild
+// agrees with.
+TEST(Ecritures, ATreasuryLineAndItsCounterpartChangeTogether)
+{
+    struct Cas {
+        const char *nom;
+        std::function<Resultat(Compta &)> changer;
+        qint64 lignes;
+        const char *fournisseur, *banque;
+        const char *contrepartie; // "debit/credit flag", or "" when gone
+    };
+    const auto ligne = [](const char *compte, const char *debit, const char *credit) {
+        return LigneEcriture{QString::fromLatin1(compte), eur(debit), eur(credit), QStringLiteral("Croquettes"), {}, {}, {}};
+    };
+    const std::vector<Cas> cas{
+        {"posted", [](Compta &) { return Resultat{}; }, 4, "0,00/50,00", "50,00/0,00", "50,00/0,00 N"},
+        {"rewritten to 60: the reconciled counterpart keeps its marks",
+         [&](Compta &db) { return recrire(db.set, 8, ligne("4010000", "0", "60")); }, 4, "0,00/60,00", "60,00/0,00",
+         "60,00/0,00 O"},
+        {"deleted with its counterpart", [](Compta &db) { return supprimer(db.set, 8); }, 2, "0,00/0,00",
+         "0,00/0,00", ""},
+        {"its counterpart already gone",
+         [](Compta &db) {
+             EXPECT_TRUE(supprimer(db.set, 9).ok());
+             return supprimer(db.set, 8);
+         },
+         2, "0,00/0,00", "0,00/0,00", ""},
+        {"the counterpart changed alone: no treasury handling",
+         [&](Compta &db) { return recrire(db.set, 9, ligne("5120000", "70", "0")); }, 4, "0,00/50,00", "70,00/0,00",
+         "70,00/0,00 O"},
+        {"moved onto the attached account: no counterpart any more",
+         [&](Compta &db) { return recrire(db.set, 8, ligne("5120000", "0", "50")); }, 3, "0,00/0,00", "0,00/50,00",
+         ""},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Compta db;
+        db.data.row(PLANCOMPTABLE(), {{"COMPTE", "4010000"}, {"INTITULE", "Fournisseurs"}})
+            .row(JOURNAUX(), {{"CODEJOURNAL", "TBQ"}, {"TYPEJOURNAL", "T"}, {"COMPTERATTACHE", "5120000"}});
+        Ecriture e{2026, QStringLiteral("TBQ"), QDate(2026, 2, 3), {}, {ligne("4010000", "0", "50")}};
+        const Resultat posee = passer(db.set, e);
+        ASSERT_TRUE(posee.ok()) << posee.texte.toStdString();
+        EXPECT_EQ(posee.ids, (std::vector<qint64>{8, 9}));
+        if (QString::fromLatin1(c.nom) != u"posted") {
+            // The bank statement ticked the counterpart.
+            Table &t = db.ligne(LIGNECOMPTABILITE_ALIAS(), 9);
+            t.setText("FLAGRAPPROCHEMENT", QStringLiteral("O"));
+            t.setInteger("DATERAPPROCHEMENT", jour(2026, 2, 28));
+            ASSERT_EQ(t.put(), 0);
+        }
+        const Resultat r = c.changer(db);
+        ASSERT_TRUE(r.ok()) << r.texte.toStdString();
+        EXPECT_FALSE(db.set.inTransaction());
+        EXPECT_EQ(db.lignes(), c.lignes);
+        EXPECT_EQ(db.totaux("4010000"), QString::fromLatin1(c.fournisseur));
+        EXPECT_EQ(db.totaux("5120000"), QString::fromLatin1(c.banque));
+        Table &cp = db.ouverte(LIGNECOMPTABILITE_ALIAS());
+        cp.record().clear();
+        cp.setInteger("ID", 9);
+        if (*c.contrepartie) {
+            ASSERT_EQ(cp.get("KEY_ID"), 0);
+            EXPECT_EQ(cp.record().decimal("MONTANTSORTIE").toString() + u'/' +
+                          cp.record().decimal("MONTANTENTREE").toString() + u' ' + cp.text("FLAGRAPPROCHEMENT"),
+                      QString::fromLatin1(c.contrepartie));
+            EXPECT_EQ(cp.text("PIECE"), QStringLiteral("2026-0042"));
+            EXPECT_EQ(cp.text("JOURNAL"), QStringLiteral("TBQ"));
+            if (QString::fromLatin1(c.nom) != u"posted") {
+                EXPECT_EQ(cp.integer("DATERAPPROCHEMENT"), jour(2026, 2, 28));
+            }
+        } else {
+            EXPECT_NE(cp.get("KEY_ID"), 0);
+        }
+        const QString fournisseur = db.totaux("4010000"), banque = db.totaux("5120000");
+        ASSERT_TRUE(recalculer(db.set).ok());
+        EXPECT_EQ(db.totaux("4010000"), fournisseur);
+        EXPECT_EQ(db.totaux("5120000"), banque);
+    }
+}
