@@ -12,12 +12,6 @@ std::map<QString, Procedure> &registry()
     return r;
 }
 
-std::map<QString, ListProcedure> &listRegistry()
-{
-    static std::map<QString, ListProcedure> r;
-    return r;
-}
-
 rt::Task<> undefined(rt::Context &ctx, QString name)
 {
     STANDARDWARNING(6, name);
@@ -65,22 +59,6 @@ int startProcedure(rt::Contexts &contexts, const QString &name)
         return 0;
     }
     return contexts.start(it->second, name);
-}
-
-void registerListProcedure(const QString &name, ListProcedure procedure)
-{
-    listRegistry()[name] = procedure;
-    registerProcedure(name, [procedure](rt::Context &ctx) { return procedure(ctx, ListCall{}); });
-}
-
-bool hasListProcedure(const QString &name) { return listRegistry().count(name) != 0; }
-
-rt::Task<> callListProcedure(rt::Context &ctx, const QString &name, ListCall call)
-{
-    auto it = listRegistry().find(name);
-    if (it == listRegistry().end())
-        return undefined(ctx, name);
-    return it->second(ctx, std::move(call));
 }
 
 } // namespace common

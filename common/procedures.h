@@ -10,7 +10,6 @@
 //   common::startProcedure(contexts, "Affiche_Reproducteurs"); // new context
 //   co_await common::callProcedure(ctx, "Impression_Chiots");  // caller's context
 #include "runtime/context.h"
-#include "runtime/list/condition.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,23 +33,6 @@ rt::Task<> callProcedure(rt::Context &ctx, const QString &name);
 // Starts the procedure in a new context and returns its number; message 6
 // and 0 when it is unknown, 0 when no context is free.
 int startProcedure(rt::Contexts &contexts, const QString &name);
-
-// A list or picker called with what its caller decides for this call only:
-// a restriction on the rows it lists and the tab put in front at opening.
-// Nothing of it outlives the call.
-struct ListCall {
-    rt::list::Cond filter; // the caller's restriction (none: every row)
-    int frontTab = -1;     // the tab in front, counted from 0 (-1: the window's own)
-};
-using ListProcedure = std::function<rt::Task<>(rt::Context &, ListCall)>;
-
-// Registers a list under its name for typed calls, and as a plain procedure
-// (menus, side bars) called with no restriction.
-void registerListProcedure(const QString &name, ListProcedure procedure);
-bool hasListProcedure(const QString &name);
-// Runs the list in the caller's context with the call; message 6 when no
-// list has that name, after which GLOBALRESPONSE is cancelled (2).
-rt::Task<> callListProcedure(rt::Context &ctx, const QString &name, ListCall call);
 
 struct ProcedureRegistrar {
     ProcedureRegistrar(const char *name, Procedure procedure)

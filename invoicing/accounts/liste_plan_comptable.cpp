@@ -49,6 +49,8 @@ VarianteListe variante(const char *procedure, const rt::db::TableDecl &table, co
 
 QString montant(const rt::Decimal &d) { return d.toString(); }
 
+} // namespace
+
 QVariant cellule(const QVariant &texte, int role, Qt::Alignment align)
 {
     if (role == Qt::DisplayRole)
@@ -57,8 +59,6 @@ QVariant cellule(const QVariant &texte, int role, Qt::Alignment align)
         return QVariant(int(align));
     return {};
 }
-
-} // namespace
 
 const VarianteListe &listeGenerale()
 {
@@ -95,6 +95,11 @@ const VarianteListe &listeSoldes()
         return r;
     }();
     return v;
+}
+
+void ouvrirPlanSimplifie()
+{
+    rt::desktop::openUrl(QUrl::fromLocalFile(QDir(rt::paths::programFolder()).filePath(kPlanSimplifie)));
 }
 
 rt::Task<> executerListe(rt::Context &ctx, const VarianteListe &variante, common::ListCall call)
@@ -271,9 +276,7 @@ void ListePlanComptable::build()
     if (print_)
         connect(print_, &QPushButton::clicked, this, [this] { ctx_.spawn(act(0)); });
     if (pdf_)
-        connect(pdf_, &QPushButton::clicked, this, [] {
-            rt::desktop::openUrl(QUrl::fromLocalFile(QDir(rt::paths::programFolder()).filePath(kPlanSimplifie)));
-        });
+        connect(pdf_, &QPushButton::clicked, this, [] { ouvrirPlanSimplifie(); });
     connect(close_, &QPushButton::clicked, this, [this] {
         if (browser_->hasRows())
             browser_->rereadHighlighted();

@@ -20,7 +20,7 @@
 // "Sélectionner" answers completed with the highlighted account in the
 // buffer, "Fermer" cancelled (completed outside select mode).
 #ifndef Q_MOC_RUN
-#include "common/procedures.h"
+#include "common/list_call.h"
 #include "runtime/context.h"
 #include "runtime/task.h"
 #endif
@@ -64,6 +64,10 @@ const VarianteListe &listeSoldes();    // Liste_PlanComptable_Alias2
 
 // The document the PDF buttons open, relative to the program folder.
 inline const QString kPlanSimplifie = QStringLiteral("Ressources/plan_comptable_simplifie.pdf");
+// Opens it with the desktop's viewer, without waiting.
+void ouvrirPlanSimplifie();
+// A cell of the chart's lists: the text shown with its alignment.
+QVariant cellule(const QVariant &texte, int role, Qt::Alignment align);
 
 // The sums below the list.
 struct Totaux {

@@ -16,6 +16,7 @@
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/invoicing/dossier_compta.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -68,22 +69,17 @@ TEST(ReglesComptes, NumberCompletionClassAndFrontTab)
 
 // --- Fixture ------------------------------------------------------------------
 
-class PlanComptableTest : public ::testing::Test {
+class PlanComptableTest : public testsupport::DossierCompta {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(rt::paths::ensureDataFolders());
-        ASSERT_EQ(common::creerDonneesElevage(), 0);
-        ASSERT_EQ(common::creerDonneesGestion(), 0);
-        common::setProgramRelations(&common::relationsFacturation());
+        DossierCompta::SetUp();
         rt::form::clearHistoryRecords();
     }
     void TearDown() override
     {
         contexts.reset();
-        common::setProgramRelations(&common::relationsElevage());
-        for (Table *t : tables.openTables())
-            t->close();
+        DossierCompta::TearDown();
     }
     void compte(const char *numero, const char *intitule, qint64 debit = 0, qint64 credit = 0)
     {
@@ -213,10 +209,6 @@ protected:
         return {fenetre->totalLabel(0)->text(), fenetre->totalLabel(1)->text(), fenetre->totalLabel(2)->text()};
     }
 
-    testsupport::TempProgramFolder folder;
-    testsupport::MessageAnswers answers;
-    rt::db::TableSet tables;
-    testsupport::KennelData data{tables};
     std::unique_ptr<rt::Contexts> contexts = std::make_unique<rt::Contexts>();
     rt::form::UpdateForm *form = nullptr;
     ListePlanComptable *fenetre = nullptr;
