@@ -102,6 +102,58 @@ void ouvrirPlanSimplifie()
     rt::desktop::openUrl(QUrl::fromLocalFile(QDir(rt::paths::programFolder()).filePath(kPlanSimplifie)));
 }
 
+namespace {
+
+VarianteListe picker(const char *procedure, const rt::db::TableDecl &table, const char *nom)
+{
+    VarianteListe r = variante(procedure, table, nom, "");
+    r.solde = false;
+    r.edition = false;
+    r.aide = false;
+    r.pdf = true;
+    return r;
+}
+
+} // namespace
+
+const VarianteListe &pickerLigne()
+{
+    static const VarianteListe v = [] {
+        VarianteListe r = picker("Select_PC1_Alias", common::PLANCOMPTABLE1_ALIAS(), "PlanComptable1_Alias");
+        r.aide = true;
+        r.classeRemplace = true;
+        r.triEntetes = false;
+        return r;
+    }();
+    return v;
+}
+
+const VarianteListe &pickerGeneral()
+{
+    static const VarianteListe v = [] {
+        VarianteListe r =
+            picker("Select_PlanComptable1_Alias", common::PLANCOMPTABLE1_ALIAS(), "PlanComptable1_Alias");
+        r.classeRemplace = true;
+        r.surTampon = false;
+        r.selectionCachee = false;
+        r.menu = false;
+        return r;
+    }();
+    return v;
+}
+
+const VarianteListe &pickerTva()
+{
+    static const VarianteListe v = [] {
+        VarianteListe r =
+            picker("Select_PlanComptable2_Alias", common::PLANCOMPTABLE2_ALIAS(), "PlanComptable2_Alias");
+        r.recherche = SearchKind::Step;
+        r.triEntetes = false;
+        return r;
+    }();
+    return v;
+}
+
 rt::Task<> executerListe(rt::Context &ctx, const VarianteListe &variante, common::ListCall call)
 {
     const int request = ctx.GLOBALREQUEST;
@@ -192,6 +244,11 @@ void ListePlanComptable::build()
         solde.sortComputed = browser_->view().addDifference(field(d, "DEBIT"), field(d, "CREDIT"));
         colonnes.push_back(std::move(solde));
     }
+    if (!variante_.triEntetes)
+        for (ListColumn &c : colonnes) {
+            c.sortField = {};
+            c.sortComputed = -1;
+        }
     list_->setColumns(std::move(colonnes));
 
     if (variante_.totaux) {
@@ -240,11 +297,21 @@ void ListePlanComptable::build()
     help_->setVisible(variante_.aide);
     top->addLayout(boutons);
     const bool selecting = request_ == rt::request::Select;
-    select_->setVisible(selecting);
+    select_->setVisible(selecting || !variante_.selectionCachee);
     select_->setEnabled(selecting);
     list_->setSelecting(selecting);
-    list_->setButtons(insert_, change_, delete_, select_);
-    list_->setMenu([this] { return menuText(); }, {insert_, change_, delete_, select_});
+    if (variante_.edition) {
+        list_->setButtons(insert_, change_, delete_, select_);
+        list_->setMenu([this] { return menuText(); }, {insert_, change_, delete_, select_});
+    } else {
+        for (QPushButton *b : {insert_, change_, delete_}) {
+            b->hide();
+            b->setEnabled(false);
+        }
+        list_->setButtons(nullptr, nullptr, nullptr, select_);
+        if (variante_.menu)
+            list_->setMenu([this] { return menuText(); }, {select_});
+    }
 
     connect(classes_, &QTabBar::tabBarClicked, this, [this](int i) {
         if (i >= 0)
@@ -288,6 +355,8 @@ QString ListePlanComptable::menuText() const
 {
     const QString choix = request_ == rt::request::Select && browser_->hasRows() ? u("Sélectionner")
                                                                                    : u("~Sélectionner");
+    if (!variante_.edition)
+        return choix;
     return (browser_->hasRows() ? QStringLiteral("Ajouter|Modifier|Supprimer|-|")
                                 : QStringLiteral("Ajouter|~Modifier|~Supprimer|-|")) +
            choix;
@@ -296,9 +365,12 @@ QString ListePlanComptable::menuText() const
 void ListePlanComptable::choisirClasse(int onglet)
 {
     const int classe = onglet < kOngletsClasses ? onglet : -1;
-    if (classe == classe_ && loaded_ && !stale_)
+    const bool remplace = variante_.classeRemplace && !sansAppelant_;
+    if (classe == classe_ && loaded_ && !stale_ && !remplace)
         return;
     classe_ = classe;
+    if (variante_.classeRemplace)
+        sansAppelant_ = true;
     stale_ = true;
     refresh(false);
 }
@@ -313,7 +385,8 @@ void ListePlanComptable::refresh(bool forced)
     if (!loaded_ || changed || forced || browser_->readPutOff()) {
         Browser::Start start = Browser::Start::Around;
         if (!loaded_) {
-            start = request_ == rt::request::Select ? Browser::Start::Search : Browser::Start::Top;
+            start = request_ == rt::request::Select && variante_.surTampon ? Browser::Start::Search
+                                                                           : Browser::Start::Top;
         } else if (changed) {
             if (browser_->hasRows())
                 browser_->rereadHighlighted();
@@ -328,8 +401,8 @@ void ListePlanComptable::refresh(bool forced)
         Browser::Setup s;
         const QString champ = ordre == 1 ? QStringLiteral("INTITULE") : QStringLiteral("COMPTE");
         s.key = d.keyIndex(ordre == 1 ? QStringLiteral("KEY_INTITULE") : QStringLiteral("KEY_COMPTE"));
-        s.condition = call_.filter && conditionOnglet(d, classe_);
-        s.search = {SearchKind::Text, field(d, champ)};
+        s.condition = sansAppelant_ ? conditionOnglet(d, classe_) : call_.filter && conditionOnglet(d, classe_);
+        s.search = {variante_.recherche, field(d, champ)};
         s.stops = {StopsKind::Text, field(d, champ), ordre == 1 ? 50 : 7};
         browser_->setSetup(std::move(s));
         browser_->reset(start);
@@ -370,7 +443,7 @@ void ListePlanComptable::afterRead()
 
 rt::Task<> ListePlanComptable::act(int request)
 {
-    if (busy_)
+    if (busy_ || (request != 0 && !variante_.edition))
         co_return;
     QPointer<ListePlanComptable> self(this);
     if (request == 0) {
@@ -434,8 +507,9 @@ void ListePlanComptable::closeEvent(QCloseEvent *e)
 namespace {
 using invoicing::comptes::executerListe;
 const bool enregistrees = [] {
-    for (const auto *v : {&invoicing::comptes::listeGenerale(), &invoicing::comptes::listeRecherche(),
-                          &invoicing::comptes::listeSoldes()})
+    using namespace invoicing::comptes;
+    for (const auto *v : {&listeGenerale(), &listeRecherche(), &listeSoldes(), &pickerLigne(), &pickerGeneral(),
+                          &pickerTva()})
         common::registerListProcedure(v->procedure, [v](rt::Context &ctx, common::ListCall call) {
             return executerListe(ctx, *v, std::move(call));
         });

@@ -25,6 +25,7 @@
 #include "runtime/task.h"
 #endif
 #include "runtime/decimal.h"
+#include "runtime/list/browser.h"
 #include "runtime/list/list_window.h"
 
 #include <memory>
@@ -56,11 +57,26 @@ struct VarianteListe {
     bool pdf = false;                         // the simplified chart in PDF
     bool aide = true;                         // "Aide" shown (it has no action)
     bool classeUnAuDepart = false;            // class 1 listed until a tab is chosen
+    // The account pickers: no add, change or delete.
+    bool edition = true;
+    // A class tab chosen in place of the caller's restriction, for the rest
+    // of the window's life (otherwise joined to it).
+    bool classeRemplace = false;
+    rt::list::SearchKind recherche = rt::list::SearchKind::Text; // typing on the list
+    bool triEntetes = true;         // header double click orders
+    bool surTampon = true;          // selecting, opens on the account in the buffer
+    bool selectionCachee = true;    // outside select mode "Sélectionner" is hidden (else greyed)
+    bool menu = true;               // the popup menu (the pickers' has "Sélectionner" only)
 };
 
 const VarianteListe &listeGenerale();  // Liste_PlanComptable
 const VarianteListe &listeRecherche(); // Liste_PlanComptable_Alias1
 const VarianteListe &listeSoldes();    // Liste_PlanComptable_Alias2
+// The account pickers: of an entry line (the caller's typed prefix), the
+// general one, and the one of a VAT code's collected-VAT account.
+const VarianteListe &pickerLigne();    // Select_PC1_Alias
+const VarianteListe &pickerGeneral();  // Select_PlanComptable1_Alias
+const VarianteListe &pickerTva();      // Select_PlanComptable2_Alias
 
 // The document the PDF buttons open, relative to the program folder.
 inline const QString kPlanSimplifie = QStringLiteral("Ressources/plan_comptable_simplifie.pdf");
@@ -122,6 +138,7 @@ private:
     int request_ = 0;
     int response_ = 2;
     int classe_ = -1;
+    bool sansAppelant_ = false; // the caller's restriction replaced by a class tab
     int browsedOrder_ = -1;
     std::unique_ptr<rt::db::TablesInUse> inUse_;
     std::unique_ptr<rt::list::Browser> browser_;

@@ -13,6 +13,7 @@
 #include "runtime/form/form.h"
 #include "runtime/list/browser.h"
 #include "runtime/list/list_widget.h"
+#include "runtime/list/text_conditions.h"
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
@@ -662,6 +663,127 @@ TEST_F(ListePlanTest, ThePrinterButtonPrintsEveryClassWhateverTheTab)
     EXPECT_EQ(lignes(), (QStringList{"4010000", "4110000"}));
     fenetre->close();
     ASSERT_TRUE(fini(*call));
+}
+
+// --- The account pickers ----------------------------------------------------------
+
+class PickersTest : public PlanComptableTest {
+protected:
+    void SetUp() override
+    {
+        PlanComptableTest::SetUp();
+        compte("1010000", "Capital");
+        compte("4010000", "Fournisseurs", 0, 5000);
+        compte("4110000", "Clients", 7000, 0);
+        compte("4456600", "TVA deductible");
+        compte("4456610", "TVA deductible immobilisations");
+        compte("4457100", "TVA collectee", 0, 2000);
+        compte("6010000", "Achats", 3000, 0);
+        compte("6060000", "Carburant", 1000, 0);
+        compte("6220000", "Honoraires", 2000, 0);
+        compte("7070000", "Ventes", 0, 9000);
+    }
+    static rt::list::FieldRef numero(const rt::db::TableDecl &d) { return rt::list::field(d, "COMPTE"); }
+    QString surligne()
+    {
+        const rt::list::Row *r = fenetre->browser().highlightedRow();
+        return r ? rt::db::trimRight(r->records[0].text("INTITULE")) : QString();
+    }
+};
+
+TEST_F(PickersTest, TheCallersConditionAndTheClassTabs)
+{
+    // The general picker: "Classe 6" in front with the caller's "begins
+    // with 44566"; a click on "Classe 6" shows the class, the caller's
+    // condition gone for good.
+    appel.filter = rt::list::leadingPartEquals(numero(common::PLANCOMPTABLE1_ALIAS()), QStringLiteral("44566"));
+    appel.frontTab = 5;
+    auto call = liste(pickerGeneral(), rt::request::Select);
+    ASSERT_NE(fenetre, nullptr);
+    testsupport::expectNothingClipped(fenetre);
+    EXPECT_EQ(fenetre->classes()->currentIndex(), 5);
+    EXPECT_EQ(lignes(), (QStringList{"4456600", "4456610"}));
+    EXPECT_FALSE(fenetre->insertButton()->isVisible());
+    cliquerClasse(5);
+    EXPECT_EQ(lignes(), (QStringList{"6010000", "6060000", "6220000"}));
+    cliquerClasse(8);
+    EXPECT_EQ(fenetre->browser().count(), 10);
+    fenetre->close();
+    ASSERT_TRUE(fini(*call));
+
+    // The entry line's typed prefix "41": from the first 41 account on.
+    appel.filter = rt::list::leadingPartAtOrAfter(numero(common::PLANCOMPTABLE1_ALIAS()), QStringLiteral("41"));
+    appel.frontTab = -1;
+    call = liste(pickerLigne(), rt::request::Select);
+    ASSERT_NE(fenetre, nullptr);
+    EXPECT_EQ(fenetre->browser().count(), 8);
+    EXPECT_EQ(lignes().first(), u("4110000"));
+    fenetre->browser().scroll(rt::list::Browser::Scroll::Bottom);
+    EXPECT_EQ(fenetre->browser().page().back().records[0].text("COMPTE"), u("7070000"));
+    fenetre->close();
+    ASSERT_TRUE(fini(*call));
+
+    // The collected-VAT picker: a class tab joined to "begins with 44571".
+    appel.filter = rt::list::leadingPartEquals(numero(common::PLANCOMPTABLE2_ALIAS()), QStringLiteral("44571"));
+    call = liste(pickerTva(), rt::request::Select, "4457100");
+    ASSERT_NE(fenetre, nullptr);
+    EXPECT_EQ(lignes(), QStringList{"4457100"});
+    cliquerClasse(3);
+    EXPECT_EQ(lignes(), QStringList{"4457100"});
+    cliquerClasse(5);
+    EXPECT_TRUE(lignes().isEmpty());
+    // An empty list: "Sélectionner" greyed in the menu, and choosing answers cancelled.
+    EXPECT_EQ(fenetre->menuText(), u("~Sélectionner"));
+    fenetre->selectButton()->click();
+    ASSERT_TRUE(fini(*call));
+    EXPECT_EQ(call->response, rt::response::Cancelled);
+}
+
+TEST_F(PickersTest, StepSearchAndHeaderOrder)
+{
+    // The collected-VAT picker by title, from "Capital": C steps through
+    // the C titles, then back to the first.
+    auto call = liste(pickerTva(), rt::request::Select);
+    ASSERT_NE(fenetre, nullptr);
+    cliquerClasse(8);
+    fenetre->ordres()->setCurrentIndex(1);
+    formtest::settle();
+    ASSERT_EQ(surligne(), u("Capital"));
+    std::vector<QString> vus;
+    for (int i = 0; i < 4; ++i) {
+        touche(Qt::Key_C, QStringLiteral("c"));
+        vus.push_back(surligne());
+    }
+    EXPECT_EQ(vus, (std::vector<QString>{"Carburant", "Clients", "Capital", "Carburant"}));
+    EXPECT_EQ(enTete(2), u("Débit")); // no header order here
+    doubleClicEnTete(2);
+    EXPECT_EQ(enTete(2), u("Débit"));
+    fenetre->close();
+    ASSERT_TRUE(fini(*call));
+
+    // The general picker: "Débit" ascending, descending, then the key order;
+    // "Crédit" after a descending "Débit" starts ascending.
+    call = liste(pickerGeneral(), rt::request::None);
+    ASSERT_NE(fenetre, nullptr);
+    EXPECT_TRUE(fenetre->selectButton()->isVisible());
+    EXPECT_FALSE(fenetre->selectButton()->isEnabled());
+    cliquerClasse(5);
+    doubleClicEnTete(2);
+    EXPECT_EQ(enTete(2), u("Débit »"));
+    EXPECT_EQ(lignes(), (QStringList{"6060000", "6220000", "6010000"}));
+    doubleClicEnTete(2);
+    EXPECT_EQ(enTete(2), u("Débit «"));
+    EXPECT_EQ(lignes(), (QStringList{"6010000", "6220000", "6060000"}));
+    doubleClicEnTete(3);
+    EXPECT_EQ(enTete(2), u("Débit"));
+    EXPECT_EQ(enTete(3), u("Crédit »"));
+    doubleClicEnTete(3);
+    doubleClicEnTete(3);
+    EXPECT_EQ(enTete(3), u("Crédit"));
+    EXPECT_EQ(lignes(), (QStringList{"6010000", "6060000", "6220000"}));
+    fenetre->closeButton()->click();
+    ASSERT_TRUE(fini(*call));
+    EXPECT_EQ(call->response, rt::response::Completed);
 }
 
 } // namespace
