@@ -10,6 +10,7 @@
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "runtime/desktop.h"
 #include "runtime/form/form.h"
 #include "runtime/list/browser.h"
 #include "runtime/list/list_widget.h"
@@ -784,6 +785,44 @@ TEST_F(PickersTest, StepSearchAndHeaderOrder)
     fenetre->closeButton()->click();
     ASSERT_TRUE(fini(*call));
     EXPECT_EQ(call->response, rt::response::Completed);
+}
+
+// --- The model chart beside the form, the simplified chart in PDF ----------------
+
+TEST_F(PlanComptableTest, AideOpensTheModelChartBesideTheFormAndThePdfButtonTheDocument)
+{
+    int modeles = 0;
+    testsupport::ProcedureSubstitute modele(QStringLiteral("AidePCModele"), [&](rt::Context &) -> rt::Task<> {
+        ++modeles;
+        co_return;
+    });
+    for (const VarianteFiche *v : {&ficheGenerale(), &ficheSoldes(), &ficheRecherche()}) {
+        const int avant = modeles;
+        auto call = fiche(*v, rt::request::Insert);
+        ASSERT_NE(form, nullptr);
+        form->findChild<QPushButton *>(QStringLiteral("AIDE"))->click();
+        formtest::settle();
+        // The form stays open beside it.
+        EXPECT_FALSE(call->done);
+        EXPECT_EQ(modeles, avant + (v->aide ? 1 : 0)) << v->procedure.toStdString();
+        form->cancel();
+        ASSERT_TRUE(fini(*call));
+    }
+
+    QList<QUrl> ouverts;
+    rt::desktop::setOpenHook([&](const QUrl &url) {
+        ouverts << url;
+        return true;
+    });
+    auto call = liste(listeRecherche());
+    ASSERT_NE(fenetre, nullptr);
+    fenetre->pdfButton()->click();
+    rt::desktop::setOpenHook({});
+    ASSERT_EQ(ouverts.size(), 1);
+    EXPECT_TRUE(ouverts[0].toLocalFile().endsWith(u("Ressources/plan_comptable_simplifie.pdf")));
+    EXPECT_FALSE(call->done);
+    fenetre->close();
+    ASSERT_TRUE(fini(*call));
 }
 
 } // namespace
