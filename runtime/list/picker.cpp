@@ -119,6 +119,12 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
     main->addLayout(buttons);
     select_ = button(desc.selectCaption, QStringLiteral("Mark.gif"), desc.selectTip, this);
     buttons->addWidget(select_);
+    for (const PickerButton &pb : desc.buttons) {
+        auto *b = button(pb.text, pb.icon, pb.tip, this);
+        b->setObjectName(pb.name);
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, action = pb.action] { action(ctx_); });
+    }
     buttons->addStretch();
     if (desc.form || desc.rereadButtons) {
         insert_ = button(QStringLiteral("Ajouter"), QStringLiteral("Insert.gif"), desc.insertTip, this);

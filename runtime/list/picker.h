@@ -101,6 +101,16 @@ struct PickerLink {
     // program's checked opener).
     std::function<QString(const QString &value)> address;
 };
+// A button of the picker's own under "Sélectionner" (an icon without text
+// opening a reference document), run in the picker's context.
+struct PickerButton {
+    QString name; // the object name
+    QString text;
+    QString icon;
+    QString tip;
+    std::function<void(rt::Context &)> action;
+};
+
 // A named tab in a key's order, with its locator (none: no type-ahead) and
 // its stops, both on the field `fieldName` of `decl`.
 PickerTab namedTab(const rt::db::TableDecl &decl, const QString &caption, const QString &key, SearchKind locator,
@@ -173,6 +183,7 @@ struct PickerDesc {
     // editButtons, else reached by their keys) only read the page again
     // around the highlighted row.
     bool rereadButtons = false;
+    std::vector<PickerButton> buttons; // under "Sélectionner"
 };
 
 struct PickerCall {
