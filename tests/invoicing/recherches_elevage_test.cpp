@@ -178,6 +178,9 @@ TEST_F(BreedingLookups, AnInvoiceOffersTheFreePuppiesACreditNoteTheSoldOnes)
     EXPECT_EQ(p->windowTitle(), u("Liste des chiots disponibles"));
     testsupport::expectNothingClipped(p);
     EXPECT_EQ(p->tabs()->count(), 8);
+    // Its width counts the shown tab's button only, not all three.
+    ASSERT_TRUE(p->tabText(6));
+    EXPECT_LT(p->width(), 3 * p->tabText(6)->minimumWidth());
     EXPECT_EQ(page(p), QStringList{"Alto"});
     EXPECT_FALSE(p->insertButton());
     close(p);
