@@ -54,13 +54,13 @@ std::vector<ListColumn> colonnesChiots()
 {
     const auto &d = common::CHIOTS();
     std::vector<ListColumn> c;
-    c.push_back(texte(d, "Nom", "NOM", "Nom", 20));
-    c.push_back(texte(d, "Affixe", "AFFIXE", "Affixe", 22));
+    c.push_back(texte(d, "Nom", "NOM", "Nom", 14));
+    c.push_back(texte(d, "Affixe", "AFFIXE", "Affixe", 16));
     c.push_back(dateFieldColumn(d, u("Né(e) le"), QStringLiteral("DATENAISSANCE"), QStringLiteral("CHT:DateNaissance")));
     c.push_back(texte(d, "Sexe", "SEXE", "Sexe", 1, Qt::AlignCenter));
-    c.push_back(texte(d, "Mere", "NOMCOMPLETMERE", "NomCompletMere", 28));
-    c.push_back(texte(d, "LOF_Num", "LOF_DOSSIER_NUM", "LOF_Dossier_Num", 14));
-    c.push_back(texte(d, "Pere", "NOMCOMPLETPERE", "NomCompletPere", 28));
+    c.push_back(texte(d, "Mere", "NOMCOMPLETMERE", "NomCompletMere", 20));
+    c.push_back(texte(d, "LOF_Num", "LOF_DOSSIER_NUM", "LOF_Dossier_Num", 10));
+    c.push_back(texte(d, "Pere", "NOMCOMPLETPERE", "NomCompletPere", 20));
     c.push_back(nombre(d, "Client", "ID_CLIENT", "ID_Client", 7, false));
     c.push_back(nombre(d, "Réservation", "ID_RESERVATION", "ID_Reservation", 7, false));
     return c;

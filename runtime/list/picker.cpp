@@ -184,6 +184,7 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
     });
     connect(list_, &ListWidget::pageSizeChanged, this, [this] { ctx_.post(rt::event::Refresh); });
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
+    showTabButton(); // only the first tab's button counts in the width
     rt::win::fitToContents(this, 620);
 }
 

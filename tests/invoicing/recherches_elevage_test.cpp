@@ -178,6 +178,9 @@ TEST_F(BreedingLookups, AnInvoiceOffersTheFreePuppiesACreditNoteTheSoldOnes)
     EXPECT_EQ(p->windowTitle(), u("Liste des chiots disponibles"));
     testsupport::expectNothingClipped(p);
     EXPECT_EQ(p->tabs()->count(), 8);
+    // Its width counts the shown tab's button only, not all three.
+    ASSERT_TRUE(p->tabText(6));
+    EXPECT_LT(p->width(), 3 * p->tabText(6)->minimumWidth());
     EXPECT_EQ(page(p), QStringList{"Alto"});
     EXPECT_FALSE(p->insertButton());
     close(p);
@@ -380,6 +383,12 @@ TEST_F(BreedingLookups, TheSirePickerListsMalesOnlyAndSearchesOnTheName)
     EXPECT_FALSE(p->insertButton()->isEnabled());
     EXPECT_FALSE(p->changeButton()->isVisible());
     EXPECT_FALSE(p->deleteButton()->isVisible());
+    // Their keys only read the page again: nothing is deleted or opened.
+    QTest::keyClick(p->list()->view(), Qt::Key_Delete);
+    QTest::keyClick(p->list()->view(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::qWait(20);
+    EXPECT_EQ(current(), p);
+    EXPECT_EQ(page(p), (QStringList{"Bob", "Boris", "Cesar", "Rex"}));
 
     // B, O, Backspace: "B".
     QTest::keyClicks(p->list()->view(), "BO");
