@@ -126,6 +126,11 @@ ResultatEnregistrement enregistrerFacture(rt::db::TableSet &tables, const Docume
         return r;
     const Record &facture = *document.facture;
     qint32 numero = qint32(facture.integer(s("NUM_FACT")));
+    if (numero != 0 && lu.facture && lu.facture->text(s("FLAG_COMPTABILISATION")).trimmed() == QLatin1String("O")) {
+        r.issue = IssueEnregistrement::Comptabilisee;
+        r.refus = QStringLiteral("Modification interdite!");
+        return r;
+    }
     const qint64 date = facture.integer(s("DATE_FACT"));
     if (numero == 0 || !lu.facture || lu.facture->integer(s("DATE_FACT")) != date)
         if (auto refus = refusExerciceClos(tables, std::int32_t(date))) {

@@ -45,6 +45,7 @@ enum class IssueEnregistrement {
     ModifieAilleurs,        // changed or deleted elsewhere since read: message 38
     NumerotationImpossible, // three clashes in a row: message 25
     ExerciceClos,           // a new or moved invoice date in a closed year: `refus`
+    Comptabilisee,          // a posted invoice is never changed: "Modification interdite!"
     Echec,                  // a write or the caller's own writes failed
 };
 

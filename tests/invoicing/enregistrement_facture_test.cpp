@@ -215,3 +215,17 @@ TEST_F(EnregistrementFacture, AClosedFiscalYearRefusesTheDateAgainAtTheSave)
     EXPECT_TRUE(r.refus.startsWith(QStringLiteral("O - 2023|")));
     EXPECT_FALSE(invoicing::lireDocumentFacture(tables, 42));
 }
+
+TEST_F(EnregistrementFacture, APostedInvoiceIsNeverChanged)
+{
+    data.row(common::FACTURES(), {{"NUM_FACT", 43}, {"FLAG_COMPTABILISATION", "O"}, {"TOTAL_FACT", 1000}});
+    tables[common::FACTURES()].close();
+    const auto lu = invoicing::lireDocumentFacture(tables, 43);
+    ASSERT_TRUE(lu);
+    DocumentFacture doc = *lu;
+    doc.facture->setInteger(s("TOTAL_FACT"), 9000);
+    const auto r = invoicing::enregistrerFacture(tables, *lu, doc);
+    EXPECT_EQ(r.issue, IssueEnregistrement::Comptabilisee);
+    EXPECT_EQ(r.refus, QStringLiteral("Modification interdite!"));
+    EXPECT_EQ(invoicing::lireDocumentFacture(tables, 43)->facture->integer(s("TOTAL_FACT")), 1000);
+}
