@@ -2,6 +2,7 @@
 
 #include "runtime/cp1252.h"
 #include "runtime/list/list_widget.h"
+#include "runtime/window.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -82,6 +83,9 @@ MemoryList::MemoryList(QWidget *parent) : QWidget(parent)
     view_->setWordWrap(false);
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view_->horizontalHeader()->setStretchLastSection(false);
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->setTabKeyNavigation(false);
+    rt::win::fitColumnOnEdgeDoubleClick(view_->horizontalHeader());
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view_->installEventFilter(this);
     count_ = new QLabel(this);
