@@ -78,12 +78,6 @@ NomAffixe separerNomAffixe(const QString &texte)
     return {trimRight(t.left(bar).left(kLongueurNom)), trimRight(t.mid(bar + 1).left(kLongueurNom))};
 }
 
-QString candidatPhoto(const NomAffixe &na, const QString &extension)
-{
-    const QString nom = (trimRight(na.nom) + QLatin1Char(' ') + trimRight(na.affixe) + extension).left(32);
-    return photo::refusNomPhoto(nom).isEmpty() ? nom : QString();
-}
-
 Arbre chargerArbre(const Record &animal, const Lecture &lecture)
 {
     Arbre a;
@@ -139,6 +133,7 @@ int creerEtLierAscendants(TableSet &tables, Arbre &arbre, const QString &race)
 
     const std::int32_t aujourdhui = rt::date::today();
     QStringList existants;
+    std::optional<photo::DossierPhotos> dossierPhotos; // listed at the first ancestor created
     for (int n = 2; n <= kConnus; ++n) {
         QString &texte = arbre.textes[size_t(n)];
         if (arbre.ids[size_t(n)] != 0 || trimRight(texte).isEmpty())
@@ -171,13 +166,10 @@ int creerEtLierAscendants(TableSet &tables, Arbre &arbre, const QString &race)
         r.setText("RACE", race);
         r.setInteger("DATECREATION", aujourdhui);
         r.setInteger("DATEMODIFICATION", aujourdhui);
-        for (const char *ext : {".jpg", ".gif"}) {
-            const QString nom = candidatPhoto(na, QString::fromLatin1(ext));
-            if (!nom.isEmpty() && QFileInfo(rt::paths::resolve(photo::kDossierPhotos + QLatin1Char('\\') + nom)).isFile()) {
-                r.setText("PHOTO", nom);
-                break;
-            }
-        }
+        if (!dossierPhotos)
+            dossierPhotos.emplace();
+        if (const QString nom = photo::photoPour(na.nom, na.affixe, *dossierPhotos); !nom.isEmpty())
+            r.setText("PHOTO", nom);
         QString limite;
         if (common::numeroter(raa, &limite) != common::Numerotation::Ajoute) {
             const QString cause = limite.isEmpty() ? texteErreur(QStringLiteral(" Ajout ascendant")) : limite;

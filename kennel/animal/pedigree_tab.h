@@ -51,10 +51,6 @@ struct NomAffixe {
 // name and the part after it the affix (a blank after the bar stays); a text
 // without bar, or starting with it, is all name. Each cut to 40 characters.
 NomAffixe separerNomAffixe(const QString &texte);
-// The picture file a new ancestor may have in "Photos": name, blank, affix
-// (without trailing blanks) and the extension, cut to 32 characters; empty
-// when that is not a name a photo may have.
-QString candidatPhoto(const NomAffixe &na, const QString &extension);
 
 // Ids and texts of the slots, 1-based (index 0 unused).
 struct Arbre {

@@ -126,6 +126,43 @@ QString refusNomPhoto(const QString &nom)
     return {};
 }
 
+QString candidatPhoto(const QString &nom, const QString &affixe, const QString &extension)
+{
+    const QString candidat =
+        (rt::db::trimRight(nom) + QLatin1Char(' ') + rt::db::trimRight(affixe) + extension).left(32);
+    return refusNomPhoto(candidat).isEmpty() ? candidat : QString();
+}
+
+DossierPhotos::DossierPhotos() : DossierPhotos(rt::paths::resolve(kDossierPhotos)) {}
+
+DossierPhotos::DossierPhotos(const QString &cheminAbsolu)
+{
+    for (const QString &f : QDir(cheminAbsolu).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        exacts_.insert(f);
+        const QString cle = f.toCaseFolded();
+        if (!parCasse_.contains(cle)) // the first in name order stays
+            parCasse_.insert(cle, f);
+    }
+}
+
+QString DossierPhotos::trouver(const QString &nom) const
+{
+    if (nom.isEmpty())
+        return {};
+    if (exacts_.contains(nom))
+        return nom;
+    return parCasse_.value(nom.toCaseFolded());
+}
+
+QString photoPour(const QString &nom, const QString &affixe, const DossierPhotos &dossier)
+{
+    for (const char *ext : {".jpg", ".gif"})
+        if (const QString trouve = dossier.trouver(candidatPhoto(nom, affixe, QString::fromLatin1(ext)));
+            !trouve.isEmpty())
+            return trouve;
+    return {};
+}
+
 QString nomPublie(const QString &nom)
 {
     const QFileInfo fi(nom);

@@ -16,6 +16,8 @@
 // cancelling the form leaves both folders untouched.
 #include <QSize>
 #include <QString>
+#include <QHash>
+#include <QSet>
 #include <QWidget>
 
 class QLabel;
@@ -39,6 +41,32 @@ QString nomDeFichier(const QString &chemin);
 // can: a plain file name of at most 255 characters, without a double quote,
 // "..", or control character, written in the characters the data hold.
 QString refusNomPhoto(const QString &nom);
+// The picture file an animal may have in "Photos": name, blank, affix
+// (without trailing blanks, the name first whatever the affix's place) and
+// the extension, cut to 32 characters; empty when that is not a name a
+// photo may have.
+QString candidatPhoto(const QString &nom, const QString &affixe, const QString &extension);
+
+// The files of a photo folder, found by name whatever their letter case
+// (users' photo files come in any case). Listed once when built.
+class DossierPhotos {
+public:
+    // "Photos" of the program folder.
+    DossierPhotos();
+    explicit DossierPhotos(const QString &cheminAbsolu);
+    // The file's name as it is on disk (the same spelling first), or empty.
+    QString trouver(const QString &nom) const;
+
+private:
+    QSet<QString> exacts_;
+    QHash<QString, QString> parCasse_;
+};
+
+// The photo an animal of that name and affix has in the folder: the
+// ".jpg" candidate, else the ".gif" one, as spelt on disk; empty when
+// neither is there.
+QString photoPour(const QString &nom, const QString &affixe, const DossierPhotos &dossier);
+
 // The name the published picture takes: a ".jpg" or ".jpeg" name as it is;
 // another picture, written as JPEG, takes its base name with ".jpg".
 QString nomPublie(const QString &nom);

@@ -384,12 +384,23 @@ void ListeLivreES::showPanels()
 
 void ListeLivreES::dateTyped()
 {
-    // A date typed in the entry panel places the list (on the entry-date
-    // tabs: the first entry on or after it).
+    dateEntree_->setModified(false);
+    // A date typed in the entry panel places the list by the tab's order
+    // from the record buffer, that entry date and the lowest id in it (on
+    // the entry-date tabs: the first entry on or after the date; by name or
+    // exit date: the first row of the highlighted row's value). The date
+    // then stands in the "Reproducteurs" locator as its day number, which
+    // the control shows there and typing goes on from.
     const QDate typed = QDate::fromString(dateEntree_->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
     const int tab = tabs_->currentIndex();
-    if (typed.isValid() && tab <= Chiots && livre_->hasRows()) {
-        livre_->locate(field(common::LIVREES(), "DATEENTREE"), rt::db::Record::Value{rt::date::fromQDate(typed), {}});
+    if (typed.isValid() && livre_->hasRows()) {
+        const std::int32_t day = rt::date::fromQDate(typed);
+        Table &les = livre_->table(0);
+        les.setInteger("DATEENTREE", day);
+        les.setInteger("ID", 0);
+        livre_->readPage(Browser::Start::Search);
+        if (tab == Reproducteurs)
+            livre_->setSearchText(QString::number(day));
         list_->sync();
     }
     list_->setFocus();

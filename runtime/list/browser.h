@@ -136,6 +136,9 @@ public:
     void acceptSearch(const QString &text);
     const QString &searchText() const { return search_; }
     void clearSearch() { search_.clear(); }
+    // The search text set without searching (a locator filled by another
+    // control); the next typed character goes on from it.
+    void setSearchText(const QString &text) { search_ = text.left(kSearchLength); }
 
     // --- Order by a column header --------------------------------------------
     // A double click on header `column`: 0 → 1 (ascending) → 2 (descending)

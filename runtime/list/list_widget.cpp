@@ -1,5 +1,6 @@
 #include "runtime/list/list_widget.h"
 
+#include "runtime/list/memory_list.h"
 #include "runtime/list/menu_text.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -329,22 +330,8 @@ int ListWidget::naturalWidth(int i) const
     if (i < 0 || i >= int(columns_.size()))
         return 0;
     const ListColumn &c = columns_[size_t(i)];
-    const QFontMetrics cells = view_->fontMetrics();
-    // The header bolds the sections of the selected row's columns: the
-    // caption is measured bold.
-    QFont boldHeader = view_->horizontalHeader()->font();
-    boldHeader.setBold(true);
-    const QFontMetrics header(boldHeader);
-    int content = cells.horizontalAdvance(c.sample);
-    if (c.icon)
-        content = std::max(content, view_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view_));
     const QString caption = c.sortField.valid() && !c.caption.isEmpty() ? c.caption + QStringLiteral(" »") : c.caption;
-    // The style's margins of a header section and of a cell, and a little air.
-    const QStyle *style = view_->style();
-    const int headerMargins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view_->horizontalHeader());
-    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
-    return std::max(header.horizontalAdvance(caption) + headerMargins, content + cellMargins) +
-           cells.averageCharWidth() / 2;
+    return naturalColumnWidth(view_, caption, c.sample, c.icon);
 }
 
 void ListWidget::buildSections()

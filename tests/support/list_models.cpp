@@ -1,6 +1,7 @@
 #include "tests/support/list_models.h"
 
 #include "runtime/list/list_widget.h"
+#include "runtime/list/memory_list.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -20,9 +21,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish || event->type() == QEvent::Show)
+        if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
             if (auto *list = qobject_cast<rt::list::ListWidget *>(watched))
                 watch(list->view()->model());
+            else if (auto *memory = qobject_cast<rt::list::MemoryList *>(watched))
+                watch(memory->view()->model());
+        }
         return false;
     }
 

@@ -224,9 +224,9 @@ TEST(AnimalPedigree, SlotsAndTypedNames)
     const QString longName = QString(40, QLatin1Char('x'));
     EXPECT_EQ(kennel::pedigree::separerNomAffixe(longName + "yy|z").nom, longName);
     // The photo candidate: cut to 32; a name reaching out of "Photos" gives none.
-    EXPECT_EQ(kennel::pedigree::candidatPhoto({u("Rex"), u("du Val")}, ".jpg"), "Rex du Val.jpg");
-    EXPECT_EQ(kennel::pedigree::candidatPhoto({QString(30, 'a'), u("b")}, ".jpg").size(), 32);
-    EXPECT_TRUE(kennel::pedigree::candidatPhoto({u("../../etc/x"), u("")}, ".jpg").isEmpty());
+    EXPECT_EQ(kennel::photo::candidatPhoto(u("Rex"), u("du Val"), ".jpg"), "Rex du Val.jpg");
+    EXPECT_EQ(kennel::photo::candidatPhoto(QString(30, 'a'), u("b"), ".jpg").size(), 32);
+    EXPECT_TRUE(kennel::photo::candidatPhoto(u("../../etc/x"), u(""), ".jpg").isEmpty());
 }
 
 TEST(AnimalPedigree, TheTreeKeepsThirtyTwoBitIds)

@@ -236,11 +236,71 @@ TEST_F(RegisterList, OnReproducteursTheEntryDateControlShowsTheLocatorAndADateTy
     QTest::keyClick(date, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(highlighted(), "Chien07");
+    // The date stands in the locator as its day number, and typing on the
+    // list goes on from it: Backspace takes it away again.
+    const QString jour7 = QString::number(rt::date::fromYmd(2024, 3, 7));
+    EXPECT_EQ(window->dateEntree()->text(), jour7);
+    for (qsizetype i = 0; i < jour7.size(); ++i)
+        QTest::keyClick(window->list()->view(), Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->dateEntree()->text(), "");
     // Typing on the list goes to the locator, which the control shows.
     QTest::keyClicks(window->list()->view(), QString::number(rt::date::fromYmd(2024, 3, 9)));
     QCoreApplication::processEvents();
     EXPECT_EQ(highlighted(), "Chien09");
     EXPECT_EQ(window->dateEntree()->text(), QString::number(rt::date::fromYmd(2024, 3, 9)));
+}
+
+TEST_F(RegisterList, ADateTypedPlacesTheListByTheTabsOwnOrderOnEveryTab)
+{
+    registre();
+    // A second "Chien05", entered last, that left the day Chien03 did.
+    data.row(common::LIVREES(), {{"ID", 13},
+                                 {"NOM", "Chien05"},
+                                 {"DATEENTREE", rt::date::fromYmd(2024, 4, 1)},
+                                 {"DATESORTIE", rt::date::fromYmd(2025, 1, 17)},
+                                 {"FICHIERORIGINE", "R"},
+                                 {"IDCHIEN", 13}});
+    open();
+    const auto id = [&] {
+        const rt::list::Row *r = window->browser().highlightedRow();
+        return r ? r->records[0].integer("ID") : -1;
+    };
+    const auto taper = [&](const char *date) {
+        QLineEdit *d = window->dateEntree();
+        d->setFocus();
+        d->selectAll();
+        QTest::keyClicks(d, QLatin1String(date));
+        QTest::keyClick(d, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        int tab;
+        int depuis; // keys from the tab's first row to the row highlighted before
+        const char *date;
+        qint64 attendu;
+    } cas[] = {
+        {ListeLivreES::DateEntree, 0, "05/03/2024", 5},  // the first entry on or after the date
+        {ListeLivreES::Presents, 0, "06/03/2024", 7},    // Chien06 has left
+        {ListeLivreES::Chiots, 0, "01/01/2020", 4},
+        {ListeLivreES::Nom, 5, "01/01/2020", 5},         // from the second Chien05 to the first
+        {ListeLivreES::DateSortie, 4, "01/01/2020", 3},  // from Chien05 to Chien03, out the same day
+    };
+    for (const auto &c : cas) {
+        choose(c.tab);
+        window->list()->view()->setFocus();
+        QTest::keyClick(window->list()->view(), Qt::Key_Home);
+        for (int i = 0; i < c.depuis; ++i)
+            QTest::keyClick(window->list()->view(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        taper(c.date);
+        EXPECT_EQ(id(), c.attendu) << c.tab;
+    }
+    // Only "Reproducteurs" shows the date in its locator.
+    choose(ListeLivreES::Reproducteurs);
+    taper("05/03/2024");
+    EXPECT_EQ(id(), 5);
+    EXPECT_EQ(window->dateEntree()->text(), QString::number(rt::date::fromYmd(2024, 3, 5)));
 }
 
 TEST_F(RegisterList, ThreeHeaderDoubleClicksGoAscendingDescendingAndBack)
