@@ -181,7 +181,6 @@ QString spelledKeyName(const QString &baseLabel, const QString &keyName)
         {"EXPOS_CLASSES", "KEY_ABV", "Key_ABV"},
         {"JOURNAUX", "KEY_CODEJOURNAL", "Key_CodeJournal"},
         {"JOURNAUX", "KEY_COMPTERATTACHE", "Key_CompteRattache"},
-        {"COMMUNES", "K_UNIQUE", "k_unique"},
     };
     for (const Spelling &s : exceptions)
         if (baseLabel == QLatin1String(s.table) && keyName == QLatin1String(s.key))

@@ -36,6 +36,23 @@ QString u(const char *s) { return QString::fromUtf8(s); }
 
 // --- The form ----------------------------------------------------------------
 
+// The town form spells the postcode-and-town key as its message has it.
+class TownServices : public common::form::FormServices {
+public:
+    QString keyLabel(const rt::db::TableDecl &decl, int key) override
+    {
+        if (&decl == &common::COMMUNES() && key == decl.keyIndex(QStringLiteral("K_UNIQUE")))
+            return QStringLiteral("VIL:k_unique");
+        return FormServices::keyLabel(decl, key);
+    }
+};
+
+TownServices &townServices()
+{
+    static TownServices s;
+    return s;
+}
+
 rt::form::Options formOptions()
 {
     rt::form::Options o;
@@ -90,7 +107,7 @@ QPushButton *button(const QString &text, const QString &icon, QWidget *parent)
 
 } // namespace
 
-FicheCommune::FicheCommune(rt::Context &ctx) : UpdateForm(ctx, common::form::services(), formOptions())
+FicheCommune::FicheCommune(rt::Context &ctx) : UpdateForm(ctx, townServices(), formOptions())
 {
     setObjectName(QStringLiteral("MAJ_Communes"));
     setWindowIcon(rt::icons::icon(QStringLiteral("PG.ICO")));
