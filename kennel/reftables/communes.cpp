@@ -9,6 +9,7 @@
 #include "common/tables/declarations.h"
 #include "common/url_handler.h"
 #include "common/window_placement.h"
+#include "runtime/form/field_width.h"
 #include "runtime/form/vcr.h"
 #include "runtime/icons.h"
 #include "runtime/list/form_call.h"
@@ -128,6 +129,7 @@ FicheCommune::FicheCommune(rt::Context &ctx) : UpdateForm(ctx, townServices(), f
         mark->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
         // Every town has all four: the pickers of the other forms show them.
         bindText(edit, field).required(QString());
+        rt::form::fitWidthToLength(edit, e.length);
         grid->addWidget(prompt, row, 0);
         grid->addWidget(mark, row, 1);
         grid->addWidget(edit, row++, 2);
