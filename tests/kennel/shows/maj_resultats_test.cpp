@@ -217,3 +217,18 @@ TEST_F(ShowForm, APictureIsPublishedOnlyByASaveAtItsSize)
     }
     EXPECT_EQ(results("PHOTO"), (QStringList{"1:", "2:large.jpg", "3:haute.jpg"}));
 }
+
+TEST_F(ShowForm, ABlankTrialTitleNotListedAsksNothingAndIsStoredBlank)
+{
+    data.codes(common::TRAVAILTITRES(), {"CACT", "RCACT"});
+    testsupport::MessageAnswers boxes; // no box may open
+    auto call = open(rt::request::Insert, 0, "MAJ_Travail", common::TRAVAILCONCOURS());
+    ASSERT_NE(form, nullptr);
+    type(control<QComboBox>("LIEU"), "Paris (75)");
+    type(control<QComboBox>("TITRE"), "");
+    form->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    EXPECT_EQ(results("TITRE", common::TRAVAILCONCOURS()), QStringList{"1:"});
+    EXPECT_EQ(testsupport::texts(common::TRAVAILTITRES(), "LIBELLE"), QStringList({"CACT", "RCACT"}));
+}
