@@ -174,6 +174,13 @@ public:
 
         // The photograph: chosen here, published only by a save.
         photo_ = new photo::ZonePhoto(page);
+        // The animal form's variants: 800 wide, the site taking the picture as chosen.
+        if (v2_) {
+            photo::Destination d;
+            d.largeur = 800;
+            d.siteTelQuel = true;
+            photo_->setDestination(d);
+        }
         nomPhoto_ = new QLineEdit(page);
         nomPhoto_->setObjectName(QStringLiteral("PHOTO"));
         nomPhoto_->setReadOnly(true);

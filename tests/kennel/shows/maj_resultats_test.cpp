@@ -232,3 +232,29 @@ TEST_F(ShowForm, ABlankTrialTitleNotListedAsksNothingAndIsStoredBlank)
     EXPECT_EQ(results("TITRE", common::TRAVAILCONCOURS()), QStringList{"1:"});
     EXPECT_EQ(testsupport::texts(common::TRAVAILTITRES(), "LIBELLE"), QStringList({"CACT", "RCACT"}));
 }
+
+TEST_F(ShowForm, TheAnimalFormsVariantPublishesItsPicture800WideAndTheSiteTakesItAsChosen)
+{
+    ASSERT_TRUE(rt::paths::ensureDataFolders());
+    QDir().mkpath(folder.file("ailleurs"));
+    QDir().mkpath(folder.file("Maquette_SiteWeb/Photos"));
+    QImage(600, 1200, QImage::Format_RGB32).save(folder.file("ailleurs/haute.png"), "PNG");
+    testsupport::FileAnswers files;
+    testsupport::MessageAnswers boxes;
+    auto call = open(rt::request::Insert, 0, "MAJ_Travail2", common::TRAVAILCONCOURS());
+    ASSERT_NE(form, nullptr);
+    files.next(folder.file("ailleurs/haute.png"));
+    form->findChild<QPushButton *>(QStringLiteral("DIALOGFILECHERCHEPHOTO"))->click();
+    type(control<QComboBox>("LIEU"), "Paris (75)");
+    form->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    EXPECT_EQ(QImageReader(folder.file("Photos/haute.jpg")).size(), QSize(800, 1600));
+    // The site's copy is the file chosen, under its own name.
+    QFile chosen(folder.file("ailleurs/haute.png")), site(folder.file("Maquette_SiteWeb/Photos/haute.png"));
+    ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(site.open(QIODevice::ReadOnly));
+    EXPECT_EQ(site.readAll(), chosen.readAll());
+    EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/Photos/haute.jpg")));
+    EXPECT_EQ(results("PHOTO", common::TRAVAILCONCOURS()), QStringList{"1:haute.jpg"});
+}
