@@ -116,7 +116,14 @@ public:
             choisirChien_ = new QPushButton(QStringLiteral("Chien "), page);
             auto *id = new QLineEdit(page);
             id->setObjectName(QStringLiteral("IDCHIEN"));
-            bindNumber(id, QStringLiteral("IDCHIEN"));
+            // Moving into a number that names no dog opens the dog picker.
+            bindNumber(id, QStringLiteral("IDCHIEN"))
+                .pickerOnFocus(
+                    [this] {
+                        nommer();
+                        return tableOf(common::REPRODUCTEURS()).integer("ID") != 0;
+                    },
+                    [this] { return choisir(); });
             chien->addWidget(choisirChien_);
             chien->addWidget(id);
             connect(choisirChien_, &QPushButton::clicked, this, [this] { context().spawn(choisir()); });

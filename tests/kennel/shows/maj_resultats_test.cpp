@@ -7,6 +7,7 @@
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "runtime/form/form.h"
+#include "runtime/list/picker.h"
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
@@ -17,6 +18,7 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
@@ -257,4 +259,38 @@ TEST_F(ShowForm, TheAnimalFormsVariantPublishesItsPicture800WideAndTheSiteTakesI
     EXPECT_EQ(site.readAll(), chosen.readAll());
     EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/Photos/haute.jpg")));
     EXPECT_EQ(results("PHOTO", common::TRAVAILCONCOURS()), QStringList{"1:haute.jpg"});
+}
+
+TEST_F(ShowForm, MovingIntoADogNumberThatNamesNoDogOpensTheDogPicker)
+{
+    auto picker = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = dynamic_cast<rt::list::Picker *>(w); p && p->isVisible())
+                return p;
+        return static_cast<rt::list::Picker *>(nullptr);
+    };
+    // The dog is known: Tab into its number opens nothing.
+    auto call = open(rt::request::Insert);
+    ASSERT_NE(form, nullptr);
+    auto *numero = control<QLineEdit>("IDCHIEN");
+    control<QComboBox>("LIEU")->setFocus(Qt::TabFocusReason);
+    numero->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    EXPECT_EQ(picker(), nullptr);
+    // No dog with that number: the picker opens; cancelled, the number stays.
+    numero->clear();
+    formtest::typeText(numero, "99");
+    control<QComboBox>("LIEU")->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    numero->setFocus(Qt::TabFocusReason);
+    rt::list::Picker *p = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (p = picker()) != nullptr; }));
+    p->cancelButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return picker() == nullptr; }));
+    formtest::settle();
+    EXPECT_EQ(numero->text(), "99");
+    EXPECT_FALSE(call->done);
+    testsupport::MessageAnswers none;
+    form->cancel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
 }
