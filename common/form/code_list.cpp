@@ -72,6 +72,10 @@ rt::list::InPlaceDesc codeList(const CodeList &d)
             return QColor(0, 128, 0);
         return {};
     };
+    if (d.shown > 0)
+        c.sample = QString(d.shown, u'n');
+    if (d.headerCentred)
+        c.headerAlign = Qt::AlignCenter;
     InPlaceColumn col{c, d.field, d.length, {}};
     if (d.focusColour)
         col.prepare = [](QLineEdit *e) { e->setStyleSheet(QStringLiteral("background-color: #FFFF80;")); };
@@ -79,6 +83,10 @@ rt::list::InPlaceDesc codeList(const CodeList &d)
     s.buttons = d.buttons;
     s.selectCaption = d.selectCaption;
     s.showCount = d.showCount;
+    s.headerSingleClick = d.headerSingleClick;
+    s.menuSelectOnly = d.menuSelectOnly;
+    s.closeCancels = d.closeCancels;
+    s.help = d.help;
     const auto &snapped = programRelations().snapLabels;
     s.snapshot = std::find(snapped.begin(), snapped.end(), d.table->label()) != snapped.end();
     s.hooks.update = inPlaceUpdate;

@@ -32,6 +32,12 @@ struct CodeList {
     // The blank label cannot be deleted ("Suppression interdire"): the forms
     // offer it as "none".
     bool keepBlank = false;
+    int shown = 0;                 // characters the column shows (0: as the engine sizes it)
+    bool headerCentred = false;    // the caption centred
+    bool headerSingleClick = false;
+    bool menuSelectOnly = false;   // the popup offers "Sélectionner" alone
+    bool closeCancels = false;     // "Fermer" answers cancelled in every mode
+    std::function<void(rt::list::InPlaceList &)> help; // "Aide" (among the buttons)
 };
 
 rt::list::InPlaceDesc codeList(const CodeList &d);

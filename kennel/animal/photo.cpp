@@ -75,9 +75,11 @@ bool ecrireJpeg(const QString &cible, const QImage &image, QString *erreur)
 
 // The picture shrunk to its published size on a white ground (JPEG has no
 // transparency).
-QImage redimensionner(const QImage &source)
+QImage redimensionner(const QImage &source, int largeur = 0)
 {
-    const QSize taille = tailleRedimensionnee(source.size());
+    QSize taille = tailleRedimensionnee(source.size());
+    if (largeur > 0 && !source.isNull())
+        taille = QSize(largeur, std::max(1, int(qint64(source.height()) * largeur / source.width())));
     QImage out(taille, QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter p(&out);
@@ -211,7 +213,7 @@ Publication publier(const QString &origine, const Destination &destination)
     } else {
         pub.nom = nomPublie(nomOrigine);
         const QString cible = rt::paths::resolve(dossier + QLatin1Char('\\') + pub.nom);
-        if (cible.isEmpty() || !ecrireJpeg(cible, redimensionner(image), &erreur))
+        if (cible.isEmpty() || !ecrireJpeg(cible, redimensionner(image, destination.largeur), &erreur))
             return echec();
     }
     pub.ecrite = true;
@@ -220,10 +222,11 @@ Publication publier(const QString &origine, const Destination &destination)
     // does not concern the animal's record.
     const QString site = destination.site ? rt::paths::resolve(kDossierSite) : QString();
     if (!site.isEmpty() && QFileInfo(site).isDir()) {
-        QFile photo(rt::paths::resolve(dossier + QLatin1Char('\\') + pub.nom));
+        QFile photo(destination.siteTelQuel ? origine : rt::paths::resolve(dossier + QLatin1Char('\\') + pub.nom));
         if (photo.open(QIODevice::ReadOnly)) {
             QString ignore;
-            ecrireFichier(QDir(site).filePath(pub.nom), photo.readAll(), &ignore);
+            ecrireFichier(QDir(site).filePath(destination.siteTelQuel ? nomOrigine : pub.nom), photo.readAll(),
+                          &ignore);
         }
     }
     return pub;
@@ -308,7 +311,7 @@ void ZonePhoto::publierALaSauvegarde(QString &repPhoto)
 {
     if (origine_.isEmpty())
         return;
-    const Publication pub = publier(origine_);
+    const Publication pub = publier(origine_, destination_);
     repPhoto = pub.ecrite ? pub.nom : nomOuverture_;
 }
 

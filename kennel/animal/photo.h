@@ -97,6 +97,12 @@ struct Destination {
     QString nom;
     bool site = true;
     bool telQuel = false;
+    // A picture made this wide (the height in proportion) instead of the
+    // usual rule (0).
+    int largeur = 0;
+    // The site template takes the picture as chosen (its own name and
+    // content) rather than the published copy.
+    bool siteTelQuel = false;
 };
 Publication publier(const QString &origine, const Destination &destination);
 
@@ -122,6 +128,9 @@ public:
     void publierALaSauvegarde(QString &repPhoto);
     // The click on the thumbnail.
     void agrandir();
+    // Where the save publishes the picture (by default "Photos" by the
+    // usual rule, the site copy from it).
+    void setDestination(const Destination &d) { destination_ = d; }
 
     QLabel *image() const { return image_; }
     QPushButton *bouton() const { return bouton_; }
@@ -139,6 +148,7 @@ private:
     QPushButton *bouton_ = nullptr;
     QString origine_;
     QString nomOuverture_; // REP:PHOTO when the form opened
+    Destination destination_;
     QString nomAffiche_;
     bool paysage_ = true;
 };

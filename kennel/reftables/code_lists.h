@@ -8,6 +8,8 @@
 #include "runtime/list/inplace_list.h"
 #include "runtime/task.h"
 
+#include <QStringList>
+
 namespace kennel::reftables {
 
 const rt::list::InPlaceDesc &couleurs();
@@ -15,6 +17,12 @@ const rt::list::InPlaceDesc &poils();
 const rt::list::InPlaceDesc &qualificatifs();
 const rt::list::InPlaceDesc &races();
 const rt::list::InPlaceDesc &classes();
+
+// The label lists of the working trials, the show and trial titles, the
+// affixes and the free lists 6 to 10 (listes_libelles.cpp), each started
+// by its procedure's name: the names, and the description of one.
+QStringList labelLists();
+const rt::list::InPlaceDesc &labelList(const QString &procedure);
 
 rt::Task<> Liste_Couleurs(rt::Context &ctx);
 rt::Task<> Liste_Poils(rt::Context &ctx);

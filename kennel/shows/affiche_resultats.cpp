@@ -13,11 +13,14 @@
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
+#include "common/zoom_window.h"
+#include "kennel/animal/photo.h"
 #include "kennel/stock/select_reproducteurs.h"
 #include "runtime/date.h"
 #include "runtime/icons.h"
 #include "runtime/list/browser.h"
 #include "runtime/list/list_widget.h"
+#include "runtime/paths.h"
 #include "runtime/picture.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
@@ -196,6 +199,9 @@ void ListeResultats::build()
     classement_ = ligne(QStringLiteral("Classement :"));
     qualificatif_ = ligne(QStringLiteral("Qualificatif :"));
     photo_ = ligne(QString());
+    photo_->setObjectName(QStringLiteral("IMAGE1"));
+    photo_->setCursor(Qt::PointingHandCursor);
+    photo_->installEventFilter(this);
 
     // The commands, pressed by the side bar's tasks and the keys only.
     insert_ = new QPushButton(QStringLiteral("Ajouter"), this);
@@ -321,7 +327,30 @@ void ListeResultats::showPanel()
     type_->setText(res ? res->text("TYPE") : QString());
     classement_->setText(res ? res->text("CLASSEMENT") : QString());
     qualificatif_->setText(res ? res->text("QUALIFICATIF") : QString());
-    photo_->setText(res ? res->text("PHOTO") : QString());
+    // The picture of "Photos", as a thumbnail; a name that cannot be a
+    // photo's shows nothing.
+    const QString nomPhoto = res ? rt::db::trimRight(res->text("PHOTO")) : QString();
+    photoFile_.clear();
+    photo_->clear();
+    if (!nomPhoto.isEmpty() && photo::refusNomPhoto(nomPhoto).isEmpty()) {
+        const QImage image(rt::paths::resolve(photo::cheminPhoto(nomPhoto)));
+        if (!image.isNull()) {
+            photoFile_ = photo::cheminPhoto(nomPhoto);
+            const int side = photo_->fontMetrics().height() * 6;
+            photo_->setPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        } else {
+            photo_->setText(nomPhoto);
+        }
+    }
+}
+
+bool ListeResultats::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == photo_ && e->type() == QEvent::MouseButtonRelease && !photoFile_.isEmpty()) {
+        common::Agrandissement(photoFile_, this);
+        return true;
+    }
+    return ListWindow::eventFilter(watched, e);
 }
 
 void ListeResultats::command(int request)

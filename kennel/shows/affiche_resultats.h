@@ -34,6 +34,10 @@ public:
     QTabBar *tabs() const { return tabs_; }
     QLabel *count() const { return count_; }
     QLabel *panelDate() const { return dateMois_; }
+    // The selected result's picture: its thumbnail, and the file a click
+    // zooms (relative to the program folder; empty when none shows).
+    QLabel *panelPhoto() const { return photo_; }
+    const QString &panelPhotoFile() const { return photoFile_; }
     QPushButton *chooseDogButton() const { return choisirChien_; }
     QPushButton *insertButton() const { return insert_; }
     qint64 dog() const { return dog_; }
@@ -42,6 +46,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void build();
@@ -60,6 +65,7 @@ private:
     QLabel *count_ = nullptr, *nom_ = nullptr, *race_ = nullptr, *dateMois_ = nullptr, *lieu_ = nullptr,
            *type_ = nullptr, *classement_ = nullptr, *qualificatif_ = nullptr, *photo_ = nullptr;
     QPushButton *choisirChien_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr;
+    QString photoFile_;
     qint64 dog_ = 0;
     int browsedTab_ = -1;
     bool firstRead_ = true;

@@ -116,7 +116,14 @@ public:
             choisirChien_ = new QPushButton(QStringLiteral("Chien "), page);
             auto *id = new QLineEdit(page);
             id->setObjectName(QStringLiteral("IDCHIEN"));
-            bindNumber(id, QStringLiteral("IDCHIEN"));
+            // Moving into a number that names no dog opens the dog picker.
+            bindNumber(id, QStringLiteral("IDCHIEN"))
+                .pickerOnFocus(
+                    [this] {
+                        nommer();
+                        return tableOf(common::REPRODUCTEURS()).integer("ID") != 0;
+                    },
+                    [this] { return choisir(); });
             chien->addWidget(choisirChien_);
             chien->addWidget(id);
             connect(choisirChien_, &QPushButton::clicked, this, [this] { context().spawn(choisir()); });
@@ -174,6 +181,13 @@ public:
 
         // The photograph: chosen here, published only by a save.
         photo_ = new photo::ZonePhoto(page);
+        // The animal form's variants: 800 wide, the site taking the picture as chosen.
+        if (v2_) {
+            photo::Destination d;
+            d.largeur = 800;
+            d.siteTelQuel = true;
+            photo_->setDestination(d);
+        }
         nomPhoto_ = new QLineEdit(page);
         nomPhoto_->setObjectName(QStringLiteral("PHOTO"));
         nomPhoto_->setReadOnly(true);

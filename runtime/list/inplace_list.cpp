@@ -115,12 +115,20 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Se
     on(InPlaceButton::Delete, [this] { deleteRow(); });
     on(InPlaceButton::Select, [this] { choose(); });
     on(InPlaceButton::Close, [this] { closeList(); });
+    on(InPlaceButton::Help, [this] {
+        if (desc_.help)
+            desc_.help(*this);
+    });
 
     list_->setButtons(button(InPlaceButton::Insert), button(InPlaceButton::Change), button(InPlaceButton::Delete),
                       button(InPlaceButton::Select));
-    list_->setMenu([this] { return menuText(); },
-                   {button(InPlaceButton::Insert), button(InPlaceButton::Change), button(InPlaceButton::Delete),
-                    button(InPlaceButton::Select)});
+    if (desc.menuSelectOnly)
+        list_->setMenu([this] { return menuText(); }, {button(InPlaceButton::Select)});
+    else
+        list_->setMenu([this] { return menuText(); },
+                       {button(InPlaceButton::Insert), button(InPlaceButton::Change), button(InPlaceButton::Delete),
+                        button(InPlaceButton::Select)});
+    list_->setHeaderSingleClick(desc.headerSingleClick);
     connect(list_, &ListWidget::orderChanged, this, [this] {
         // The row highlighted before stays highlighted in the new order.
         if (browser_->hasRows())
@@ -151,6 +159,8 @@ QPushButton *InPlaceList::button(InPlaceButton b) const
 QString InPlaceList::menuText() const
 {
     const QString choice = (selecting() && browser_->hasRows() ? QString() : QStringLiteral("~")) + desc_.selectCaption;
+    if (desc_.menuSelectOnly)
+        return choice;
     return (browser_->hasRows() ? QStringLiteral("Ajouter|Modifier|Supprimer|-|")
                                 : QStringLiteral("Ajouter|~Modifier|~Supprimer|-|")) +
            choice;

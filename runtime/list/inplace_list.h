@@ -127,6 +127,13 @@ struct InPlaceDesc {
     // "Fermer" answers cancelled outside select mode too: only a choice
     // completes.
     bool closeCancels = false;
+    // The header orders on a single click and a double click on it does
+    // nothing (ListWidget::setHeaderSingleClick).
+    bool headerSingleClick = false;
+    // The popup offers the choice item alone.
+    bool menuSelectOnly = false;
+    // "Aide" pressed.
+    std::function<void(InPlaceList &)> help;
 };
 
 class InPlaceList : public ListWindow {

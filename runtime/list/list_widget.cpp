@@ -79,6 +79,10 @@ public:
                 second << caption(b);
             return caption(s.top) + u'\n' + second.join(QStringLiteral("  "));
         }
+        if (role == Qt::TextAlignmentRole) {
+            const Qt::Alignment a = w_.columns_[size_t(w_.sections_[size_t(section)].top)].headerAlign;
+            return a ? QVariant(int(a)) : QVariant();
+        }
         return {};
     }
     // Everything the view shows may have changed (a new page, new columns).

@@ -50,6 +50,7 @@ struct ListColumn {
     // showing it ("Identité", "Adresse").
     QString group{};
     int sortComputed = -1; // ordered by a value the view computes (View::addComputed) instead
+    Qt::Alignment headerAlign{}; // of the caption; none: the style's
 };
 
 // What one cell of the table shows: a column, and the columns under it.

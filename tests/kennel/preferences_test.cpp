@@ -9,6 +9,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +114,20 @@ TEST_F(Preferences, FichierStartsTheFreeListAndTheFormStaysOpen)
         QTest::mouseClick(f->boutonFichier(n), Qt::LeftButton);
         EXPECT_TRUE(f->isVisible());
     }
+    // Each free list shows as a window of its own beside the form.
+    for (int n = 6; n <= 10; ++n) {
+        const QString title = QStringLiteral("Liste du fichier libre %1").arg(n);
+        QWidget *list = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == title)
+                    list = w;
+            return list != nullptr;
+        }, 3000)) << title.toStdString();
+        if (list)
+            list->close();
+    }
+    EXPECT_TRUE(f->isVisible());
     QTest::mouseClick(f->boutonAnnuler(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
 }

@@ -8,6 +8,7 @@
 #include "common/tables/settings.h"
 #include "kennel/shows/affiche_resultats.h"
 #include "runtime/list/picker.h"
+#include "runtime/paths.h"
 #include "runtime/form/form.h"
 #include "tests/common/form/form_driver.h"
 #include "runtime/storage/tableset.h"
@@ -19,6 +20,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -217,4 +221,39 @@ TEST_F(ResultLists, AnInsertFromTheSideBarIsHighlightedAndClosingTellsTheSideBar
     ASSERT_TRUE(waitUntil([&] { return !sidePanelEvents.empty(); }));
     EXPECT_EQ(sidePanelEvents, std::vector<int>{1218});
     window = nullptr;
+}
+
+TEST_F(ResultLists, ThePanelShowsTheResultsPictureFromPhotosAndOnlyAPhotosName)
+{
+    ASSERT_TRUE(rt::paths::ensureDataFolders());
+    QDir().mkpath(folder.file("Photos"));
+    QImage(300, 200, QImage::Format_RGB32).save(folder.file("Photos/alpha.jpg"), "JPG");
+    data.row(common::EXPOSITIONS(), {{"ID", 9}, {"IDCHIEN", 1}, {"DATE", 80008}, {"LIEU", "Dax"}, {"PHOTO", "alpha.jpg"}})
+        .row(common::EXPOSITIONS(), {{"ID", 10}, {"IDCHIEN", 1}, {"DATE", 80009}, {"LIEU", "Dax"}, {"PHOTO", "..\\alpha.jpg"}});
+    open("Affiche_Expos");
+    struct Case {
+        qint64 id;
+        const char *file;
+    };
+    for (const Case &c : {Case{9, ".\\Photos\\alpha.jpg"}, Case{10, ""}, Case{1, ""}}) {
+        SCOPED_TRACE(c.id);
+        const auto &page = window->browser().page();
+        bool found = false;
+        for (size_t i = 0; i < page.size() && !found; ++i)
+            if (page[i].records[0].integer("ID") == c.id) {
+                window->browser().select(int(i));
+                window->list()->sync();
+                found = true;
+            }
+        if (!found) {
+            window->browser().scroll(rt::list::Browser::Scroll::Bottom);
+            for (size_t i = 0; i < window->browser().page().size(); ++i)
+                if (window->browser().page()[i].records[0].integer("ID") == c.id)
+                    window->browser().select(int(i));
+        }
+        window->refresh(false);
+        ASSERT_EQ(window->browser().highlightedRow()->records[0].integer("ID"), c.id);
+        EXPECT_EQ(window->panelPhotoFile(), QString::fromLatin1(c.file));
+        EXPECT_EQ(window->panelPhoto()->pixmap().isNull(), QString::fromLatin1(c.file).isEmpty());
+    }
 }

@@ -7,6 +7,7 @@
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "runtime/form/form.h"
+#include "runtime/list/picker.h"
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
@@ -17,6 +18,7 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
@@ -216,4 +218,79 @@ TEST_F(ShowForm, APictureIsPublishedOnlyByASaveAtItsSize)
         EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Maquette_SiteWeb/Photos/") + c.nom)));
     }
     EXPECT_EQ(results("PHOTO"), (QStringList{"1:", "2:large.jpg", "3:haute.jpg"}));
+}
+
+TEST_F(ShowForm, ABlankTrialTitleNotListedAsksNothingAndIsStoredBlank)
+{
+    data.codes(common::TRAVAILTITRES(), {"CACT", "RCACT"});
+    testsupport::MessageAnswers boxes; // no box may open
+    auto call = open(rt::request::Insert, 0, "MAJ_Travail", common::TRAVAILCONCOURS());
+    ASSERT_NE(form, nullptr);
+    type(control<QComboBox>("LIEU"), "Paris (75)");
+    type(control<QComboBox>("TITRE"), "");
+    form->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    EXPECT_EQ(results("TITRE", common::TRAVAILCONCOURS()), QStringList{"1:"});
+    EXPECT_EQ(testsupport::texts(common::TRAVAILTITRES(), "LIBELLE"), QStringList({"CACT", "RCACT"}));
+}
+
+TEST_F(ShowForm, TheAnimalFormsVariantPublishesItsPicture800WideAndTheSiteTakesItAsChosen)
+{
+    ASSERT_TRUE(rt::paths::ensureDataFolders());
+    QDir().mkpath(folder.file("ailleurs"));
+    QDir().mkpath(folder.file("Maquette_SiteWeb/Photos"));
+    QImage(600, 1200, QImage::Format_RGB32).save(folder.file("ailleurs/haute.png"), "PNG");
+    testsupport::FileAnswers files;
+    testsupport::MessageAnswers boxes;
+    auto call = open(rt::request::Insert, 0, "MAJ_Travail2", common::TRAVAILCONCOURS());
+    ASSERT_NE(form, nullptr);
+    files.next(folder.file("ailleurs/haute.png"));
+    form->findChild<QPushButton *>(QStringLiteral("DIALOGFILECHERCHEPHOTO"))->click();
+    type(control<QComboBox>("LIEU"), "Paris (75)");
+    form->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    EXPECT_EQ(QImageReader(folder.file("Photos/haute.jpg")).size(), QSize(800, 1600));
+    // The site's copy is the file chosen, under its own name.
+    QFile chosen(folder.file("ailleurs/haute.png")), site(folder.file("Maquette_SiteWeb/Photos/haute.png"));
+    ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(site.open(QIODevice::ReadOnly));
+    EXPECT_EQ(site.readAll(), chosen.readAll());
+    EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/Photos/haute.jpg")));
+    EXPECT_EQ(results("PHOTO", common::TRAVAILCONCOURS()), QStringList{"1:haute.jpg"});
+}
+
+TEST_F(ShowForm, MovingIntoADogNumberThatNamesNoDogOpensTheDogPicker)
+{
+    auto picker = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = dynamic_cast<rt::list::Picker *>(w); p && p->isVisible())
+                return p;
+        return static_cast<rt::list::Picker *>(nullptr);
+    };
+    // The dog is known: Tab into its number opens nothing.
+    auto call = open(rt::request::Insert);
+    ASSERT_NE(form, nullptr);
+    auto *numero = control<QLineEdit>("IDCHIEN");
+    control<QComboBox>("LIEU")->setFocus(Qt::TabFocusReason);
+    numero->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    EXPECT_EQ(picker(), nullptr);
+    // No dog with that number: the picker opens; cancelled, the number stays.
+    numero->clear();
+    formtest::typeText(numero, "99");
+    control<QComboBox>("LIEU")->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    numero->setFocus(Qt::TabFocusReason);
+    rt::list::Picker *p = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (p = picker()) != nullptr; }));
+    p->cancelButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return picker() == nullptr; }));
+    formtest::settle();
+    EXPECT_EQ(numero->text(), "99");
+    EXPECT_FALSE(call->done);
+    testsupport::MessageAnswers none;
+    form->cancel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
 }

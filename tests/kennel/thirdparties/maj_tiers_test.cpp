@@ -247,12 +247,18 @@ TEST_F(MajTiers, AddingATownStartsTheTownListByNameBesideTheForm)
     auto call = open(rt::request::Insert);
     FicheTiers *f = form(*call);
     ASSERT_NE(f, nullptr);
-    // No town list in this build: the call by name says so, the form stays.
-    answers.answer(OK, "Liste_Communes");
+    // The town list opens by its name in a context of its own; the form stays.
     control<QPushButton>(f, "ajoutCommune")->click();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
+    QWidget *list = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Liste des communes")
+                list = w;
+        return list != nullptr;
+    }));
     EXPECT_FALSE(call->done);
     EXPECT_TRUE(f->isVisible());
+    list->close();
     f->close();
     finish(*call);
 }
