@@ -32,6 +32,9 @@ struct CodeList {
     // The blank label cannot be deleted ("Suppression interdire"): the forms
     // offer it as "none".
     bool keepBlank = false;
+    // The placement's file: the breeding program's unless told.
+    QString iniFile = QStringLiteral("./Fichiers/zembkennel.ini");
+    bool capitals = false; // typed letters come out in capitals
 };
 
 rt::list::InPlaceDesc codeList(const CodeList &d);

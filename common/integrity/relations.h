@@ -6,6 +6,11 @@
 // take a set).
 #include "runtime/storage/declaration.h"
 
+namespace rt::db {
+class Table;
+class TableSet;
+} // namespace rt::db
+
 #include <QString>
 #include <functional>
 #include <map>
@@ -65,6 +70,9 @@ struct RelationSet {
     // A write refused for a duplicate names the view with message 15 (the
     // invoicing program's forms) rather than the key with message 24.
     bool duplicateNamesView = false;
+    // A child a key-change cascade leaves as it is (its old value stays):
+    // a posted invoice, an entry line of a closed year keep their labels.
+    std::function<bool(rt::db::TableSet &tables, const Relation &r, const rt::db::Table &child)> keepsOldValue;
 
     const Relation *find(int number) const;
     // The rules of a parent view, in order (delete: every relation of the

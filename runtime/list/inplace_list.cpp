@@ -115,6 +115,10 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Se
     on(InPlaceButton::Delete, [this] { deleteRow(); });
     on(InPlaceButton::Select, [this] { choose(); });
     on(InPlaceButton::Close, [this] { closeList(); });
+    on(InPlaceButton::Help, [this] {
+        if (desc_.help)
+            desc_.help(*this);
+    });
 
     list_->setButtons(button(InPlaceButton::Insert), button(InPlaceButton::Change), button(InPlaceButton::Delete),
                       button(InPlaceButton::Select));

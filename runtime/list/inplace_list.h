@@ -127,6 +127,8 @@ struct InPlaceDesc {
     // "Fermer" answers cancelled outside select mode too: only a choice
     // completes.
     bool closeCancels = false;
+    // What "Aide" does (none: nothing).
+    std::function<void(InPlaceList &)> help;
 };
 
 class InPlaceList : public ListWindow {
