@@ -125,9 +125,16 @@ PickerDesc makeDesc(const TiersPrograms &program, TiersPicker which)
                                     std::pair{"Site Web:", "SITEWEB"}})
         desc.details.push_back({u(prompt), QString::fromLatin1(f)});
     desc.memo = QStringLiteral("COMMENTAIRES");
-    desc.links = {{QStringLiteral("Email"), QStringLiteral("EMAIL"), &common::mailtoAddress},
+    // Only a web site or a plain mail address opens (openSite, openMail).
+    desc.links = {{QStringLiteral("Email"), QStringLiteral("EMAIL"),
+                   [](const QString &v) { return QStringLiteral("mailto:") + v; }},
                   {QStringLiteral("Site Web"), QStringLiteral("SITEWEB"), [](const QString &v) { return v; }}};
-    desc.openAddress = [](QWidget *owner, const QString &address) { common::URLHANDLER(owner, address); };
+    desc.openAddress = [](QWidget *owner, const QString &address) {
+        if (address.startsWith(QLatin1String("mailto:")))
+            common::openMail(owner, address.mid(7));
+        else
+            common::openSite(owner, address);
+    };
     // ID, name, first name, affix; under the affix the postcode, town, country.
     if (m.idColumn)
         desc.columns.push_back({QStringLiteral("ID"),

@@ -6,10 +6,12 @@
 #include "tests/invoicing/dossier_facturation.h"
 
 #include "common/form/form_services.h"
+#include "common/frame/frame_services.h"
 #include "common/integrity/relations.h"
 #include "common/opening/checkopen.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "runtime/desktop.h"
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/kennel_data.h"
@@ -178,6 +180,16 @@ TEST_F(ListesFacturation, EachLabelListAddsOnAnEmptyListAndDropsABlankOrAbandone
             EXPECT_EQ(w->countLabel()->text(), "1");
         }
         EXPECT_TRUE(w->button(InPlaceButton::Change)->isEnabled());
+        if (m.help) { // the documentation's address, in the browser
+            QStringList opened;
+            rt::desktop::setOpenHook([&](const QUrl &url) {
+                opened << url.toString();
+                return true;
+            });
+            w->button(InPlaceButton::Help)->click();
+            rt::desktop::setOpenHook({});
+            EXPECT_EQ(opened, QStringList{common::adresseDocumentation()});
+        }
         w->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 3000));
     }

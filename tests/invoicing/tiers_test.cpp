@@ -90,19 +90,23 @@ protected:
         qint64 id = -1;
     };
     // A coroutine of its own: its parameters live in its frame.
-    static rt::Task<> callPicker(rt::Context &ctx, std::shared_ptr<Choice> choice)
+    static rt::Task<> callPicker(rt::Context &ctx, std::shared_ptr<Choice> choice, qint32 id)
     {
+        // The caller's third party, which the picker opens on.
+        rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::TIERS()];
+        t.record().clear();
+        t.setInteger("ID", id);
         ctx.GLOBALREQUEST = rt::request::Select;
         co_await common::callProcedure(ctx, QStringLiteral("Select_Tiers"));
         choice->response = ctx.GLOBALRESPONSE;
         choice->id = ctx.local<rt::db::TableSet>()[common::TIERS()].integer("ID");
         choice->done = true;
     }
-    Picker *startPicker()
+    Picker *startPicker(qint32 id = 0)
     {
         auto choice = std::make_shared<Choice>();
         choice_ = choice;
-        const int n = contexts.start([choice](rt::Context &ctx) { return callPicker(ctx, choice); });
+        const int n = contexts.start([choice, id](rt::Context &ctx) { return callPicker(ctx, choice, id); });
         auto *p = qobject_cast<Picker *>(testsupport::waitForWindow(contexts, n));
         QTest::qWait(50); // the first read, queued at showing
         return p;
@@ -171,6 +175,15 @@ TEST_F(TiersFacturation, ASiteWithoutSchemeOpensInHttpsAndNeitherAFileNorAMailWi
     ASSERT_TRUE(f);
     control<QPushButton>(f, "lienWeb")->click();
     EXPECT_EQ(opened, QStringList{"https://x.fr"});
+    // A missing town: this program's towns list opens beside the form.
+    control<QPushButton>(f, "ajoutCommune")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (int n : contexts.numbers())
+            if (rt::Context *c = contexts.find(n); c && c->window() && c->window()->isVisible() &&
+                                                   c->window()->windowTitle() == u("Liste des communes"))
+                return true;
+        return false;
+    }));
 
     answers.answer(rt::msg::Ok, u("L'adresse e-mail n'est pas valide."));
     control<QPushButton>(f, "lienEmail")->click();
@@ -224,7 +237,7 @@ TEST_F(TiersFacturation, AThirdPartyWithAnInvoiceIsKeptAndAnEmptyAffixSavesWitho
 
 TEST_F(TiersFacturation, ClientsOpenFromTheCallersChoiceTheLetterNarrowsThemAndTheChosenOneBecomesAnOwner)
 {
-    data.thirdParty({.id = 1, .nom = "MARTIN", .more = {{"CLIENT", "1"}}})
+    data.thirdParty({.id = 1, .nom = "MARTIN", .more = {{"CLIENT", "1"}, {"SITEWEB", "x.fr"}}})
         .thirdParty({.id = 2, .nom = "DURAND", .more = {{"CLIENT", "1"}}})
         .thirdParty({.id = 3, .nom = "dupont", .more = {{"CLIENT", "1"}}})
         .thirdParty({.id = 4, .nom = "DUBOIS"});
@@ -249,13 +262,20 @@ TEST_F(TiersFacturation, ClientsOpenFromTheCallersChoiceTheLetterNarrowsThemAndT
     EXPECT_EQ(stored(2, "PROPRIETAIRE"), "1");
     EXPECT_EQ(stored(3, "PROPRIETAIRE"), "");
 
-    // Any other choice opens "N°.", by id.
+    // Any other choice opens "N°.", by id, on the caller's third party;
+    // its site opens as a web address.
     invoicing::CHOIXONGLET.clear();
-    p = startPicker();
+    p = startPicker(3);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->tabs()->currentIndex(), 0);
     EXPECT_EQ(testsupport::pageTexts(p->browser(), QStringLiteral("NOM")),
               (QStringList{"MARTIN", "DURAND", "dupont", "DUBOIS"}));
+    ASSERT_TRUE(p->browser().highlightedRow());
+    EXPECT_EQ(p->browser().highlightedRow()->records[0].integer("ID"), 3);
+    p->browser().select(0);
+    p->refresh(false);
+    p->link(1)->click();
+    EXPECT_EQ(opened, QStringList{"https://x.fr"});
     p->cancelButton()->click();
     ASSERT_TRUE(chosen());
 }
