@@ -180,6 +180,7 @@ const rt::list::InPlaceDesc &communes()
         d.buttons = {InPlaceButton::Select, InPlaceButton::Insert, InPlaceButton::Change,
                      InPlaceButton::Delete, InPlaceButton::Close,  InPlaceButton::Help};
         d.showCount = false;
+        d.sheetTabs = {QStringLiteral("Code Postal"), QStringLiteral("Ville")}; // the same stored order
         d.help = aide;
         d.hooks.insert = ajoutCommune;
         d.hooks.update = common::form::inPlaceUpdate;

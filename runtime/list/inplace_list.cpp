@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -88,6 +89,14 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Se
     }
     list_->setColumns(std::move(columns));
     list_->setToolTip(desc.listTip);
+    if (!desc.sheetTabs.isEmpty()) {
+        sheetTabs_ = new QTabBar(this);
+        sheetTabs_->setExpanding(false);
+        for (const QString &t : desc.sheetTabs)
+            sheetTabs_->addTab(t);
+        left->addWidget(sheetTabs_);
+        connect(sheetTabs_, &QTabBar::currentChanged, this, [this] { refresh(true); });
+    }
     left->addWidget(list_, 1);
     if (desc.showCount)
         count_ = addCountLine(left, this);

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -350,6 +351,21 @@ TEST_F(ListesFacturation, ATownRepeatingKeysIsNamedOncePerKeyAndTheEmptyCodeIsAV
             key(w, Qt::Key_Escape);
     }
     EXPECT_EQ(values(common::COMMUNES(), "VILLE"), QStringList({"PONTOISE", "PARIS", "LYON"}));
+
+    // Both tabs show the stored order; the headers sort, one column at a time.
+    ASSERT_TRUE(w->sheetTabs());
+    EXPECT_EQ(shown(w, "VILLE"), QStringList({"PONTOISE", "PARIS", "LYON"}));
+    w->sheetTabs()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->sheetTabs()->tabText(1), "Ville");
+    EXPECT_EQ(shown(w, "VILLE"), QStringList({"PONTOISE", "PARIS", "LYON"}));
+    doubleClickHeader(w, 0);
+    EXPECT_EQ(w->browser().headerText(0, "Code Postal"), QString::fromUtf8("Code Postal »"));
+    EXPECT_EQ(shown(w, "CP"), QStringList({"69001", "75001", "95300"}));
+    doubleClickHeader(w, 1);
+    EXPECT_EQ(w->browser().headerText(0, "Code Postal"), "Code Postal");
+    EXPECT_EQ(w->browser().headerText(1, "Ville"), QString::fromUtf8("Ville »"));
+    EXPECT_EQ(shown(w, "VILLE"), QStringList({"LYON", "PARIS", "PONTOISE"}));
 }
 
 TEST_F(ListesFacturation, ALongTownIsEditedWholeAndTwoTownListsStayOpenAtOnce)
