@@ -75,6 +75,7 @@ rt::list::InPlaceDesc libelles(const Libelle &l)
         // The header fits the column instead of ordering.
         s.columns.front().column.sortField = {};
         s.columns.front().column.sortLabel.clear();
+        s.headerFits = true;
     }
     return s;
 }

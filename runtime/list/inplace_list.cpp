@@ -148,6 +148,9 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Se
     connect(list_, &ListWidget::selectionChanged, this, [this] { updateButtons(); });
     connect(list_, &ListWidget::pageSizeChanged, this, [this] { ctx_.post(rt::event::Refresh); });
     list_->view()->horizontalHeader()->installEventFilter(this);
+    if (desc.headerFits)
+        connect(list_->view()->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+                [this](int section) { list_->view()->resizeColumnToContents(section); });
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, false, true});
 }
 

@@ -134,6 +134,9 @@ struct InPlaceDesc {
     // Tabs above the list that read the same order (the towns' "Code
     // Postal" and "Ville"): a change of tab reads the page again.
     QStringList sheetTabs;
+    // A header double click fits the column to its contents instead of
+    // ordering (the payment modes).
+    bool headerFits = false;
 };
 
 class InPlaceList : public ListWindow {

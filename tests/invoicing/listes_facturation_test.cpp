@@ -312,6 +312,14 @@ TEST_F(ListesFacturation, AUsedLabelIsKeptAPaymentOnlyModeGoesAndTheHeaderCycles
     w->button(InPlaceButton::Delete)->click();
     EXPECT_TRUE(values(common::MODEREGLEMENT(), "LIBELLE").isEmpty());
     EXPECT_EQ(values(common::REGLEMENTS(), "MODE"), QStringList{QString::fromUtf8("Espèces")});
+
+    // Its header fits the column to the labels instead of ordering.
+    data.row(common::MODEREGLEMENT(), {{"LIBELLE", "CB"}});
+    w->refresh(true);
+    const int avant = w->list()->view()->columnWidth(0);
+    doubleClickHeader(w, 0);
+    EXPECT_LT(w->list()->view()->columnWidth(0), avant);
+    EXPECT_EQ(w->browser().headerText(0, QString::fromUtf8("Libellé")), QString::fromUtf8("Libellé"));
 }
 
 // --- Towns --------------------------------------------------------------------
