@@ -141,4 +141,40 @@ QString mapPlaceAddress(const QString &address, const QString &postcode, const Q
     return kMapPlaceBase + parts.join('+');
 }
 
+namespace {
+
+bool refuseLink(QWidget *owner, const QString &address, const QString &why)
+{
+    rt::msg::show(rt::msg::Box{QStringLiteral("Ouverture d'un lien"),
+                               QStringLiteral("Ce lien ne peut pas être ouvert :|%1||%2")
+                                   .arg(withoutTrailingBlanks(address), why),
+                               rt::msg::Icon::Exclamation, rt::msg::Ok, 0, false},
+                  owner);
+    return false;
+}
+
+} // namespace
+
+bool openSite(QWidget *owner, const QString &site)
+{
+    const QString s = withoutTrailingBlanks(site).trimmed();
+    static const QRegularExpression schemeRe(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]+):"));
+    const auto m = schemeRe.match(s);
+    if (!m.hasMatch())
+        return URLHANDLER(owner, QStringLiteral("https://") + s);
+    const QString scheme = m.captured(1).toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return refuseLink(owner, s, QStringLiteral("Seules les adresses web (http, https) sont ouvertes."));
+    return URLHANDLER(owner, s);
+}
+
+bool openMail(QWidget *owner, const QString &email)
+{
+    const QString e = withoutTrailingBlanks(email).trimmed();
+    static const QRegularExpression plain(QStringLiteral("^[^@\\s?&;,<>\"]+@[^@\\s?&;,<>\"]+$"));
+    if (!plain.match(e).hasMatch())
+        return refuseLink(owner, e, QStringLiteral("L'adresse e-mail n'est pas valide."));
+    return URLHANDLER(owner, mailtoAddress(e));
+}
+
 } // namespace common

@@ -35,4 +35,11 @@ QString mailtoAddress(const QString &email);
 QString mapPlaceAddress(const QString &address, const QString &postcode, const QString &town,
                         const QString &country);
 
+// The link of a third party's web site and mail: only a web address (a
+// site given without scheme gets "https://") or a plain mail address (no
+// "?", no blank, one "@") is opened, through URLHANDLER; anything else
+// (a "file:" address, a mail carrying headers) is told and opens nothing.
+bool openSite(QWidget *owner, const QString &site);
+bool openMail(QWidget *owner, const QString &email);
+
 } // namespace common

@@ -1,6 +1,7 @@
 #include "common/form/code_list.h"
 
 #include "common/integrity/integrity.h"
+#include "runtime/form/bindings.h"
 #include "runtime/form/services.h"
 #include "runtime/msgbox.h"
 
@@ -49,7 +50,7 @@ rt::list::InPlaceDesc codeList(const CodeList &d)
     using namespace rt::list;
     InPlaceDesc s;
     s.procedure = d.procedure;
-    s.iniFile = QStringLiteral("./Fichiers/zembkennel.ini");
+    s.iniFile = d.iniFile;
     s.title = d.title;
     s.icon = QStringLiteral("PG.ICO");
     s.table = d.table;
@@ -77,8 +78,14 @@ rt::list::InPlaceDesc codeList(const CodeList &d)
     if (d.headerCentred)
         c.headerAlign = Qt::AlignCenter;
     InPlaceColumn col{c, d.field, d.length, {}};
-    if (d.focusColour)
-        col.prepare = [](QLineEdit *e) { e->setStyleSheet(QStringLiteral("background-color: #FFFF80;")); };
+    const bool focusColour = d.focusColour, capitals = d.capitals;
+    if (focusColour || capitals)
+        col.prepare = [focusColour, capitals](QLineEdit *e) {
+            if (focusColour)
+                e->setStyleSheet(QStringLiteral("background-color: #FFFF80;"));
+            if (capitals)
+                rt::form::applyTyping(e, rt::form::Typing::Capitals);
+        };
     s.columns = {col};
     s.buttons = d.buttons;
     s.selectCaption = d.selectCaption;

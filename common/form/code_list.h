@@ -38,6 +38,9 @@ struct CodeList {
     bool menuSelectOnly = false;   // the popup offers "Sélectionner" alone
     bool closeCancels = false;     // "Fermer" answers cancelled in every mode
     std::function<void(rt::list::InPlaceList &)> help; // "Aide" (among the buttons)
+    // The placement's file: the breeding program's unless told.
+    QString iniFile = QStringLiteral("./Fichiers/zembkennel.ini");
+    bool capitals = false; // typed letters come out in capitals
 };
 
 rt::list::InPlaceDesc codeList(const CodeList &d);

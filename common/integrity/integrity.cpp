@@ -153,6 +153,7 @@ private:
     }
     bool positionChildren(Table &child, const Relation &r, const Link &value);
     bool matches(Table &child, const Relation &r, const Link &value);
+    bool otherCase(const Table &child, const Relation &r, const Link &value) const;
     int deleteRule(const Relation &r, Table &parent);
     int changeRule(const Relation &r, const Link &oldValue, Table &parent);
 
@@ -174,6 +175,22 @@ bool Engine::positionChildren(Table &child, const Relation &r, const Link &value
     if (!r.conditionField.isEmpty())
         child.setText(r.conditionField, r.conditionValue);
     return child.setFromBuffer(key) == 0;
+}
+
+// A text whose parent key respects case links only the children holding
+// the same letters (the payment modes "Chèque" and "chèque" are two).
+bool Engine::otherCase(const Table &child, const Relation &r, const Link &value) const
+{
+    if (!value.text)
+        return false;
+    const TableDecl *parent = set_.declaration(r.parent);
+    const int field = parent ? parent->fieldIndex(r.parentField) : -1;
+    bool exact = false;
+    if (parent)
+        for (const rt::db::KeyDecl &k : parent->keys())
+            if (k.unique() && k.caseSensitive() && k.components.front().field == field)
+                exact = true;
+    return exact && !linkOf(child, r.childField).sameExactly(value);
 }
 
 bool Engine::matches(Table &child, const Relation &r, const Link &value)
@@ -201,6 +218,8 @@ int Engine::deleteRule(const Relation &r, Table &parent)
             return fail(35, r.messageName);
         if (!matches(child, r, value))
             return 0;
+        if (otherCase(child, r, value))
+            continue;
         switch (r.onDelete) {
         case OnDelete::Restrict:
             return fail(13, r.messageName);
@@ -240,12 +259,16 @@ int Engine::changeRule(const Relation &r, const Link &oldValue, Table &parent)
             return fail(35, r.messageName);
         if (!matches(child, r, oldValue))
             return 0;
+        if (otherCase(child, r, oldValue))
+            continue;
         if (r.onChange == OnChange::Restrict) {
             RISAVEERROR(tables_);
             setLink(parent, r.parentField, oldValue);
             STANDARDWARNING(12, r.messageName);
             return 1;
         }
+        if (set_.keepsOldValue && set_.keepsOldValue(tables_, r, child))
+            continue;
         setLink(child, r.childField, newValue);
         if (const int rc = child.put(); rc != 0)
             return failedWrite(child, rc, r.messageName);

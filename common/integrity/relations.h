@@ -7,6 +7,11 @@
 #include "runtime/storage/declaration.h"
 #include "runtime/storage/record.h"
 
+namespace rt::db {
+class Table;
+class TableSet;
+} // namespace rt::db
+
 #include <QString>
 #include <functional>
 #include <map>
@@ -70,6 +75,9 @@ struct RelationSet {
     // A record the data never let go whatever its children (a posted
     // invoice): the text shown instead of its delete, or none to go on.
     std::function<std::optional<QString>(const QString &label, const rt::db::Record &stored)> refuseDelete;
+    // A child a key-change cascade leaves as it is (its old value stays):
+    // a posted invoice, an entry line of a closed year keep their labels.
+    std::function<bool(rt::db::TableSet &tables, const Relation &r, const rt::db::Table &child)> keepsOldValue;
 
     const Relation *find(int number) const;
     // The rules of a parent view, in order (delete: every relation of the

@@ -4,7 +4,9 @@
 // lines were computed with, cannot be changed while a line carries it.
 #include "common/integrity/relations.h"
 
+#include "common/opening/checkopen.h"
 #include "common/tables/declarations.h"
+#include "runtime/storage/tableset.h"
 
 namespace common {
 
@@ -19,6 +21,20 @@ std::vector<QString> labelList(std::initializer_list<const char *> l)
     for (const char *x : l)
         v.push_back(QString::fromLatin1(x));
     return v;
+}
+
+// A fiscal year marked closed ("O"); an unknown year is open.
+bool anneeCloturee(rt::db::TableSet &tables, qint64 annee)
+{
+    if (annee == 0)
+        return false;
+    const OpenTables open(tables, {&EXERCICESCOMPTABLES()}, 1);
+    rt::db::Table &t = tables[EXERCICESCOMPTABLES()];
+    t.record().clear();
+    t.setInteger(QStringLiteral("ANNEE"), annee);
+    if (t.get(t.decl().keyIndex(QStringLiteral("KEY_ANNEE"))) != 0)
+        return false;
+    return t.text(QStringLiteral("FLAGCLOTURE")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0;
 }
 
 RelationSet makeFacturation()
@@ -79,6 +95,16 @@ RelationSet makeFacturation()
     n = addThirdPartyRules(s, n);
     s.relations.push_back(puppyDepositRelation(n++));
 
+    // A renamed label reaches the documents still open to change: a posted
+    // invoice and the lines of a closed year keep the text they were
+    // written with.
+    s.keepsOldValue = [](rt::db::TableSet &tables, const Relation &r, const rt::db::Table &child) {
+        if (r.parent != u"LIVRAISONS" && r.parent != u"BUT" && r.parent != u"MODEREGLEMENT")
+            return false;
+        if (r.child == u"FACTURES")
+            return child.text(QStringLiteral("FLAG_COMPTABILISATION")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0;
+        return anneeCloturee(tables, child.integer(QStringLiteral("EXERCICECOMPTABLE")));
+    };
     s.declaration = [](const QString &label) { return declarationFacturation(label); };
     // The breeding data are the breeding program's to create.
     s.readOnlyWhenPresent = [](const QString &label) { return declarationGestion(label) == nullptr; };
@@ -93,11 +119,12 @@ RelationSet makeFacturation()
     s.deleteLabels = labelList({"FACTURES", "LIGNESFACTURES", "REGLEMENTS", "ACOMPTES", "LIVRAISONS", "BUT",
                                 "CODESTVA", "TIERS", "PLANCOMPTABLE", "PLANCOMPTABLE1_ALIAS", "PLANCOMPTABLE2_ALIAS",
                                 "JOURNAUX", "EXERCICESCOMPTABLES", "POSTESANALYTIQUE", "MODEREGLEMENT",
-                                "LIGNESCOMPTABILITE", "DEPLACEMENTS"});
+                                "LIGNESCOMPTABILITE", "DEPLACEMENTS", "COMMUNES"});
     s.updateLabels = labelList({"FACTURES", "LIVRAISONS", "BUT", "TIERS", "CHIOTS", "CODESTVA", "PLANCOMPTABLE",
                                 "PLANCOMPTABLE1_ALIAS", "PLANCOMPTABLE2_ALIAS", "JOURNAUX", "MODEREGLEMENT",
                                 "EXERCICESCOMPTABLES", "REGLEMENTS", "LIGNESFACTURES", "ACOMPTES",
-                                "LIGNESCOMPTABILITE", "POSTESANALYTIQUE", "FISCALITE", "DEPLACEMENTS"});
+                                "LIGNESCOMPTABILITE", "POSTESANALYTIQUE", "FISCALITE", "DEPLACEMENTS",
+                                "COMMUNES"});
     // Those that keep nothing exist so that every table and child view has
     // one.
     s.snapLabels = labelList({"FACTURES", "JOURNAUX", "EXERCICESCOMPTABLES", "PLANCOMPTABLE", "PLANCOMPTABLE1_ALIAS",
@@ -105,7 +132,7 @@ RelationSet makeFacturation()
                               "MODEREGLEMENT", "POSTESANALYTIQUE", "REGLEMENTS", "LIGNESFACTURES",
                               "LIGNESFACTURES_ALIAS", "LIGNESCOMPTABILITE", "LIGNECOMPTABILITE_ALIAS",
                               "LIGNECOMPTABILITE_ALIAS_2", "LIGNESCOMPTA", "FISCALITE", "DEPLACEMENTS", "ACOMPTES",
-                              "TIERS_ALIAS", "TIERS_ALIAS_PRODUCTEUR"});
+                              "TIERS_ALIAS", "TIERS_ALIAS_PRODUCTEUR", "COMMUNES"});
     for (const auto &[label, name] :
          {std::pair{"FACTURES", "Factures"}, {"LIGNESFACTURES", "LignesFactures"}, {"REGLEMENTS", "Reglements"},
           {"ACOMPTES", "Acomptes"}, {"LIVRAISONS", "Livraisons"}, {"BUT", "But"}, {"CODESTVA", "CodesTVA"},
@@ -114,7 +141,7 @@ RelationSet makeFacturation()
           {"EXERCICESCOMPTABLES", "ExercicesComptables"}, {"POSTESANALYTIQUE", "PostesAnalytique"},
           {"MODEREGLEMENT", "ModeReglement"}, {"LIGNESCOMPTABILITE", "LignesComptabilite"},
           {"LIGNESCOMPTA", "LignesCompta"}, {"DEPLACEMENTS", "Deplacements"}, {"TIERS", "Tiers"},
-          {"CHIOTS", "Chiots"}, {"FISCALITE", "Fiscalite"}})
+          {"CHIOTS", "Chiots"}, {"FISCALITE", "Fiscalite"}, {"COMMUNES", "Communes"}})
         s.displayNames[QString::fromLatin1(label)] = QString::fromLatin1(name);
     return s;
 }

@@ -114,7 +114,7 @@ const TableDecl &MODEREGLEMENT()
         TableDecl("MODEREGLEMENT", "MOD", "ModeReglement", "Fichiers\\Compta.tps\\!ModeReglement.tps")
             .owner()
             .field("LIBELLE", ft::String(20))
-            .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique);
+            .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique | key::CaseSensitive);
     return d;
 }
 

@@ -151,7 +151,7 @@ const TableDecl &BUT()
     static const TableDecl d = TableDecl("BUT", "BUT", "But", "Fichiers\\Facturation.tps\\!But.tps")
                                    .owner()
                                    .field("BUT", ft::String(20))
-                                   .key("K_BUT", {"BUT"}, key::Unique); // a blank name is a value
+                                   .key("K_BUT", {"BUT"}, key::Unique | key::CaseSensitive); // a blank name is a value
     return d;
 }
 

@@ -21,5 +21,7 @@ inline qint32 DATE_DEBUT = 0;
 inline qint32 DATE_FIN = 0;
 inline int DERNIERNUMEROPIECE = 0;
 inline QString JOURNALVENTE;
+// The tab a caller asks Select_Tiers to open on ("Prod", "Prop", "Clie").
+inline QString CHOIXONGLET;
 
 } // namespace invoicing

@@ -1,41 +1,19 @@
 #pragma once
-// The pickers of third parties, each run in its caller's context (the caller
-// waits), on the picker framework of runtime/list/picker.h, each on its own
-// view of TIERS:
-//
-//   Select_Tiers        TIERS                   owners of the owner links, the puppy list
-//   Select_Producteur   TIERS_ALIAS_PRODUCTEUR  the producer of a breeding animal
-//   Select_Client       TIERS_ALIAS             the client of a register exit
-//   Select_Fournisseur  TIERS_ALIAS_PRODUCTEUR  the supplier of an entry or a puppy
-//
-// Role tabs ("Propriétaires", "Producteurs", "Clients": the flag "1" only)
-// and the letter tabs, joined with the caller's typed condition as
-// (caller) and (role and letter). Adds, changes and deletes go through the
-// member's form (MAJ_Tiers, MAJ_Producteurs, MAJ_Clients, MAJ_Fournisseurs)
-// and leave the answer cancelled until "Sélectionner". A third party chosen
-// in Select_Tiers becomes an owner. Registered by name too: the request is
-// then GLOBALREQUEST, without restriction.
+// The breeding program's pickers of third parties (the shared family of
+// common/thirdparties/select_tiers.h, with the program's placement file and
+// its CHOIXONGLET). Registered by name too: the request is then
+// GLOBALREQUEST, without restriction.
 //
 //   int r = co_await kennel::selectThirdParty(ctx, kennel::TiersPicker::Tiers);
 //   if (r == rt::response::Completed) … ctx's TIERS buffer holds the choice
-#include "runtime/list/condition.h"
-
-#ifndef Q_MOC_RUN
-#include "runtime/context.h"
-#endif
-
-#include <QString>
+#include "common/thirdparties/select_tiers.h"
 
 namespace kennel {
 
-enum class TiersPicker { Tiers, Producteur, Client, Fournisseur };
+using common::firstTiersTab;
+using common::TiersPicker;
 
 rt::Task<int> selectThirdParty(rt::Context &ctx, TiersPicker which, rt::list::Cond filter = {},
                                int request = rt::request::Select);
-
-// The tab Select_Tiers opens on for the program-wide choice CHOIXONGLET:
-// "Prod", "Prop", "Clie" (exactly, trailing blanks aside) the producers,
-// owners, clients; anything else the first tab "N°.".
-int firstTiersTab(const QString &choice);
 
 } // namespace kennel

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -88,6 +89,14 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Se
     }
     list_->setColumns(std::move(columns));
     list_->setToolTip(desc.listTip);
+    if (!desc.sheetTabs.isEmpty()) {
+        sheetTabs_ = new QTabBar(this);
+        sheetTabs_->setExpanding(false);
+        for (const QString &t : desc.sheetTabs)
+            sheetTabs_->addTab(t);
+        left->addWidget(sheetTabs_);
+        connect(sheetTabs_, &QTabBar::currentChanged, this, [this] { refresh(true); });
+    }
     left->addWidget(list_, 1);
     if (desc.showCount)
         count_ = addCountLine(left, this);
@@ -143,6 +152,9 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Se
     connect(list_, &ListWidget::selectionChanged, this, [this] { updateButtons(); });
     connect(list_, &ListWidget::pageSizeChanged, this, [this] { ctx_.post(rt::event::Refresh); });
     list_->view()->horizontalHeader()->installEventFilter(this);
+    if (desc.headerFits)
+        connect(list_->view()->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+                [this](int section) { list_->view()->resizeColumnToContents(section); });
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, false, true});
 }
 

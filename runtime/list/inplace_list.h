@@ -34,6 +34,7 @@
 #endif
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -43,6 +44,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabBar;
 
 namespace rt::form {
 class Services;
@@ -134,6 +136,12 @@ struct InPlaceDesc {
     bool menuSelectOnly = false;
     // "Aide" pressed.
     std::function<void(InPlaceList &)> help;
+    // Tabs above the list that read the same order (the towns' "Code
+    // Postal" and "Ville"): a change of tab reads the page again.
+    QStringList sheetTabs;
+    // A header double click fits the column to its contents instead of
+    // ordering (the payment modes).
+    bool headerFits = false;
 };
 
 class InPlaceList : public ListWindow {
@@ -149,6 +157,7 @@ public:
     ListWidget *list() const { return list_; }
     QPushButton *button(InPlaceButton b) const;
     QLabel *countLabel() const { return count_; }
+    QTabBar *sheetTabs() const { return sheetTabs_; }
     bool selecting() const { return request_ == 4; }
     int response() const { return response_; }
     QString menuText() const;
@@ -216,6 +225,7 @@ private:
     std::unique_ptr<Browser> browser_;
     ListWidget *list_ = nullptr;
     QLabel *count_ = nullptr;
+    QTabBar *sheetTabs_ = nullptr;
     std::vector<std::pair<InPlaceButton, QPushButton *>> buttons_;
     std::vector<QLineEdit *> editors_;
     std::unique_ptr<rt::db::Record> kept_;

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace rt::db {
@@ -71,6 +73,18 @@ int collateNoCase(void *, int na, const void *a, int nb, const void *b)
     return pb < eb ? -1 : 0;
 }
 
+// The order of a case-respecting key: the order without case first, so
+// equal letters stay side by side, then the exact text.
+int collateCase(void *, int na, const void *a, int nb, const void *b)
+{
+    if (const int c = collateNoCase(nullptr, na, a, nb, b); c != 0)
+        return c;
+    const int c = std::memcmp(a, b, size_t(std::min(na, nb)));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
 } // namespace
 
 static thread_local int openTransactions = 0;
@@ -120,6 +134,7 @@ int removeLeftoverCommitFiles()
 void registerCollation(sqlite3 *db)
 {
     sqlite3_create_collation_v2(db, "ZKNOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
+    sqlite3_create_collation_v2(db, "ZKCASE", SQLITE_UTF8, nullptr, collateCase, nullptr);
 }
 
 Connection::Connection() : folder_(rt::paths::programFolder())

@@ -296,6 +296,13 @@ int TableDecl::idKey() const
     return -1;
 }
 
+QString TableDecl::keysSignatureBeforeCase() const
+{
+    QString s = keysSignatureBeforeDrafts();
+    s.remove(u'C');
+    return s + QStringLiteral("+B");
+}
+
 QString TableDecl::keysSignatureBeforeDrafts() const
 {
     QStringList keys;
@@ -305,7 +312,8 @@ QString TableDecl::keysSignatureBeforeDrafts() const
             comps << (c.descending ? QStringLiteral("-%1").arg(c.slot) : QString::number(c.slot));
         keys << QStringLiteral("%1%2(%3)")
                     .arg(k.unique() ? u'U' : u'D')
-                    .arg(k.optional() ? QStringLiteral("O") : QString())
+                    .arg(QString(k.optional() ? QStringLiteral("O") : QString()) +
+                         (k.caseSensitive() ? QStringLiteral("C") : QString()))
                     .arg(comps.join(u','));
     }
     return keys.join(u';');

@@ -70,6 +70,10 @@ enum Flags : unsigned {
     Unique = 1,   // an add or put that repeats the value fails with 40
     Optional = 2, // a record whose key fields are all blank or zero has no entry
     Primary = 4,  // marked primary; changes nothing
+    // Its text components respect letter case ("Chèque" and "chèque" are
+    // two values); equal letters still order side by side. Without it every
+    // key compares text without regard to case.
+    CaseSensitive = 8,
 };
 }
 
@@ -99,6 +103,7 @@ struct KeyDecl {
 
     bool unique() const { return flags & key::Unique; }
     bool optional() const { return flags & key::Optional; }
+    bool caseSensitive() const { return flags & key::CaseSensitive; }
 };
 
 class TableDecl {
@@ -159,6 +164,9 @@ public:
     // (no draft marker): such a table is brought up to date silently when it
     // opens.
     QString keysSignatureBeforeDrafts() const;
+    // The signature as it read before keys could respect case: a container
+    // made then has its keys rebuilt at open.
+    QString keysSignatureBeforeCase() const;
 
     // Whether a container recording the layout `stored` holds records of the
     // layout `declared` as they are, every field only widened: a longer text

@@ -143,6 +143,15 @@ QByteArray Table::createSql() const
     return sql + ", zk_draft TEXT NOT NULL DEFAULT '')";
 }
 
+// A key component as its index and its reads compare it: the text of a
+// case-respecting key by ZKCASE, every other by the column's own order.
+static QByteArray keyColumn(const TableDecl &d, const KeyDecl &k, const KeyComponent &c)
+{
+    if (k.caseSensitive() && d.fields()[size_t(c.field)].type.isText())
+        return col(c.slot) + " COLLATE ZKCASE";
+    return col(c.slot);
+}
+
 static QByteArray optionalCondition(const TableDecl &d, const KeyDecl &k)
 {
     QByteArrayList terms;
@@ -159,7 +168,7 @@ std::vector<QByteArray> Table::indexSql() const
         const KeyDecl &k = keys[i];
         QByteArrayList cols;
         for (const KeyComponent &c : k.components)
-            cols << col(c.slot) + (c.descending ? " DESC" : "");
+            cols << keyColumn(*decl_, k, c) + (c.descending ? " DESC" : "");
         QByteArray sql = QByteArray("CREATE ") + (k.unique() ? "UNIQUE " : "") + "INDEX \"" +
                          container_->alias + "\"." +
                          quote(tableName() + "#k" + QString::number(qsizetype(i))) + " ON " +
@@ -216,11 +225,13 @@ Table::KeySql &Table::keySql(int key)
     slot = std::make_unique<KeySql>();
     KeySql &k = *slot;
     QByteArray optional;
+    std::vector<QByteArray> compCols;
     if (key >= 0) {
         const KeyDecl &kd = decl_->keys()[size_t(key)];
         for (const KeyComponent &c : kd.components) {
             k.compSlots.push_back(c.slot);
             k.desc.push_back(c.descending);
+            compCols.push_back(keyColumn(*decl_, kd, c));
         }
         if (kd.optional())
             optional = " AND " + optionalCondition(*decl_, kd);
@@ -231,14 +242,14 @@ Table::KeySql &Table::keySql(int key)
     auto order = [&](int from, bool forward) {
         QByteArrayList parts;
         for (int i = from; i < n; ++i)
-            parts << col(k.compSlots[size_t(i)]) + ((k.desc[size_t(i)] != !forward) ? " DESC" : "");
+            parts << compCols[size_t(i)] + ((k.desc[size_t(i)] != !forward) ? " DESC" : "");
         parts << QByteArray(forward ? "zk_pos" : "zk_pos DESC");
         return " ORDER BY " + parts.join(", ") + " LIMIT 1";
     };
     auto equal = [&](int count) {
         QByteArray w = "1";
         for (int i = 0; i < count; ++i)
-            w += " AND " + col(k.compSlots[size_t(i)]) + " = ?";
+            w += " AND " + compCols[size_t(i)] + " = ?";
         return w;
     };
     k.first = select_ + "1" + k.cond + order(0, true);
@@ -249,7 +260,7 @@ Table::KeySql &Table::keySql(int key)
         auto &list = forward ? k.next : k.prev;
         for (int level = 0; level < n; ++level) {
             const bool greater = k.desc[size_t(level)] == !forward;
-            list.push_back(select_ + equal(level) + " AND " + col(k.compSlots[size_t(level)]) +
+            list.push_back(select_ + equal(level) + " AND " + compCols[size_t(level)] +
                            (greater ? " > ?" : " < ?") + k.cond + order(level, forward));
         }
         list.push_back(select_ + equal(n) + (forward ? " AND zk_pos > ?" : " AND zk_pos < ?") + k.cond +
@@ -398,7 +409,8 @@ int Table::open()
         // A container made before drafts existed is brought up to date at
         // once (a column and the keys that leave drafts out); when that
         // cannot be done now, its keys are rebuilt the usual way.
-        if (storedKeys != decl_->keysSignatureBeforeDrafts() || buildKeys() != kOk)
+        if ((storedKeys != decl_->keysSignatureBeforeDrafts() && storedKeys != decl_->keysSignatureBeforeCase()) ||
+            buildKeys() != kOk)
             return fail(makeError(kKeysInvalid));
     }
     // Every declared key must have its index.

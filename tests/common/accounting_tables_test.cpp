@@ -235,8 +235,11 @@ TEST(AccountingTables, KeyEdgeCases)
         {"two titles differing only by case", PLANCOMPTABLE(),
          {{{"COMPTE", "4010000"}, {"INTITULE", "Fournisseurs"}}},
          {{"COMPTE", "4110000"}, {"INTITULE", "FOURNISSEURS"}}, rt::db::kDuplicateKey},
+        // A payment mode's key respects case: "CHÈQUE" is another mode.
         {"two payment modes differing only by case", MODEREGLEMENT(), {{{"LIBELLE", "Chèque"}}},
-         {{"LIBELLE", "CHÈQUE"}}, rt::db::kDuplicateKey},
+         {{"LIBELLE", "CHÈQUE"}}, rt::db::kOk},
+        {"the same payment mode twice", MODEREGLEMENT(), {{{"LIBELLE", "Chèque"}}}, {{"LIBELLE", "Chèque"}},
+         rt::db::kDuplicateKey},
         {"two analytic posts differing only by case", POSTESANALYTIQUE(), {{{"AFFECTATIONANALYTIQUE", "Élevage"}}},
          {{"AFFECTATIONANALYTIQUE", "élevage"}}, rt::db::kDuplicateKey},
         {"journals without an attached account", JOURNAUX(),

@@ -221,6 +221,40 @@ std::vector<Case> cases()
         {"invoice 12 renumbered onto an existing 15", {{FACTURES, {{"NUM_FACT", 15}}}}, FACTURES, {{"NUM_FACT", 12}},
          "K_NUM_FACT", {{"NUM_FACT", 15}}, 1, 15, "Factures",
          {{LIGNESFACTURES, "NUM_FACT", 12, 2}, {REGLEMENTS, "NFACTURE", 12, 1}, {FACTURES, "NUM_FACT", 12, 1}}},
+        // Payment modes and purposes respect case: "chèque" is another mode.
+        {"payment mode renamed, its other case kept",
+         {{MODEREGLEMENT, {{"LIBELLE", "chèque"}}},
+          {LIGNESCOMPTABILITE, {{"ID", 10}, {"EXERCICECOMPTABLE", 2009}, {"MODEREGLEMENT", "chèque"}}},
+          {LIGNESCOMPTA, {{"ID", 10}, {"MODEREGLEMENT", "chèque"}}}},
+         MODEREGLEMENT, {{"LIBELLE", "Chèque"}}, "KEY_LIBELLE", {{"LIBELLE", "Chq"}}, 0, 0, "",
+         {{LIGNESCOMPTABILITE, "MODEREGLEMENT", "Chq", 1}, {LIGNESCOMPTABILITE, "MODEREGLEMENT", "chèque", 1},
+          {LIGNESCOMPTA, "MODEREGLEMENT", "Chq", 1}, {LIGNESCOMPTA, "MODEREGLEMENT", "chèque", 1}}},
+        {"payment mode whose other case only is in use",
+         {{MODEREGLEMENT, {{"LIBELLE", "Virement"}}}, {LIGNESCOMPTABILITE, {{"ID", 10}, {"MODEREGLEMENT", "virement"}}}},
+         MODEREGLEMENT, {{"LIBELLE", "Virement"}}, "KEY_LIBELLE", none, 0, 0, "",
+         {{MODEREGLEMENT, "LIBELLE", "Virement", 0}, {LIGNESCOMPTABILITE, "MODEREGLEMENT", "virement", 1}}},
+        {"purpose whose other case is in use", {{BUT, {{"BUT", "COMPAGNIE"}}}}, BUT, {{"BUT", "COMPAGNIE"}}, "K_BUT",
+         none, 0, 0, "", {{BUT, "BUT", "COMPAGNIE", 0}, {FACTURES, "BUT_FACT", "Compagnie", 1}}},
+        // What was posted or closed keeps the words it was written with.
+        {"delivery mode renamed, a posted invoice keeps it",
+         {{FACTURES, {{"NUM_FACT", 14}, {"LIVRAIS_FACT", "Poste"}, {"FLAG_COMPTABILISATION", "O"}}},
+          {FACTURES, {{"NUM_FACT", 16}, {"LIVRAIS_FACT", "Poste"}, {"FLAG_COMPTABILISATION", "N"}}},
+          {FACTURES, {{"NUM_FACT", 17}, {"LIVRAIS_FACT", "Main propre"}}}},
+         LIVRAISONS, {{"LIVRAISON", "Poste"}}, "K_LIVRAISON", {{"LIVRAISON", "Colissimo"}}, 0, 0, "",
+         {{FACTURES, "LIVRAIS_FACT", "Colissimo", 2}, {FACTURES, "LIVRAIS_FACT", "Poste", 1},
+          {FACTURES, "LIVRAIS_FACT", "Main propre", 1}}},
+        {"payment mode renamed, a closed year keeps it",
+         {{EXERCICESCOMPTABLES, {{"ANNEE", 2008}, {"FLAGCLOTURE", "O"}}},
+          {LIGNESCOMPTABILITE, {{"ID", 10}, {"EXERCICECOMPTABLE", 2008}, {"MODEREGLEMENT", "Chèque"}}},
+          {LIGNESCOMPTA, {{"ID", 10}, {"EXERCICECOMPTABLE", 2008}, {"MODEREGLEMENT", "Chèque"}}}},
+         MODEREGLEMENT, {{"LIBELLE", "Chèque"}}, "KEY_LIBELLE", {{"LIBELLE", "Chq"}}, 0, 0, "",
+         {{LIGNESCOMPTABILITE, "MODEREGLEMENT", "Chq", 1}, {LIGNESCOMPTABILITE, "MODEREGLEMENT", "Chèque", 1},
+          {LIGNESCOMPTA, "MODEREGLEMENT", "Chq", 1}, {LIGNESCOMPTA, "MODEREGLEMENT", "Chèque", 1}}},
+        {"closed year: the payment mode still cannot be deleted",
+         {{EXERCICESCOMPTABLES, {{"ANNEE", 2008}, {"FLAGCLOTURE", "O"}}}, {MODEREGLEMENT, {{"LIBELLE", "Carte"}}},
+          {LIGNESCOMPTABILITE, {{"ID", 10}, {"EXERCICECOMPTABLE", 2008}, {"MODEREGLEMENT", "Carte"}}}},
+         MODEREGLEMENT, {{"LIBELLE", "Carte"}}, "KEY_LIBELLE", none, 1, 13, "LignesComptabilite",
+         {{MODEREGLEMENT, "LIBELLE", "Carte", 1}}},
     };
 }
 
@@ -288,8 +322,9 @@ TEST(RelationsFacturation, EveryRuleNamesFieldsAKeyAndALabelThatExist)
     for (const auto *labels : {&set.deleteLabels, &set.updateLabels, &set.snapLabels})
         for (const QString &l : *labels)
             EXPECT_TRUE(set.declaration(l)) << l.toStdString();
-    EXPECT_EQ(set.deleteLabels.size(), 17u);
-    EXPECT_EQ(set.updateLabels.size(), 19u);
+    // The towns have their delete and update for the program's towns list.
+    EXPECT_EQ(set.deleteLabels.size(), 18u);
+    EXPECT_EQ(set.updateLabels.size(), 20u);
     EXPECT_EQ(set.displayName(QStringLiteral("PLANCOMPTABLE2_ALIAS")), QStringLiteral("PlanComptable2_Alias"));
     // A VAT code's delete no longer reaches the chart; an invoice's covers
     // its lines and payments.

@@ -726,3 +726,53 @@ TEST(StorageConnection, AWorkerThreadWorksThroughItsOwnConnection)
     EXPECT_EQ(workerCount, 2);
     EXPECT_EQ(t.records(), 2);
 }
+
+TEST(StorageKeys, ACaseRespectingKeyKeepsTwoCasesSideBySideAndAnOlderContainerIsReindexedAtOpen)
+{
+    testsupport::TempProgramFolder folder;
+    static const TableDecl before = TableDecl("MODES", "MOD", "Modes", "Fichiers\\Modes.tps")
+                                        .field("LIBELLE", ft::String(20))
+                                        .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique);
+    static const TableDecl exact = TableDecl("MODES", "MOD", "Modes", "Fichiers\\Modes.tps")
+                                       .field("LIBELLE", ft::String(20))
+                                       .key("KEY_LIBELLE", {"LIBELLE"}, key::Unique | key::CaseSensitive);
+    auto add = [](Table &t, const QString &label) {
+        t.record().clear();
+        t.setText("LIBELLE", label);
+        return t.add();
+    };
+    {
+        // Made while every key ignored case: "chèque" repeats "Chèque".
+        TableSet set;
+        Table &t = set[before];
+        ASSERT_EQ(t.create(), kOk);
+        ASSERT_EQ(t.open(), kOk);
+        ASSERT_EQ(add(t, QString::fromUtf8("Chèque")), kOk);
+        ASSERT_EQ(add(t, "Virement"), kOk);
+        EXPECT_EQ(add(t, QString::fromUtf8("chèque")), kDuplicateKey);
+    }
+    TableSet set;
+    Table &t = set[exact];
+    ASSERT_EQ(t.open(), kOk) << t.error().text.toStdString();
+    struct Case {
+        const char *label;
+        int rc;
+    } cases[] = {
+        {"chèque", kOk}, {"CHÈQUE", kOk}, {"Chèque", kDuplicateKey}, {"Espèces", kOk}, {"virement", kOk},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(add(t, QString::fromUtf8(c.label)), c.rc) << c.label;
+    // Equal letters side by side, whatever their case.
+    const QStringList order = readAll(t, 0, "LIBELLE");
+    ASSERT_EQ(order.size(), 6);
+    EXPECT_EQ(order.mid(0, 3).join(u',').toLower(), QString::fromUtf8("chèque,chèque,chèque"));
+    EXPECT_EQ(order.at(3), QString::fromUtf8("Espèces"));
+    EXPECT_EQ(order.mid(4).join(u',').toLower(), "virement,virement");
+    // A lookup finds the exact case only.
+    t.record().clear();
+    t.setText("LIBELLE", QString::fromUtf8("CHÈQUE"));
+    ASSERT_EQ(t.get("KEY_LIBELLE"), kOk);
+    EXPECT_EQ(t.text("LIBELLE"), QString::fromUtf8("CHÈQUE"));
+    t.setText("LIBELLE", "VIREMENT");
+    EXPECT_EQ(t.get("KEY_LIBELLE"), kRecordNotFound);
+}

@@ -1,8 +1,10 @@
-#include "kennel/thirdparties/maj_tiers.h"
+#include "common/thirdparties/fiche_tiers.h"
 
 #include "common/form/form_services.h"
+#include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
+#include "common/typed_procedure.h"
 #include "common/url_handler.h"
 #include "common/window_placement.h"
 #include "runtime/date.h"
@@ -10,6 +12,7 @@
 #include "runtime/picture.h"
 #include "runtime/storage/record.h"
 #include "runtime/window.h"
+#include "runtime/storage/tableset.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +29,7 @@
 
 #include <algorithm>
 
-namespace kennel {
+namespace common {
 
 namespace {
 
@@ -36,7 +39,7 @@ rt::form::Options tiersOptions(const TiersVariant &v)
 {
     rt::form::Options o;
     o.procedure = QString::fromLatin1(v.procedure);
-    o.iniFile = common::kKennelIni;
+    o.iniFile = v.iniFile;
     o.table = &v.table();
     o.otherTables = {&common::AFFIXES(), &common::COMMUNES()};
     o.historyKey = v.history;
@@ -68,35 +71,13 @@ QLineEdit *line(QWidget *parent, const char *name)
 
 } // namespace
 
-const TiersVariant &tiersVariant(TiersForm form)
-{
-    using rt::form::HistoryKey;
-    static const TiersVariant variants[] = {
-        {"MAJ_Tiers", common::TIERS, "Ajouter un tiers  (New)", "Modifier un tiers  (%1)", kStatuses, kCivilities,
-         true, true, false, true, true, "Localisation sur Google Map.", true, false, "Web", HistoryKey::CtrlApostrophe,
-         false, CapitalAll, false, false, false},
-        {"MAJ_Clients", common::TIERS_ALIAS, "Ajout d'un client", "Modification d'un client",
-         {u("Particulier"), u("Eleveur"), u("Magasin"), u("Autre")}, kCivilities.mid(0, 7), false, false, true, false,
-         false, "", false, false, "Web", HistoryKey::CtrlApostrophe, false, 0, true, false, false},
-        {"MAJ_Fournisseurs", common::TIERS_ALIAS_PRODUCTEUR, "Ajout d'un Tiers", nullptr, kStatuses, kCivilities, true,
-         true, true, true, true, "Localisation sur Google Map.", false, true, "Site web", HistoryKey::CtrlH, true,
-         CapitalAll, false, true, true},
-        {"MAJ_Producteurs", common::TIERS_ALIAS_PRODUCTEUR, "Ajouter un tiers  (New)", "Modifier un tiers  (%1)",
-         kStatuses, kCivilities, true, true, true, false, true, "", true, false, "Web", HistoryKey::CtrlApostrophe,
-         false, CapitalName | CapitalPostcode | CapitalPhones, false, true, false},
-    };
-    return variants[int(form)];
-}
+const QStringList &tiersStatuses() { return kStatuses; }
+const QStringList &tiersCivilities() { return kCivilities; }
 
 FicheTiers::FicheTiers(rt::Context &ctx, rt::form::Services &services, const TiersVariant &variant)
     : UpdateForm(ctx, services, tiersOptions(variant)), variant_(variant)
 {
     build();
-}
-
-FicheTiers::FicheTiers(rt::Context &ctx, rt::form::Services &services)
-    : FicheTiers(ctx, services, tiersVariant(TiersForm::Tiers))
-{
 }
 
 FicheTiers::FicheTiers(rt::Context &ctx, const TiersVariant &variant)
@@ -182,6 +163,25 @@ void FicheTiers::build()
     auto *comptePrompt = new QLabel(u("Plan compt. :"), identite);
     g->addWidget(comptePrompt, row, 2);
     g->addWidget(compte_, row++, 3);
+    if (v.chartAccount) {
+        const QString tip = u("Choisissez le compte du plan comptable associé à ce tiers.");
+        auto *planComptable = new QPushButton(u("Plan comptable"), identite);
+        planComptable->setObjectName(QStringLiteral("planComptable"));
+        planComptable->setToolTip(tip);
+        planComptable->setAutoDefault(false);
+        compteChoisi_ = new QLineEdit(identite);
+        compteChoisi_->setObjectName(QStringLiteral("compteChoisi"));
+        compteChoisi_->setReadOnly(true);
+        compteChoisi_->setToolTip(tip);
+        compteChoisi_->setMaxLength(7);
+        compteChoisi_->installEventFilter(this);
+        auto *association = new QHBoxLayout;
+        association->addWidget(planComptable);
+        association->addWidget(new QLabel(u("Associer la fiche Tiers à un compte 411 du PC."), identite), 1);
+        association->addWidget(compteChoisi_);
+        g->addLayout(association, row++, 0, 1, 4);
+        connect(planComptable, &QPushButton::clicked, this, [this] { context().spawn(choisirCompte(true)); });
+    }
     g->addWidget(new QLabel(u("Civilité :"), identite), row, 0);
     g->addWidget(civilite, row++, 1);
     g->addWidget(new QLabel(u("Nom :"), identite), row, 0);
@@ -212,6 +212,10 @@ void FicheTiers::build()
     for (QWidget *w : std::initializer_list<QWidget *>{comptePrompt, compte_, longitudePrompt, longitude_,
                                                        latitudePrompt, latitude_})
         w->setVisible(v.coordinates);
+    if (v.chartAccount) { // the account has its own row
+        comptePrompt->hide();
+        compte_->hide();
+    }
     ajoutCommune->setVisible(v.addTown);
     carte->setVisible(v.mapLink);
 
@@ -339,9 +343,9 @@ void FicheTiers::build()
     // Links: only through the checked opener, each address encoded.
     connect(carte, &QPushButton::clicked, this, [this] { common::URLHANDLER(this, mapAddress_); });
     connect(email_, &QPushButton::clicked, this,
-            [this] { common::URLHANDLER(this, common::mailtoAddress(record().text(QStringLiteral("EMAIL")))); });
+            [this] { common::openMail(this, record().text(QStringLiteral("EMAIL"))); });
     connect(web_, &QPushButton::clicked, this,
-            [this] { common::URLHANDLER(this, rt::db::trimRight(record().text(QStringLiteral("SITEWEB")))); });
+            [this] { common::openSite(this, record().text(QStringLiteral("SITEWEB"))); });
     connect(ajoutCommune, &QPushButton::clicked, this, [this] {
         common::startProcedure(context().contexts(), QStringLiteral("Liste_Communes"));
         refreshWindow();
@@ -375,6 +379,8 @@ void FicheTiers::refreshWindow()
     const rt::db::Record &r = record();
     creee_->setText(rt::picture::formatDate(std::int32_t(r.integer(QStringLiteral("DATECREATION"))), u"@d06"));
     compte_->setText(rt::db::trimRight(r.text(QStringLiteral("COMPTE"))));
+    if (compteChoisi_)
+        compteChoisi_->setText(compte_->text());
     const auto coordinate = [&](const char *field) {
         return rt::picture::formatNumber(r.decimal(QString::fromLatin1(field)), u"@n9.6b");
     };
@@ -412,24 +418,58 @@ void FicheTiers::resizeEvent(QResizeEvent *event)
     refreshWindow();
 }
 
-namespace {
-
-rt::Task<> runMember(rt::Context &ctx, TiersForm member)
+bool FicheTiers::eventFilter(QObject *watched, QEvent *event)
 {
-    FicheTiers form(ctx, tiersVariant(member));
+    if (watched == compteChoisi_ && event->type() == QEvent::FocusIn && !choisit_ &&
+        request() != rt::request::View)
+        context().spawn(choisirCompte(false));
+    return UpdateForm::eventFilter(watched, event);
+}
+
+bool FicheTiers::compteConnu(const QString &compte)
+{
+    rt::db::TableSet &set = context().local<rt::db::TableSet>();
+    const OpenTables open(set, {&PLANCOMPTABLE1_ALIAS()}, 1);
+    rt::db::Table &t = set[PLANCOMPTABLE1_ALIAS()];
+    t.record().clear();
+    t.setText(QStringLiteral("COMPTE"), compte);
+    return t.get(QStringLiteral("KEY_COMPTE")) == 0;
+}
+
+rt::Task<> FicheTiers::choisirCompte(bool fromButton)
+{
+    if (choisit_)
+        co_return;
+    choisit_ = true;
+    const QString actuel = rt::db::trimRight(record().text(QStringLiteral("COMPTE")));
+    if (fromButton || actuel.isEmpty() || !compteConnu(actuel)) {
+        ChoixCompte choix;
+        if (fromButton) {
+            choix.classe = QStringLiteral("4");
+            choix.onglet = QStringLiteral("6");
+        } else {
+            choix.compte = actuel;
+        }
+        rt::Context &ctx = context();
+        const int demande = ctx.GLOBALREQUEST;
+        ctx.GLOBALREQUEST = rt::request::Select;
+        const int reponse =
+            co_await callTypedProcedure(ctx, QStringLiteral("Liste_PlanComptable_Alias1"), choix);
+        ctx.GLOBALREQUEST = demande;
+        if (reponse == rt::response::Completed)
+            record().setText(QStringLiteral("COMPTE"), choix.compte);
+        redisplay(true);
+        // Back on the form past the account, which would ask again.
+        if (compteChoisi_ && compteChoisi_->hasFocus())
+            focusNextChild();
+    }
+    choisit_ = false;
+}
+
+rt::Task<> runTiersForm(rt::Context &ctx, const TiersVariant &variant)
+{
+    FicheTiers form(ctx, variant);
     co_await form.exec();
 }
 
-} // namespace
-
-rt::Task<> MAJ_Tiers(rt::Context &ctx) { return runMember(ctx, TiersForm::Tiers); }
-rt::Task<> MAJ_Clients(rt::Context &ctx) { return runMember(ctx, TiersForm::Clients); }
-rt::Task<> MAJ_Fournisseurs(rt::Context &ctx) { return runMember(ctx, TiersForm::Fournisseurs); }
-rt::Task<> MAJ_Producteurs(rt::Context &ctx) { return runMember(ctx, TiersForm::Producteurs); }
-
-ZK_PROCEDURE(MAJ_Tiers);
-ZK_PROCEDURE(MAJ_Clients);
-ZK_PROCEDURE(MAJ_Fournisseurs);
-ZK_PROCEDURE(MAJ_Producteurs);
-
-} // namespace kennel
+} // namespace common

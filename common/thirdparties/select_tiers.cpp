@@ -1,4 +1,4 @@
-#include "kennel/thirdparties/select_tiers.h"
+#include "common/thirdparties/select_tiers.h"
 
 #include "common/form/form_services.h"
 #include "common/integrity/integrity.h"
@@ -7,12 +7,14 @@
 #include "common/window_placement.h"
 #include "common/tables/declarations.h"
 #include "common/url_handler.h"
-#include "kennel/animal/module_state.h"
 #include "runtime/list/picker.h"
 #include "runtime/storage/record.h"
 #include "runtime/storage/table.h"
 
-namespace kennel {
+#include <map>
+#include <memory>
+
+namespace common {
 
 using namespace rt::list;
 
@@ -52,17 +54,23 @@ PickerTab roleTab(const rt::db::TableDecl &d, const char *caption, const char *k
 }
 
 // The tab listing every third party: its order and locator by member.
-PickerTab allTab(const rt::db::TableDecl &d, TiersPicker which)
+PickerTab allTab(const rt::db::TableDecl &d, TiersPicker which, bool numberById)
 {
     PickerTab t;
     t.caption = u("Tous / N°.");
     const FieldRef nom = field(d, "NOM");
     switch (which) {
-    case TiersPicker::Tiers: // "N°.": by name, one initial at a time
+    case TiersPicker::Tiers:
         t.caption = u("N°.");
-        t.key = d.keyIndex("KEY_NOM");
-        t.search = {SearchKind::Step, nom};
-        t.stops = {StopsKind::Text, nom, 20};
+        if (numberById) { // by id, a typed digit steps through the ids
+            t.key = d.keyIndex("KEY_ID");
+            t.search = {SearchKind::Step, field(d, "ID")};
+            t.stops = {StopsKind::Number, field(d, "ID"), 0};
+        } else { // by name, one initial at a time
+            t.key = d.keyIndex("KEY_NOM");
+            t.search = {SearchKind::Step, nom};
+            t.stops = {StopsKind::Text, nom, 20};
+        }
         break;
     case TiersPicker::Producteur:
         t.key = d.keyIndex("KEY_NOM");
@@ -94,13 +102,13 @@ ListColumn textColumn(const rt::db::TableDecl &d, const char *caption, const cha
     return c;
 }
 
-PickerDesc makeDesc(TiersPicker which)
+PickerDesc makeDesc(const TiersPrograms &program, TiersPicker which)
 {
     const Member &m = member(which);
     const rt::db::TableDecl &d = m.view();
     PickerDesc desc;
     desc.procedure = QString::fromLatin1(m.procedure);
-    desc.iniFile = common::kKennelIni;
+    desc.iniFile = program.iniFile;
     desc.title = u("Liste des tiers");
     desc.icon = QStringLiteral("group.ico");
     desc.table = &d;
@@ -117,9 +125,16 @@ PickerDesc makeDesc(TiersPicker which)
                                     std::pair{"Site Web:", "SITEWEB"}})
         desc.details.push_back({u(prompt), QString::fromLatin1(f)});
     desc.memo = QStringLiteral("COMMENTAIRES");
-    desc.links = {{QStringLiteral("Email"), QStringLiteral("EMAIL"), &common::mailtoAddress},
+    // Only a web site or a plain mail address opens (openSite, openMail).
+    desc.links = {{QStringLiteral("Email"), QStringLiteral("EMAIL"),
+                   [](const QString &v) { return QStringLiteral("mailto:") + v; }},
                   {QStringLiteral("Site Web"), QStringLiteral("SITEWEB"), [](const QString &v) { return v; }}};
-    desc.openAddress = [](QWidget *owner, const QString &address) { common::URLHANDLER(owner, address); };
+    desc.openAddress = [](QWidget *owner, const QString &address) {
+        if (address.startsWith(QLatin1String("mailto:")))
+            common::openMail(owner, address.mid(7));
+        else
+            common::openSite(owner, address);
+    };
     // ID, name, first name, affix; under the affix the postcode, town, country.
     if (m.idColumn)
         desc.columns.push_back({QStringLiteral("ID"),
@@ -140,7 +155,7 @@ PickerDesc makeDesc(TiersPicker which)
     const QString form = QString::fromLatin1(m.form);
     desc.form = [form](rt::Context &c) { return common::callProcedure(c, form); };
 
-    PickerTab all = allTab(d, which);
+    PickerTab all = allTab(d, which, program.numberById);
     PickerTab owners = roleTab(d, "Propriétaires", "KEY_PROPRIETAIRE", "PROPRIETAIRE");
     PickerTab producers = roleTab(d, "Producteurs", "KEY_PRODUCTEUR", "PRODUCTEUR");
     PickerTab clients = roleTab(d, "Clients", "KEY_CLIENT", "CLIENT");
@@ -151,7 +166,7 @@ PickerDesc makeDesc(TiersPicker which)
         everyone.search = {SearchKind::Text, field(d, "NOM")};
         everyone.stops = {StopsKind::Text, field(d, "NOM"), 20};
         desc.tabs = {all, owners, producers, clients, everyone};
-        desc.firstTab = [](rt::Context &) { return firstTiersTab(CHOIXONGLET); };
+        desc.firstTab = [choix = program.choixOnglet](rt::Context &) { return firstTiersTab(choix ? choix() : QString()); };
         desc.startOnBuffer = true;
         // The third party chosen here becomes an owner; a failed write is
         // told (by the integrity layer) and the choice still stands.
@@ -172,11 +187,14 @@ PickerDesc makeDesc(TiersPicker which)
     return desc;
 }
 
-const PickerDesc &descOf(TiersPicker which)
+// One description per program and member, made at the first call.
+const PickerDesc &descOf(const TiersPrograms &program, TiersPicker which)
 {
-    static const PickerDesc descs[] = {makeDesc(TiersPicker::Tiers), makeDesc(TiersPicker::Producteur),
-                                       makeDesc(TiersPicker::Client), makeDesc(TiersPicker::Fournisseur)};
-    return descs[int(which)];
+    static std::map<std::pair<const TiersPrograms *, int>, std::unique_ptr<PickerDesc>> descs;
+    auto &d = descs[{&program, int(which)}];
+    if (!d)
+        d = std::make_unique<PickerDesc>(makeDesc(program, which));
+    return *d;
 }
 
 } // namespace
@@ -193,32 +211,13 @@ int firstTiersTab(const QString &choice)
     return 0;
 }
 
-rt::Task<int> selectThirdParty(rt::Context &ctx, TiersPicker which, Cond filter, int request)
+rt::Task<int> selectThirdParty(rt::Context &ctx, const TiersPrograms &program, TiersPicker which, Cond filter,
+                               int request)
 {
     PickerCall call;
     call.request = request;
     call.filter = std::move(filter);
-    co_return co_await runPicker(ctx, descOf(which), std::move(call), common::form::services());
+    co_return co_await runPicker(ctx, descOf(program, which), std::move(call), common::form::services());
 }
 
-namespace {
-
-// Started by name: the request is GLOBALREQUEST, without restriction.
-const common::ProcedureRegistrar byName[] = {
-    {"Select_Tiers",
-     [](rt::Context &ctx) -> rt::Task<> { co_await selectThirdParty(ctx, TiersPicker::Tiers, {}, ctx.GLOBALREQUEST); }},
-    {"Select_Producteur",
-     [](rt::Context &ctx) -> rt::Task<> {
-         co_await selectThirdParty(ctx, TiersPicker::Producteur, {}, ctx.GLOBALREQUEST);
-     }},
-    {"Select_Client",
-     [](rt::Context &ctx) -> rt::Task<> { co_await selectThirdParty(ctx, TiersPicker::Client, {}, ctx.GLOBALREQUEST); }},
-    {"Select_Fournisseur",
-     [](rt::Context &ctx) -> rt::Task<> {
-         co_await selectThirdParty(ctx, TiersPicker::Fournisseur, {}, ctx.GLOBALREQUEST);
-     }},
-};
-
-} // namespace
-
-} // namespace kennel
+} // namespace common
