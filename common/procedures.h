@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <type_traits>
+#include <utility>
 
 namespace common {
 
@@ -83,7 +84,7 @@ rt::Task<int> callTypedProcedure(rt::Context &ctx, const QString &name, std::typ
     auto it = r.find(name);
     if (it == r.end())
         return detail::undefinedTypedProcedure(ctx, name);
-    return it->second(ctx, std::move(args)...);
+    return it->second(ctx, std::forward<Args>(args)...);
 }
 
 } // namespace common

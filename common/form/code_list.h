@@ -37,7 +37,7 @@ struct CodeList {
     bool headerSingleClick = false;
     bool menuSelectOnly = false;   // the popup offers "Sélectionner" alone
     bool closeCancels = false;     // "Fermer" answers cancelled in every mode
-    std::function<void(rt::list::InPlaceList &)> help; // "Aide" (among the buttons)
+    std::function<void(rt::list::InPlaceList &)> help = {}; // "Aide" (among the buttons)
     // The placement's file: the breeding program's unless told.
     QString iniFile = QStringLiteral("./Fichiers/zembkennel.ini");
     bool capitals = false; // typed letters come out in capitals

@@ -454,7 +454,7 @@ rt::Task<> FicheTiers::choisirCompte(bool fromButton)
         const int demande = ctx.GLOBALREQUEST;
         ctx.GLOBALREQUEST = rt::request::Select;
         const int reponse =
-            co_await callTypedProcedure(ctx, QStringLiteral("Liste_PlanComptable_Alias1"), choix);
+            co_await callTypedProcedure<ChoixCompte &>(ctx, QStringLiteral("Liste_PlanComptable_Alias1"), choix);
         ctx.GLOBALREQUEST = demande;
         if (reponse == rt::response::Completed)
             record().setText(QStringLiteral("COMPTE"), choix.compte);

@@ -57,7 +57,7 @@ protected:
         DossierFacturation::TearDown();
         rt::desktop::setOpenHook({});
         invoicing::CHOIXONGLET.clear();
-        common::unregisterTypedProcedure<common::ChoixCompte>(QStringLiteral("Liste_PlanComptable_Alias1"));
+        common::unregisterTypedProcedure<common::ChoixCompte &>(QStringLiteral("Liste_PlanComptable_Alias1"));
     }
 
     std::shared_ptr<formtest::Call> openForm(int request, int id = 0)
@@ -124,7 +124,7 @@ TEST_F(TiersFacturation, TheAccountComesFromTheChartsPickerAndACancelKeepsIt)
     data.row(common::PLANCOMPTABLE(), {{"COMPTE", "4110000"}, {"INTITULE", "Clients"}});
     std::vector<common::ChoixCompte> asked;
     int answer = rt::response::Completed;
-    common::registerTypedProcedure<common::ChoixCompte>(
+    common::registerTypedProcedure<common::ChoixCompte &>(
         QStringLiteral("Liste_PlanComptable_Alias1"),
         [&](rt::Context &ctx, common::ChoixCompte &c) -> rt::Task<int> {
             EXPECT_EQ(ctx.GLOBALREQUEST, rt::request::Select);
@@ -154,7 +154,7 @@ TEST_F(TiersFacturation, TheAccountComesFromTheChartsPickerAndACancelKeepsIt)
     EXPECT_EQ(compte->text(), "4110001");
 
     // Not registered: message 6, the account as it was.
-    common::unregisterTypedProcedure<common::ChoixCompte>(QStringLiteral("Liste_PlanComptable_Alias1"));
+    common::unregisterTypedProcedure<common::ChoixCompte &>(QStringLiteral("Liste_PlanComptable_Alias1"));
     answers.answer(rt::msg::Ok, "Liste_PlanComptable_Alias1");
     control<QPushButton>(f, "planComptable")->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
