@@ -227,6 +227,8 @@ void ListeRenouvellementSoins::build()
         soins[i].group = i < 7 ? QStringLiteral("Chien / Chiot") : QStringLiteral("Soins");
     listes_[Soins]->setColumns(std::move(soins));
     listes_[Soins]->setBanded(true);
+    listes_[Soins]->setFrozenColumns(7); // the animal stays in sight
+
 
     // The heat and whelping lists: the female's full name and breed.
     const auto femelle = [this](Liste l, const char *nomLabel, const char *raceLabel, Qt::Alignment nomAlign) {

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -335,6 +336,33 @@ TEST_F(DueDay, TheHeaderCycleKeepsTheRowAndAChangeElsewhereShowsOnFocus)
         EXPECT_EQ(list->view()->model()->headerData(nom, Qt::Horizontal).toString().section(u'\n', -1), c.caption);
         EXPECT_EQ(highlighted(), 2);
     }
+
+    // Scrolled sideways, the animal's seven columns stay in sight, and
+    // their headers still order the list.
+    w->resize(w->minimumSizeHint().width(), w->height());
+    QCoreApplication::processEvents();
+    QScrollBar *sideways = list->view()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    EXPECT_FALSE(list->frozenView()->isVisible());
+    sideways->setValue(sideways->maximum());
+    QTableView *frozen = list->frozenView();
+    ASSERT_TRUE(frozen->isVisible());
+    int width = 0;
+    for (int c = 0; c < 7; ++c)
+        width += list->view()->columnWidth(c);
+    EXPECT_EQ(frozen->width(), width);
+    EXPECT_FALSE(frozen->isColumnHidden(nom));
+    EXPECT_TRUE(frozen->isColumnHidden(7));
+    QHeaderView *frozenHeader = frozen->horizontalHeader();
+    QTest::mouseDClick(frozenHeader->viewport(), Qt::LeftButton, {},
+                       QPoint(frozenHeader->sectionViewportPosition(nom) + 4, frozenHeader->height() - 4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(list, nom), QStringList({"Invendu", "Oscar", "Retraite"}));
+    sideways->setValue(0);
+    EXPECT_FALSE(frozen->isVisible());
+    doubleClick();
+    doubleClick();
+    EXPECT_EQ(shown(list, nom), QStringList({"Oscar", "Retraite", "Invendu"}));
 
     // Another window gives the unsold puppy a buyer and moves a care here.
     {
