@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kennel::calendrier {
 
 namespace {
@@ -184,6 +186,11 @@ CaseJour::CaseJour(QWidget *parent) : QWidget(parent)
     image_ = new QLabel(this);
     image_->setObjectName(QStringLiteral("IMAGE"));
     image_->setFixedSize(kImage, kImage);
+    // Every cell as high as a marked one, marked or not.
+    QSizePolicy garde = image_->sizePolicy();
+    garde.setRetainSizeWhenHidden(true);
+    image_->setSizePolicy(garde);
+    numero_->setMinimumHeight(numero_->fontMetrics().height());
     l->addWidget(numero_);
     l->addWidget(image_, 0, Qt::AlignCenter);
     vider();
@@ -330,6 +337,12 @@ void CalendrierSoins::build()
                 ctx_.spawn(ouvrirJour(jour));
         });
     }
+    // Seven columns of one width: the widest weekday's.
+    int large = 0;
+    for (QLabel *e : entetes_)
+        large = std::max(large, e->sizeHint().width());
+    for (int c = 0; c < 7; ++c)
+        grille->setColumnMinimumWidth(c, large);
     main->addWidget(cadre);
 
     // The legend, as fixed as the pictures it explains.

@@ -202,7 +202,7 @@ void ListeRenouvellementSoins::build()
                         gauche));
     soins.push_back(animalColumn("Nom", echantillon::nom(), "Nom", "NOM"));
     soins.push_back(animalColumn("Affixe", echantillon::affixe(), "Affixe", "AFFIXE"));
-    soins.push_back(animalColumn("Race", echantillon::race(), "Race", "RACE"));
+    soins.push_back(animalColumn("Race", QStringLiteral("Berger Blanc Suisse poil long"), "Race", "RACE"));
     soins.push_back(animalColumn("S", QStringLiteral("M"), "SexeSoins", "SEXE"));
     soins.back().align = Qt::AlignCenter;
     {
@@ -234,7 +234,7 @@ void ListeRenouvellementSoins::build()
     const auto femelle = [this](Liste l, const char *nomLabel, const char *raceLabel, Qt::Alignment nomAlign) {
         View &v = browsers_[size_t(l)]->view();
         std::vector<ListColumn> c;
-        c.push_back(texte("Nom", echantillon::nom() + QStringLiteral(" ") + echantillon::affixe(), nomLabel,
+        c.push_back(texte("Nom", echantillon::nom() + QStringLiteral(" du Val"), nomLabel,
                           [](const Row &r) { return nomCompletDe(r.records[LaFemelle]); }, nomAlign));
         c.back().sortComputed = v.addComputed(nomCompletFemelle(v));
         c.push_back(texte("Race", echantillon::race(), raceLabel,
