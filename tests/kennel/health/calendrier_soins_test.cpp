@@ -171,8 +171,9 @@ protected:
             .care({.id = 6, .chien = 1, .origine = "X", .renouvellement = d, .pathologie = "Inconnu"})
             .care({.id = 7, .chien = 99, .renouvellement = d, .pathologie = "Disparu"})
             .care({.id = 8, .chien = 1, .renouvellement = 0, .pathologie = "Sans date"});
-        // A departed female's heat that day.
-        data.row(common::CHALEURS(), {{"ID", 1}, {"IDCHIEN", 4}, {"DATEPROCHAINESCHALEURS", d}});
+        // A departed female's heat that day, and one of a female deleted since.
+        data.row(common::CHALEURS(), {{"ID", 1}, {"IDCHIEN", 4}, {"DATEPROCHAINESCHALEURS", d}})
+            .row(common::CHALEURS(), {{"ID", 3}, {"IDCHIEN", 77}, {"DATEPROCHAINESCHALEURS", d}});
         // The next day: only a sold puppy's care.
         data.care({.id = 9, .chien = 11, .origine = "C", .renouvellement = d + 1});
         // Then a whelping of a present female, then a whelping and a heat.
@@ -257,9 +258,10 @@ TEST_F(DueDay, TheCalendarMarksTheDaysAndAClickOpensExactlyThatDate)
     EXPECT_EQ(ids(list->browser(ListeRenouvellementSoins::Soins)), QStringList({"1", "2", "4"}));
     EXPECT_EQ(shown(list->liste(ListeRenouvellementSoins::Soins), 6), QStringList({"O", "O", "O"}));
     EXPECT_EQ(shown(list->liste(ListeRenouvellementSoins::Soins), 2), QStringList({"Oscar", "Retraite", "Invendu"}));
-    // The departed female's heat is listed, affix first, breed cut to 20.
-    EXPECT_EQ(shown(list->liste(ListeRenouvellementSoins::Chaleurs), 0), QStringList({"du Val Bella"}));
-    EXPECT_EQ(shown(list->liste(ListeRenouvellementSoins::Chaleurs), 1), QStringList({kLongBreed.left(20)}));
+    // The departed female's heat is listed, affix first, breed cut to 20;
+    // the deleted female's shows a blank name.
+    EXPECT_EQ(shown(list->liste(ListeRenouvellementSoins::Chaleurs), 0), QStringList({"du Val Bella", ""}));
+    EXPECT_EQ(shown(list->liste(ListeRenouvellementSoins::Chaleurs), 1), QStringList({kLongBreed.left(20), ""}));
     EXPECT_FALSE(list->liste(ListeRenouvellementSoins::MisesBas)->isEnabled());
     EXPECT_FALSE(list->titre(ListeRenouvellementSoins::MisesBas)->isEnabled());
     EXPECT_TRUE(list->liste(ListeRenouvellementSoins::Chaleurs)->isEnabled());
