@@ -5,6 +5,7 @@
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "kennel/frame/pending_links.h"
+#include "kennel/health/soins_dus.h"
 #include "runtime/date.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
@@ -35,66 +36,18 @@ int compterLancement(common::EnregistrementParametres &parametres)
     return rc;
 }
 
-namespace {
-
-// The animal or puppy of the care record in its table's buffer: 0, 35 when
-// it no longer exists, or the read's error.
-int lireChien(Table &table, qint64 id)
-{
-    table.record().clear();
-    table.setInteger("ID", id);
-    return table.get("KEY_ID");
-}
-
-RechercheSoins echec(Table &t, const QString &operation)
-{
-    return {SoinsAFaire::Aucun, t.errorCode(),
-            liens::texteErreur(t.error()) + operation + t.decl().fullDiskName()};
-}
-
-} // namespace
-
 RechercheSoins rechercherSoinsAFaire(Table &soins, Table &reprodAlias3, Table &chiots, qint64 aujourdhui)
 {
-    soins.record().clear();
-    soins.setInteger("SOI:DATERENOUVELLEMENT", aujourdhui);
-    if (soins.setFromBuffer("SOI:KEY_DATERENOUVELLEMENT") != rt::db::kOk)
-        return echec(soins, QStringLiteral(" Soins à faire / Set "));
-    soins.record().clear();
-
-    for (;;) {
-        const int rc = soins.next();
-        if (rc == rt::db::kNotAvailable)
-            return {};
-        if (rc != rt::db::kOk)
-            return echec(soins, QStringLiteral(" Soins à faire / Next "));
-        const qint64 date = soins.integer("SOI:DATERENOUVELLEMENT");
-        if (date > aujourdhui + 7)
-            return {}; // in key order: nothing later can be within the week
-        const QString origine = soins.text("SOI:FICHIERORIGINE").trimmed();
-        const qint64 idChien = soins.integer("SOI:IDCHIEN");
-        bool compte = false;
-        Table *chien = nullptr;
-        if (origine == common::ORIGINE_REPRODUCTEUR)
-            chien = &reprodAlias3;
-        else if (origine == common::ORIGINE_CHIOT)
-            chien = &chiots;
-        else
-            continue;
-        const int lu = lireChien(*chien, idChien);
-        if (lu == rt::db::kRecordNotFound)
-            continue; // the animal or puppy was deleted, its care records stayed
-        if (lu != rt::db::kOk)
-            return echec(*chien, QStringLiteral(" Get "));
-        if (chien == &reprodAlias3) {
-            const QString presence = reprodAlias3.text("RP3:PRESENTELEVAGE").trimmed();
-            compte = presence == common::PRESENCE_PRESENT || presence == common::PRESENCE_RETRAITE;
-        } else {
-            compte = chiots.integer("CHT:ID_CLIENT") == 0;
-        }
-        if (compte)
-            return {date == aujourdhui ? SoinsAFaire::Aujourdhui : SoinsAFaire::SeptJours, 0, {}};
-    }
+    // The same query as the care calendar and the due list, so the three agree.
+    rt::db::Error erreur;
+    const qint32 date =
+        soinsdus::premierSoinDu(soins, reprodAlias3, chiots, qint32(aujourdhui), qint32(aujourdhui + 7), erreur);
+    if (date < 0)
+        return {SoinsAFaire::Aucun, erreur.code,
+                liens::texteErreur(erreur) + QStringLiteral(" Soins à faire / Next ") + soins.decl().fullDiskName()};
+    if (date == 0)
+        return {};
+    return {date == aujourdhui ? SoinsAFaire::Aujourdhui : SoinsAFaire::SeptJours, 0, {}};
 }
 
 // --- The window ------------------------------------------------------------

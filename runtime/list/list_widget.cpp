@@ -454,6 +454,66 @@ void ListWidget::fitColumns()
         view_->setColumnWidth(i, columnWidth(i));
 }
 
+void ListWidget::setFrozenColumns(int n)
+{
+    frozenCount_ = std::max(0, n);
+    if (!frozen_ && frozenCount_ > 0) {
+        frozen_ = new QTableView(view_);
+        frozen_->setObjectName(QStringLiteral("frozenColumns"));
+        auto *header = new ListHeader(*this, *model_);
+        frozen_->setHorizontalHeader(header);
+        frozen_->setModel(model_);
+        frozen_->setSelectionModel(view_->selectionModel());
+        frozen_->setItemDelegate(new TwoLineDelegate(*this, *model_, frozen_));
+        frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->setFrameShape(QFrame::NoFrame);
+        frozen_->verticalHeader()->hide();
+        frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Rows are chosen in the list underneath, at the same height.
+        frozen_->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
+        rt::win::fitColumnOnEdgeDoubleClick(header);
+        connect(header, &QHeaderView::sectionDoubleClicked, this, [this](int section) { headerClicked(section, true); });
+        connect(header, &QHeaderView::sectionClicked, this, [this](int section) { headerClicked(section, false); });
+        connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+            if (section < frozenCount_ && view_->columnWidth(section) != size)
+                view_->setColumnWidth(section, size);
+        });
+        connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeFrozen(); });
+        connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFrozen(); });
+        connect(model_, &QAbstractItemModel::modelReset, this, [this] { placeFrozen(); });
+    }
+    placeFrozen();
+}
+
+void ListWidget::placeFrozen()
+{
+    if (!frozen_)
+        return;
+    // Shown only while the list is scrolled sideways: the columns stand in
+    // their place otherwise.
+    const bool scrolled = frozenCount_ > 0 && view_->horizontalScrollBar()->value() > 0;
+    frozen_->setVisible(scrolled);
+    if (!scrolled)
+        return;
+    int width = 0;
+    for (int c = 0; c < model_->columnCount(QModelIndex()); ++c) {
+        frozen_->setColumnHidden(c, c >= frozenCount_);
+        if (c < frozenCount_) {
+            frozen_->setColumnWidth(c, view_->columnWidth(c));
+            width += view_->columnWidth(c);
+        }
+    }
+    frozen_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+    frozen_->horizontalHeader()->setFixedHeight(view_->horizontalHeader()->height());
+    const int f = view_->frameWidth();
+    frozen_->setGeometry(f, f, width, view_->horizontalHeader()->height() + view_->viewport()->height());
+    frozen_->raise();
+}
+
 QSize ListWidget::sizeHint() const
 {
     int width = 2 * view_->frameWidth() + bar_->sizeHint().width();
@@ -520,6 +580,7 @@ void ListWidget::sync()
         view_->clearSelection();
     bar_->setVisible(browser_.scrollBarVisible());
     bar_->setSliderPosition(browser_.thumb());
+    placeFrozen();
     syncing_ = false;
 }
 
@@ -693,6 +754,7 @@ bool ListWidget::eventFilter(QObject *watched, QEvent *event)
 void ListWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeFrozen();
     const int rows = visibleRows();
     if (rows != browser_.pageSize()) {
         browser_.setPageSize(rows);

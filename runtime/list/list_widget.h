@@ -108,6 +108,10 @@ public:
     bool twoLines() const;
     // Wide enough for every column side by side.
     QSize sizeHint() const override;
+    // The first n columns stay in place when the list is scrolled sideways
+    // (0: none): a view of them lies over the list while it is scrolled.
+    void setFrozenColumns(int n);
+    QTableView *frozenView() const { return frozen_; }
 
     // After a header order: the list read again from its first row, the
     // row that shows what the highlighted one showed highlighted again when
@@ -169,6 +173,9 @@ private:
     bool keysActive_ = true;
     bool syncing_ = false;
     quint64 shownPage_ = ~quint64(0); // the page version the model shows
+    QTableView *frozen_ = nullptr;
+    int frozenCount_ = 0;
+    void placeFrozen();
 };
 
 // A column showing a text field of the view's own table, trailing blanks

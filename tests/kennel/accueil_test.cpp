@@ -1,6 +1,7 @@
 // The welcome window: the launch counter, the window's lifetime, and the
 // care reminder's decision.
 #include "kennel/frame/accueil.h"
+#include "kennel/health/calendrier_soins.h"
 
 #include "runtime/date.h"
 #include "tests/kennel/breeding_folder.h"
@@ -129,15 +130,19 @@ TEST_F(Accueil_, ClosedByItsTimerItOffersTheCalendarForCareDueToday)
     }
     testsupport::MessageAnswers answers;
     answers.answer(rt::msg::Yes, QStringLiteral("Il y a des soins à faire aujourd'hui!"));
-    // The calendar is called by name on the welcome window's context.
-    if (!common::hasProcedure("Affiche_Calendrier"))
-        answers.answer(rt::msg::Ok, QStringLiteral("La procédure Affiche_Calendrier n'est pas encore définie."));
-
     rt::Contexts contexts;
     ASSERT_GT(common::startProcedure(contexts, "Accueil"), 0);
     FenetreAccueil *w = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (w = topLevel<FenetreAccueil>()) != nullptr; }, 5000));
     w->minuterie()->start(1); // as if the three seconds had gone
+    // The calendar is called by name on the welcome window's context, on
+    // the current month, with today marked.
+    calendrier::CalendrierSoins *c = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (c = topLevel<calendrier::CalendrierSoins>()) != nullptr; }, 5000));
+    EXPECT_EQ(c->reference(), rt::date::today());
+    const int jour = rt::date::day(rt::date::today());
+    EXPECT_EQ(c->cellule(c->mois().caseDuJour(jour))->marqueur(), calendrier::Marqueur::Soins);
+    QTest::mouseClick(c->fermer(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
     ASSERT_GE(answers.shown().size(), 1u);
     EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("Voulez-vous les visualiser?"));
