@@ -7,6 +7,7 @@
 #include "runtime/msgbox.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 
 namespace invoicing::compta {
@@ -424,6 +425,127 @@ Resultat supprimer(rt::db::TableSet &tables, qint64 id)
             return echecStockage(t.lignes);
         return Resultat{};
     });
+}
+
+QString texteClosNonModifies() { return QStringLiteral("Les écritures des exercices clôturés n'ont pas été modifiées."); }
+
+namespace {
+
+// What a reset makes of one line: true when it changed the buffer.
+using Remise = std::function<bool(Table &ligne)>;
+
+// The years closed now, read inside the transaction.
+QSet<qint64> exercicesClos(Table &exercices)
+{
+    QSet<qint64> clos;
+    exercices.set(-1);
+    while (exercices.next() == 0)
+        if (exercices.text(QStringLiteral("FLAGCLOTURE")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0)
+            clos.insert(exercices.integer(QStringLiteral("ANNEE")));
+    return clos;
+}
+
+// One reset: every line of an open year that `remise` changes is written,
+// in one transaction. `groupes`: a line whose matching code some closed
+// year's line shares is left too.
+Resultat remettre(rt::db::TableSet &tables, const Remise &remise, bool groupes, const Continuer &continuer)
+{
+    Table &lignes = tables[common::LIGNESCOMPTABILITE()];
+    Table &exercices = tables[common::EXERCICE_ALIAS()];
+    if (auto r = commencer(tables, {&lignes, &exercices}))
+        return *r;
+    const auto annuler = [&](Resultat r) {
+        tables.rollback();
+        return r;
+    };
+    const QSet<qint64> clos = exercicesClos(exercices);
+    const auto estClos = [&] { return clos.contains(lignes.integer(QStringLiteral("EXERCICECOMPTABLE"))); };
+    const auto code = [&] { return lignes.text(QStringLiteral("LETTRAGE")).trimmed().toUpper(); };
+    QSet<QString> codesClos;
+    if (groupes && !clos.isEmpty()) {
+        lignes.set(-1);
+        while (lignes.next() == 0)
+            if (estClos() && !code().isEmpty())
+                codesClos.insert(code());
+    }
+    bool laissees = false;
+    lignes.set(-1);
+    int rc;
+    while ((rc = lignes.next()) == 0) {
+        if (continuer && !continuer())
+            return annuler(refus(QStringLiteral("Comptabilité"), QStringLiteral("Opération abandonnée : rien n'a été modifié.")));
+        const bool garde = estClos() || codesClos.contains(code());
+        if (!remise(lignes))
+            continue;
+        if (garde) {
+            laissees = true;
+            continue;
+        }
+        if (lignes.put() != 0)
+            return annuler(echecStockage(lignes));
+    }
+    if (rc != rt::db::kNotAvailable)
+        return annuler(echecStockage(lignes));
+    if (tables.commit() != 0)
+        return refus(QStringLiteral("Comptabilité"), QStringLiteral("%1||Rien n'a été modifié.").arg(tables.error().text));
+    Resultat fait;
+    if (laissees)
+        fait.texte = texteClosNonModifies();
+    return fait;
+}
+
+// Sets a text field; true when it changed.
+bool poser(Table &t, const char *champ, const QString &valeur)
+{
+    const QString f = QString::fromLatin1(champ);
+    if (t.text(f).trimmed() == valeur)
+        return false;
+    t.setText(f, valeur);
+    return true;
+}
+
+QString prefixe(const Table &t, int n) { return t.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed().left(n); }
+
+} // namespace
+
+Resultat razLettrages(rt::db::TableSet &tables, const Continuer &continuer)
+{
+    return remettre(
+        tables,
+        [](Table &l) {
+            const QString p = prefixe(l, 2);
+            const bool tiers = p == u"40" || p == u"41";
+            const bool a = poser(l, "FLAGLETTRAGE", tiers ? QStringLiteral("N") : QString());
+            const bool b = poser(l, "LETTRAGE", QString());
+            return a || b;
+        },
+        true, continuer);
+}
+
+Resultat razRapprochements(rt::db::TableSet &tables, const Continuer &continuer)
+{
+    return remettre(
+        tables,
+        [](Table &l) {
+            const QString p = prefixe(l, 2);
+            const bool tresorerie = p.size() == 2 && p[0] == u'5' && p[1].isDigit();
+            const bool a = poser(l, "FLAGRAPPROCHEMENT", tresorerie ? QStringLiteral("N") : QString());
+            const bool b = l.integer(QStringLiteral("DATERAPPROCHEMENT")) != 0;
+            l.setInteger(QStringLiteral("DATERAPPROCHEMENT"), 0);
+            return a || b;
+        },
+        false, continuer);
+}
+
+Resultat razAnalytique(rt::db::TableSet &tables, const Continuer &continuer)
+{
+    return remettre(
+        tables,
+        [](Table &l) {
+            const QString p = prefixe(l, 1);
+            return p != u"6" && p != u"7" && poser(l, "AFFECTATIONANALYTIQUE", QString());
+        },
+        false, continuer);
 }
 
 Resultat recalculer(rt::db::TableSet &tables, const std::vector<int> &classes, const QDate &du, const QDate &au)

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -106,6 +107,28 @@ Resultat recrire(rt::db::TableSet &tables, qint64 id, const LigneEcriture &ligne
 // their accounts, in one transaction. A counterpart already gone is no
 // error.
 Resultat supprimer(rt::db::TableSet &tables, qint64 id);
+
+// The resets of marks and analytic codes, each one transaction through
+// `LIGNESCOMPTABILITE` (the guard and the log see every write; a line
+// already as the reset leaves it is not written). Lines of closed years
+// keep their marks; a matching code is cleared only when no line of its
+// group lies in a closed year. When lines were left for that reason the
+// result is done with `texte` "Les écritures des exercices clôturés n'ont
+// pas été modifiées.". `continuer`, asked before each line, stops and
+// undoes the whole reset when it answers false (the progress window's
+// Cancel).
+//   razLettrages: accounts beginning with 40 or 41 get the matching flag
+//     "N", the others blank; the code is blanked.
+//   razRapprochements: accounts beginning with 50 to 59 get the
+//     reconciliation flag "N" (as the entry form gives it), the others
+//     blank; the date is cleared.
+//   razAnalytique: lines whose account does not begin with 6 or 7 lose
+//     their analytic post.
+using Continuer = std::function<bool()>;
+Resultat razLettrages(rt::db::TableSet &tables, const Continuer &continuer = {});
+Resultat razRapprochements(rt::db::TableSet &tables, const Continuer &continuer = {});
+Resultat razAnalytique(rt::db::TableSet &tables, const Continuer &continuer = {});
+QString texteClosNonModifies();
 
 // The totals of every account rebuilt from the entry lines of the classes
 // given (1 to 9; all when empty) between two dates included (no bound when

@@ -34,7 +34,8 @@ Decimal eur(const char *text) { return Decimal::parse(QString::fromLatin1(text),
 int jour(int y, int m, int d) { return rt::date::fromYmd(y, m, d); }
 
 // Accounts 4110000, 7010000 and 5120000; the open year 2026 (last piece 41)
-// and the closed 2025, each with one line; the trigger objects installed.
+// and the closed 2025, each with one line (2025's matched under "AB"); the
+// trigger objects installed.
 struct Compta {
     testsupport::DataFolder folder;
     rt::db::TableSet seeder{std::make_shared<rt::db::Connection>()};
@@ -55,7 +56,9 @@ struct Compta {
                                         {"JOURNAL", "VVT"},
                                         {"AFFECTATIONCOMPTE", "4110000"},
                                         {"DATEMOUVEMENT", jour(2025, 12, 31)},
-                                        {"MONTANTSORTIE", 5000}})
+                                        {"MONTANTSORTIE", 5000},
+                                        {"FLAGLETTRAGE", "O"},
+                                        {"LETTRAGE", "AB"}})
             .row(LIGNESCOMPTABILITE(), {{"ID", 7},
                                         {"EXERCICECOMPTABLE", 2026},
                                         {"JOURNAL", "VVT"},
@@ -213,7 +216,7 @@ TEST(Ecritures, TheClosedYearGuardOnEveryPath)
         {"through the second alias", ecrire(LIGNECOMPTABILITE_ALIAS_2(), 6, "MONTANTSORTIE", 1), true},
         {"moved into the closed year", ecrire(LIGNESCOMPTABILITE(), 7, "EXERCICECOMPTABLE", 2025), true},
         {"moved out of the closed year", ecrire(LIGNESCOMPTABILITE(), 6, "EXERCICECOMPTABLE", 2026), true},
-        {"a matching mark", ecrire(LIGNECOMPTABILITE_ALIAS(), 6, "LETTRAGE", "AB"), false},
+        {"a matching mark", ecrire(LIGNECOMPTABILITE_ALIAS(), 6, "LETTRAGE", "AC"), false},
         {"a reconciliation date", ecrire(LIGNESCOMPTABILITE(), 6, "DATERAPPROCHEMENT", jour(2026, 1, 3)), false},
         {"an open year's line", ecrire(LIGNESCOMPTABILITE(), 7, "LIBELLE", "Autre"), false},
         {"a delete", [](Compta &db) { return db.ligne(LIGNESCOMPTABILITE(), 6).deleteRecord(); }, true},
@@ -449,5 +452,85 @@ TEST(Ecritures, ATreasuryLineAndItsCounterpartChangeTogether)
         ASSERT_TRUE(recalculer(db.set).ok());
         EXPECT_EQ(db.totaux("4010000"), fournisseur);
         EXPECT_EQ(db.totaux("5120000"), banque);
+    }
+}
+
+// Marked lines of 2026 on each kind of account, the matching group "AB"
+// across the closed 2025 and 2026, through each reset: the marks left, one
+// log row per changed line, the closed year's lines untouched and said so.
+TEST(Ecritures, TheResetsOfMarksAndAnalyticCodes)
+{
+    struct Compte {
+        const char *compte;
+        const char *lettrage, *rapprochement, *analytique; // after each reset
+    };
+    const std::vector<Compte> comptes{
+        {"4010000", "N", "", ""},  {"4110000", "N", "", ""}, {"4000000", "N", "", ""},  {"4210000", "", "", ""},
+        {"4450000", "", "", ""},   {"5120000", "", "N", ""}, {"5300000", "", "N", ""},  {"5400000", "", "N", ""},
+        {"5800000", "", "N", ""},  {"6060000", "", "", "Chenil"}, {"", "", "", ""},
+    };
+    struct Raz {
+        const char *nom;
+        Resultat (*lancer)(rt::db::TableSet &, const Continuer &);
+        const char *champ;
+        const char *Compte::*attendu;
+        int ecritures;
+        bool closSignale;
+    };
+    const std::vector<Raz> raz{
+        {"matching", razLettrages, "FLAGLETTRAGE", &Compte::lettrage, 12, true},
+        {"reconciliation", razRapprochements, "FLAGRAPPROCHEMENT", &Compte::rapprochement, 11, false},
+        {"analytic codes", razAnalytique, "AFFECTATIONANALYTIQUE", &Compte::analytique, 10, false},
+    };
+    for (const Raz &z : raz) {
+        for (const bool annule : {false, true}) {
+            SCOPED_TRACE(std::string(z.nom) + (annule ? " cancelled" : ""));
+            Compta db;
+            int id = 20;
+            for (const Compte &c : comptes)
+                db.data.row(LIGNESCOMPTABILITE(), {{"ID", id++},
+                                                   {"EXERCICECOMPTABLE", 2026},
+                                                   {"AFFECTATIONCOMPTE", c.compte},
+                                                   {"FLAGLETTRAGE", "O"},
+                                                   {"LETTRAGE", "Z"},
+                                                   {"FLAGRAPPROCHEMENT", "O"},
+                                                   {"DATERAPPROCHEMENT", jour(2026, 4, 1)},
+                                                   {"AFFECTATIONANALYTIQUE", "Chenil"}});
+            // Matched with line 6 of the closed 2025.
+            db.data.row(LIGNESCOMPTABILITE(), {{"ID", 41},
+                                               {"EXERCICECOMPTABLE", 2026},
+                                               {"AFFECTATIONCOMPTE", "4110000"},
+                                               {"FLAGLETTRAGE", "O"},
+                                               {"LETTRAGE", "AB"}});
+            const QByteArray logAvant = db.log();
+            int vus = 0;
+            const Resultat r = z.lancer(db.set, [&] { return !annule || ++vus < 4; });
+            EXPECT_FALSE(db.set.inTransaction());
+            const QString champ = QString::fromLatin1(z.champ);
+            if (annule) {
+                EXPECT_FALSE(r.ok());
+                EXPECT_EQ(db.log(), logAvant);
+                EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 20).text(champ), z.champ[0] == 'A' ? "Chenil" : "O");
+                continue;
+            }
+            ASSERT_TRUE(r.ok()) << r.texte.toStdString();
+            EXPECT_EQ(r.texte, z.closSignale ? texteClosNonModifies() : QString());
+            id = 20;
+            for (const Compte &c : comptes) {
+                Table &t = db.ligne(LIGNESCOMPTABILITE(), id++);
+                EXPECT_EQ(t.text(champ), QString::fromLatin1(c.*z.attendu)) << c.compte;
+                EXPECT_EQ(t.text("LETTRAGE"), z.champ == std::string("FLAGLETTRAGE") ? "" : "Z") << c.compte;
+                EXPECT_EQ(t.integer("DATERAPPROCHEMENT"),
+                          z.champ == std::string("FLAGRAPPROCHEMENT") ? 0 : jour(2026, 4, 1))
+                    << c.compte;
+            }
+            // The group that reaches into the closed year keeps its code on
+            // both sides.
+            for (const int ligne : {6, 41}) {
+                EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), ligne).text("LETTRAGE"), QStringLiteral("AB"));
+                EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), ligne).text("FLAGLETTRAGE"), QStringLiteral("O"));
+            }
+            EXPECT_EQ(db.log().mid(logAvant.size()).count("\"Update\""), z.ecritures);
+        }
     }
 }
