@@ -548,62 +548,114 @@ Resultat razAnalytique(rt::db::TableSet &tables, const Continuer &continuer)
         false, continuer);
 }
 
-Resultat recalculer(rt::db::TableSet &tables, const std::vector<int> &classes, const QDate &du, const QDate &au)
+bool dansSelection(const QString &compte, Comptes comptes)
+{
+    // The class is the first character, compared as a character: a blank
+    // or anything below "6" is the balance sheet.
+    const QChar premier = compte.isEmpty() ? QChar(u' ') : compte.at(0);
+    switch (comptes) {
+    case Comptes::Tous:
+        return true;
+    case Comptes::Bilan:
+        return premier < u'6';
+    case Comptes::Resultat:
+        return premier > u'5';
+    }
+    return true;
+}
+
+namespace {
+
+struct Totaux {
+    Decimal debit = Decimal::fromUnits(0, 2), credit = Decimal::fromUnits(0, 2);
+};
+
+// Writes every account of the selection with its totals, zero when it has
+// none, inside the caller's transaction.
+Resultat ecrireTotaux(Table &plan, Comptes comptes, const QHash<QString, Totaux> &totaux, const Continuer &continuer)
+{
+    plan.set(-1);
+    int rc;
+    while ((rc = plan.next()) == 0) {
+        if (continuer && !continuer())
+            return refus(QStringLiteral("Comptabilité"), QStringLiteral("Opération abandonnée : rien n'a été modifié."));
+        const QString c = plan.text(QStringLiteral("COMPTE")).trimmed().toUpper();
+        if (!dansSelection(c, comptes))
+            continue;
+        const Totaux t = totaux.value(c);
+        if (plan.record().setDecimal(QStringLiteral("DEBIT"), t.debit) != rt::DecimalError::None ||
+            plan.record().setDecimal(QStringLiteral("CREDIT"), t.credit) != rt::DecimalError::None)
+            return refus(QStringLiteral("Plan comptable"),
+                         QStringLiteral("Le total du compte %1 dépasserait 99 999 999 999,99.").arg(c));
+        if (plan.put() != 0)
+            return echecStockage(plan);
+    }
+    if (rc != rt::db::kNotAvailable)
+        return echecStockage(plan);
+    return {};
+}
+
+// One transaction over the lines and the chart: `travail` fills the totals
+// and they are written.
+Resultat surTotaux(rt::db::TableSet &tables, Comptes comptes, const Continuer &continuer,
+                   const std::function<Resultat(Table &lignes, QHash<QString, Totaux> &totaux)> &travail)
 {
     Table &lignes = tables[common::LIGNECOMPTABILITE_ALIAS_2()];
     Table &plan = tables[common::PLANCOMPTABLE2_ALIAS()];
     if (auto r = commencer(tables, {&lignes, &plan}))
         return *r;
-    const auto annuler = [&](Resultat r) {
+    QHash<QString, Totaux> totaux;
+    Resultat r = travail(lignes, totaux);
+    if (r.ok())
+        r = ecrireTotaux(plan, comptes, totaux, continuer);
+    if (!r.ok()) {
         tables.rollback();
         return r;
-    };
-    const auto compte = [&](const QString &c) {
-        if (classes.empty())
-            return true;
-        return std::find(classes.begin(), classes.end(), common::classeCompte(c)) != classes.end();
-    };
-    const std::int32_t debut = du.isValid() ? rt::date::fromQDate(du) : std::numeric_limits<std::int32_t>::min();
-    const std::int32_t fin = au.isValid() ? rt::date::fromQDate(au) : std::numeric_limits<std::int32_t>::max();
-
-    struct Totaux {
-        Decimal debit = Decimal::fromUnits(0, 2), credit = Decimal::fromUnits(0, 2);
-    };
-    QHash<QString, Totaux> totaux;
-    lignes.set(-1);
-    int rc;
-    while ((rc = lignes.next()) == 0) {
-        const QString c = lignes.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed().toUpper();
-        const std::int32_t jour = std::int32_t(lignes.integer(QStringLiteral("DATEMOUVEMENT")));
-        if (c.isEmpty() || !compte(c) || jour < debut || jour > fin)
-            continue;
-        Totaux &t = totaux[c];
-        const rt::DecimalResult d = t.debit.plus(lignes.record().decimal(QStringLiteral("MONTANTSORTIE")));
-        const rt::DecimalResult k = t.credit.plus(lignes.record().decimal(QStringLiteral("MONTANTENTREE")));
-        t.debit = d.value;
-        t.credit = k.value;
     }
-    if (rc != rt::db::kNotAvailable)
-        return annuler(echecStockage(lignes));
-
-    plan.set(-1);
-    while ((rc = plan.next()) == 0) {
-        const QString c = plan.text(QStringLiteral("COMPTE")).trimmed().toUpper();
-        if (!compte(c))
-            continue;
-        const Totaux t = totaux.value(c);
-        if (plan.record().setDecimal(QStringLiteral("DEBIT"), t.debit) != rt::DecimalError::None ||
-            plan.record().setDecimal(QStringLiteral("CREDIT"), t.credit) != rt::DecimalError::None)
-            return annuler(refus(QStringLiteral("Plan comptable"),
-                                 QStringLiteral("Le total du compte %1 dépasserait 99 999 999 999,99.").arg(c)));
-        if (plan.put() != 0)
-            return annuler(echecStockage(plan));
-    }
-    if (rc != rt::db::kNotAvailable)
-        return annuler(echecStockage(plan));
     if (tables.commit() != 0)
         return refus(QStringLiteral("Comptabilité"), QStringLiteral("%1||Rien n'a été modifié.").arg(tables.error().text));
     return {};
+}
+
+} // namespace
+
+Resultat razSoldes(rt::db::TableSet &tables, const Continuer &continuer)
+{
+    return surTotaux(tables, Comptes::Tous, continuer, [](Table &, QHash<QString, Totaux> &) { return Resultat{}; });
+}
+
+Resultat recalculer(rt::db::TableSet &tables, Comptes comptes, const QDate &du, const QDate &au,
+                    const Continuer &continuer)
+{
+    const std::int32_t debut = du.isValid() ? rt::date::fromQDate(du) : std::numeric_limits<std::int32_t>::min();
+    const std::int32_t fin = au.isValid() ? rt::date::fromQDate(au) : std::numeric_limits<std::int32_t>::max();
+    return surTotaux(tables, comptes, continuer, [&](Table &lignes, QHash<QString, Totaux> &totaux) {
+        // One read of every line; those of the selection and the dates
+        // count, whatever their journal (the closing one too), with their
+        // signs.
+        lignes.set(-1);
+        int rc;
+        while ((rc = lignes.next()) == 0) {
+            if (continuer && !continuer())
+                return refus(QStringLiteral("Comptabilité"),
+                             QStringLiteral("Opération abandonnée : rien n'a été modifié."));
+            const QString c = lignes.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed().toUpper();
+            const std::int32_t jour = std::int32_t(lignes.integer(QStringLiteral("DATEMOUVEMENT")));
+            if (c.isEmpty() || !dansSelection(c, comptes) || jour < debut || jour > fin)
+                continue;
+            Totaux &t = totaux[c];
+            const rt::DecimalResult d = t.debit.plus(lignes.record().decimal(QStringLiteral("MONTANTSORTIE")));
+            const rt::DecimalResult k = t.credit.plus(lignes.record().decimal(QStringLiteral("MONTANTENTREE")));
+            if (!d.ok() || !k.ok())
+                return refus(QStringLiteral("Plan comptable"),
+                             QStringLiteral("Le total du compte %1 dépasserait 99 999 999 999,99.").arg(c));
+            t.debit = d.value;
+            t.credit = k.value;
+        }
+        if (rc != rt::db::kNotAvailable)
+            return echecStockage(lignes);
+        return Resultat{};
+    });
 }
 
 } // namespace invoicing::compta

@@ -130,11 +130,21 @@ Resultat razRapprochements(rt::db::TableSet &tables, const Continuer &continuer 
 Resultat razAnalytique(rt::db::TableSet &tables, const Continuer &continuer = {});
 QString texteClosNonModifies();
 
-// The totals of every account rebuilt from the entry lines of the classes
-// given (1 to 9; all when empty) between two dates included (no bound when
-// null): each account of those classes written, zero when no line counts.
-// One transaction: a failure changes nothing.
-Resultat recalculer(rt::db::TableSet &tables, const std::vector<int> &classes = {}, const QDate &du = {},
-                    const QDate &au = {});
+// The accounts a rebuild writes, by their first character compared as a
+// character: the balance sheet below "6" (classes 1 to 5), the income
+// statement above "5" (6 to 9).
+enum class Comptes { Tous, Bilan, Resultat };
+bool dansSelection(const QString &compte, Comptes comptes);
+
+// Every account's totals set to zero, in one transaction.
+Resultat razSoldes(rt::db::TableSet &tables, const Continuer &continuer = {});
+// The totals of the accounts of the selection rebuilt from the entry lines
+// dated between two days included (no bound when null), in one read of the
+// lines: every account of the selection is written, zero when no line
+// counts; lines of every journal count, the closing one too; lines on an
+// account missing from the chart count for nothing. One transaction: a
+// failure or a cancel changes nothing.
+Resultat recalculer(rt::db::TableSet &tables, Comptes comptes = Comptes::Tous, const QDate &du = {},
+                    const QDate &au = {}, const Continuer &continuer = {});
 
 } // namespace invoicing::compta

@@ -3,18 +3,22 @@
 // the rebuild of the totals.
 #include "invoicing/bookkeeping/declencheurs_gestion.h"
 #include "invoicing/bookkeeping/ecritures.h"
+#include "invoicing/frame/invoicing_globals.h"
 
 #include "common/integrity/integrity.h"
 #include "common/integrity/relations.h"
 #include "common/messages/standardwarning.h"
+#include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 
+#include "runtime/context.h"
 #include "runtime/date.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/wait.h"
 
 #include <QFile>
 #include <functional>
@@ -276,29 +280,45 @@ TEST(Ecritures, TheIntegrityRulesMeetTheGuardAndSayItsMessage)
     EXPECT_EQ(db.log(), QByteArray());
 }
 
-TEST(Ecritures, TheRebuildWritesEveryAccountOfItsClassesFromTheLinesInItsDates)
+// Lines: 50,00 debit on 4110000 (2025-12-31), 20,00 debit on 4110000
+// (2026-01-15), 20,00 credit on 7010000 in the closing journal and -5,00
+// debit on 7010000 (2026-03-02); totals left stale at 99,00.
+TEST(Ecritures, TheRebuildWritesEveryAccountOfItsSelectionFromTheLinesInItsDates)
 {
     struct Cas {
         const char *nom;
-        std::vector<int> classes;
+        Comptes comptes;
         QDate du, au;
         const char *clients, *ventes, *banque;
+        bool annule = false;
     };
     const std::vector<Cas> cas{
-        {"every line", {}, {}, {}, "70,00/0,00", "0,00/20,00", "0,00/0,00"},
-        {"bounds included", {}, QDate(2026, 1, 15), QDate(2026, 3, 2), "20,00/0,00", "0,00/20,00", "0,00/0,00"},
-        {"after the last line", {}, QDate(2026, 3, 3), {}, "0,00/0,00", "0,00/0,00", "0,00/0,00"},
-        {"class 7 only: the others keep their totals", {7}, {}, {}, "99,00/0,00", "0,00/20,00", "0,00/0,00"},
+        {"every line", Comptes::Tous, {}, {}, "70,00/0,00", "-5,00/20,00", "0,00/0,00"},
+        {"bounds included", Comptes::Tous, QDate(2026, 1, 15), QDate(2026, 3, 2), "20,00/0,00", "-5,00/20,00",
+         "0,00/0,00"},
+        {"the day after the end and the day before the start", Comptes::Tous, QDate(2026, 1, 16),
+         QDate(2026, 3, 1), "0,00/0,00", "0,00/0,00", "0,00/0,00"},
+        {"balance sheet up to the end: the income statement keeps its totals", Comptes::Bilan, {},
+         QDate(2026, 1, 15), "70,00/0,00", "99,00/0,00", "0,00/0,00"},
+        {"income statement: the balance sheet keeps its totals", Comptes::Resultat, QDate(2026, 1, 1),
+         QDate(2026, 12, 31), "99,00/0,00", "-5,00/20,00", "99,00/0,00"},
+        {"cancelled: nothing changes", Comptes::Tous, {}, {}, "99,00/0,00", "99,00/0,00", "99,00/0,00", true},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.nom);
         Compta db;
         db.data.row(LIGNESCOMPTABILITE(), {{"ID", 8},
                                            {"EXERCICECOMPTABLE", 2026},
-                                           {"JOURNAL", "VVT"},
+                                           {"JOURNAL", "OCL"},
                                            {"AFFECTATIONCOMPTE", "7010000"},
                                            {"DATEMOUVEMENT", jour(2026, 3, 2)},
-                                           {"MONTANTENTREE", 2000}});
+                                           {"MONTANTENTREE", 2000}})
+            .row(LIGNESCOMPTABILITE(), {{"ID", 9},
+                                        {"EXERCICECOMPTABLE", 2026},
+                                        {"JOURNAL", "VVT"},
+                                        {"AFFECTATIONCOMPTE", "7010000"},
+                                        {"DATEMOUVEMENT", jour(2026, 3, 2)},
+                                        {"MONTANTSORTIE", -500}});
         // Stale totals, mended or left as the classes say.
         Table &plan = db.ouverte(PLANCOMPTABLE());
         plan.set(-1);
@@ -306,12 +326,12 @@ TEST(Ecritures, TheRebuildWritesEveryAccountOfItsClassesFromTheLinesInItsDates)
             plan.setInteger("DEBIT", 9900);
             ASSERT_EQ(plan.put(), 0);
         }
-        ASSERT_TRUE(recalculer(db.set, c.classes, c.du, c.au).ok());
+        int lus = 0;
+        EXPECT_EQ(recalculer(db.set, c.comptes, c.du, c.au, [&] { return !c.annule || ++lus < 3; }).ok(), !c.annule);
+        EXPECT_FALSE(db.set.inTransaction());
         EXPECT_EQ(db.totaux("4110000"), QString::fromLatin1(c.clients));
         EXPECT_EQ(db.totaux("7010000"), QString::fromLatin1(c.ventes));
-        if (c.classes.empty()) {
-            EXPECT_EQ(db.totaux("5120000"), QString::fromLatin1(c.banque));
-        }
+        EXPECT_EQ(db.totaux("5120000"), QString::fromLatin1(c.banque));
     }
 }
 
@@ -533,4 +553,29 @@ TEST(Ecritures, TheResetsOfMarksAndAnalyticCodes)
             EXPECT_EQ(db.log().mid(logAvant.size()).count("\"Update\""), z.ecritures);
         }
     }
+}
+
+// The Utilitaires menu's batches run their services and tell what they
+// left: the matching reset says the closed year kept its marks; the
+// balance-sheet rebuild counts up to the current year's end.
+TEST(Ecritures, TheBatchProceduresOfTheMenu)
+{
+    Compta db;
+    const auto lancer = [](const char *nom) {
+        rt::Contexts contexts;
+        ASSERT_GT(common::startProcedure(contexts, QString::fromLatin1(nom)), 0);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return contexts.count() == 0; }));
+    };
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, texteClosNonModifies());
+        lancer("RAZ_Lettrages");
+    }
+    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 7).text("FLAGLETTRAGE"), QStringLiteral("N"));
+    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 6).text("LETTRAGE"), QStringLiteral("AB"));
+
+    invoicing::DATE_FIN = jour(2025, 12, 31);
+    lancer("RecalculSoldesComptesBilan");
+    invoicing::DATE_FIN = 0;
+    EXPECT_EQ(db.totaux("4110000"), QStringLiteral("50,00/0,00"));
 }
