@@ -337,15 +337,20 @@ bool lireContrepartie(const Table &lignes, Table &contrepartie, const QString &r
 
 } // namespace
 
+QString compteRattache(Table &journaux, const QString &journal)
+{
+    journaux.record().clear();
+    journaux.setText(QStringLiteral("CODEJOURNAL"), journal);
+    if (journal.trimmed().isEmpty() || journaux.get(QStringLiteral("KEY_CODEJOURNAL")) != 0)
+        return {};
+    return journaux.text(QStringLiteral("COMPTERATTACHE")).trimmed();
+}
+
 QString rattacheDe(Table &journaux, const QString &journal, const QString &compte)
 {
     if (common::typeJournal(journal) != common::JOURNAL_TRESORERIE)
         return {};
-    journaux.record().clear();
-    journaux.setText(QStringLiteral("CODEJOURNAL"), journal);
-    if (journaux.get(QStringLiteral("KEY_CODEJOURNAL")) != 0)
-        return {};
-    const QString rattache = journaux.text(QStringLiteral("COMPTERATTACHE")).trimmed();
+    const QString rattache = compteRattache(journaux, journal);
     if (rattache.isEmpty() || rattache.compare(compte.trimmed(), Qt::CaseInsensitive) == 0)
         return {};
     return rattache;
@@ -595,19 +600,58 @@ Resultat ecrireTotaux(Table &plan, Comptes comptes, const QHash<QString, Totaux>
     return {};
 }
 
-// One transaction over the lines and the chart: `travail` fills the totals
-// and they are written.
-Resultat surTotaux(rt::db::TableSet &tables, Comptes comptes, const Continuer &continuer,
-                   const std::function<Resultat(Table &lignes, QHash<QString, Totaux> &totaux)> &travail)
+// Adds the lines of the selection between two days to the totals.
+Resultat sommer(Table &lignes, Comptes comptes, std::int32_t debut, std::int32_t fin, const Continuer &continuer,
+                QHash<QString, Totaux> &totaux)
+{
+    // One read of every line; those of the selection and the dates count,
+    // whatever their journal (the closing one too), with their signs.
+    lignes.set(-1);
+    int rc;
+    while ((rc = lignes.next()) == 0) {
+        if (continuer && !continuer())
+            return refus(QStringLiteral("Comptabilité"), QStringLiteral("Opération abandonnée : rien n'a été modifié."));
+        const QString c = lignes.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed().toUpper();
+        const std::int32_t jour = std::int32_t(lignes.integer(QStringLiteral("DATEMOUVEMENT")));
+        if (c.isEmpty() || !dansSelection(c, comptes) || jour < debut || jour > fin)
+            continue;
+        Totaux &t = totaux[c];
+        const rt::DecimalResult d = t.debit.plus(lignes.record().decimal(QStringLiteral("MONTANTSORTIE")));
+        const rt::DecimalResult k = t.credit.plus(lignes.record().decimal(QStringLiteral("MONTANTENTREE")));
+        if (!d.ok() || !k.ok())
+            return refus(QStringLiteral("Plan comptable"),
+                         QStringLiteral("Le total du compte %1 dépasserait 99 999 999 999,99.").arg(c));
+        t.debit = d.value;
+        t.credit = k.value;
+    }
+    if (rc != rt::db::kNotAvailable)
+        return echecStockage(lignes);
+    return {};
+}
+
+// The rebuild inside the caller's transaction over `lignes` (an alias of
+// the entry lines) and `plan`.
+Resultat rebatir(Table &lignes, Table &plan, Comptes comptes, const QDate &du, const QDate &au,
+                 const Continuer &continuer, bool sansLignes = false)
+{
+    const std::int32_t debut = du.isValid() ? rt::date::fromQDate(du) : std::numeric_limits<std::int32_t>::min();
+    const std::int32_t fin = au.isValid() ? rt::date::fromQDate(au) : std::numeric_limits<std::int32_t>::max();
+    QHash<QString, Totaux> totaux;
+    if (!sansLignes)
+        if (Resultat r = sommer(lignes, comptes, debut, fin, continuer, totaux); !r.ok())
+            return r;
+    return ecrireTotaux(plan, comptes, totaux, continuer);
+}
+
+// A rebuild in a transaction of its own.
+Resultat surTotaux(rt::db::TableSet &tables, Comptes comptes, const QDate &du, const QDate &au,
+                   const Continuer &continuer, bool sansLignes)
 {
     Table &lignes = tables[common::LIGNECOMPTABILITE_ALIAS_2()];
     Table &plan = tables[common::PLANCOMPTABLE2_ALIAS()];
     if (auto r = commencer(tables, {&lignes, &plan}))
         return *r;
-    QHash<QString, Totaux> totaux;
-    Resultat r = travail(lignes, totaux);
-    if (r.ok())
-        r = ecrireTotaux(plan, comptes, totaux, continuer);
+    Resultat r = rebatir(lignes, plan, comptes, du, au, continuer, sansLignes);
     if (!r.ok()) {
         tables.rollback();
         return r;
@@ -621,41 +665,134 @@ Resultat surTotaux(rt::db::TableSet &tables, Comptes comptes, const Continuer &c
 
 Resultat razSoldes(rt::db::TableSet &tables, const Continuer &continuer)
 {
-    return surTotaux(tables, Comptes::Tous, continuer, [](Table &, QHash<QString, Totaux> &) { return Resultat{}; });
+    return surTotaux(tables, Comptes::Tous, {}, {}, continuer, true);
 }
 
 Resultat recalculer(rt::db::TableSet &tables, Comptes comptes, const QDate &du, const QDate &au,
                     const Continuer &continuer)
 {
-    const std::int32_t debut = du.isValid() ? rt::date::fromQDate(du) : std::numeric_limits<std::int32_t>::min();
-    const std::int32_t fin = au.isValid() ? rt::date::fromQDate(au) : std::numeric_limits<std::int32_t>::max();
-    return surTotaux(tables, comptes, continuer, [&](Table &lignes, QHash<QString, Totaux> &totaux) {
-        // One read of every line; those of the selection and the dates
-        // count, whatever their journal (the closing one too), with their
-        // signs.
-        lignes.set(-1);
-        int rc;
-        while ((rc = lignes.next()) == 0) {
-            if (continuer && !continuer())
-                return refus(QStringLiteral("Comptabilité"),
-                             QStringLiteral("Opération abandonnée : rien n'a été modifié."));
-            const QString c = lignes.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed().toUpper();
-            const std::int32_t jour = std::int32_t(lignes.integer(QStringLiteral("DATEMOUVEMENT")));
-            if (c.isEmpty() || !dansSelection(c, comptes) || jour < debut || jour > fin)
-                continue;
-            Totaux &t = totaux[c];
-            const rt::DecimalResult d = t.debit.plus(lignes.record().decimal(QStringLiteral("MONTANTSORTIE")));
-            const rt::DecimalResult k = t.credit.plus(lignes.record().decimal(QStringLiteral("MONTANTENTREE")));
-            if (!d.ok() || !k.ok())
-                return refus(QStringLiteral("Plan comptable"),
-                             QStringLiteral("Le total du compte %1 dépasserait 99 999 999 999,99.").arg(c));
-            t.debit = d.value;
-            t.credit = k.value;
+    return surTotaux(tables, comptes, du, au, continuer, false);
+}
+
+namespace {
+
+Decimal zero() { return Decimal::fromUnits(0, 2); }
+
+// The entry lines one treasury line becomes, in order.
+struct Nouvelle {
+    QString journal, compte, analytique, flagRapprochement, flagLettrage;
+    Decimal debit, credit;
+    std::int32_t dateRapprochement = 0;
+};
+
+std::vector<Nouvelle> convertir(const Table &lig, const QString &rattache)
+{
+    const auto m = [&](const char *f) { return lig.record().decimal(QString::fromLatin1(f)); };
+    const auto t = [&](const char *f) { return lig.text(QString::fromLatin1(f)).trimmed(); };
+    const Decimal sortieHt = m("MONTANTSORTIEHT"), sortieTtc = m("MONTANTSORTIETTC");
+    const Decimal entreeHt = m("MONTANTENTREEHT"), entreeTtc = m("MONTANTENTREETTC"), tva = m("MONTANTTVA");
+    const QString tresorerie = t("JOURNALTRESORERIE");
+    const QString operation = !sortieHt.isZero() ? QStringLiteral("AAT")
+                              : !entreeHt.isZero() ? QStringLiteral("VVT")
+                                                   : QStringLiteral("OOD");
+    std::vector<Nouvelle> l;
+    l.push_back({tresorerie, t("AFFECTATIONTIERS"), {}, QStringLiteral("O"), QStringLiteral("N"), sortieTtc, entreeTtc,
+                 std::int32_t(lig.integer(QStringLiteral("DATEMODIFICATION")))});
+    l.push_back({tresorerie, rattache, {}, {}, {}, entreeTtc, sortieTtc});
+    l.push_back({operation, t("AFFECTATIONBUDGET"), t("AFFECTATIONANALYTIQUE"), {}, {}, sortieHt, entreeHt});
+    if (!tva.isZero())
+        l.push_back({operation, t("AFFECTATIONTVA"), {}, {}, {}, !sortieHt.isZero() ? tva : zero(),
+                     sortieHt.isZero() && !entreeHt.isZero() ? tva : zero()});
+    l.push_back({operation, t("AFFECTATIONTIERS"), {}, {}, QStringLiteral("N"), entreeTtc, sortieTtc});
+    return l;
+}
+
+} // namespace
+
+Resultat transferer(rt::db::TableSet &tables, const Continuer &continuer)
+{
+    Table &lignes = tables[common::LIGNESCOMPTABILITE()];
+    Table &lues = tables[common::LIGNECOMPTABILITE_ALIAS_2()];
+    Table &tresorerie = tables[common::LIGNESCOMPTA()];
+    Table &journaux = tables[common::JOURNAUX()];
+    Table &plan = tables[common::PLANCOMPTABLE2_ALIAS()];
+    Table &exercices = tables[common::EXERCICE_ALIAS()];
+    if (auto r = commencer(tables, {&lignes, &lues, &tresorerie, &journaux, &plan, &exercices}))
+        return *r;
+    const auto annuler = [&](Resultat r) {
+        tables.rollback();
+        return r;
+    };
+    // The former lines are erased: none of a closed year may be.
+    const QSet<qint64> clos = exercicesClos(exercices);
+    lues.set(-1);
+    while (lues.next() == 0)
+        if (clos.contains(lues.integer(QStringLiteral("EXERCICECOMPTABLE"))))
+            return annuler(refus(titreExerciceClos(),
+                                 QStringLiteral("Le journal des écritures contient des écritures d'exercices clôturés, "
+                                                "que le transfert effacerait.||Le transfert n'a pas été fait.")));
+    if (lignes.empty() != 0)
+        return annuler(echecStockage(lignes));
+
+    qint64 id = 0;
+    tresorerie.set(common::LIGNESCOMPTA().keyIndex(QStringLiteral("KEY_ID")));
+    int rc;
+    while ((rc = tresorerie.next()) == 0) {
+        if (continuer && !continuer())
+            return annuler(refus(QStringLiteral("Comptabilité"),
+                                 QStringLiteral("Transfert abandonné : le journal des écritures est inchangé.")));
+        const QString rattache = compteRattache(journaux, tresorerie.text(QStringLiteral("JOURNALTRESORERIE")));
+        const std::vector<Nouvelle> nouvelles = convertir(tresorerie, rattache);
+        // The movement must balance: its payment always does, its purchase
+        // or sale only when the amounts without tax and the VAT make the
+        // amount with tax.
+        Decimal debit = zero(), credit = zero();
+        for (const Nouvelle &n : nouvelles) {
+            debit = debit.plus(n.debit).value;
+            credit = credit.plus(n.credit).value;
         }
-        if (rc != rt::db::kNotAvailable)
-            return echecStockage(lignes);
-        return Resultat{};
-    });
+        const qint64 numero = tresorerie.integer(QStringLiteral("ID"));
+        if (!debit.minus(credit).value.isZero())
+            return annuler(refus(QStringLiteral("Transfert trésorerie vers comptabilité"),
+                                 QStringLiteral("La ligne de trésorerie n° %1 n'est pas équilibrée (débit %2, crédit %3)."
+                                                "||Le transfert n'a pas été fait.")
+                                     .arg(numero)
+                                     .arg(montant(debit), montant(credit))));
+        for (const Nouvelle &n : nouvelles) {
+            lignes.record().clear();
+            lignes.setInteger(QStringLiteral("ID"), ++id);
+            for (const char *f : {"DATECREATION", "DATEMODIFICATION", "EXERCICECOMPTABLE", "DATEMOUVEMENT"})
+                lignes.setInteger(QString::fromLatin1(f), tresorerie.integer(QString::fromLatin1(f)));
+            lignes.setInteger(QStringLiteral("DATEECHEANCE"), tresorerie.integer(QStringLiteral("DATEMOUVEMENT")));
+            for (const char *f : {"PIECE", "LIBELLE", "MODEREGLEMENT"})
+                lignes.setText(QString::fromLatin1(f), tresorerie.text(QString::fromLatin1(f)));
+            lignes.setText(QStringLiteral("JOURNAL"), n.journal);
+            lignes.setText(QStringLiteral("AFFECTATIONCOMPTE"), n.compte);
+            lignes.setText(QStringLiteral("AFFECTATIONANALYTIQUE"), n.analytique);
+            lignes.setText(QStringLiteral("FLAGRAPPROCHEMENT"), n.flagRapprochement);
+            lignes.setInteger(QStringLiteral("DATERAPPROCHEMENT"), n.dateRapprochement);
+            lignes.setText(QStringLiteral("FLAGLETTRAGE"), n.flagLettrage);
+            if (lignes.record().setDecimal(QStringLiteral("MONTANTSORTIE"), n.debit) != rt::DecimalError::None ||
+                lignes.record().setDecimal(QStringLiteral("MONTANTENTREE"), n.credit) != rt::DecimalError::None)
+                return annuler(refus(QStringLiteral("Transfert trésorerie vers comptabilité"),
+                                     QStringLiteral("La ligne de trésorerie n° %1 porte un montant au-delà de "
+                                                    "9 999 999,99.||Le transfert n'a pas été fait.")
+                                         .arg(numero)));
+            if (lignes.add() != 0)
+                return annuler(echecStockage(lignes));
+        }
+    }
+    if (rc != rt::db::kNotAvailable)
+        return annuler(echecStockage(tresorerie));
+    // The totals follow the new lines in the same transaction.
+    if (Resultat r = rebatir(lues, plan, Comptes::Tous, {}, {}, {}); !r.ok())
+        return annuler(r);
+    if (tables.commit() != 0)
+        return refus(QStringLiteral("Comptabilité"), QStringLiteral("%1||Rien n'a été modifié.").arg(tables.error().text));
+    Resultat fait;
+    for (qint64 i = 1; i <= id; ++i)
+        fait.ids.push_back(i);
+    return fait;
 }
 
 } // namespace invoicing::compta

@@ -90,6 +90,8 @@ Resultat passer(rt::db::TableSet &tables, const Ecriture &ecriture);
 // credit swapped. The attached account of `journal` when a line on `compte`
 // has one, or blank (`journaux` is an instance of `JOURNAUX`).
 QString rattacheDe(rt::db::Table &journaux, const QString &journal, const QString &compte);
+// The attached account of a journal, or blank (no such journal, none).
+QString compteRattache(rt::db::Table &journaux, const QString &journal);
 // The counterpart's fields from its line: dates, year, journal, piece,
 // texts and matching marks copied, the attached account, no analytic post,
 // the amounts swapped. Its id, reconciliation marks and scan are left as
@@ -146,5 +148,18 @@ Resultat razSoldes(rt::db::TableSet &tables, const Continuer &continuer = {});
 // failure or a cancel changes nothing.
 Resultat recalculer(rt::db::TableSet &tables, Comptes comptes = Comptes::Tous, const QDate &du = {},
                     const QDate &au = {}, const Continuer &continuer = {});
+
+// The older treasury lines (`LIGNESCOMPTA`) turned into entry lines, the
+// former entry lines erased, in one transaction; the totals rebuilt in it.
+// Each treasury line gives, numbered from 1: its payment in its treasury
+// journal (the third party, reconciled "O" on its change date and "N" for
+// matching, against the journal's attached account, blank when the journal
+// is unknown), then its purchase ("AAT", an amount paid out), sale ("VVT",
+// an amount received) or miscellaneous entry ("OOD"): the account without
+// tax with its analytic post, the VAT when there is some, the third party.
+// Refused while a closed year has entry lines (they would be erased), and
+// for a treasury line whose movement does not balance, named; a cancel
+// keeps the former lines.
+Resultat transferer(rt::db::TableSet &tables, const Continuer &continuer = {});
 
 } // namespace invoicing::compta

@@ -1,5 +1,6 @@
 // The bookkeeping batches the frame's Utilitaires menu names: the resets of
-// marks and analytic codes and the three steps of "Recalcul des Soldes".
+// marks and analytic codes, the three steps of "Recalcul des Soldes" and the
+// treasury transfer.
 // Each is one transaction through the services of ecritures.h; a refusal or
 // a failure is told once the transaction is undone.
 #include "invoicing/bookkeeping/ecritures.h"
@@ -73,6 +74,14 @@ rt::Task<> RecalculSoldesComptesResultats(rt::Context &ctx)
     });
 }
 
+// Called by the frame once the user has confirmed and a checked copy of the
+// bookkeeping is safe.
+rt::Task<> TransfertTresorerie(rt::Context &ctx)
+{
+    return lancer(ctx, [](rt::db::TableSet &t) { return compta::transferer(t); });
+}
+
+ZK_PROCEDURE(TransfertTresorerie);
 ZK_PROCEDURE(RAZ_Lettrages);
 ZK_PROCEDURE(RAZ_Rapprochements);
 ZK_PROCEDURE(RAZ_Analytique);

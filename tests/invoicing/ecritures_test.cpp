@@ -579,3 +579,82 @@ TEST(Ecritures, TheBatchProceduresOfTheMenu)
     invoicing::DATE_FIN = 0;
     EXPECT_EQ(db.totaux("4110000"), QStringLiteral("50,00/0,00"));
 }
+
+// Three treasury lines: a payment out with VAT (five lines in "AAT"), a
+// receipt without VAT (four in "VVT"), a VAT amount alone in a journal
+// nobody has (five in "OOD", the bank blank); refused while the closed
+// year has lines, then run twice with the same result; an unbalanced
+// movement named and refused, the former lines kept.
+TEST(Ecritures, TheTreasuryTransfer)
+{
+    Compta db;
+    db.data.row(PLANCOMPTABLE(), {{"COMPTE", "4010000"}, {"INTITULE", "Fournisseurs"}})
+        .row(PLANCOMPTABLE(), {{"COMPTE", "6060000"}, {"INTITULE", "Achats"}})
+        .row(JOURNAUX(), {{"CODEJOURNAL", "TBQ"}, {"TYPEJOURNAL", "T"}, {"COMPTERATTACHE", "5120000"}})
+        .row(LIGNESCOMPTA(), {{"ID", 1}, {"EXERCICECOMPTABLE", 2026}, {"JOURNALTRESORERIE", "TBQ"},
+                              {"DATEMOUVEMENT", jour(2026, 5, 2)}, {"DATEMODIFICATION", jour(2026, 5, 9)},
+                              {"AFFECTATIONTIERS", "4010000"}, {"AFFECTATIONBUDGET", "6060000"},
+                              {"AFFECTATIONANALYTIQUE", "Chenil"}, {"AFFECTATIONTVA", "4456600"},
+                              {"MONTANTSORTIEHT", 10000}, {"MONTANTTVA", 2000}, {"MONTANTSORTIETTC", 12000}})
+        .row(LIGNESCOMPTA(), {{"ID", 2}, {"EXERCICECOMPTABLE", 2026}, {"JOURNALTRESORERIE", "TBQ"},
+                              {"AFFECTATIONTIERS", "4110000"}, {"AFFECTATIONBUDGET", "7010000"},
+                              {"MONTANTENTREEHT", 5000}, {"MONTANTENTREETTC", 5000}})
+        .row(LIGNESCOMPTA(), {{"ID", 3}, {"EXERCICECOMPTABLE", 2026}, {"JOURNALTRESORERIE", "TXX"},
+                              {"AFFECTATIONTVA", "4456600"}, {"MONTANTTVA", 1000}});
+    const auto lignes = [&] {
+        QStringList l;
+        Table &t = db.ouverte(LIGNESCOMPTABILITE());
+        t.set("KEY_ID");
+        while (t.next() == 0)
+            l << QStringLiteral("%1 %2 %3 %4/%5 %6%7")
+                     .arg(t.integer("ID"))
+                     .arg(t.text("JOURNAL"), t.text("AFFECTATIONCOMPTE"), t.record().decimal("MONTANTSORTIE").toString(),
+                          t.record().decimal("MONTANTENTREE").toString(), t.text("FLAGRAPPROCHEMENT"),
+                          t.text("FLAGLETTRAGE"));
+        return l.join(u"; ");
+    };
+    const QString avant = lignes();
+    testsupport::MessageAnswers answers;
+
+    const Resultat refuse = transferer(db.set);
+    EXPECT_EQ(refuse.titre, titreExerciceClos());
+    EXPECT_EQ(lignes(), avant);
+
+    // The year reopened, its line may go.
+    Table &annee = db.ouverte(EXERCICESCOMPTABLES());
+    annee.setInteger("ANNEE", 2025);
+    ASSERT_EQ(annee.get("KEY_ANNEE"), 0);
+    annee.setText("FLAGCLOTURE", QString());
+    ASSERT_EQ(annee.put(), 0);
+    const QString attendu = "1 TBQ 4010000 120,00/0,00 ON; 2 TBQ 5120000 0,00/120,00 ; 3 AAT 6060000 100,00/0,00 ; "
+                            "4 AAT 4456600 20,00/0,00 ; 5 AAT 4010000 0,00/120,00 N; "
+                            "6 TBQ 4110000 0,00/50,00 ON; 7 TBQ 5120000 50,00/0,00 ; 8 VVT 7010000 0,00/50,00 ; "
+                            "9 VVT 4110000 50,00/0,00 N; "
+                            "10 TXX  0,00/0,00 ON; 11 TXX  0,00/0,00 ; 12 OOD  0,00/0,00 ; 13 OOD 4456600 0,00/0,00 ; "
+                            "14 OOD  0,00/0,00 N";
+    for (int fois = 1; fois <= 2; ++fois) {
+        SCOPED_TRACE(fois);
+        const Resultat r = transferer(db.set);
+        ASSERT_TRUE(r.ok()) << r.texte.toStdString();
+        EXPECT_EQ(r.ids.size(), 14u);
+        EXPECT_EQ(lignes(), attendu);
+        EXPECT_EQ(db.totaux("4010000"), QStringLiteral("120,00/120,00"));
+        EXPECT_EQ(db.totaux("5120000"), QStringLiteral("50,00/120,00"));
+        EXPECT_EQ(db.totaux("6060000"), QStringLiteral("100,00/0,00"));
+        EXPECT_EQ(db.totaux("4110000"), QStringLiteral("50,00/50,00"));
+    }
+    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 3).text("AFFECTATIONANALYTIQUE"), QStringLiteral("Chenil"));
+    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 1).integer("DATERAPPROCHEMENT"), jour(2026, 5, 9));
+    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 1).integer("DATEECHEANCE"), jour(2026, 5, 2));
+    EXPECT_EQ(db.log().count("\"Insert\""), 28);
+
+    db.data.row(LIGNESCOMPTA(), {{"ID", 4}, {"EXERCICECOMPTABLE", 2026}, {"JOURNALTRESORERIE", "TBQ"},
+                                 {"AFFECTATIONTIERS", "4010000"}, {"MONTANTSORTIEHT", 10000},
+                                 {"MONTANTTVA", 2000}, {"MONTANTSORTIETTC", 13000}});
+    const Resultat desequilibre = transferer(db.set);
+    EXPECT_TRUE(desequilibre.texte.contains(QStringLiteral("n° 4 n'est pas équilibrée"))) << desequilibre.texte.toStdString();
+    EXPECT_EQ(lignes(), attendu);
+    int lus = 0;
+    EXPECT_FALSE(transferer(db.set, [&] { return ++lus < 2; }).ok());
+    EXPECT_EQ(lignes(), attendu);
+}
