@@ -245,6 +245,8 @@ int Engine::changeRule(const Relation &r, const Link &oldValue, Table &parent)
             STANDARDWARNING(12, r.messageName);
             return 1;
         }
+        if (set_.keepsOldValue && set_.keepsOldValue(r, child))
+            continue;
         setLink(child, r.childField, newValue);
         if (const int rc = child.put(); rc != 0)
             return failedWrite(child, rc, r.messageName);

@@ -6,6 +6,10 @@
 // take a set).
 #include "runtime/storage/declaration.h"
 
+namespace rt::db {
+class Table;
+}
+
 #include <QString>
 #include <functional>
 #include <map>
@@ -65,6 +69,10 @@ struct RelationSet {
     // A write refused for a duplicate names the view with message 15 (the
     // invoicing program's forms) rather than the key with message 24.
     bool duplicateNamesView = false;
+    // A child for which this answers true keeps the old value when its
+    // parent's value changes (a document that must stay as it was issued);
+    // the others follow (empty: every child follows).
+    std::function<bool(const Relation &r, const rt::db::Table &child)> keepsOldValue;
 
     const Relation *find(int number) const;
     // The rules of a parent view, in order (delete: every relation of the

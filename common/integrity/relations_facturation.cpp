@@ -5,6 +5,9 @@
 #include "common/integrity/relations.h"
 
 #include "common/tables/declarations.h"
+#include "common/tables/exercices_clos.h"
+
+#include "runtime/storage/table.h"
 
 namespace common {
 
@@ -83,6 +86,15 @@ RelationSet makeFacturation()
     // The breeding data are the breeding program's to create.
     s.readOnlyWhenPresent = [](const QString &label) { return declarationGestion(label) == nullptr; };
     s.duplicateNamesView = true;
+    // A payment mode or an analytic post is a copied text: its new name
+    // reaches the entry lines of open years, those of a closed year keep the
+    // one they were posted with. A changed reference (an account, a journal
+    // code) is no text of the past: a closed year's line refuses it.
+    s.keepsOldValue = [](const Relation &r, const rt::db::Table &child) {
+        return (r.parent == u"MODEREGLEMENT" || r.parent == u"POSTESANALYTIQUE") &&
+               child.decl().baseLabel() == LIGNESCOMPTABILITE().label() &&
+               exerciceClos(child, int(child.integer(QStringLiteral("EXERCICECOMPTABLE"))));
+    };
     s.deleteLabels = labelList({"FACTURES", "LIGNESFACTURES", "REGLEMENTS", "ACOMPTES", "LIVRAISONS", "BUT",
                                 "CODESTVA", "TIERS", "PLANCOMPTABLE", "PLANCOMPTABLE1_ALIAS", "PLANCOMPTABLE2_ALIAS",
                                 "JOURNAUX", "EXERCICESCOMPTABLES", "POSTESANALYTIQUE", "MODEREGLEMENT",

@@ -2,6 +2,7 @@
 
 #include "common/tables/compta_conventions.h"
 #include "common/tables/declarations.h"
+#include "common/tables/exercices_clos.h"
 
 #include "runtime/date.h"
 #include "runtime/msgbox.h"
@@ -84,34 +85,21 @@ QString texteExerciceClosInterne()
 }
 } // namespace
 
-bool exerciceClos(const std::shared_ptr<rt::db::Connection> &connection, int annee)
-{
-    if (annee <= 0)
-        return false;
-    Table exercices(common::EXERCICE_ALIAS(), connection);
-    if (exercices.open() != 0)
-        return false;
-    exercices.record().clear();
-    exercices.setInteger(QStringLiteral("ANNEE"), annee);
-    return exercices.get(QStringLiteral("KEY_ANNEE")) == 0 &&
-           exercices.text(QStringLiteral("FLAGCLOTURE")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0;
-}
-
 std::optional<QString> refusExerciceClos(Table &file, Operation operation)
 {
-    // The instances below live within this call, on the connection of the
-    // instance making the change: they see its transaction.
-    const std::shared_ptr<rt::db::Connection> connexion(&file.connection(), [](rt::db::Connection *) {});
     const int nouveau = int(file.integer(QStringLiteral("EXERCICECOMPTABLE")));
     if (operation == Operation::Insert)
-        return exerciceClos(connexion, nouveau) ? std::optional(texteExerciceClos()) : std::nullopt;
+        return common::exerciceClos(file, nouveau) ? std::optional(texteExerciceClos()) : std::nullopt;
+    // The stored version, read on the connection of the instance making the
+    // change (within this call): it sees that one's transaction.
+    const std::shared_ptr<rt::db::Connection> connexion(&file.connection(), [](rt::db::Connection *) {});
     Table stocke(file.decl(), connexion);
     if (stocke.open() != 0 || stocke.reget(file.position()) != 0)
         return std::nullopt; // the operation itself reports the missing record
-    const bool ancienClos = exerciceClos(connexion, int(stocke.integer(QStringLiteral("EXERCICECOMPTABLE"))));
+    const bool ancienClos = common::exerciceClos(file, int(stocke.integer(QStringLiteral("EXERCICECOMPTABLE"))));
     if (operation == Operation::Delete)
         return ancienClos ? std::optional(texteExerciceClos()) : std::nullopt;
-    if (!ancienClos && !exerciceClos(connexion, nouveau))
+    if (!ancienClos && !common::exerciceClos(file, nouveau))
         return std::nullopt;
     if (neChangeQueLesMarques(stocke, file))
         return std::nullopt;

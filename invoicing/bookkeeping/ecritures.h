@@ -33,8 +33,6 @@ QString texteExerciceClos();
 // record); the years are read on its connection, inside its transaction.
 std::optional<QString> refusExerciceClos(rt::db::Table &file, rt::db::Operation operation);
 
-// True when the year exists and its `EXC:FLAGCLOTURE` is "O".
-bool exerciceClos(const std::shared_ptr<rt::db::Connection> &connection, int annee);
 
 // What a service tells when it refuses or fails: empty title when done.
 struct Resultat {

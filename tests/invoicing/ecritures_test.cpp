@@ -658,3 +658,55 @@ TEST(Ecritures, TheTreasuryTransfer)
     EXPECT_FALSE(transferer(db.set, [&] { return ++lus < 2; }).ok());
     EXPECT_EQ(lignes(), attendu);
 }
+
+// A copied text renamed (payment mode, analytic post) reaches the open
+// year's line and leaves the closed year's as posted; a changed reference
+// (a journal code) that a closed year's line uses is refused with the
+// guard's message, nothing changed.
+TEST(Ecritures, RenamesSkipClosedYearsAndChangedReferencesAreRefused)
+{
+    using DeclFn = const rt::db::TableDecl &(*)();
+    struct Cas {
+        const char *nom;
+        DeclFn vue;
+        const char *cle, *champ, *ancien, *nouveau;
+        const char *champLigne; // the entry lines' field
+        int resultat;
+    };
+    const std::vector<Cas> cas{
+        {"analytic post", POSTESANALYTIQUE, "KEY_ANALYTIQUE", "AFFECTATIONANALYTIQUE", "Chenil", "Elevage",
+         "AFFECTATIONANALYTIQUE", 0},
+        {"payment mode", MODEREGLEMENT, "KEY_LIBELLE", "LIBELLE", "CHEQUE", "CHÈQUE", "MODEREGLEMENT", 0},
+        {"journal code", JOURNAUX, "KEY_CODEJOURNAL", "CODEJOURNAL", "VVT", "VVX", "JOURNAL", 1},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Compta db;
+        // The closed year's line is seeded as it was posted, before the guard.
+        db.declencheurs.reset();
+        for (const int id : {6, 7}) {
+            Table &l = db.ligne(LIGNESCOMPTABILITE(), id);
+            l.setText("AFFECTATIONANALYTIQUE", QStringLiteral("Chenil"));
+            l.setText("MODEREGLEMENT", QStringLiteral("CHEQUE"));
+            ASSERT_EQ(l.put(), 0);
+        }
+        db.declencheurs = std::make_unique<invoicing::DeclencheursGestion>();
+        db.data.row(c.vue(), {{c.champ, c.ancien}});
+        Table &p = db.set[c.vue()];
+        ASSERT_EQ(p.open(), 0);
+        p.setText(QString::fromLatin1(c.champ), QString::fromLatin1(c.ancien));
+        ASSERT_EQ(p.get(QString::fromLatin1(c.cle)), 0);
+        Snapshot sav;
+        RISNAP(db.set, sav, relationsFacturation(), c.vue().label());
+        p.setText(QString::fromLatin1(c.champ), QString::fromUtf8(c.nouveau));
+        testsupport::MessageAnswers answers;
+        if (c.resultat)
+            answers.answer(rt::msg::Ok, texteExerciceClos());
+        EXPECT_EQ(RIUPDATE(db.set, sav, relationsFacturation(), c.vue().label(), 1), c.resultat);
+        clearSavedError();
+        const QString champ = QString::fromLatin1(c.champLigne);
+        EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 6).text(champ), QString::fromLatin1(c.ancien));
+        EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 7).text(champ),
+                  c.resultat ? QString::fromLatin1(c.ancien) : QString::fromUtf8(c.nouveau));
+    }
+}
