@@ -710,3 +710,43 @@ TEST(Ecritures, RenamesSkipClosedYearsAndChangedReferencesAreRefused)
                   c.resultat ? QString::fromLatin1(c.ancien) : QString::fromUtf8(c.nouveau));
     }
 }
+
+// A save whose account is missing from the chart is refused with the step
+// that found it, and nothing moves: neither the line nor any total.
+TEST(Ecritures, AMissingAccountRefusesTheSave)
+{
+    struct Cas {
+        const char *nom;
+        std::function<Resultat(Compta &)> changer;
+        const char *texte;
+    };
+    const std::vector<Cas> cas{
+        {"rewritten onto a missing account",
+         [](Compta &db) {
+             return recrire(db.set, 7, LigneEcriture{QStringLiteral("6060000"), eur("20"), eur("0"), {}, {}, {}, {}});
+         },
+         "Enregistrement non trouvé MAJ soldes Plan Comptable 5"},
+        {"its account gone from the chart",
+         [](Compta &db) {
+             Table &p = db.ouverte(PLANCOMPTABLE());
+             p.setText("COMPTE", QStringLiteral("4110000"));
+             EXPECT_EQ(p.get("KEY_COMPTE"), 0);
+             EXPECT_EQ(p.deleteRecord(), 0);
+             return supprimer(db.set, 7);
+         },
+         "Enregistrement non trouvé MAJ soldes Plan Comptable 1"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Compta db;
+        ASSERT_TRUE(recalculer(db.set).ok());
+        const Resultat r = c.changer(db);
+        EXPECT_EQ(r.texte, QString::fromUtf8(c.texte));
+        EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 7).text("AFFECTATIONCOMPTE"), QStringLiteral("4110000"));
+        EXPECT_EQ(db.lignes(), 2);
+        EXPECT_EQ(db.log(), QByteArray());
+        if (c.texte[strlen(c.texte) - 1] == '5') {
+            EXPECT_EQ(db.totaux("4110000"), QStringLiteral("70,00/0,00"));
+        }
+    }
+}
