@@ -6,6 +6,7 @@
 #include "common/tables/triggers.h"
 #include "runtime/msgbox.h"
 #include "runtime/cp1252.h"
+#include "runtime/msgbox.h"
 
 #include <algorithm>
 
@@ -288,6 +289,12 @@ int Engine::removeWithin(const QString &label, Position position)
     // meanwhile is a failed delete.
     if (t.reget(position) != 0)
         return fail(17, name);
+    if (set_.refuseDelete)
+        if (const auto refus = set_.refuseDelete(label, t.record())) {
+            RISAVEERROR(tables_);
+            rt::msg::show(QString(), *refus, rt::msg::Icon::Exclamation);
+            return 1;
+        }
     for (const Relation *r : set_.deleteRules(label))
         if (deleteRule(*r, t))
             return 1;

@@ -5,6 +5,7 @@
 // form and hands it to the engine (setProgramRelations or the overloads that
 // take a set).
 #include "runtime/storage/declaration.h"
+#include "runtime/storage/record.h"
 
 namespace rt::db {
 class Table;
@@ -13,6 +14,7 @@ class Table;
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace common {
@@ -73,6 +75,9 @@ struct RelationSet {
     // parent's value changes (a document that must stay as it was issued);
     // the others follow (empty: every child follows).
     std::function<bool(const Relation &r, const rt::db::Table &child)> keepsOldValue;
+    // A record the data never let go whatever its children (a posted
+    // invoice): the text shown instead of its delete, or none to go on.
+    std::function<std::optional<QString>(const QString &label, const rt::db::Record &stored)> refuseDelete;
 
     const Relation *find(int number) const;
     // The rules of a parent view, in order (delete: every relation of the

@@ -78,6 +78,9 @@ struct PickerTab {
     QString buttonText;
     std::function<rt::Task<>(rt::Context &)> buttonAction;
     std::function<QString()> shown;
+    // Or a text taken in the picker's context, again as the highlight moves
+    // (a name of the highlighted row).
+    std::function<QString(rt::Context &)> shownIn;
     // The tab is read again from its first row when this value has changed
     // since its last read (the parent a tab lists the puppies of).
     std::function<qint64(rt::Context &)> watched;
@@ -98,6 +101,16 @@ struct PickerLink {
     // program's checked opener).
     std::function<QString(const QString &value)> address;
 };
+// A button of the picker's own under "Sélectionner" (an icon without text
+// opening a reference document), run in the picker's context.
+struct PickerButton {
+    QString name; // the object name
+    QString text;
+    QString icon;
+    QString tip;
+    std::function<void(rt::Context &)> action;
+};
+
 // A named tab in a key's order, with its locator (none: no type-ahead) and
 // its stops, both on the field `fieldName` of `decl`.
 PickerTab namedTab(const rt::db::TableDecl &decl, const QString &caption, const QString &key, SearchKind locator,
@@ -165,6 +178,12 @@ struct PickerDesc {
     // The count "N enregistrement(s)" under the list.
     bool showCount = false;
     QString selectCaption = QStringLiteral("Sélectionner"); // of the button and the popup item
+    // Without a form, the buttons all the same: "Ajouter" greyed (hidden when
+    // the call allows no add), "&Modifier" and "S&upprimer" (shown with
+    // editButtons, else reached by their keys) only read the page again
+    // around the highlighted row.
+    bool rereadButtons = false;
+    std::vector<PickerButton> buttons; // under "Sélectionner"
 };
 
 struct PickerCall {

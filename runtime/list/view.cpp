@@ -86,6 +86,19 @@ void View::setOrderComputed(int computed, bool descending)
     open_ = false;
 }
 
+int View::addDifference(FieldRef a, FieldRef b)
+{
+    Computed c;
+    c.sql = "ifnull(" + sqlColumn(a) + ",0) - ifnull(" + sqlColumn(b) + ",0)";
+    c.text = false;
+    c.value = [a, b](const RecordOf &records) {
+        Record::Value v;
+        v.i = valueOf(a, records).i - valueOf(b, records).i;
+        return v;
+    };
+    return addComputed(std::move(c));
+}
+
 Record::Value View::termValue(const Term &t, const RecordOf &records) const
 {
     if (t.computed >= 0)
@@ -262,37 +275,60 @@ int View::readFrom(const Anchor &anchor, int n, bool forward, const RowSink &row
     return 0;
 }
 
-qint64 View::count()
+std::optional<View::Totals> View::totals(const std::vector<FieldRef> &fields)
+{
+    QByteArray select = "SELECT count(*)";
+    for (const FieldRef &f : fields)
+        select += ", ifnull(sum(" + sqlColumn(f) + "),0)";
+    std::optional<Totals> result;
+    std::vector<qint64> values;
+    if (!statementRow(select, int(fields.size()) + 1, values))
+        return result;
+    result.emplace();
+    result->count = values[0];
+    result->sums.assign(values.begin() + 1, values.end());
+    return result;
+}
+
+bool View::statementRow(const QByteArray &select, int columns, std::vector<qint64> &values)
 {
     if (!open_) {
         fail(rt::db::makeError(rt::db::kNotOpen));
-        return -1;
+        return false;
     }
     for (Table *t : tables_)
         if (t->attachForRead()) {
             fail(t->error());
-            return -1;
+            return false;
         }
     Error e;
     Table &main = table();
     rt::db::Connection::Container *c = main.containerFor(e);
-    sqlite3_stmt *s =
-        c ? main.connection().statement(c, "SELECT count(*) FROM " + from_ + " WHERE " + where_, &e) : nullptr;
+    sqlite3_stmt *s = c ? main.connection().statement(c, select + " FROM " + from_ + " WHERE " + where_, &e) : nullptr;
     if (!s) {
         fail(e);
-        return -1;
+        return false;
     }
     int i = 1;
     for (const Bound &b : whereBinds_)
         bind(s, i++, b);
     const int rc = sqlite3_step(s);
-    qint64 n = -1;
-    if (rc == SQLITE_ROW)
-        n = sqlite3_column_int64(s, 0);
-    else
+    const bool ok = rc == SQLITE_ROW;
+    if (ok) {
+        values.clear();
+        for (int col = 0; col < columns; ++col)
+            values.push_back(sqlite3_column_int64(s, col));
+    } else {
         fail(main.connection().errorOf(rc));
+    }
     sqlite3_reset(s);
-    return n;
+    return ok;
+}
+
+qint64 View::count()
+{
+    std::vector<qint64> values;
+    return statementRow("SELECT count(*)", 1, values) ? values[0] : -1;
 }
 
 View::Anchor View::anchorOfBuffers() const
@@ -308,6 +344,11 @@ View::Anchor View::anchorOfBuffers() const
 View::Anchor View::anchorOnValues(bool forward) const
 {
     Anchor a = anchorOfBuffers();
+    if (order_.empty() && a.row > 0) {
+        // In storage order the buffers' place is the record last read.
+        a.row += forward ? -1 : 1;
+        return a;
+    }
     a.row = forward ? 0 : std::numeric_limits<qint64>::max();
     return a;
 }

@@ -71,6 +71,10 @@ public:
     };
     int addComputed(Computed c);
     void setOrderComputed(int computed, bool descending);
+    // The difference a - b of two numeric fields of the view (a balance,
+    // debit minus credit; DECIMALs of the same places) as a computed value
+    // a list may be ordered by. Returns its number.
+    int addDifference(FieldRef a, FieldRef b);
 
     // The fields of the order, in order (without the position).
     struct Term {
@@ -111,6 +115,15 @@ public:
     int readFrom(const Anchor &anchor, int n, bool forward, const RowSink &row);
     // The number of rows of the view; -1 on error.
     qint64 count();
+    // The number of rows and the sums of `fields` (numeric fields, DECIMALs
+    // as their units) over the view's condition, read in one statement.
+    // Exact: a sum past the 64-bit range is an error, never rounded.
+    // Nothing on error (kept in error()).
+    struct Totals {
+        qint64 count = 0;
+        std::vector<qint64> sums;
+    };
+    std::optional<Totals> totals(const std::vector<FieldRef> &fields);
 
     const rt::db::Error &error() const { return error_; }
 
@@ -121,6 +134,9 @@ private:
     int run(const QByteArray &sql, const std::vector<Bound> &binds, int limit, const RowSink &row,
             int &read);
     int fail(const rt::db::Error &e);
+    // Runs "select FROM … WHERE condition" and takes the first row's
+    // `columns` integers; false on error.
+    bool statementRow(const QByteArray &select, int columns, std::vector<qint64> &values);
 
     std::vector<rt::db::Table *> tables_;
     struct Join {

@@ -1,4 +1,4 @@
-#include "kennel/register/report_frame.h"
+#include "common/report/report_frame.h"
 
 #include "common/opening/checkopen.h"
 #include "common/program_globals.h"
@@ -9,7 +9,11 @@
 #include "common/window_placement.h"
 #include "runtime/report/await.h"
 
-namespace kennel::impression {
+namespace common::impression {
+
+Programme Programme::elevage() { return {QStringLiteral("zembkennel"), kKennelIni}; }
+
+Programme Programme::facturation() { return {QStringLiteral("zembinvoice"), kInvoiceIni}; }
 
 using rt::db::Table;
 using rt::report::Read;
@@ -31,8 +35,8 @@ void ouvrir(Table &t)
 
 } // namespace
 
-Preparation::Preparation(rt::Context &ctx, const std::vector<const rt::db::TableDecl *> &decls)
-    : tables_(ctx.local<rt::db::TableSet>())
+Preparation::Preparation(rt::Context &ctx, const std::vector<const rt::db::TableDecl *> &decls, Programme programme)
+    : tables_(ctx.local<rt::db::TableSet>()), programme_(std::move(programme))
 {
     ctx.GLOBALREQUEST = 0;
     ctx.GLOBALRESPONSE = 0;
@@ -151,7 +155,7 @@ rt::report::Options options(const Preparation &preparation, QString nomProcedure
 {
     rt::report::Options o;
     o.procedure = std::move(nomProcedure);
-    o.creator = QStringLiteral("zembkennel");
+    o.creator = preparation.programme().createur;
     o.targets = {rt::report::Target::Printer, rt::report::Target::Pdf};
     o.choice = rt::report::TargetChoice::BeforeReading;
     o.skipPreview = rt::report::skipPreviewSetting(preparation.skipPrevisualisation());
@@ -159,9 +163,10 @@ rt::report::Options options(const Preparation &preparation, QString nomProcedure
     o.expectedCount = attendus;
     o.pdfInfo = std::move(pdf);
     // The progress window keeps its placement under the report's name.
+    const QString ini = preparation.programme().ini;
     o.progressPlacement = {
-        [](const QString &section, QWidget *w) { common::INIRESTOREWINDOW(section, common::kKennelIni, w); },
-        [](const QString &section, QWidget *w) { common::INISAVEWINDOW(section, common::kKennelIni, w); }};
+        [ini](const QString &section, QWidget *w) { common::INIRESTOREWINDOW(section, ini, w); },
+        [ini](const QString &section, QWidget *w) { common::INISAVEWINDOW(section, ini, w); }};
     return o;
 }
 
@@ -192,4 +197,4 @@ rt::Task<rt::report::Result> executer(rt::Context &ctx, Preparation &preparation
     co_return co_await executer(ctx, preparation, std::move(procedure), std::move(o), sortie);
 }
 
-} // namespace kennel::impression
+} // namespace common::impression
