@@ -76,7 +76,8 @@ struct RelationSet {
     // invoice): the text shown instead of its delete, or none to go on.
     std::function<std::optional<QString>(const QString &label, const rt::db::Record &stored)> refuseDelete;
     // A child a key-change cascade leaves as it is (its old value stays):
-    // a posted invoice, an entry line of a closed year keep their labels.
+    // a posted invoice, an entry line of a closed year keep their labels;
+    // the others follow (empty: every child follows).
     std::function<bool(rt::db::TableSet &tables, const Relation &r, const rt::db::Table &child)> keepsOldValue;
 
     const Relation *find(int number) const;

@@ -4,8 +4,10 @@
 // lines were computed with, cannot be changed while a line carries it.
 #include "common/integrity/relations.h"
 
-#include "common/opening/checkopen.h"
 #include "common/tables/declarations.h"
+#include "common/tables/exercices_clos.h"
+
+#include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
 
 namespace common {
@@ -21,20 +23,6 @@ std::vector<QString> labelList(std::initializer_list<const char *> l)
     for (const char *x : l)
         v.push_back(QString::fromLatin1(x));
     return v;
-}
-
-// A fiscal year marked closed ("O"); an unknown year is open.
-bool anneeCloturee(rt::db::TableSet &tables, qint64 annee)
-{
-    if (annee == 0)
-        return false;
-    const OpenTables open(tables, {&EXERCICESCOMPTABLES()}, 1);
-    rt::db::Table &t = tables[EXERCICESCOMPTABLES()];
-    t.record().clear();
-    t.setInteger(QStringLiteral("ANNEE"), annee);
-    if (t.get(t.decl().keyIndex(QStringLiteral("KEY_ANNEE"))) != 0)
-        return false;
-    return t.text(QStringLiteral("FLAGCLOTURE")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0;
 }
 
 RelationSet makeFacturation()
@@ -95,20 +83,23 @@ RelationSet makeFacturation()
     n = addThirdPartyRules(s, n);
     s.relations.push_back(puppyDepositRelation(n++));
 
-    // A renamed label reaches the documents still open to change: a posted
-    // invoice and the lines of a closed year keep the text they were
-    // written with.
-    s.keepsOldValue = [](rt::db::TableSet &tables, const Relation &r, const rt::db::Table &child) {
-        if (r.parent != u"LIVRAISONS" && r.parent != u"BUT" && r.parent != u"MODEREGLEMENT")
-            return false;
-        if (r.child == u"FACTURES")
-            return child.text(QStringLiteral("FLAG_COMPTABILISATION")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0;
-        return anneeCloturee(tables, child.integer(QStringLiteral("EXERCICECOMPTABLE")));
-    };
     s.declaration = [](const QString &label) { return declarationFacturation(label); };
     // The breeding data are the breeding program's to create.
     s.readOnlyWhenPresent = [](const QString &label) { return declarationGestion(label) == nullptr; };
     s.duplicateNamesView = true;
+    // A label is a copied text: a renamed delivery mode, purpose, payment
+    // mode or analytic post reaches the documents still open to change; a
+    // posted invoice and the lines of a closed year keep the text they were
+    // written with. A changed reference (an account, a journal code) is no
+    // text of the past: a closed year's line refuses it.
+    s.keepsOldValue = [](rt::db::TableSet &, const Relation &r, const rt::db::Table &child) {
+        if (r.parent != u"LIVRAISONS" && r.parent != u"BUT" && r.parent != u"MODEREGLEMENT" &&
+            r.parent != u"POSTESANALYTIQUE")
+            return false;
+        if (r.child == u"FACTURES")
+            return child.text(QStringLiteral("FLAG_COMPTABILISATION")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0;
+        return exerciceClos(child, int(child.integer(QStringLiteral("EXERCICECOMPTABLE"))));
+    };
     // A posted invoice stays as the journal has it.
     s.refuseDelete = [](const QString &label, const rt::db::Record &stored) -> std::optional<QString> {
         if (label == QLatin1String("FACTURES") &&

@@ -2,11 +2,13 @@
 
 #include "common/tables/compta_conventions.h"
 #include "common/tables/declarations.h"
+#include "common/tables/exercices_clos.h"
 
 #include "runtime/date.h"
 #include "runtime/msgbox.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 
 namespace invoicing::compta {
@@ -83,34 +85,21 @@ QString texteExerciceClosInterne()
 }
 } // namespace
 
-bool exerciceClos(const std::shared_ptr<rt::db::Connection> &connection, int annee)
-{
-    if (annee <= 0)
-        return false;
-    Table exercices(common::EXERCICE_ALIAS(), connection);
-    if (exercices.open() != 0)
-        return false;
-    exercices.record().clear();
-    exercices.setInteger(QStringLiteral("ANNEE"), annee);
-    return exercices.get(QStringLiteral("KEY_ANNEE")) == 0 &&
-           exercices.text(QStringLiteral("FLAGCLOTURE")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0;
-}
-
 std::optional<QString> refusExerciceClos(Table &file, Operation operation)
 {
-    // The instances below live within this call, on the connection of the
-    // instance making the change: they see its transaction.
-    const std::shared_ptr<rt::db::Connection> connexion(&file.connection(), [](rt::db::Connection *) {});
     const int nouveau = int(file.integer(QStringLiteral("EXERCICECOMPTABLE")));
     if (operation == Operation::Insert)
-        return exerciceClos(connexion, nouveau) ? std::optional(texteExerciceClos()) : std::nullopt;
+        return common::exerciceClos(file, nouveau) ? std::optional(texteExerciceClos()) : std::nullopt;
+    // The stored version, read on the connection of the instance making the
+    // change (within this call): it sees that one's transaction.
+    const std::shared_ptr<rt::db::Connection> connexion(&file.connection(), [](rt::db::Connection *) {});
     Table stocke(file.decl(), connexion);
     if (stocke.open() != 0 || stocke.reget(file.position()) != 0)
         return std::nullopt; // the operation itself reports the missing record
-    const bool ancienClos = exerciceClos(connexion, int(stocke.integer(QStringLiteral("EXERCICECOMPTABLE"))));
+    const bool ancienClos = common::exerciceClos(file, int(stocke.integer(QStringLiteral("EXERCICECOMPTABLE"))));
     if (operation == Operation::Delete)
         return ancienClos ? std::optional(texteExerciceClos()) : std::nullopt;
-    if (!ancienClos && !exerciceClos(connexion, nouveau))
+    if (!ancienClos && !common::exerciceClos(file, nouveau))
         return std::nullopt;
     if (neChangeQueLesMarques(stocke, file))
         return std::nullopt;
@@ -336,15 +325,20 @@ bool lireContrepartie(const Table &lignes, Table &contrepartie, const QString &r
 
 } // namespace
 
+QString compteRattache(Table &journaux, const QString &journal)
+{
+    journaux.record().clear();
+    journaux.setText(QStringLiteral("CODEJOURNAL"), journal);
+    if (journal.trimmed().isEmpty() || journaux.get(QStringLiteral("KEY_CODEJOURNAL")) != 0)
+        return {};
+    return journaux.text(QStringLiteral("COMPTERATTACHE")).trimmed();
+}
+
 QString rattacheDe(Table &journaux, const QString &journal, const QString &compte)
 {
     if (common::typeJournal(journal) != common::JOURNAL_TRESORERIE)
         return {};
-    journaux.record().clear();
-    journaux.setText(QStringLiteral("CODEJOURNAL"), journal);
-    if (journaux.get(QStringLiteral("KEY_CODEJOURNAL")) != 0)
-        return {};
-    const QString rattache = journaux.text(QStringLiteral("COMPTERATTACHE")).trimmed();
+    const QString rattache = compteRattache(journaux, journal);
     if (rattache.isEmpty() || rattache.compare(compte.trimmed(), Qt::CaseInsensitive) == 0)
         return {};
     return rattache;
@@ -426,62 +420,367 @@ Resultat supprimer(rt::db::TableSet &tables, qint64 id)
     });
 }
 
-Resultat recalculer(rt::db::TableSet &tables, const std::vector<int> &classes, const QDate &du, const QDate &au)
+QString texteClosNonModifies() { return QStringLiteral("Les écritures des exercices clôturés n'ont pas été modifiées."); }
+
+namespace {
+
+// What a reset makes of one line: true when it changed the buffer.
+using Remise = std::function<bool(Table &ligne)>;
+
+// The years closed now, read inside the transaction.
+QSet<qint64> exercicesClos(Table &exercices)
 {
-    Table &lignes = tables[common::LIGNECOMPTABILITE_ALIAS_2()];
-    Table &plan = tables[common::PLANCOMPTABLE2_ALIAS()];
-    if (auto r = commencer(tables, {&lignes, &plan}))
+    QSet<qint64> clos;
+    exercices.set(-1);
+    while (exercices.next() == 0)
+        if (exercices.text(QStringLiteral("FLAGCLOTURE")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0)
+            clos.insert(exercices.integer(QStringLiteral("ANNEE")));
+    return clos;
+}
+
+// One reset: every line of an open year that `remise` changes is written,
+// in one transaction. `groupes`: a line whose matching code some closed
+// year's line shares is left too.
+Resultat remettre(rt::db::TableSet &tables, const Remise &remise, bool groupes, const Continuer &continuer)
+{
+    Table &lignes = tables[common::LIGNESCOMPTABILITE()];
+    Table &exercices = tables[common::EXERCICE_ALIAS()];
+    if (auto r = commencer(tables, {&lignes, &exercices}))
         return *r;
     const auto annuler = [&](Resultat r) {
         tables.rollback();
         return r;
     };
-    const auto compte = [&](const QString &c) {
-        if (classes.empty())
-            return true;
-        return std::find(classes.begin(), classes.end(), common::classeCompte(c)) != classes.end();
-    };
-    const std::int32_t debut = du.isValid() ? rt::date::fromQDate(du) : std::numeric_limits<std::int32_t>::min();
-    const std::int32_t fin = au.isValid() ? rt::date::fromQDate(au) : std::numeric_limits<std::int32_t>::max();
-
-    struct Totaux {
-        Decimal debit = Decimal::fromUnits(0, 2), credit = Decimal::fromUnits(0, 2);
-    };
-    QHash<QString, Totaux> totaux;
+    const QSet<qint64> clos = exercicesClos(exercices);
+    const auto estClos = [&] { return clos.contains(lignes.integer(QStringLiteral("EXERCICECOMPTABLE"))); };
+    const auto code = [&] { return lignes.text(QStringLiteral("LETTRAGE")).trimmed().toUpper(); };
+    QSet<QString> codesClos;
+    if (groupes && !clos.isEmpty()) {
+        lignes.set(-1);
+        while (lignes.next() == 0)
+            if (estClos() && !code().isEmpty())
+                codesClos.insert(code());
+    }
+    bool laissees = false;
     lignes.set(-1);
     int rc;
     while ((rc = lignes.next()) == 0) {
-        const QString c = lignes.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed().toUpper();
-        const std::int32_t jour = std::int32_t(lignes.integer(QStringLiteral("DATEMOUVEMENT")));
-        if (c.isEmpty() || !compte(c) || jour < debut || jour > fin)
+        if (continuer && !continuer())
+            return annuler(refus(QStringLiteral("Comptabilité"), QStringLiteral("Opération abandonnée : rien n'a été modifié.")));
+        const bool garde = estClos() || codesClos.contains(code());
+        if (!remise(lignes))
             continue;
-        Totaux &t = totaux[c];
-        const rt::DecimalResult d = t.debit.plus(lignes.record().decimal(QStringLiteral("MONTANTSORTIE")));
-        const rt::DecimalResult k = t.credit.plus(lignes.record().decimal(QStringLiteral("MONTANTENTREE")));
-        t.debit = d.value;
-        t.credit = k.value;
+        if (garde) {
+            laissees = true;
+            continue;
+        }
+        if (lignes.put() != 0)
+            return annuler(echecStockage(lignes));
     }
     if (rc != rt::db::kNotAvailable)
         return annuler(echecStockage(lignes));
+    if (tables.commit() != 0)
+        return refus(QStringLiteral("Comptabilité"), QStringLiteral("%1||Rien n'a été modifié.").arg(tables.error().text));
+    Resultat fait;
+    if (laissees)
+        fait.texte = texteClosNonModifies();
+    return fait;
+}
 
+// Sets a text field; true when it changed.
+bool poser(Table &t, const char *champ, const QString &valeur)
+{
+    const QString f = QString::fromLatin1(champ);
+    if (t.text(f).trimmed() == valeur)
+        return false;
+    t.setText(f, valeur);
+    return true;
+}
+
+QString prefixe(const Table &t, int n) { return t.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed().left(n); }
+
+} // namespace
+
+Resultat razLettrages(rt::db::TableSet &tables, const Continuer &continuer)
+{
+    return remettre(
+        tables,
+        [](Table &l) {
+            const QString p = prefixe(l, 2);
+            const bool tiers = p == u"40" || p == u"41";
+            const bool a = poser(l, "FLAGLETTRAGE", tiers ? QStringLiteral("N") : QString());
+            const bool b = poser(l, "LETTRAGE", QString());
+            return a || b;
+        },
+        true, continuer);
+}
+
+Resultat razRapprochements(rt::db::TableSet &tables, const Continuer &continuer)
+{
+    return remettre(
+        tables,
+        [](Table &l) {
+            const QString p = prefixe(l, 2);
+            const bool tresorerie = p.size() == 2 && p[0] == u'5' && p[1].isDigit();
+            const bool a = poser(l, "FLAGRAPPROCHEMENT", tresorerie ? QStringLiteral("N") : QString());
+            const bool b = l.integer(QStringLiteral("DATERAPPROCHEMENT")) != 0;
+            l.setInteger(QStringLiteral("DATERAPPROCHEMENT"), 0);
+            return a || b;
+        },
+        false, continuer);
+}
+
+Resultat razAnalytique(rt::db::TableSet &tables, const Continuer &continuer)
+{
+    return remettre(
+        tables,
+        [](Table &l) {
+            const QString p = prefixe(l, 1);
+            return p != u"6" && p != u"7" && poser(l, "AFFECTATIONANALYTIQUE", QString());
+        },
+        false, continuer);
+}
+
+bool dansSelection(const QString &compte, Comptes comptes)
+{
+    // The class is the first character, compared as a character: a blank
+    // or anything below "6" is the balance sheet.
+    const QChar premier = compte.isEmpty() ? QChar(u' ') : compte.at(0);
+    switch (comptes) {
+    case Comptes::Tous:
+        return true;
+    case Comptes::Bilan:
+        return premier < u'6';
+    case Comptes::Resultat:
+        return premier > u'5';
+    }
+    return true;
+}
+
+namespace {
+
+struct Totaux {
+    Decimal debit = Decimal::fromUnits(0, 2), credit = Decimal::fromUnits(0, 2);
+};
+
+// Writes every account of the selection with its totals, zero when it has
+// none, inside the caller's transaction.
+Resultat ecrireTotaux(Table &plan, Comptes comptes, const QHash<QString, Totaux> &totaux, const Continuer &continuer)
+{
     plan.set(-1);
+    int rc;
     while ((rc = plan.next()) == 0) {
+        if (continuer && !continuer())
+            return refus(QStringLiteral("Comptabilité"), QStringLiteral("Opération abandonnée : rien n'a été modifié."));
         const QString c = plan.text(QStringLiteral("COMPTE")).trimmed().toUpper();
-        if (!compte(c))
+        if (!dansSelection(c, comptes))
             continue;
         const Totaux t = totaux.value(c);
         if (plan.record().setDecimal(QStringLiteral("DEBIT"), t.debit) != rt::DecimalError::None ||
             plan.record().setDecimal(QStringLiteral("CREDIT"), t.credit) != rt::DecimalError::None)
-            return annuler(refus(QStringLiteral("Plan comptable"),
-                                 QStringLiteral("Le total du compte %1 dépasserait 99 999 999 999,99.").arg(c)));
+            return refus(QStringLiteral("Plan comptable"),
+                         QStringLiteral("Le total du compte %1 dépasserait 99 999 999 999,99.").arg(c));
         if (plan.put() != 0)
-            return annuler(echecStockage(plan));
+            return echecStockage(plan);
     }
     if (rc != rt::db::kNotAvailable)
-        return annuler(echecStockage(plan));
+        return echecStockage(plan);
+    return {};
+}
+
+// Adds the lines of the selection between two days to the totals.
+Resultat sommer(Table &lignes, Comptes comptes, std::int32_t debut, std::int32_t fin, const Continuer &continuer,
+                QHash<QString, Totaux> &totaux)
+{
+    // One read of every line; those of the selection and the dates count,
+    // whatever their journal (the closing one too), with their signs.
+    lignes.set(-1);
+    int rc;
+    while ((rc = lignes.next()) == 0) {
+        if (continuer && !continuer())
+            return refus(QStringLiteral("Comptabilité"), QStringLiteral("Opération abandonnée : rien n'a été modifié."));
+        const QString c = lignes.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed().toUpper();
+        const std::int32_t jour = std::int32_t(lignes.integer(QStringLiteral("DATEMOUVEMENT")));
+        if (c.isEmpty() || !dansSelection(c, comptes) || jour < debut || jour > fin)
+            continue;
+        Totaux &t = totaux[c];
+        const rt::DecimalResult d = t.debit.plus(lignes.record().decimal(QStringLiteral("MONTANTSORTIE")));
+        const rt::DecimalResult k = t.credit.plus(lignes.record().decimal(QStringLiteral("MONTANTENTREE")));
+        if (!d.ok() || !k.ok())
+            return refus(QStringLiteral("Plan comptable"),
+                         QStringLiteral("Le total du compte %1 dépasserait 99 999 999 999,99.").arg(c));
+        t.debit = d.value;
+        t.credit = k.value;
+    }
+    if (rc != rt::db::kNotAvailable)
+        return echecStockage(lignes);
+    return {};
+}
+
+// The rebuild inside the caller's transaction over `lignes` (an alias of
+// the entry lines) and `plan`.
+Resultat rebatir(Table &lignes, Table &plan, Comptes comptes, const QDate &du, const QDate &au,
+                 const Continuer &continuer, bool sansLignes = false)
+{
+    const std::int32_t debut = du.isValid() ? rt::date::fromQDate(du) : std::numeric_limits<std::int32_t>::min();
+    const std::int32_t fin = au.isValid() ? rt::date::fromQDate(au) : std::numeric_limits<std::int32_t>::max();
+    QHash<QString, Totaux> totaux;
+    if (!sansLignes)
+        if (Resultat r = sommer(lignes, comptes, debut, fin, continuer, totaux); !r.ok())
+            return r;
+    return ecrireTotaux(plan, comptes, totaux, continuer);
+}
+
+// A rebuild in a transaction of its own.
+Resultat surTotaux(rt::db::TableSet &tables, Comptes comptes, const QDate &du, const QDate &au,
+                   const Continuer &continuer, bool sansLignes)
+{
+    Table &lignes = tables[common::LIGNECOMPTABILITE_ALIAS_2()];
+    Table &plan = tables[common::PLANCOMPTABLE2_ALIAS()];
+    if (auto r = commencer(tables, {&lignes, &plan}))
+        return *r;
+    Resultat r = rebatir(lignes, plan, comptes, du, au, continuer, sansLignes);
+    if (!r.ok()) {
+        tables.rollback();
+        return r;
+    }
     if (tables.commit() != 0)
         return refus(QStringLiteral("Comptabilité"), QStringLiteral("%1||Rien n'a été modifié.").arg(tables.error().text));
     return {};
+}
+
+} // namespace
+
+Resultat razSoldes(rt::db::TableSet &tables, const Continuer &continuer)
+{
+    return surTotaux(tables, Comptes::Tous, {}, {}, continuer, true);
+}
+
+Resultat recalculer(rt::db::TableSet &tables, Comptes comptes, const QDate &du, const QDate &au,
+                    const Continuer &continuer)
+{
+    return surTotaux(tables, comptes, du, au, continuer, false);
+}
+
+namespace {
+
+Decimal zero() { return Decimal::fromUnits(0, 2); }
+
+// The entry lines one treasury line becomes, in order.
+struct Nouvelle {
+    QString journal, compte, analytique, flagRapprochement, flagLettrage;
+    Decimal debit, credit;
+    std::int32_t dateRapprochement = 0;
+};
+
+std::vector<Nouvelle> convertir(const Table &lig, const QString &rattache)
+{
+    const auto m = [&](const char *f) { return lig.record().decimal(QString::fromLatin1(f)); };
+    const auto t = [&](const char *f) { return lig.text(QString::fromLatin1(f)).trimmed(); };
+    const Decimal sortieHt = m("MONTANTSORTIEHT"), sortieTtc = m("MONTANTSORTIETTC");
+    const Decimal entreeHt = m("MONTANTENTREEHT"), entreeTtc = m("MONTANTENTREETTC"), tva = m("MONTANTTVA");
+    const QString tresorerie = t("JOURNALTRESORERIE");
+    const QString operation = !sortieHt.isZero() ? QStringLiteral("AAT")
+                              : !entreeHt.isZero() ? QStringLiteral("VVT")
+                                                   : QStringLiteral("OOD");
+    std::vector<Nouvelle> l;
+    l.push_back({tresorerie, t("AFFECTATIONTIERS"), {}, QStringLiteral("O"), QStringLiteral("N"), sortieTtc, entreeTtc,
+                 std::int32_t(lig.integer(QStringLiteral("DATEMODIFICATION")))});
+    l.push_back({tresorerie, rattache, {}, {}, {}, entreeTtc, sortieTtc});
+    l.push_back({operation, t("AFFECTATIONBUDGET"), t("AFFECTATIONANALYTIQUE"), {}, {}, sortieHt, entreeHt});
+    if (!tva.isZero())
+        l.push_back({operation, t("AFFECTATIONTVA"), {}, {}, {}, !sortieHt.isZero() ? tva : zero(),
+                     sortieHt.isZero() && !entreeHt.isZero() ? tva : zero()});
+    l.push_back({operation, t("AFFECTATIONTIERS"), {}, {}, QStringLiteral("N"), entreeTtc, sortieTtc});
+    return l;
+}
+
+} // namespace
+
+Resultat transferer(rt::db::TableSet &tables, const Continuer &continuer)
+{
+    Table &lignes = tables[common::LIGNESCOMPTABILITE()];
+    Table &lues = tables[common::LIGNECOMPTABILITE_ALIAS_2()];
+    Table &tresorerie = tables[common::LIGNESCOMPTA()];
+    Table &journaux = tables[common::JOURNAUX()];
+    Table &plan = tables[common::PLANCOMPTABLE2_ALIAS()];
+    Table &exercices = tables[common::EXERCICE_ALIAS()];
+    if (auto r = commencer(tables, {&lignes, &lues, &tresorerie, &journaux, &plan, &exercices}))
+        return *r;
+    const auto annuler = [&](Resultat r) {
+        tables.rollback();
+        return r;
+    };
+    // The former lines are erased: none of a closed year may be.
+    const QSet<qint64> clos = exercicesClos(exercices);
+    lues.set(-1);
+    while (lues.next() == 0)
+        if (clos.contains(lues.integer(QStringLiteral("EXERCICECOMPTABLE"))))
+            return annuler(refus(titreExerciceClos(),
+                                 QStringLiteral("Le journal des écritures contient des écritures d'exercices clôturés, "
+                                                "que le transfert effacerait.||Le transfert n'a pas été fait.")));
+    if (lignes.empty() != 0)
+        return annuler(echecStockage(lignes));
+
+    qint64 id = 0;
+    tresorerie.set(common::LIGNESCOMPTA().keyIndex(QStringLiteral("KEY_ID")));
+    int rc;
+    while ((rc = tresorerie.next()) == 0) {
+        if (continuer && !continuer())
+            return annuler(refus(QStringLiteral("Comptabilité"),
+                                 QStringLiteral("Transfert abandonné : le journal des écritures est inchangé.")));
+        const QString rattache = compteRattache(journaux, tresorerie.text(QStringLiteral("JOURNALTRESORERIE")));
+        const std::vector<Nouvelle> nouvelles = convertir(tresorerie, rattache);
+        // The movement must balance: its payment always does, its purchase
+        // or sale only when the amounts without tax and the VAT make the
+        // amount with tax.
+        Decimal debit = zero(), credit = zero();
+        for (const Nouvelle &n : nouvelles) {
+            debit = debit.plus(n.debit).value;
+            credit = credit.plus(n.credit).value;
+        }
+        const qint64 numero = tresorerie.integer(QStringLiteral("ID"));
+        if (!debit.minus(credit).value.isZero())
+            return annuler(refus(QStringLiteral("Transfert trésorerie vers comptabilité"),
+                                 QStringLiteral("La ligne de trésorerie n° %1 n'est pas équilibrée (débit %2, crédit %3)."
+                                                "||Le transfert n'a pas été fait.")
+                                     .arg(numero)
+                                     .arg(montant(debit), montant(credit))));
+        for (const Nouvelle &n : nouvelles) {
+            lignes.record().clear();
+            lignes.setInteger(QStringLiteral("ID"), ++id);
+            for (const char *f : {"DATECREATION", "DATEMODIFICATION", "EXERCICECOMPTABLE", "DATEMOUVEMENT"})
+                lignes.setInteger(QString::fromLatin1(f), tresorerie.integer(QString::fromLatin1(f)));
+            lignes.setInteger(QStringLiteral("DATEECHEANCE"), tresorerie.integer(QStringLiteral("DATEMOUVEMENT")));
+            for (const char *f : {"PIECE", "LIBELLE", "MODEREGLEMENT"})
+                lignes.setText(QString::fromLatin1(f), tresorerie.text(QString::fromLatin1(f)));
+            lignes.setText(QStringLiteral("JOURNAL"), n.journal);
+            lignes.setText(QStringLiteral("AFFECTATIONCOMPTE"), n.compte);
+            lignes.setText(QStringLiteral("AFFECTATIONANALYTIQUE"), n.analytique);
+            lignes.setText(QStringLiteral("FLAGRAPPROCHEMENT"), n.flagRapprochement);
+            lignes.setInteger(QStringLiteral("DATERAPPROCHEMENT"), n.dateRapprochement);
+            lignes.setText(QStringLiteral("FLAGLETTRAGE"), n.flagLettrage);
+            if (lignes.record().setDecimal(QStringLiteral("MONTANTSORTIE"), n.debit) != rt::DecimalError::None ||
+                lignes.record().setDecimal(QStringLiteral("MONTANTENTREE"), n.credit) != rt::DecimalError::None)
+                return annuler(refus(QStringLiteral("Transfert trésorerie vers comptabilité"),
+                                     QStringLiteral("La ligne de trésorerie n° %1 porte un montant au-delà de "
+                                                    "9 999 999,99.||Le transfert n'a pas été fait.")
+                                         .arg(numero)));
+            if (lignes.add() != 0)
+                return annuler(echecStockage(lignes));
+        }
+    }
+    if (rc != rt::db::kNotAvailable)
+        return annuler(echecStockage(tresorerie));
+    // The totals follow the new lines in the same transaction.
+    if (Resultat r = rebatir(lues, plan, Comptes::Tous, {}, {}, {}); !r.ok())
+        return annuler(r);
+    if (tables.commit() != 0)
+        return refus(QStringLiteral("Comptabilité"), QStringLiteral("%1||Rien n'a été modifié.").arg(tables.error().text));
+    Resultat fait;
+    for (qint64 i = 1; i <= id; ++i)
+        fait.ids.push_back(i);
+    return fait;
 }
 
 } // namespace invoicing::compta

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,8 +33,6 @@ QString texteExerciceClos();
 // record); the years are read on its connection, inside its transaction.
 std::optional<QString> refusExerciceClos(rt::db::Table &file, rt::db::Operation operation);
 
-// True when the year exists and its `EXC:FLAGCLOTURE` is "O".
-bool exerciceClos(const std::shared_ptr<rt::db::Connection> &connection, int annee);
 
 // What a service tells when it refuses or fails: empty title when done.
 struct Resultat {
@@ -89,6 +88,8 @@ Resultat passer(rt::db::TableSet &tables, const Ecriture &ecriture);
 // credit swapped. The attached account of `journal` when a line on `compte`
 // has one, or blank (`journaux` is an instance of `JOURNAUX`).
 QString rattacheDe(rt::db::Table &journaux, const QString &journal, const QString &compte);
+// The attached account of a journal, or blank (no such journal, none).
+QString compteRattache(rt::db::Table &journaux, const QString &journal);
 // The counterpart's fields from its line: dates, year, journal, piece,
 // texts and matching marks copied, the attached account, no analytic post,
 // the amounts swapped. Its id, reconciliation marks and scan are left as
@@ -107,11 +108,56 @@ Resultat recrire(rt::db::TableSet &tables, qint64 id, const LigneEcriture &ligne
 // error.
 Resultat supprimer(rt::db::TableSet &tables, qint64 id);
 
-// The totals of every account rebuilt from the entry lines of the classes
-// given (1 to 9; all when empty) between two dates included (no bound when
-// null): each account of those classes written, zero when no line counts.
-// One transaction: a failure changes nothing.
-Resultat recalculer(rt::db::TableSet &tables, const std::vector<int> &classes = {}, const QDate &du = {},
-                    const QDate &au = {});
+// The resets of marks and analytic codes, each one transaction through
+// `LIGNESCOMPTABILITE` (the guard and the log see every write; a line
+// already as the reset leaves it is not written). Lines of closed years
+// keep their marks; a matching code is cleared only when no line of its
+// group lies in a closed year. When lines were left for that reason the
+// result is done with `texte` "Les écritures des exercices clôturés n'ont
+// pas été modifiées.". `continuer`, asked before each line, stops and
+// undoes the whole reset when it answers false (the progress window's
+// Cancel).
+//   razLettrages: accounts beginning with 40 or 41 get the matching flag
+//     "N", the others blank; the code is blanked.
+//   razRapprochements: accounts beginning with 50 to 59 get the
+//     reconciliation flag "N" (as the entry form gives it), the others
+//     blank; the date is cleared.
+//   razAnalytique: lines whose account does not begin with 6 or 7 lose
+//     their analytic post.
+using Continuer = std::function<bool()>;
+Resultat razLettrages(rt::db::TableSet &tables, const Continuer &continuer = {});
+Resultat razRapprochements(rt::db::TableSet &tables, const Continuer &continuer = {});
+Resultat razAnalytique(rt::db::TableSet &tables, const Continuer &continuer = {});
+QString texteClosNonModifies();
+
+// The accounts a rebuild writes, by their first character compared as a
+// character: the balance sheet below "6" (classes 1 to 5), the income
+// statement above "5" (6 to 9).
+enum class Comptes { Tous, Bilan, Resultat };
+bool dansSelection(const QString &compte, Comptes comptes);
+
+// Every account's totals set to zero, in one transaction.
+Resultat razSoldes(rt::db::TableSet &tables, const Continuer &continuer = {});
+// The totals of the accounts of the selection rebuilt from the entry lines
+// dated between two days included (no bound when null), in one read of the
+// lines: every account of the selection is written, zero when no line
+// counts; lines of every journal count, the closing one too; lines on an
+// account missing from the chart count for nothing. One transaction: a
+// failure or a cancel changes nothing.
+Resultat recalculer(rt::db::TableSet &tables, Comptes comptes = Comptes::Tous, const QDate &du = {},
+                    const QDate &au = {}, const Continuer &continuer = {});
+
+// The older treasury lines (`LIGNESCOMPTA`) turned into entry lines, the
+// former entry lines erased, in one transaction; the totals rebuilt in it.
+// Each treasury line gives, numbered from 1: its payment in its treasury
+// journal (the third party, reconciled "O" on its change date and "N" for
+// matching, against the journal's attached account, blank when the journal
+// is unknown), then its purchase ("AAT", an amount paid out), sale ("VVT",
+// an amount received) or miscellaneous entry ("OOD"): the account without
+// tax with its analytic post, the VAT when there is some, the third party.
+// Refused while a closed year has entry lines (they would be erased), and
+// for a treasury line whose movement does not balance, named; a cancel
+// keeps the former lines.
+Resultat transferer(rt::db::TableSet &tables, const Continuer &continuer = {});
 
 } // namespace invoicing::compta

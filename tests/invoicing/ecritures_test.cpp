@@ -3,18 +3,22 @@
 // the rebuild of the totals.
 #include "invoicing/bookkeeping/declencheurs_gestion.h"
 #include "invoicing/bookkeeping/ecritures.h"
+#include "invoicing/frame/invoicing_globals.h"
 
 #include "common/integrity/integrity.h"
 #include "common/integrity/relations.h"
 #include "common/messages/standardwarning.h"
+#include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 
+#include "runtime/context.h"
 #include "runtime/date.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/wait.h"
 
 #include <QFile>
 #include <functional>
@@ -34,7 +38,8 @@ Decimal eur(const char *text) { return Decimal::parse(QString::fromLatin1(text),
 int jour(int y, int m, int d) { return rt::date::fromYmd(y, m, d); }
 
 // Accounts 4110000, 7010000 and 5120000; the open year 2026 (last piece 41)
-// and the closed 2025, each with one line; the trigger objects installed.
+// and the closed 2025, each with one line (2025's matched under "AB"); the
+// trigger objects installed.
 struct Compta {
     testsupport::DataFolder folder;
     rt::db::TableSet seeder{std::make_shared<rt::db::Connection>()};
@@ -55,7 +60,9 @@ struct Compta {
                                         {"JOURNAL", "VVT"},
                                         {"AFFECTATIONCOMPTE", "4110000"},
                                         {"DATEMOUVEMENT", jour(2025, 12, 31)},
-                                        {"MONTANTSORTIE", 5000}})
+                                        {"MONTANTSORTIE", 5000},
+                                        {"FLAGLETTRAGE", "O"},
+                                        {"LETTRAGE", "AB"}})
             .row(LIGNESCOMPTABILITE(), {{"ID", 7},
                                         {"EXERCICECOMPTABLE", 2026},
                                         {"JOURNAL", "VVT"},
@@ -213,7 +220,7 @@ TEST(Ecritures, TheClosedYearGuardOnEveryPath)
         {"through the second alias", ecrire(LIGNECOMPTABILITE_ALIAS_2(), 6, "MONTANTSORTIE", 1), true},
         {"moved into the closed year", ecrire(LIGNESCOMPTABILITE(), 7, "EXERCICECOMPTABLE", 2025), true},
         {"moved out of the closed year", ecrire(LIGNESCOMPTABILITE(), 6, "EXERCICECOMPTABLE", 2026), true},
-        {"a matching mark", ecrire(LIGNECOMPTABILITE_ALIAS(), 6, "LETTRAGE", "AB"), false},
+        {"a matching mark", ecrire(LIGNECOMPTABILITE_ALIAS(), 6, "LETTRAGE", "AC"), false},
         {"a reconciliation date", ecrire(LIGNESCOMPTABILITE(), 6, "DATERAPPROCHEMENT", jour(2026, 1, 3)), false},
         {"an open year's line", ecrire(LIGNESCOMPTABILITE(), 7, "LIBELLE", "Autre"), false},
         {"a delete", [](Compta &db) { return db.ligne(LIGNESCOMPTABILITE(), 6).deleteRecord(); }, true},
@@ -273,29 +280,45 @@ TEST(Ecritures, TheIntegrityRulesMeetTheGuardAndSayItsMessage)
     EXPECT_EQ(db.log(), QByteArray());
 }
 
-TEST(Ecritures, TheRebuildWritesEveryAccountOfItsClassesFromTheLinesInItsDates)
+// Lines: 50,00 debit on 4110000 (2025-12-31), 20,00 debit on 4110000
+// (2026-01-15), 20,00 credit on 7010000 in the closing journal and -5,00
+// debit on 7010000 (2026-03-02); totals left stale at 99,00.
+TEST(Ecritures, TheRebuildWritesEveryAccountOfItsSelectionFromTheLinesInItsDates)
 {
     struct Cas {
         const char *nom;
-        std::vector<int> classes;
+        Comptes comptes;
         QDate du, au;
         const char *clients, *ventes, *banque;
+        bool annule = false;
     };
     const std::vector<Cas> cas{
-        {"every line", {}, {}, {}, "70,00/0,00", "0,00/20,00", "0,00/0,00"},
-        {"bounds included", {}, QDate(2026, 1, 15), QDate(2026, 3, 2), "20,00/0,00", "0,00/20,00", "0,00/0,00"},
-        {"after the last line", {}, QDate(2026, 3, 3), {}, "0,00/0,00", "0,00/0,00", "0,00/0,00"},
-        {"class 7 only: the others keep their totals", {7}, {}, {}, "99,00/0,00", "0,00/20,00", "0,00/0,00"},
+        {"every line", Comptes::Tous, {}, {}, "70,00/0,00", "-5,00/20,00", "0,00/0,00"},
+        {"bounds included", Comptes::Tous, QDate(2026, 1, 15), QDate(2026, 3, 2), "20,00/0,00", "-5,00/20,00",
+         "0,00/0,00"},
+        {"the day after the end and the day before the start", Comptes::Tous, QDate(2026, 1, 16),
+         QDate(2026, 3, 1), "0,00/0,00", "0,00/0,00", "0,00/0,00"},
+        {"balance sheet up to the end: the income statement keeps its totals", Comptes::Bilan, {},
+         QDate(2026, 1, 15), "70,00/0,00", "99,00/0,00", "0,00/0,00"},
+        {"income statement: the balance sheet keeps its totals", Comptes::Resultat, QDate(2026, 1, 1),
+         QDate(2026, 12, 31), "99,00/0,00", "-5,00/20,00", "99,00/0,00"},
+        {"cancelled: nothing changes", Comptes::Tous, {}, {}, "99,00/0,00", "99,00/0,00", "99,00/0,00", true},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.nom);
         Compta db;
         db.data.row(LIGNESCOMPTABILITE(), {{"ID", 8},
                                            {"EXERCICECOMPTABLE", 2026},
-                                           {"JOURNAL", "VVT"},
+                                           {"JOURNAL", "OCL"},
                                            {"AFFECTATIONCOMPTE", "7010000"},
                                            {"DATEMOUVEMENT", jour(2026, 3, 2)},
-                                           {"MONTANTENTREE", 2000}});
+                                           {"MONTANTENTREE", 2000}})
+            .row(LIGNESCOMPTABILITE(), {{"ID", 9},
+                                        {"EXERCICECOMPTABLE", 2026},
+                                        {"JOURNAL", "VVT"},
+                                        {"AFFECTATIONCOMPTE", "7010000"},
+                                        {"DATEMOUVEMENT", jour(2026, 3, 2)},
+                                        {"MONTANTSORTIE", -500}});
         // Stale totals, mended or left as the classes say.
         Table &plan = db.ouverte(PLANCOMPTABLE());
         plan.set(-1);
@@ -303,12 +326,12 @@ TEST(Ecritures, TheRebuildWritesEveryAccountOfItsClassesFromTheLinesInItsDates)
             plan.setInteger("DEBIT", 9900);
             ASSERT_EQ(plan.put(), 0);
         }
-        ASSERT_TRUE(recalculer(db.set, c.classes, c.du, c.au).ok());
+        int lus = 0;
+        EXPECT_EQ(recalculer(db.set, c.comptes, c.du, c.au, [&] { return !c.annule || ++lus < 3; }).ok(), !c.annule);
+        EXPECT_FALSE(db.set.inTransaction());
         EXPECT_EQ(db.totaux("4110000"), QString::fromLatin1(c.clients));
         EXPECT_EQ(db.totaux("7010000"), QString::fromLatin1(c.ventes));
-        if (c.classes.empty()) {
-            EXPECT_EQ(db.totaux("5120000"), QString::fromLatin1(c.banque));
-        }
+        EXPECT_EQ(db.totaux("5120000"), QString::fromLatin1(c.banque));
     }
 }
 
@@ -449,5 +472,281 @@ TEST(Ecritures, ATreasuryLineAndItsCounterpartChangeTogether)
         ASSERT_TRUE(recalculer(db.set).ok());
         EXPECT_EQ(db.totaux("4010000"), fournisseur);
         EXPECT_EQ(db.totaux("5120000"), banque);
+    }
+}
+
+// Marked lines of 2026 on each kind of account, the matching group "AB"
+// across the closed 2025 and 2026, through each reset: the marks left, one
+// log row per changed line, the closed year's lines untouched and said so.
+TEST(Ecritures, TheResetsOfMarksAndAnalyticCodes)
+{
+    struct Compte {
+        const char *compte;
+        const char *lettrage, *rapprochement, *analytique; // after each reset
+    };
+    const std::vector<Compte> comptes{
+        {"4010000", "N", "", ""},  {"4110000", "N", "", ""}, {"4000000", "N", "", ""},  {"4210000", "", "", ""},
+        {"4450000", "", "", ""},   {"5120000", "", "N", ""}, {"5300000", "", "N", ""},  {"5400000", "", "N", ""},
+        {"5800000", "", "N", ""},  {"6060000", "", "", "Chenil"}, {"", "", "", ""},
+    };
+    struct Raz {
+        const char *nom;
+        Resultat (*lancer)(rt::db::TableSet &, const Continuer &);
+        const char *champ;
+        const char *Compte::*attendu;
+        int ecritures;
+        bool closSignale;
+    };
+    const std::vector<Raz> raz{
+        {"matching", razLettrages, "FLAGLETTRAGE", &Compte::lettrage, 12, true},
+        {"reconciliation", razRapprochements, "FLAGRAPPROCHEMENT", &Compte::rapprochement, 11, false},
+        {"analytic codes", razAnalytique, "AFFECTATIONANALYTIQUE", &Compte::analytique, 10, false},
+    };
+    for (const Raz &z : raz) {
+        for (const bool annule : {false, true}) {
+            SCOPED_TRACE(std::string(z.nom) + (annule ? " cancelled" : ""));
+            Compta db;
+            int id = 20;
+            for (const Compte &c : comptes)
+                db.data.row(LIGNESCOMPTABILITE(), {{"ID", id++},
+                                                   {"EXERCICECOMPTABLE", 2026},
+                                                   {"AFFECTATIONCOMPTE", c.compte},
+                                                   {"FLAGLETTRAGE", "O"},
+                                                   {"LETTRAGE", "Z"},
+                                                   {"FLAGRAPPROCHEMENT", "O"},
+                                                   {"DATERAPPROCHEMENT", jour(2026, 4, 1)},
+                                                   {"AFFECTATIONANALYTIQUE", "Chenil"}});
+            // Matched with line 6 of the closed 2025.
+            db.data.row(LIGNESCOMPTABILITE(), {{"ID", 41},
+                                               {"EXERCICECOMPTABLE", 2026},
+                                               {"AFFECTATIONCOMPTE", "4110000"},
+                                               {"FLAGLETTRAGE", "O"},
+                                               {"LETTRAGE", "AB"}});
+            const QByteArray logAvant = db.log();
+            int vus = 0;
+            const Resultat r = z.lancer(db.set, [&] { return !annule || ++vus < 4; });
+            EXPECT_FALSE(db.set.inTransaction());
+            const QString champ = QString::fromLatin1(z.champ);
+            if (annule) {
+                EXPECT_FALSE(r.ok());
+                EXPECT_EQ(db.log(), logAvant);
+                EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 20).text(champ), z.champ[0] == 'A' ? "Chenil" : "O");
+                continue;
+            }
+            ASSERT_TRUE(r.ok()) << r.texte.toStdString();
+            EXPECT_EQ(r.texte, z.closSignale ? texteClosNonModifies() : QString());
+            id = 20;
+            for (const Compte &c : comptes) {
+                Table &t = db.ligne(LIGNESCOMPTABILITE(), id++);
+                EXPECT_EQ(t.text(champ), QString::fromLatin1(c.*z.attendu)) << c.compte;
+                EXPECT_EQ(t.text("LETTRAGE"), z.champ == std::string("FLAGLETTRAGE") ? "" : "Z") << c.compte;
+                EXPECT_EQ(t.integer("DATERAPPROCHEMENT"),
+                          z.champ == std::string("FLAGRAPPROCHEMENT") ? 0 : jour(2026, 4, 1))
+                    << c.compte;
+            }
+            // The group that reaches into the closed year keeps its code on
+            // both sides.
+            for (const int ligne : {6, 41}) {
+                EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), ligne).text("LETTRAGE"), QStringLiteral("AB"));
+                EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), ligne).text("FLAGLETTRAGE"), QStringLiteral("O"));
+            }
+            EXPECT_EQ(db.log().mid(logAvant.size()).count("\"Update\""), z.ecritures);
+        }
+    }
+}
+
+// The Utilitaires menu's batches run their services and tell what they
+// left: the matching reset says the closed year kept its marks; the
+// balance-sheet rebuild counts up to the current year's end.
+TEST(Ecritures, TheBatchProceduresOfTheMenu)
+{
+    Compta db;
+    const auto lancer = [](const char *nom) {
+        rt::Contexts contexts;
+        ASSERT_GT(common::startProcedure(contexts, QString::fromLatin1(nom)), 0);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return contexts.count() == 0; }));
+    };
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, texteClosNonModifies());
+        lancer("RAZ_Lettrages");
+    }
+    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 7).text("FLAGLETTRAGE"), QStringLiteral("N"));
+    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 6).text("LETTRAGE"), QStringLiteral("AB"));
+
+    invoicing::DATE_FIN = jour(2025, 12, 31);
+    lancer("RecalculSoldesComptesBilan");
+    invoicing::DATE_FIN = 0;
+    EXPECT_EQ(db.totaux("4110000"), QStringLiteral("50,00/0,00"));
+}
+
+// Three treasury lines: a payment out with VAT (five lines in "AAT"), a
+// receipt without VAT (four in "VVT"), a VAT amount alone in a journal
+// nobody has (five in "OOD", the bank blank); refused while the closed
+// year has lines, then run twice with the same result; an unbalanced
+// movement named and refused, the former lines kept.
+TEST(Ecritures, TheTreasuryTransfer)
+{
+    Compta db;
+    db.data.row(PLANCOMPTABLE(), {{"COMPTE", "4010000"}, {"INTITULE", "Fournisseurs"}})
+        .row(PLANCOMPTABLE(), {{"COMPTE", "6060000"}, {"INTITULE", "Achats"}})
+        .row(JOURNAUX(), {{"CODEJOURNAL", "TBQ"}, {"TYPEJOURNAL", "T"}, {"COMPTERATTACHE", "5120000"}})
+        .row(LIGNESCOMPTA(), {{"ID", 1}, {"EXERCICECOMPTABLE", 2026}, {"JOURNALTRESORERIE", "TBQ"},
+                              {"DATEMOUVEMENT", jour(2026, 5, 2)}, {"DATEMODIFICATION", jour(2026, 5, 9)},
+                              {"AFFECTATIONTIERS", "4010000"}, {"AFFECTATIONBUDGET", "6060000"},
+                              {"AFFECTATIONANALYTIQUE", "Chenil"}, {"AFFECTATIONTVA", "4456600"},
+                              {"MONTANTSORTIEHT", 10000}, {"MONTANTTVA", 2000}, {"MONTANTSORTIETTC", 12000}})
+        .row(LIGNESCOMPTA(), {{"ID", 2}, {"EXERCICECOMPTABLE", 2026}, {"JOURNALTRESORERIE", "TBQ"},
+                              {"AFFECTATIONTIERS", "4110000"}, {"AFFECTATIONBUDGET", "7010000"},
+                              {"MONTANTENTREEHT", 5000}, {"MONTANTENTREETTC", 5000}})
+        .row(LIGNESCOMPTA(), {{"ID", 3}, {"EXERCICECOMPTABLE", 2026}, {"JOURNALTRESORERIE", "TXX"},
+                              {"AFFECTATIONTVA", "4456600"}, {"MONTANTTVA", 1000}});
+    const auto lignes = [&] {
+        QStringList l;
+        Table &t = db.ouverte(LIGNESCOMPTABILITE());
+        t.set("KEY_ID");
+        while (t.next() == 0)
+            l << QStringLiteral("%1 %2 %3 %4/%5 %6%7")
+                     .arg(t.integer("ID"))
+                     .arg(t.text("JOURNAL"), t.text("AFFECTATIONCOMPTE"), t.record().decimal("MONTANTSORTIE").toString(),
+                          t.record().decimal("MONTANTENTREE").toString(), t.text("FLAGRAPPROCHEMENT"),
+                          t.text("FLAGLETTRAGE"));
+        return l.join(u"; ");
+    };
+    const QString avant = lignes();
+    testsupport::MessageAnswers answers;
+
+    const Resultat refuse = transferer(db.set);
+    EXPECT_EQ(refuse.titre, titreExerciceClos());
+    EXPECT_EQ(lignes(), avant);
+
+    // The year reopened, its line may go.
+    Table &annee = db.ouverte(EXERCICESCOMPTABLES());
+    annee.setInteger("ANNEE", 2025);
+    ASSERT_EQ(annee.get("KEY_ANNEE"), 0);
+    annee.setText("FLAGCLOTURE", QString());
+    ASSERT_EQ(annee.put(), 0);
+    const QString attendu = "1 TBQ 4010000 120,00/0,00 ON; 2 TBQ 5120000 0,00/120,00 ; 3 AAT 6060000 100,00/0,00 ; "
+                            "4 AAT 4456600 20,00/0,00 ; 5 AAT 4010000 0,00/120,00 N; "
+                            "6 TBQ 4110000 0,00/50,00 ON; 7 TBQ 5120000 50,00/0,00 ; 8 VVT 7010000 0,00/50,00 ; "
+                            "9 VVT 4110000 50,00/0,00 N; "
+                            "10 TXX  0,00/0,00 ON; 11 TXX  0,00/0,00 ; 12 OOD  0,00/0,00 ; 13 OOD 4456600 0,00/0,00 ; "
+                            "14 OOD  0,00/0,00 N";
+    for (int fois = 1; fois <= 2; ++fois) {
+        SCOPED_TRACE(fois);
+        const Resultat r = transferer(db.set);
+        ASSERT_TRUE(r.ok()) << r.texte.toStdString();
+        EXPECT_EQ(r.ids.size(), 14u);
+        EXPECT_EQ(lignes(), attendu);
+        EXPECT_EQ(db.totaux("4010000"), QStringLiteral("120,00/120,00"));
+        EXPECT_EQ(db.totaux("5120000"), QStringLiteral("50,00/120,00"));
+        EXPECT_EQ(db.totaux("6060000"), QStringLiteral("100,00/0,00"));
+        EXPECT_EQ(db.totaux("4110000"), QStringLiteral("50,00/50,00"));
+    }
+    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 3).text("AFFECTATIONANALYTIQUE"), QStringLiteral("Chenil"));
+    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 1).integer("DATERAPPROCHEMENT"), jour(2026, 5, 9));
+    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 1).integer("DATEECHEANCE"), jour(2026, 5, 2));
+    EXPECT_EQ(db.log().count("\"Insert\""), 28);
+
+    db.data.row(LIGNESCOMPTA(), {{"ID", 4}, {"EXERCICECOMPTABLE", 2026}, {"JOURNALTRESORERIE", "TBQ"},
+                                 {"AFFECTATIONTIERS", "4010000"}, {"MONTANTSORTIEHT", 10000},
+                                 {"MONTANTTVA", 2000}, {"MONTANTSORTIETTC", 13000}});
+    const Resultat desequilibre = transferer(db.set);
+    EXPECT_TRUE(desequilibre.texte.contains(QStringLiteral("n° 4 n'est pas équilibrée"))) << desequilibre.texte.toStdString();
+    EXPECT_EQ(lignes(), attendu);
+    int lus = 0;
+    EXPECT_FALSE(transferer(db.set, [&] { return ++lus < 2; }).ok());
+    EXPECT_EQ(lignes(), attendu);
+}
+
+// A copied text renamed (payment mode, analytic post) reaches the open
+// year's line and leaves the closed year's as posted; a changed reference
+// (a journal code) that a closed year's line uses is refused with the
+// guard's message, nothing changed.
+TEST(Ecritures, RenamesSkipClosedYearsAndChangedReferencesAreRefused)
+{
+    using DeclFn = const rt::db::TableDecl &(*)();
+    struct Cas {
+        const char *nom;
+        DeclFn vue;
+        const char *cle, *champ, *ancien, *nouveau;
+        const char *champLigne; // the entry lines' field
+        int resultat;
+    };
+    const std::vector<Cas> cas{
+        {"analytic post", POSTESANALYTIQUE, "KEY_ANALYTIQUE", "AFFECTATIONANALYTIQUE", "Chenil", "Elevage",
+         "AFFECTATIONANALYTIQUE", 0},
+        {"payment mode", MODEREGLEMENT, "KEY_LIBELLE", "LIBELLE", "CHEQUE", "CHÈQUE", "MODEREGLEMENT", 0},
+        {"journal code", JOURNAUX, "KEY_CODEJOURNAL", "CODEJOURNAL", "VVT", "VVX", "JOURNAL", 1},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Compta db;
+        // The closed year's line is seeded as it was posted, before the guard.
+        db.declencheurs.reset();
+        for (const int id : {6, 7}) {
+            Table &l = db.ligne(LIGNESCOMPTABILITE(), id);
+            l.setText("AFFECTATIONANALYTIQUE", QStringLiteral("Chenil"));
+            l.setText("MODEREGLEMENT", QStringLiteral("CHEQUE"));
+            ASSERT_EQ(l.put(), 0);
+        }
+        db.declencheurs = std::make_unique<invoicing::DeclencheursGestion>();
+        db.data.row(c.vue(), {{c.champ, c.ancien}});
+        Table &p = db.set[c.vue()];
+        ASSERT_EQ(p.open(), 0);
+        p.setText(QString::fromLatin1(c.champ), QString::fromLatin1(c.ancien));
+        ASSERT_EQ(p.get(QString::fromLatin1(c.cle)), 0);
+        Snapshot sav;
+        RISNAP(db.set, sav, relationsFacturation(), c.vue().label());
+        p.setText(QString::fromLatin1(c.champ), QString::fromUtf8(c.nouveau));
+        testsupport::MessageAnswers answers;
+        if (c.resultat)
+            answers.answer(rt::msg::Ok, texteExerciceClos());
+        EXPECT_EQ(RIUPDATE(db.set, sav, relationsFacturation(), c.vue().label(), 1), c.resultat);
+        clearSavedError();
+        const QString champ = QString::fromLatin1(c.champLigne);
+        EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 6).text(champ), QString::fromLatin1(c.ancien));
+        EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 7).text(champ),
+                  c.resultat ? QString::fromLatin1(c.ancien) : QString::fromUtf8(c.nouveau));
+    }
+}
+
+// A save whose account is missing from the chart is refused with the step
+// that found it, and nothing moves: neither the line nor any total.
+TEST(Ecritures, AMissingAccountRefusesTheSave)
+{
+    struct Cas {
+        const char *nom;
+        std::function<Resultat(Compta &)> changer;
+        const char *texte;
+    };
+    const std::vector<Cas> cas{
+        {"rewritten onto a missing account",
+         [](Compta &db) {
+             return recrire(db.set, 7, LigneEcriture{QStringLiteral("6060000"), eur("20"), eur("0"), {}, {}, {}, {}});
+         },
+         "Enregistrement non trouvé MAJ soldes Plan Comptable 5"},
+        {"its account gone from the chart",
+         [](Compta &db) {
+             Table &p = db.ouverte(PLANCOMPTABLE());
+             p.setText("COMPTE", QStringLiteral("4110000"));
+             EXPECT_EQ(p.get("KEY_COMPTE"), 0);
+             EXPECT_EQ(p.deleteRecord(), 0);
+             return supprimer(db.set, 7);
+         },
+         "Enregistrement non trouvé MAJ soldes Plan Comptable 1"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Compta db;
+        ASSERT_TRUE(recalculer(db.set).ok());
+        const Resultat r = c.changer(db);
+        EXPECT_EQ(r.texte, QString::fromUtf8(c.texte));
+        EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 7).text("AFFECTATIONCOMPTE"), QStringLiteral("4110000"));
+        EXPECT_EQ(db.lignes(), 2);
+        EXPECT_EQ(db.log(), QByteArray());
+        if (c.texte[strlen(c.texte) - 1] == '5') {
+            EXPECT_EQ(db.totaux("4110000"), QStringLiteral("70,00/0,00"));
+        }
     }
 }
