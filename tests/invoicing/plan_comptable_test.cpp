@@ -239,6 +239,9 @@ TEST_F(PlanComptableTest, TheNumberIsCompletedWhenLeftAndRefusedOutsideTheEightC
         tab(edit("COMPTE"));
         EXPECT_EQ(edit("COMPTE")->text(), u(c.affiche)) << c.saisi;
         saisir("INTITULE", titre);
+        // From the title, the next stop is OK ("Aide" comes last).
+        tab(edit("INTITULE"));
+        EXPECT_EQ(QApplication::focusWidget(), form->okButton());
         if (!c.accepte)
             answers.answer(rt::msg::Ok, u("N° de compte invalide"));
         form->ok();
