@@ -379,6 +379,38 @@ TEST_F(PlanComptableTest, OnlyTheLookupsFormAsksBeforeLosingTyping)
     EXPECT_TRUE(plan().isEmpty());
 }
 
+TEST_F(PlanComptableTest, EachVariantRecallsItsLastSavedAccountWithItsOwnKey)
+{
+    struct Cas {
+        const VarianteFiche *v;
+        Qt::Key cle, autre;
+        const char *numero;
+    };
+    for (const Cas &c : {Cas{&ficheGenerale(), Qt::Key_Apostrophe, Qt::Key_H, "512"},
+                         {&ficheSoldes(), Qt::Key_Apostrophe, Qt::Key_H, "530"},
+                         {&ficheRecherche(), Qt::Key_H, Qt::Key_Apostrophe, "580"}}) {
+        auto call = fiche(*c.v, rt::request::Insert);
+        ASSERT_NE(form, nullptr);
+        saisir("COMPTE", QString::fromLatin1(c.numero));
+        saisir("INTITULE", QStringLiteral("Banque ") + QString::fromLatin1(c.numero));
+        form->ok();
+        ASSERT_TRUE(fini(*call));
+
+        call = fiche(*c.v, rt::request::Insert);
+        ASSERT_NE(form, nullptr);
+        QLineEdit *titre = edit("INTITULE");
+        titre->setFocus();
+        QTest::keyClick(titre, c.autre, Qt::ControlModifier);
+        EXPECT_EQ(titre->text(), QString()) << c.numero;
+        QTest::keyClick(titre, c.cle, Qt::ControlModifier);
+        EXPECT_EQ(titre->text(), QStringLiteral("Banque ") + QString::fromLatin1(c.numero));
+        if (c.v->questionAnnuler)
+            answers.answer(rt::msg::Yes);
+        form->cancel();
+        ASSERT_TRUE(fini(*call));
+    }
+}
+
 TEST_F(PlanComptableTest, NoVariantLetsTheTotalsBeTyped)
 {
     compte("5120000", "Banque", 12345, 500);
