@@ -51,6 +51,14 @@ rt::Task<> callProcedure(rt::Context &ctx, const QString &name)
     return it->second(ctx);
 }
 
+namespace detail {
+rt::Task<int> undefinedTypedProcedure(rt::Context &ctx, QString name)
+{
+    co_await undefined(ctx, name);
+    co_return rt::response::Cancelled;
+}
+} // namespace detail
+
 int startProcedure(rt::Contexts &contexts, const QString &name)
 {
     auto it = registry().find(name);

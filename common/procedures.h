@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <type_traits>
 
 namespace common {
 
@@ -40,6 +42,49 @@ struct ProcedureRegistrar {
         registerProcedure(QString::fromUtf8(name), std::move(procedure));
     }
 };
+
+// Procedures called with arguments, registered by name with their argument
+// types, so that a window calls a window of another subsystem without
+// depending on its code. They answer the response (1 completed, 2
+// cancelled); a name nobody registered with these argument types answers
+// message 6 and cancelled, as callProcedure does.
+//
+//   common::registerTypedProcedure<Cond, QString>("Select_Mere", &selectMere);
+//   int r = co_await common::callTypedProcedure<Cond, QString>(ctx, "Select_Mere", cond, "1");
+template <class... Args>
+using TypedProcedure = std::function<rt::Task<int>(rt::Context &, Args...)>;
+
+namespace detail {
+template <class... Args>
+std::map<QString, TypedProcedure<Args...>> &typedProcedures()
+{
+    static std::map<QString, TypedProcedure<Args...>> r;
+    return r;
+}
+rt::Task<int> undefinedTypedProcedure(rt::Context &ctx, QString name);
+} // namespace detail
+
+template <class... Args>
+void registerTypedProcedure(const QString &name, std::type_identity_t<TypedProcedure<Args...>> procedure)
+{
+    detail::typedProcedures<Args...>()[name] = std::move(procedure);
+}
+
+template <class... Args>
+void unregisterTypedProcedure(const QString &name)
+{
+    detail::typedProcedures<Args...>().erase(name);
+}
+
+template <class... Args>
+rt::Task<int> callTypedProcedure(rt::Context &ctx, const QString &name, std::type_identity_t<Args>... args)
+{
+    auto &r = detail::typedProcedures<Args...>();
+    auto it = r.find(name);
+    if (it == r.end())
+        return detail::undefinedTypedProcedure(ctx, name);
+    return it->second(ctx, std::move(args)...);
+}
 
 } // namespace common
 

@@ -161,7 +161,7 @@ void WindowRun::await_suspend(std::coroutine_handle<> waiting)
             closeSeen(true);
         });
     open_ = true;
-    QWidget *caller = context_.window();
+    QWidget *caller = win::keptInFrame(window) ? nullptr : context_.window();
     context_.attachWindow(window);
     win::placeAboveFrame(window, caller);
     window->show();

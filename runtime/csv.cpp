@@ -31,12 +31,16 @@ QByteArray line(const QStringList &values, bool *ok)
     return out;
 }
 
-bool Writer::open(const QString &path)
+bool Writer::open(const QString &path) { return openMode(path, QIODevice::WriteOnly | QIODevice::Truncate); }
+
+bool Writer::append(const QString &path) { return openMode(path, QIODevice::WriteOnly | QIODevice::Append); }
+
+bool Writer::openMode(const QString &path, QIODevice::OpenMode mode)
 {
     close();
     pending_.clear();
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file_.open(mode)) {
         error_ = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2").arg(path, file_.errorString());
         return false;
     }

@@ -41,6 +41,8 @@ public:
     // Creates the file anew (an existing one is emptied): false when it
     // cannot be written, errorText() says why in French.
     bool open(const QString &path);
+    // Opens the file to add lines at its end, creating it when missing.
+    bool append(const QString &path);
     // The line is kept until flush().
     void add(const QStringList &values) { pending_ += line(values); }
     // The lines kept so far, appended to the file and dropped: false when
@@ -53,6 +55,8 @@ public:
     QString path() const { return file_.fileName(); }
 
 private:
+    bool openMode(const QString &path, QIODevice::OpenMode mode);
+
     QFile file_;
     QByteArray pending_;
     QString error_;

@@ -80,6 +80,10 @@ void setProgramFrame(QWidget *frame, std::function<QRect()> keepClear)
 
 QWidget *programFrame() { return frameRef().window.data(); }
 
+void keepInFrame(QWidget *window) { window->setProperty("zkKeptInFrame", true); }
+
+bool keptInFrame(const QWidget *window) { return window && window->property("zkKeptInFrame").toBool(); }
+
 namespace {
 QMargins knownMargins(const QWidget *w)
 {

@@ -86,6 +86,11 @@ QWidget *programFrame();
 // Once it shows and its real frame is known, it is moved onto the screen
 // again if the frame taken for it before was too small.
 void placeAboveFrame(QWidget *window, QWidget *caller = nullptr);
+// A window that belongs to the frame rather than to the window that called
+// it: the contexts place it as a window nobody called (its transient parent
+// is the frame), while its caller still waits for it to close.
+void keepInFrame(QWidget *window);
+bool keptInFrame(const QWidget *window);
 // The window manager's frame around window: the real one once it has shown,
 // else that of a shown window of the program, else a typical title bar and
 // border (none for a frameless window).

@@ -3,7 +3,10 @@
 #include "common/messages/standardwarning.h"
 #include "common/opening/checkopen.h"
 #include "common/tables/declarations.h"
+#include "common/tables/triggers.h"
+#include "runtime/msgbox.h"
 #include "runtime/cp1252.h"
+#include "runtime/msgbox.h"
 
 #include <algorithm>
 
@@ -31,8 +34,22 @@ namespace {
 
 // A write refused: a clash names the key the table found first (message
 // 24, as a form does), any other error names the table (15).
+// A trigger object's refusal that has a caption of its own shows itself.
+bool toldByTrigger(const Table &t)
+{
+    if (t.error().code != rt::db::kDriver || t.error().driverCode != rt::db::kRefusedByTrigger)
+        return false;
+    const QString title = titreRefus(t.error().driverText);
+    if (title.isEmpty())
+        return false;
+    rt::msg::show(title, t.error().driverText, rt::msg::Icon::Exclamation);
+    return true;
+}
+
 void tellWriteError(const Table &t, int rc, const QString &name, bool duplicateNamesView = false)
 {
+    if (toldByTrigger(t))
+        return;
     if (rc == rt::db::kDuplicateKey && t.duplicateKey() >= 0 && !duplicateNamesView)
         STANDARDWARNING(24, libelleCle(t.decl(), t.duplicateKey()));
     else
@@ -125,6 +142,15 @@ private:
         tellWriteError(t, rc, name, set_.duplicateNamesView);
         return 1;
     }
+    // Undo, then tell what refused the delete (17 unless a trigger object
+    // tells it).
+    int failedDelete(Table &t, const QString &name)
+    {
+        RISAVEERROR(tables_);
+        if (!toldByTrigger(t))
+            STANDARDWARNING(17, name);
+        return 1;
+    }
     bool positionChildren(Table &child, const Relation &r, const Link &value);
     bool matches(Table &child, const Relation &r, const Link &value);
     int deleteRule(const Relation &r, Table &parent);
@@ -185,7 +211,7 @@ int Engine::deleteRule(const Relation &r, Table &parent)
                     return 1;
             }
             if (child.deleteRecord() != 0)
-                return fail(17, r.messageName);
+                return failedDelete(child, r.messageName);
             break;
         case OnDelete::Clear:
             setLink(child, r.childField, linkFrom(child, r.childField, {}));
@@ -261,11 +287,17 @@ int Engine::removeWithin(const QString &label, Position position)
     // meanwhile is a failed delete.
     if (t.reget(position) != 0)
         return fail(17, name);
+    if (set_.refuseDelete)
+        if (const auto refus = set_.refuseDelete(label, t.record())) {
+            RISAVEERROR(tables_);
+            rt::msg::show(QString(), *refus, rt::msg::Icon::Exclamation);
+            return 1;
+        }
     for (const Relation *r : set_.deleteRules(label))
         if (deleteRule(*r, t))
             return 1;
     if (t.deleteRecord() != 0)
-        return fail(17, name);
+        return failedDelete(t, name);
     return 0;
 }
 

@@ -5,10 +5,12 @@
 // form and hands it to the engine (setProgramRelations or the overloads that
 // take a set).
 #include "runtime/storage/declaration.h"
+#include "runtime/storage/record.h"
 
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace common {
@@ -65,6 +67,9 @@ struct RelationSet {
     // A write refused for a duplicate names the view with message 15 (the
     // invoicing program's forms) rather than the key with message 24.
     bool duplicateNamesView = false;
+    // A record the data never let go whatever its children (a posted
+    // invoice): the text shown instead of its delete, or none to go on.
+    std::function<std::optional<QString>(const QString &label, const rt::db::Record &stored)> refuseDelete;
 
     const Relation *find(int number) const;
     // The rules of a parent view, in order (delete: every relation of the

@@ -83,6 +83,13 @@ RelationSet makeFacturation()
     // The breeding data are the breeding program's to create.
     s.readOnlyWhenPresent = [](const QString &label) { return declarationGestion(label) == nullptr; };
     s.duplicateNamesView = true;
+    // A posted invoice stays as the journal has it.
+    s.refuseDelete = [](const QString &label, const rt::db::Record &stored) -> std::optional<QString> {
+        if (label == QLatin1String("FACTURES") &&
+            stored.text(QStringLiteral("FLAG_COMPTABILISATION")).trimmed() == QLatin1String("O"))
+            return QStringLiteral("Suppression interdite!");
+        return std::nullopt;
+    };
     s.deleteLabels = labelList({"FACTURES", "LIGNESFACTURES", "REGLEMENTS", "ACOMPTES", "LIVRAISONS", "BUT",
                                 "CODESTVA", "TIERS", "PLANCOMPTABLE", "PLANCOMPTABLE1_ALIAS", "PLANCOMPTABLE2_ALIAS",
                                 "JOURNAUX", "EXERCICESCOMPTABLES", "POSTESANALYTIQUE", "MODEREGLEMENT",

@@ -5,6 +5,9 @@
 
 #include "runtime/storage/table.h"
 
+#include <QHash>
+#include <QMutex>
+
 namespace common {
 
 using rt::db::Operation;
@@ -104,6 +107,40 @@ const QStringList &labelsDeclencheursFacturation()
         QStringLiteral("COMMUNES"),      QStringLiteral("PROPRIETAIRES"),
     };
     return labels;
+}
+
+const QStringList &labelsDeclencheursGestion()
+{
+    static const QStringList labels = [] {
+        QStringList l;
+        for (const rt::db::TableDecl *d : declarationsGestion())
+            l << d->label();
+        l << REPRODUCTEURS_ALIAS().label() << QStringLiteral("LOGSUTILISATIONS") << QStringLiteral("IMPORTTEXTE")
+          << QStringLiteral("EXPORT_LIGNESCOMPTABILITE") << QStringLiteral("EXPORT_BALANCE");
+        return l;
+    }();
+    return labels;
+}
+
+namespace {
+QMutex titresMutex;
+QHash<QString, QString> &titres()
+{
+    static QHash<QString, QString> t;
+    return t;
+}
+} // namespace
+
+void titrerRefus(const QString &texte, const QString &titre)
+{
+    QMutexLocker verrou(&titresMutex);
+    titres().insert(texte, titre);
+}
+
+QString titreRefus(const QString &texte)
+{
+    QMutexLocker verrou(&titresMutex);
+    return titres().value(texte);
 }
 
 std::shared_ptr<CLIENTSIDETRIGGERS> declencheurPour(const QString &label)

@@ -53,6 +53,17 @@ private:
 const QStringList &labelsDeclencheursElevage();
 // The breeding labels the invoicing program also builds trigger objects for.
 const QStringList &labelsDeclencheursFacturation();
+// The invoicing program's own labels: every table and alias of its two
+// containers, its alias `REPRODUCTEURS_ALIAS`, and its comma-separated text
+// files (the entry-line log, the import and the two exports).
+const QStringList &labelsDeclencheursGestion();
+
+// A refusal of a trigger object shown under a caption of its own: where a
+// numbered message would tell a refused write or delete (the integrity
+// rules' 15 or 17), the refusal's text shows under its caption instead.
+void titrerRefus(const QString &texte, const QString &titre);
+// The caption given to a refusal's text, or empty.
+QString titreRefus(const QString &texte);
 
 // The object a label gets: CLIENTSIDETRIGGERS, or the breeding animals'
 // guard for `REPRODUCTEURS` and its aliases.

@@ -1,5 +1,6 @@
 #include "invoicing/frame/invoicing_program.h"
 
+#include "invoicing/bookkeeping/declencheurs_gestion.h"
 #include "invoicing/frame/exercice.h"
 #include "invoicing/frame/invoicing_globals.h"
 #include "invoicing/frame/main_frame.h"
@@ -81,6 +82,9 @@ rt::Task<> Main(rt::Context &ctx)
         common::FLAG_UTILISATEUR = clip(zmx.text(QStringLiteral("NIVEAU_UTILISATEUR")));
         common::tamponnerVersion(parametres);
     }
+    // Every change of this program's data passes its trigger objects (the
+    // entry lines' audit log) until the program ends.
+    DeclencheursGestion declencheurs;
     QString manquante;
     if (common::creerDonneesGestion(&manquante) != rt::db::kOk)
         rt::msg::stop(QStringLiteral("Les fichiers de la gestion n'ont pas pu être créés (table %1).").arg(manquante));

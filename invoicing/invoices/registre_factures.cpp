@@ -1,7 +1,7 @@
 #include "invoicing/invoices/registre_factures.h"
 
 #include "invoicing/frame/invoicing_globals.h"
-#include "invoicing/invoices/description_vente.h"
+#include "invoicing/invoices/vente_lue.h"
 
 #include "common/messages/standardwarning.h"
 #include "common/opening/checkopen.h"
@@ -11,8 +11,6 @@
 #include "runtime/picture.h"
 #include "runtime/report/await.h"
 #include "runtime/storage/tableset.h"
-
-#include <optional>
 
 namespace invoicing {
 
@@ -26,48 +24,6 @@ const QString kNom = QStringLiteral("Impression_ListeFactures");
 
 QString s(const char *latin1) { return QString::fromLatin1(latin1); }
 
-// The record of that id (key KEY_ID), or none.
-std::optional<Record> parId(Table &table, qint64 id)
-{
-    if (id <= 0)
-        return std::nullopt;
-    table.record().clear();
-    table.setInteger(s("ID"), id);
-    if (table.get(s("KEY_ID")) != rt::db::kOk)
-        return std::nullopt;
-    return table.record();
-}
-
-const Record *ptr(const std::optional<Record> &r) { return r ? &*r : nullptr; }
-
-// What the invoice sold, by its origin; an animal that no longer exists,
-// or an unknown origin, describes nothing.
-DescriptionVente vendu(rt::db::TableSet &tables, const Table &fac)
-{
-    const QString origine = fac.text(s("FICHIERORIGINE")).trimmed();
-    const qint64 id = fac.integer(s("ID_CHIEN"));
-    Table &rep = tables[common::REPRODUCTEURS()];
-    if (origine == kOrigineMarchandise)
-        return decrireMarchandise(fac.text(s("NOMCHIEN")));
-    if (origine == kOrigineReproducteur) {
-        const auto animal = parId(rep, id);
-        if (!animal)
-            return {};
-        const auto pere = parId(rep, animal->integer(s("PEREID")));
-        const auto mere = parId(rep, animal->integer(s("MEREID")));
-        return decrireReproducteur(*animal, ptr(pere), ptr(mere));
-    }
-    if (origine == kOriginePuppy) {
-        const auto chiot = parId(tables[common::CHIOTS()], id);
-        if (!chiot)
-            return {};
-        const auto pere = parId(rep, chiot->integer(s("ID_PERE")));
-        const auto mere = parId(rep, chiot->integer(s("ID_MERE")));
-        return decrireChiot(*chiot, ptr(pere), ptr(mere));
-    }
-    return {};
-}
-
 Values valeurs(rt::db::TableSet &tables, const Table &fac)
 {
     static const rt::picture::Picture montant = rt::picture::Picture::parse(u"@n-13_,2");
@@ -76,7 +32,7 @@ Values valeurs(rt::db::TableSet &tables, const Table &fac)
     v.insert(s("NUM_FACT"), QString::number(fac.integer(s("NUM_FACT"))));
     v.insert(s("TOTAL_FACT"), rt::picture::formatNumber(fac.record().decimal(s("TOTAL_FACT")), montant).trimmed());
     v.insert(s("NBREGLEMENT"), QString::number(fac.integer(s("NBREGLEMENT"))));
-    if (const auto client = parId(tables[common::TIERS()], fac.integer(s("NUM_CLI_FACT")))) {
+    if (const auto client = lireParId(tables[common::TIERS()], fac.integer(s("NUM_CLI_FACT")))) {
         v.insert(s("CLIENT"), (client->text(s("PRENOM")).trimmed() + QLatin1Char(' ') + client->text(s("NOM")).trimmed())
                                   .trimmed());
         v.insert(s("ADRESSE"), client->text(s("ADRESSE")).trimmed());
@@ -85,7 +41,7 @@ Values valeurs(rt::db::TableSet &tables, const Table &fac)
                                 client->text(s("VILLE")).trimmed())
                                    .trimmed());
     }
-    const DescriptionVente d = vendu(tables, fac);
+    const DescriptionVente d = lireVente(tables, fac.record()).description;
     v.insert(s("NOMCHIEN"), d.nomChien);
     v.insert(s("RACE"), d.race);
     v.insert(s("SEXE"), d.sexe);
@@ -98,6 +54,32 @@ Values valeurs(rt::db::TableSet &tables, const Table &fac)
 }
 
 } // namespace
+
+Options optionsRapport(const QString &nom, long long attendus, TargetChoice choix)
+{
+    Options o;
+    o.procedure = nom;
+    o.creator = s("zembinvoice");
+    o.targets = {Target::Printer, Target::Pdf};
+    o.choice = choix;
+    o.skipPreview = skipPreviewSetting(common::SKIP_PREVISUALISATION);
+    o.sliceSize = 25;
+    o.expectedCount = attendus;
+    o.pdfInfo = PdfInfo{.title = nom, .subject = nom, .producer = nom, .creator = o.creator, .author = {}, .keywords = {}};
+    return o;
+}
+
+rt::Task<Result> executerRapport(rt::Context &ctx, Procedure procedure, Options options, SortieRapport sortie)
+{
+    Result r;
+    if (sortie.ui && sortie.progression)
+        r = co_await runAsync(std::move(procedure), std::move(options), *sortie.ui, *sortie.progression);
+    else
+        r = co_await runWithDialogsAsync(std::move(procedure), std::move(options));
+    // Anything short of every record processed, a cancelled choice included, is 2.
+    ctx.GLOBALRESPONSE = globalResponse(r) == 1 ? 1 : 2;
+    co_return r;
+}
 
 Layout layoutRegistreFactures()
 {
@@ -165,24 +147,8 @@ rt::Task<rt::report::Result> Impression_ListeFactures(rt::Context &ctx, SortieRa
     };
     p.step = [&tables, &fac](Composer &c) { c.print(s("facture"), valeurs(tables, fac)); };
 
-    Options o;
-    o.procedure = kNom;
-    o.creator = s("zembinvoice");
-    o.targets = {Target::Printer, Target::Pdf};
-    o.choice = TargetChoice::BeforeReading;
-    o.skipPreview = skipPreviewSetting(common::SKIP_PREVISUALISATION);
-    o.sliceSize = 25;
-    o.expectedCount = fac.records();
-    o.pdfInfo = PdfInfo{.title = kNom, .subject = kNom, .producer = kNom, .creator = s("zembinvoice"), .author = {}, .keywords = {}};
-
-    Result r;
-    if (sortie.ui && sortie.progression)
-        r = co_await runAsync(std::move(p), std::move(o), *sortie.ui, *sortie.progression);
-    else
-        r = co_await runWithDialogsAsync(std::move(p), std::move(o));
-    // Anything short of every invoice processed, a cancelled choice included, is 2.
-    ctx.GLOBALRESPONSE = globalResponse(r) == 1 ? 1 : 2;
-    co_return r;
+    co_return co_await executerRapport(
+        ctx, std::move(p), optionsRapport(kNom, fac.records(), TargetChoice::BeforeReading), sortie);
 }
 
 rt::Task<> Impression_ListeFactures(rt::Context &ctx)

@@ -21,6 +21,14 @@ struct SortieRapport {
     rt::report::ProgressView *progression = nullptr;
 };
 
+// What the invoicing reports share: the options (printer or PDF, the
+// preview switch, slices of 25, PDF information naming the report and
+// zembinvoice), and the run with given answers or the program's windows,
+// which sets GLOBALRESPONSE to 1 when every record was processed, else 2.
+rt::report::Options optionsRapport(const QString &nom, long long attendus, rt::report::TargetChoice choix);
+rt::Task<rt::report::Result> executerRapport(rt::Context &ctx, rt::report::Procedure procedure,
+                                             rt::report::Options options, SortieRapport sortie);
+
 rt::report::Layout layoutRegistreFactures();
 
 rt::Task<> Impression_ListeFactures(rt::Context &ctx);

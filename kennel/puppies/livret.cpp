@@ -27,18 +27,6 @@ namespace {
 QString u(const char *s) { return QString::fromUtf8(s); }
 QString clip(const QString &s) { return rt::db::trimRight(s); }
 
-// The picture of a stored file name under a folder; none when the name is
-// not a plain file name or the file is missing.
-QVariant image(const QString &dossier, const QString &nom)
-{
-    const QString n = clip(nom);
-    if (n.isEmpty() || !rt::paths::isPlainFileName(n))
-        return {};
-    const QString chemin = rt::paths::resolve(dossier + QLatin1Char('\\') + n);
-    QImage img(chemin);
-    return img.isNull() ? QVariant() : QVariant(img);
-}
-
 // The records of dog `id` with origin "C" of a table read on its
 // KEY_IDCHIEN, the most recently added first.
 std::vector<Record> recordsDuChiot(Table &t, qint32 id)
@@ -235,7 +223,7 @@ void parent(rt::db::TableSet &t, Parent p, qint64 id, Values &v)
     if (id <= 0 || rep.get(QStringLiteral("KEY_ID")) != 0)
         return; // the block stays empty
     const Record r = rep.record();
-    v.insert(mere ? QStringLiteral("IMAGEMAMAN") : QStringLiteral("IMAGEPAPA"), image(QStringLiteral("Photos"), r.text("PHOTO")));
+    v.insert(mere ? QStringLiteral("IMAGEMAMAN") : QStringLiteral("IMAGEPAPA"), storedPicture(QStringLiteral("Photos"), r.text("PHOTO")));
     v.insert(mere ? QStringLiteral("IDENTIFICATIONMERE") : QStringLiteral("IDENTIFICATIONPERE"),
              identificationParent(p, qint32(r.integer("DATENAISSANCE")), r.text("IDENTIFICATION_NUM"), r.text("COTATION")));
     v.insert(mere ? QStringLiteral("LIGNE_2") : QStringLiteral("LIGNE_3"),
@@ -283,9 +271,9 @@ Page composer(qint32 idChiot, const QString &collierAppelant, bool collierConnu)
     v.insert(QStringLiteral("NOMCOMPLETINDIVIDU"), nomComplet);
     v.insert(QStringLiteral("ALC:NOMCOMPLETMERE"), clip(c.text("NOMCOMPLETMERE")));
     v.insert(QStringLiteral("ALC:NOMCOMPLETPERE"), clip(c.text("NOMCOMPLETPERE")));
-    v.insert(QStringLiteral("IMAGECHIOT"), clip(c.text("PHOTO")).isEmpty() ? image(QStringLiteral("Images"), QStringLiteral("avatar.jpg"))
-                                                                             : image(QStringLiteral("Photos"), c.text("PHOTO")));
-    v.insert(QStringLiteral("IMAGEFOND"), image(QStringLiteral("Images"), QStringLiteral("fond_fact.jpg")));
+    v.insert(QStringLiteral("IMAGECHIOT"), clip(c.text("PHOTO")).isEmpty() ? storedPicture(QStringLiteral("Images"), QStringLiteral("avatar.jpg"))
+                                                                             : storedPicture(QStringLiteral("Photos"), c.text("PHOTO")));
+    v.insert(QStringLiteral("IMAGEFOND"), storedPicture(QStringLiteral("Images"), QStringLiteral("fond_fact.jpg")));
 
     const std::vector<pesees::Pesee> liste = pesees::lire(t[common::CHIOTS_POIDS()], idChiot);
     Chiot chiot;

@@ -9,10 +9,12 @@
 #include "runtime/icons.h"
 #include "runtime/picture.h"
 #include "runtime/storage/record.h"
+#include "runtime/window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kennel {
 
@@ -70,16 +74,16 @@ const TiersVariant &tiersVariant(TiersForm form)
     static const TiersVariant variants[] = {
         {"MAJ_Tiers", common::TIERS, "Ajouter un tiers  (New)", "Modifier un tiers  (%1)", kStatuses, kCivilities,
          true, true, false, true, true, "Localisation sur Google Map.", true, false, "Web", HistoryKey::CtrlApostrophe,
-         false, true, true},
+         false, CapitalAll, false, false, false},
         {"MAJ_Clients", common::TIERS_ALIAS, "Ajout d'un client", "Modification d'un client",
          {u("Particulier"), u("Eleveur"), u("Magasin"), u("Autre")}, kCivilities.mid(0, 7), false, false, true, false,
-         false, "", false, false, "Web", HistoryKey::CtrlApostrophe, false, false, false},
+         false, "", false, false, "Web", HistoryKey::CtrlApostrophe, false, 0, true, false, false},
         {"MAJ_Fournisseurs", common::TIERS_ALIAS_PRODUCTEUR, "Ajout d'un Tiers", nullptr, kStatuses, kCivilities, true,
-         true, true, true, true, "Localisation sur Google Map.", false, true, "Site web", HistoryKey::CtrlH, true, true,
-         true},
+         true, true, true, true, "Localisation sur Google Map.", false, true, "Site web", HistoryKey::CtrlH, true,
+         CapitalAll, false, true, true},
         {"MAJ_Producteurs", common::TIERS_ALIAS_PRODUCTEUR, "Ajouter un tiers  (New)", "Modifier un tiers  (%1)",
          kStatuses, kCivilities, true, true, true, false, true, "", true, false, "Web", HistoryKey::CtrlApostrophe,
-         false, true, false},
+         false, CapitalName | CapitalPostcode | CapitalPhones, false, true, false},
     };
     return variants[int(form)];
 }
@@ -103,6 +107,8 @@ FicheTiers::FicheTiers(rt::Context &ctx, const TiersVariant &variant)
 void FicheTiers::build()
 {
     setWindowIcon(rt::icons::icon(QStringLiteral("PG.ICO")));
+    if (variant_.inFrame)
+        rt::win::keepInFrame(this);
 
     // Header.
     auto *id = new QLabel(this);
@@ -116,8 +122,16 @@ void FicheTiers::build()
     header->addWidget(new QLabel(u("Créée le :"), this));
     header->addWidget(creee_);
 
-    // First panel: roles, identity, address.
-    auto *identite = new QGroupBox(this);
+    const TiersVariant &v = variant_;
+    // The two halves: framed groups, or plain panels.
+    const auto half = [this, &v](const char *name) {
+        QWidget *w = v.framedGroups ? static_cast<QWidget *>(new QGroupBox(this)) : new QFrame(this);
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+
+    // First half: roles, identity, address.
+    QWidget *identite = half("identite");
     auto *g = new QGridLayout(identite);
     auto *producteur = new QCheckBox(u("Producteur "), identite);
     producteur->setObjectName(QStringLiteral("producteur"));
@@ -131,7 +145,6 @@ void FicheTiers::build()
     roles->addWidget(client);
     roles->addStretch();
 
-    const TiersVariant &v = variant_;
     auto *statut = offered(identite, "statut", v.statuses);
     compte_ = new QLabel(identite);
     compte_->setObjectName(QStringLiteral("compte"));
@@ -202,8 +215,8 @@ void FicheTiers::build()
     ajoutCommune->setVisible(v.addTown);
     carte->setVisible(v.mapLink);
 
-    // Second panel: phones, links, comments.
-    auto *contact = new QGroupBox(this);
+    // Second half: phones, links, comments.
+    QWidget *contact = half("contact");
     auto *c = new QGridLayout(contact);
     auto *telephone = line(contact, "telephone");
     auto *fax = line(contact, "fax");
@@ -255,10 +268,14 @@ void FicheTiers::build()
     main->addLayout(panels);
     main->addLayout(buttons);
 
-    const std::vector<QWidget *> order = {producteur, proprietaire, client, statut, civilite, nom, prenom,
-                                          affixe, adresse, ajoutCommune, complement, codePostal, ville, pays,
-                                          carte, telephone, fax, mobile, email_, email, web_, siteWeb,
-                                          commentaires, ok, annuler};
+    std::vector<QWidget *> order = {producteur, proprietaire, client, statut, civilite, nom, prenom,
+                                    affixe, adresse, ajoutCommune, complement, codePostal, ville, pays,
+                                    carte, telephone, fax, mobile, email_, email, web_, siteWeb,
+                                    commentaires, ok, annuler};
+    if (v.mapAfterTown) { // the map link comes right after the town
+        order.erase(std::find(order.begin(), order.end(), carte));
+        order.insert(std::find(order.begin(), order.end(), ville) + 1, carte);
+    }
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     setOkButton(ok);
@@ -271,8 +288,10 @@ void FicheTiers::build()
     bindCheck(client, QStringLiteral("CLIENT"), QStringLiteral("1"), QString());
     bindText(statut->lineEdit(), QStringLiteral("STATUT")).named(u("Statut"));
     bindText(civilite->lineEdit(), QStringLiteral("CIVILITE")).named(u("Civilité"));
-    const auto capitals = [](bool on) { return on ? rt::form::Typing::Capitals : rt::form::Typing::AsTyped; };
-    bindText(nom, QStringLiteral("NOM"), capitals(v.capitalName)).required(QString());
+    const auto capitals = [&v](TiersCapitals f) {
+        return v.capitals & f ? rt::form::Typing::Capitals : rt::form::Typing::AsTyped;
+    };
+    bindText(nom, QStringLiteral("NOM"), capitals(CapitalName)).required(QString());
     bindText(prenom, QStringLiteral("PRENOM"), rt::form::Typing::Words);
     rt::form::CodeTable affixes;
     affixes.table = &common::AFFIXES();
@@ -282,7 +301,7 @@ void FicheTiers::build()
     bindCode(affixe, QStringLiteral("AFFIXE"), affixes);
     bindText(adresse, QStringLiteral("ADRESSE"));
     bindText(complement, QStringLiteral("COMPLEMENT")).edit()->setMaxLength(30);
-    auto &cp = bindText(codePostal, QStringLiteral("CODEPOSTAL"), capitals(v.capitalName));
+    auto &cp = bindText(codePostal, QStringLiteral("CODEPOSTAL"), capitals(CapitalPostcode));
     rt::form::CodeTable communes;
     communes.table = &common::COMMUNES();
     communes.labelField = QStringLiteral("VILLE");
@@ -304,10 +323,10 @@ void FicheTiers::build()
     villes_ = &bindCode(ville, QStringLiteral("VILLE"), communes);
     // The towns follow the postcode each time it is accepted.
     cp.setCheck([this](bool) { return villes_->refill(); });
-    bindText(pays, QStringLiteral("PAYS"), capitals(v.capitalCountry));
+    bindText(pays, QStringLiteral("PAYS"), capitals(CapitalCountry));
     const QString phone = QStringLiteral("P###.#.##.##.##.##P");
     for (const auto &[edit, f] : {std::pair{telephone, "TELEPHONE"}, std::pair{fax, "FAX"}, std::pair{mobile, "MOBILE"}}) {
-        auto &b = bindText(edit, QString::fromLatin1(f));
+        auto &b = bindText(edit, QString::fromLatin1(f), capitals(CapitalPhones));
         if (v.phonePattern)
             b.pattern(phone);
         else

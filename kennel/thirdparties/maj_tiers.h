@@ -38,7 +38,20 @@ struct TiersVariant {
     const char *webLabel;
     rt::form::HistoryKey history;
     bool supplier;       // insert only; primes the owner flag and no country
-    bool capitalName, capitalCountry; // typed in capitals
+    unsigned capitals;   // the fields typed in capitals (TiersCapitals)
+    bool framedGroups;   // the two halves in framed groups (else plain panels)
+    bool mapAfterTown;   // the map link right after the town when tabbing
+    bool inFrame;        // a window of the frame, not of the picker that calls it
+};
+
+// The fields a member of the family types in capitals; the others take the
+// letters as typed.
+enum TiersCapitals : unsigned {
+    CapitalName = 1,
+    CapitalPostcode = 2,
+    CapitalCountry = 4,
+    CapitalPhones = 8,
+    CapitalAll = CapitalName | CapitalPostcode | CapitalCountry | CapitalPhones,
 };
 
 enum class TiersForm { Tiers, Clients, Fournisseurs, Producteurs };

@@ -2,6 +2,7 @@
 
 #include "runtime/list/menu_text.h"
 #include "runtime/msgbox.h"
+#include "runtime/picture.h"
 #include "runtime/window.h"
 
 #include <QAbstractButton>
@@ -768,6 +769,49 @@ void ListWidget::readKeepingRow()
                 break;
             }
     }
+}
+
+ListColumn textFieldColumn(const rt::db::TableDecl &decl, const QString &caption, const QString &fieldName,
+                           const QString &sortLabel, const QString &sample, Qt::Alignment align)
+{
+    const FieldRef f = field(decl, fieldName);
+    return ListColumn{caption,
+                      [f](const Row &r, int role) -> QVariant {
+                          if (role != Qt::DisplayRole)
+                              return {};
+                          return rt::db::trimRight(r.records[size_t(f.table)].slot(f.slot).s);
+                      },
+                      sample, sortLabel, f, align};
+}
+
+ListColumn dateFieldColumn(const rt::db::TableDecl &decl, const QString &caption, const QString &fieldName,
+                           const QString &sortLabel)
+{
+    const FieldRef f = field(decl, fieldName);
+    return ListColumn{caption,
+                      [f](const Row &r, int role) -> QVariant {
+                          if (role != Qt::DisplayRole)
+                              return {};
+                          const auto v = std::int32_t(r.records[size_t(f.table)].slot(f.slot).i);
+                          return v ? rt::picture::formatDate(v, u"@d6") : QString();
+                      },
+                      QStringLiteral("00/00/0000"), sortLabel, f};
+}
+
+ListColumn numberFieldColumn(const rt::db::TableDecl &decl, const QString &caption, const QString &fieldName,
+                             const QString &sortLabel, int digits, bool leadingZeros)
+{
+    const FieldRef f = field(decl, fieldName);
+    return ListColumn{caption,
+                      [f, digits, leadingZeros](const Row &r, int role) -> QVariant {
+                          if (role != Qt::DisplayRole)
+                              return {};
+                          const qint64 v = r.records[size_t(f.table)].slot(f.slot).i;
+                          if (leadingZeros)
+                              return QStringLiteral("%1").arg(v, digits, 10, QChar(u'0'));
+                          return v ? QString::number(v) : QString();
+                      },
+                      QString(digits, u'0'), sortLabel, f, Qt::AlignRight | Qt::AlignVCenter};
 }
 
 } // namespace rt::list

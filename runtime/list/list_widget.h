@@ -170,6 +170,19 @@ private:
     quint64 shownPage_ = ~quint64(0); // the page version the model shows
 };
 
+// A column showing a text field of the view's own table, trailing blanks
+// cut, that a header double click orders by that field (sortLabel "REP:Nom").
+ListColumn textFieldColumn(const rt::db::TableDecl &decl, const QString &caption, const QString &fieldName,
+                           const QString &sortLabel, const QString &sample,
+                           Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+
+// A date field in the short date format (blank when 0), and a number field
+// on `digits` digits, with leading zeros or blank when 0.
+ListColumn dateFieldColumn(const rt::db::TableDecl &decl, const QString &caption, const QString &fieldName,
+                           const QString &sortLabel);
+ListColumn numberFieldColumn(const rt::db::TableDecl &decl, const QString &caption, const QString &fieldName,
+                             const QString &sortLabel, int digits, bool leadingZeros);
+
 // Colours of the banded rows.
 QColor oddRowColour();
 QColor evenRowColour();

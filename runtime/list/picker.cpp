@@ -126,7 +126,7 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
         connect(b, &QPushButton::clicked, this, [this, action = pb.action] { action(ctx_); });
     }
     buttons->addStretch();
-    if (desc.form) {
+    if (desc.form || desc.rereadButtons) {
         insert_ = button(QStringLiteral("Ajouter"), QStringLiteral("Insert.gif"), desc.insertTip, this);
         change_ = new QPushButton(QStringLiteral("&Modifier"), this);
         delete_ = new QPushButton(QStringLiteral("S&upprimer"), this);
@@ -144,9 +144,15 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
         }
         buttons->addStretch();
         insert_->setVisible(call_.allowAdd);
-        connect(insert_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Insert)); });
-        connect(change_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Change)); });
-        connect(delete_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Delete)); });
+        if (desc.form) {
+            connect(insert_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Insert)); });
+            connect(change_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Change)); });
+            connect(delete_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Delete)); });
+        } else {
+            insert_->setEnabled(false);
+            for (QPushButton *b : {change_, delete_})
+                connect(b, &QPushButton::clicked, this, [this] { refresh(true); });
+        }
     }
     cancel_ = button(desc.closeCaption, desc.closeIcon, desc.closeTip, this);
     buttons->addWidget(cancel_);
@@ -170,6 +176,7 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
     connect(list_, &ListWidget::orderChanged, this, [this] { refresh(true); });
     connect(list_, &ListWidget::selectionChanged, this, [this] {
         showDetails();
+        showTabButton();
         if (change_)
             change_->setEnabled(browser_->hasRows());
         if (delete_)
@@ -210,8 +217,11 @@ void Picker::showTabButton()
             continue;
         tabButtons_[size_t(i)]->setVisible(i == tab);
         tabTexts_[size_t(i)]->setVisible(i == tab);
-        if (desc_.tabs[size_t(i)].shown)
-            tabTexts_[size_t(i)]->setText(desc_.tabs[size_t(i)].shown().trimmed());
+        const PickerTab &t = desc_.tabs[size_t(i)];
+        if (t.shown)
+            tabTexts_[size_t(i)]->setText(t.shown().trimmed());
+        else if (t.shownIn)
+            tabTexts_[size_t(i)]->setText(t.shownIn(ctx_).trimmed());
     }
 }
 

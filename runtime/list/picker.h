@@ -78,6 +78,9 @@ struct PickerTab {
     QString buttonText;
     std::function<rt::Task<>(rt::Context &)> buttonAction;
     std::function<QString()> shown;
+    // Or a text taken in the picker's context, again as the highlight moves
+    // (a name of the highlighted row).
+    std::function<QString(rt::Context &)> shownIn;
     // The tab is read again from its first row when this value has changed
     // since its last read (the parent a tab lists the puppies of).
     std::function<qint64(rt::Context &)> watched;
@@ -175,6 +178,11 @@ struct PickerDesc {
     // The count "N enregistrement(s)" under the list.
     bool showCount = false;
     QString selectCaption = QStringLiteral("Sélectionner"); // of the button and the popup item
+    // Without a form, the buttons all the same: "Ajouter" greyed (hidden when
+    // the call allows no add), "&Modifier" and "S&upprimer" (shown with
+    // editButtons, else reached by their keys) only read the page again
+    // around the highlighted row.
+    bool rereadButtons = false;
     std::vector<PickerButton> buttons; // under "Sélectionner"
 };
 

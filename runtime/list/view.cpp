@@ -344,6 +344,11 @@ View::Anchor View::anchorOfBuffers() const
 View::Anchor View::anchorOnValues(bool forward) const
 {
     Anchor a = anchorOfBuffers();
+    if (order_.empty() && a.row > 0) {
+        // In storage order the buffers' place is the record last read.
+        a.row += forward ? -1 : 1;
+        return a;
+    }
     a.row = forward ? 0 : std::numeric_limits<qint64>::max();
     return a;
 }

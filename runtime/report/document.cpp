@@ -1,6 +1,7 @@
 #include "runtime/report/document.h"
 
 #include "runtime/date.h"
+#include "runtime/paths.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,6 +21,15 @@ QString formatDay(std::int32_t dayNumber)
 QString formatNumber(long long value)
 {
     return value == 0 ? QString() : QString::number(value);
+}
+
+QVariant storedPicture(const QString &folder, const QString &name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty() || !rt::paths::isPlainFileName(n))
+        return {};
+    const QImage img(rt::paths::resolve(folder + QLatin1Char('\\') + n));
+    return img.isNull() ? QVariant() : QVariant(img);
 }
 
 QString Document::textOf(const Page &page, const PlacedItem &item) const

@@ -25,6 +25,10 @@ QString formatDate(const QDate &date);
 QString formatDay(std::int32_t dayNumber);
 // A whole number as printed in the reports' columns: empty when 0.
 QString formatNumber(long long value);
+// The picture of a file name stored in a record, under a folder of the
+// program ("Photos", "Images"); none (an empty value, printing nothing) when
+// the name is not a plain file name or the file is missing or unreadable.
+QVariant storedPicture(const QString &folder, const QString &name);
 
 struct PlacedItem {
     Item item;       // as laid out (kind, font, alignment ...)

@@ -371,6 +371,10 @@ Error Connection::commit()
     inTransaction_ = false;
     --openTransactions;
     undo_.clear();
+    auto actions = std::move(afterCommit_);
+    afterCommit_.clear();
+    for (const auto &action : actions)
+        action();
     return {};
 }
 
@@ -382,6 +386,7 @@ void Connection::rollback()
         exec("ROLLBACK");
     inTransaction_ = false;
     --openTransactions;
+    afterCommit_.clear();
     auto undo = std::move(undo_);
     undo_.clear();
     for (auto it = undo.rbegin(); it != undo.rend(); ++it)
@@ -391,6 +396,14 @@ void Connection::rollback()
 void Connection::onRollback(const void *owner, std::function<void()> undo)
 {
     undo_.emplace_back(owner, std::move(undo));
+}
+
+void Connection::afterCommit(std::function<void()> action)
+{
+    if (inTransaction_)
+        afterCommit_.push_back(std::move(action));
+    else
+        action();
 }
 
 void Connection::forget(const void *owner)

@@ -116,6 +116,12 @@ public:
     void onRollback(const void *owner, std::function<void()> undo);
     void forget(const void *owner);
 
+    // What must happen only once a write is for good (an audit line): run
+    // after the commit of the transaction open now, in the order given, and
+    // dropped with it when it is rolled back or its commit fails; at once
+    // when no transaction is open.
+    void afterCommit(std::function<void()> action);
+
 private:
     static int busyHandler(void *self, int count);
     void detach(Container *c);
@@ -129,6 +135,7 @@ private:
     bool inTransaction_ = false;
     QElapsedTimer waitClock_;
     std::vector<std::pair<const void *, std::function<void()>>> undo_;
+    std::vector<std::function<void()>> afterCommit_;
 };
 
 } // namespace rt::db

@@ -14,6 +14,7 @@
 #include "runtime/date.h"
 #include "runtime/paths.h"
 #include "runtime/report/await.h"
+#include "tests/invoicing/rapport_run.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/program_folder.h"
@@ -28,19 +29,7 @@ namespace {
 
 std::int32_t jour(int y, int m, int d) { return rt::date::fromQDate(QDate(y, m, d)); }
 
-struct Issue {
-    Result result;
-    int reponse = -1;
-    bool fini = false;
-};
-
-rt::Task<> lancer(rt::Context &ctx, invoicing::SortieRapport sortie, Issue *issue)
-{
-    ctx.GLOBALRESPONSE = 99;
-    issue->result = co_await invoicing::Impression_ListeFactures(ctx, sortie);
-    issue->reponse = ctx.GLOBALRESPONSE;
-    issue->fini = true;
-}
+using Issue = testsupport::IssueRapport;
 
 class RegistreFactures : public ::testing::Test {
 protected:
@@ -101,14 +90,9 @@ protected:
                                            &common::REPRODUCTEURS()})
             if (Table *t = tables.find(d->label()))
                 t->close();
-        Issue issue;
-        rt::Contexts contexts;
-        EXPECT_GE(contexts.start([&](rt::Context &c) {
-            return lancer(c, invoicing::SortieRapport{&ui, &progress}, &issue);
-        }), 1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return issue.fini; }, 20000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 2000));
-        return issue;
+        return testsupport::executerRapport([this](rt::Context &c) {
+            return invoicing::Impression_ListeFactures(c, invoicing::SortieRapport{&ui, &progress});
+        });
     }
 
     testsupport::TempProgramFolder folder;

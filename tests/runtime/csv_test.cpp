@@ -42,6 +42,22 @@ TEST(Csv, TheWriterAppendsWhatItKeptAtEachFlush)
     EXPECT_FALSE(w.open(folder.file("nowhere/x.csv")));
     EXPECT_TRUE(w.errorText().startsWith(QString::fromUtf8("Le fichier ")));
     EXPECT_TRUE(w.errorText().contains(QString::fromUtf8("ne peut pas être écrit")));
+
+    // Appending keeps what the file holds and makes a missing one.
+    ASSERT_TRUE(w.append(path));
+    w.add({"d"});
+    ASSERT_TRUE(w.flush());
+    w.close();
+    ASSERT_TRUE(w.append(folder.file("new.csv")));
+    w.add({"e"});
+    ASSERT_TRUE(w.flush());
+    w.close();
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "\"b\"\r\n\"c\"\r\n\"d\"\r\n");
+    QFile made(folder.file("new.csv"));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_EQ(made.readAll(), "\"e\"\r\n");
 }
 
 namespace {

@@ -364,4 +364,30 @@ TEST(RelationsFacturation, AMissingInvoicingContainerHoldsNoChild)
     EXPECT_FALSE(QFileInfo::exists(container));
 }
 
+// A posted invoice is never deleted, its lines and payments stay; an
+// unposted one goes with them.
+TEST(RelationsFacturation, APostedInvoiceIsNeverDeleted)
+{
+    for (const char *flag : {"O", "N"}) {
+        SCOPED_TRACE(flag);
+        const bool comptabilisee = QLatin1String(flag) == QLatin1String("O");
+        Db db;
+        db.data.row(FACTURES(), {{"NUM_FACT", 12}, {"FLAG_COMPTABILISATION", flag}});
+        db.data.row(LIGNESFACTURES(), {{"ID", 1}, {"NUM_FACT", 12}});
+        db.data.row(REGLEMENTS(), {{"NFICHE", 1}, {"NFACTURE", 12}});
+        db.read(FACTURES, "K_NUM_FACT", {{"NUM_FACT", 12}});
+        testsupport::MessageAnswers answers;
+        if (comptabilisee)
+            answers.answer(rt::msg::Ok, QStringLiteral("Suppression interdite!"));
+        EXPECT_EQ(RIDELETE(db.set, relationsFacturation(), QStringLiteral("FACTURES")), comptabilisee ? 1 : 0);
+        EXPECT_EQ(answers.shown().size(), comptabilisee ? 1u : 0u);
+        EXPECT_FALSE(db.set.inTransaction());
+        const int reste = comptabilisee ? 1 : 0;
+        EXPECT_EQ(db.count({FACTURES, "NUM_FACT", 12, 0}), reste);
+        EXPECT_EQ(db.count({LIGNESFACTURES, "NUM_FACT", 12, 0}), reste);
+        EXPECT_EQ(db.count({REGLEMENTS, "NFACTURE", 12, 0}), reste);
+        clearSavedError();
+    }
+}
+
 } // namespace

@@ -7,14 +7,17 @@
 #include "runtime/date.h"
 #include "runtime/picture.h"
 #include "runtime/storage/tableset.h"
+#include "runtime/window.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -321,6 +324,60 @@ TEST_F(MajTiers, EachRoleFormOpensAsItsVariantSays)
         finish(*call);
         EXPECT_EQ(call->response, rt::response::Cancelled);
         EXPECT_FALSE(read(2));
+    }
+}
+
+// What each member types in capitals, how its two halves are drawn and
+// where its map link stands when tabbing.
+TEST_F(MajTiers, EachRoleFormTypesCapitalsInItsOwnFieldsAndPlacesItsMapLink)
+{
+    const struct {
+        const char *procedure;
+        const rt::db::TableDecl &view;
+        const char *nom, *codePostal, *pays; // "ab" typed into each
+        bool framed;
+        const char *afterTown; // the control Tab reaches from the town
+        bool inFrame;
+    } cases[] = {
+        {"MAJ_Tiers", common::TIERS(), "AB", "AB", "FRANCEAB", false, "pays", false},
+        {"MAJ_Clients", common::TIERS_ALIAS(), "ab", "ab", "FRANCEab", true, "pays", false},
+        {"MAJ_Fournisseurs", common::TIERS_ALIAS_PRODUCTEUR(), "AB", "AB", "AB", false, "carte", true},
+        {"MAJ_Producteurs", common::TIERS_ALIAS_PRODUCTEUR(), "AB", "AB", "FRANCEab", false, "carte", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.procedure);
+        auto call = open(rt::request::Insert, 0, c.procedure, c.view);
+        FicheTiers *f = form(*call);
+        ASSERT_NE(f, nullptr);
+        for (const char *name : {"nom", "codePostal", "pays"}) {
+            auto *edit = control<QLineEdit>(f, name);
+            edit->setFocus();
+            edit->end(false);
+            QTest::keyClicks(edit, "ab");
+        }
+        EXPECT_EQ(control<QLineEdit>(f, "nom")->text(), c.nom);
+        EXPECT_EQ(control<QLineEdit>(f, "codePostal")->text(), c.codePostal);
+        EXPECT_EQ(control<QLineEdit>(f, "pays")->text(), c.pays);
+        // The client form's halves are framed groups, the others plain panels.
+        for (const char *half : {"identite", "contact"}) {
+            auto *w = f->findChild<QWidget *>(half);
+            ASSERT_TRUE(w) << half;
+            EXPECT_EQ(qobject_cast<QGroupBox *>(w) != nullptr, c.framed) << half;
+        }
+        auto *ville = control<QComboBox>(f, "ville");
+        QWidget *fromTown = ville->isEditable() ? static_cast<QWidget *>(ville->lineEdit()) : ville;
+        control<QLineEdit>(f, "codePostal")->clear();
+        ville->setFocus();
+        formtest::settle();
+        QTest::keyClick(fromTown, Qt::Key_Tab);
+        formtest::settle();
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.afterTown);
+        // Only the supplier form belongs to the frame rather than to its caller.
+        EXPECT_EQ(rt::win::keptInFrame(f), c.inFrame);
+        answers.answer(YES, u("annuler"));
+        control<QPushButton>(f, "annuler")->click();
+        finish(*call);
     }
 }
 

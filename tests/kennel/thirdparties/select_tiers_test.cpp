@@ -7,6 +7,7 @@
 #include "kennel/animal/module_state.h"
 #include "runtime/list/picker.h"
 #include "runtime/storage/tableset.h"
+#include "runtime/window.h"
 #include "tests/kennel/breeding_folder.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QWindow>
 
 using namespace rt::list;
 using kennel::TiersPicker;
@@ -69,6 +71,18 @@ protected:
         QCoreApplication::processEvents();
     }
     rt::db::Table &tiers() { return data.table(common::TIERS()); }
+    // The member's form the picker opened, once it shows.
+    static QWidget *formOver(Picker *p)
+    {
+        QWidget *form = nullptr;
+        testsupport::waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w != p && w->isVisible() && w->findChild<QLineEdit *>("nom"))
+                    form = w;
+            return form != nullptr;
+        });
+        return form;
+    }
     QString stored(int id, const char *f)
     {
         rt::db::Table &t = tiers();
@@ -284,4 +298,36 @@ TEST_F(ThirdPartyPickers, AProducerAddedIsHighlightedButNotChosenUntilSelected)
     ASSERT_TRUE(finished());
     EXPECT_EQ(call_->response, rt::response::Completed);
     EXPECT_EQ(call_->id, 2);
+}
+
+// The supplier form is a window of the frame; the client form stays above
+// the picker that called it. Both pickers wait for their form.
+TEST_F(ThirdPartyPickers, TheSupplierFormBelongsToTheFrameTheClientFormToItsPicker)
+{
+    QWidget frame;
+    frame.resize(900, 700);
+    frame.show();
+    rt::win::setProgramFrame(&frame);
+    const struct {
+        TiersPicker which;
+        const rt::db::TableDecl &view;
+        bool inFrame;
+    } cases[] = {{TiersPicker::Fournisseur, common::TIERS_ALIAS_PRODUCTEUR(), true},
+                 {TiersPicker::Client, common::TIERS_ALIAS(), false}};
+    for (const auto &c : cases) {
+        Picker *p = start(c.which, c.view);
+        ASSERT_TRUE(p);
+        p->insertButton()->click();
+        QWidget *form = formOver(p);
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(form->windowHandle());
+        EXPECT_EQ(form->windowHandle()->transientParent(), c.inFrame ? frame.windowHandle() : p->windowHandle());
+        form->findChild<QPushButton *>("annuler")->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !form->isVisible(); }));
+        QTest::qWait(50);
+        EXPECT_FALSE(call_->done);
+        p->cancelButton()->click();
+        ASSERT_TRUE(finished());
+    }
+    rt::win::setProgramFrame(nullptr);
 }

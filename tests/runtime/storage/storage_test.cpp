@@ -611,6 +611,42 @@ TEST(StorageTransactions, TransactionOverThreeContainersIsUndoneWhole)
     EXPECT_EQ(set.commit(), kDriver); // nothing open
 }
 
+// What is put off until the commit happens after it, in order, or never when
+// the transaction is undone or its commit fails; with none open, at once.
+TEST(StorageTransactions, AfterCommitActionsRunOnlyOnceTheWritesAreForGood)
+{
+    testsupport::TempProgramFolder folder;
+    TableSet set;
+    Table &d = ready(set, dogs());
+    std::vector<QString> done;
+    auto note = [&](const char *what) { return [&done, what] { done.push_back(QString::fromLatin1(what)); }; };
+
+    set.connection().afterCommit(note("alone"));
+    EXPECT_EQ(done, std::vector<QString>{"alone"});
+
+    ASSERT_EQ(set.begin({&d}), kOk);
+    ASSERT_EQ(addDog(d, 1, "Rex"), kOk);
+    set.connection().afterCommit(note("first"));
+    set.connection().afterCommit(note("second"));
+    EXPECT_EQ(done.size(), 1u);
+    // Seen by another connection only after the commit: the actions come
+    // after it.
+    set.connection().afterCommit([&] {
+        TableSet other(std::make_shared<Connection>());
+        done.push_back(QString::number(ready(other, dogs()).records()));
+    });
+    ASSERT_EQ(set.commit(), kOk);
+    EXPECT_EQ(done, (std::vector<QString>{"alone", "first", "second", "1"}));
+
+    ASSERT_EQ(set.begin({&d}), kOk);
+    ASSERT_EQ(addDog(d, 2, "Max"), kOk);
+    set.connection().afterCommit(note("undone"));
+    set.rollback();
+    ASSERT_EQ(set.begin({&d}), kOk);
+    ASSERT_EQ(set.commit(), kOk);
+    EXPECT_EQ(done.size(), 4u);
+}
+
 TEST(StorageConnection, MoreContainersThanSQLiteAttachesAtOnce)
 {
     testsupport::TempProgramFolder folder;

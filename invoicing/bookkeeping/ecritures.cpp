@@ -1,0 +1,487 @@
+#include "invoicing/bookkeeping/ecritures.h"
+
+#include "common/tables/compta_conventions.h"
+#include "common/tables/declarations.h"
+
+#include "runtime/date.h"
+#include "runtime/msgbox.h"
+
+#include <QHash>
+#include <functional>
+
+namespace invoicing::compta {
+
+using rt::Decimal;
+using rt::db::Operation;
+using rt::db::Table;
+
+namespace {
+
+// The largest amount a line holds (DECIMAL(5,2)).
+constexpr rt::DecimalField kMontantLigne = rt::DecimalField::ofBytes(5, 2);
+
+Resultat refus(const QString &titre, const QString &texte) { return Resultat{titre, texte, {}, {}}; }
+
+QString texteExerciceClosInterne();
+
+Resultat echecStockage(const Table &t)
+{
+    // The closed-year guard of the trigger objects tells its own refusal.
+    if (t.error().driverCode == rt::db::kRefusedByTrigger && t.error().driverText == texteExerciceClosInterne())
+        return refus(QStringLiteral("Exercice clôturé"), t.error().driverText);
+    return refus(QStringLiteral("Comptabilité"),
+                 QStringLiteral("%1|(%2)||Rien n'a été enregistré.").arg(t.error().text, t.decl().messageName()));
+}
+
+int ouvrir(Table &t) { return t.isOpen() ? 0 : t.open(); }
+
+// Opens the tables and begins one transaction over them: why not, or
+// nothing when it is open.
+std::optional<Resultat> commencer(rt::db::TableSet &tables, const std::vector<Table *> &liste)
+{
+    for (Table *t : liste)
+        if (ouvrir(*t) != 0)
+            return echecStockage(*t);
+    if (tables.begin(liste) != 0)
+        return refus(QStringLiteral("Comptabilité"),
+                     QStringLiteral("La comptabilité est en cours de modification sur un autre poste.|"
+                                    "Réessayez dans un instant.||Rien n'a été enregistré."));
+    return std::nullopt;
+}
+
+// The fields a matching or a reconciliation sets on lines of any year.
+bool neChangeQueLesMarques(const Table &stocke, const Table &nouveau)
+{
+    rt::db::Record r = stocke.record();
+    for (const char *f : {"FLAGRAPPROCHEMENT", "FLAGLETTRAGE", "LETTRAGE"})
+        r.setText(QString::fromLatin1(f), nouveau.text(QString::fromLatin1(f)));
+    r.setInteger(QStringLiteral("DATERAPPROCHEMENT"), nouveau.integer(QStringLiteral("DATERAPPROCHEMENT")));
+    return r.sameAs(nouveau.record());
+}
+
+QString montant(const Decimal &d) { return d.toString(); }
+
+Resultat montantAdmis(const Decimal &m)
+{
+    if (m.isNegative() || !m.fitsExactly(kMontantLigne))
+        return refus(QStringLiteral("Ecriture refusée"),
+                     QStringLiteral("Le montant %1 n'est pas admis : une ligne porte de 0 à 9 999 999,99."
+                                    "||Enregistrement refusé")
+                         .arg(montant(m)));
+    return {};
+}
+
+} // namespace
+
+QString titreExerciceClos() { return QStringLiteral("Exercice clôturé"); }
+QString texteExerciceClos() { return texteExerciceClosInterne(); }
+
+namespace {
+QString texteExerciceClosInterne()
+{
+    return QStringLiteral("Exercice clôturé || Ajout / Modification / Supression interdits");
+}
+} // namespace
+
+bool exerciceClos(const std::shared_ptr<rt::db::Connection> &connection, int annee)
+{
+    if (annee <= 0)
+        return false;
+    Table exercices(common::EXERCICE_ALIAS(), connection);
+    if (exercices.open() != 0)
+        return false;
+    exercices.record().clear();
+    exercices.setInteger(QStringLiteral("ANNEE"), annee);
+    return exercices.get(QStringLiteral("KEY_ANNEE")) == 0 &&
+           exercices.text(QStringLiteral("FLAGCLOTURE")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> refusExerciceClos(Table &file, Operation operation)
+{
+    // The instances below live within this call, on the connection of the
+    // instance making the change: they see its transaction.
+    const std::shared_ptr<rt::db::Connection> connexion(&file.connection(), [](rt::db::Connection *) {});
+    const int nouveau = int(file.integer(QStringLiteral("EXERCICECOMPTABLE")));
+    if (operation == Operation::Insert)
+        return exerciceClos(connexion, nouveau) ? std::optional(texteExerciceClos()) : std::nullopt;
+    Table stocke(file.decl(), connexion);
+    if (stocke.open() != 0 || stocke.reget(file.position()) != 0)
+        return std::nullopt; // the operation itself reports the missing record
+    const bool ancienClos = exerciceClos(connexion, int(stocke.integer(QStringLiteral("EXERCICECOMPTABLE"))));
+    if (operation == Operation::Delete)
+        return ancienClos ? std::optional(texteExerciceClos()) : std::nullopt;
+    if (!ancienClos && !exerciceClos(connexion, nouveau))
+        return std::nullopt;
+    if (neChangeQueLesMarques(stocke, file))
+        return std::nullopt;
+    return texteExerciceClos();
+}
+
+void dire(const Resultat &r)
+{
+    if (!r.ok())
+        rt::msg::show(r.titre, r.texte, rt::msg::Icon::Exclamation);
+}
+
+Resultat deplacerCompte(Table &plan, const QString &compte, const Decimal &debit, const Decimal &credit, bool oter,
+                        int etape)
+{
+    plan.record().clear();
+    plan.setText(QStringLiteral("COMPTE"), compte);
+    if (plan.get(QStringLiteral("KEY_COMPTE")) != 0)
+        return refus(QStringLiteral("Plan comptable"),
+                     QStringLiteral("Enregistrement non trouvé MAJ soldes Plan Comptable %1").arg(etape));
+    const auto deplace = [&](const char *champ, const Decimal &m) {
+        const QString f = QString::fromLatin1(champ);
+        const Decimal avant = plan.record().decimal(f);
+        const rt::DecimalResult apres = oter ? avant.minus(m) : avant.plus(m);
+        return apres.ok() && plan.record().setDecimal(f, apres.value) == rt::DecimalError::None;
+    };
+    if (!deplace("DEBIT", debit) || !deplace("CREDIT", credit)) {
+        plan.record().clear();
+        return refus(QStringLiteral("Plan comptable"),
+                     QStringLiteral("Le total du compte %1 dépasserait 99 999 999 999,99.||Enregistrement refusé")
+                         .arg(compte.trimmed()));
+    }
+    if (plan.put() != 0)
+        return echecStockage(plan);
+    return {};
+}
+
+Resultat passer(rt::db::TableSet &tables, const Ecriture &ecriture)
+{
+    // What can be told without the data.
+    if (ecriture.lignes.empty())
+        return refus(QStringLiteral("Ecriture refusée"), QStringLiteral("L'écriture n'a aucune ligne."));
+    for (const LigneEcriture &l : ecriture.lignes)
+        for (const Decimal &m : {l.debit, l.credit})
+            if (Resultat r = montantAdmis(m); !r.ok())
+                return r;
+
+    Table &lignes = tables[common::LIGNESCOMPTABILITE()];
+    Table &plan = tables[common::PLANCOMPTABLE2_ALIAS()];
+    Table &exercices = tables[common::EXERCICESCOMPTABLES()];
+    Table &journaux = tables[common::JOURNAUX()];
+    Table &contrepartie = tables[common::LIGNECOMPTABILITE_ALIAS()];
+    if (auto r = commencer(tables, {&lignes, &plan, &exercices, &journaux, &contrepartie}))
+        return *r;
+    const auto annuler = [&](Resultat r) {
+        tables.rollback();
+        return r;
+    };
+
+    // A line with a counterpart balances itself; the others must balance
+    // together.
+    std::vector<QString> rattaches;
+    Decimal debit = Decimal::fromUnits(0, 2), credit = Decimal::fromUnits(0, 2);
+    for (const LigneEcriture &l : ecriture.lignes) {
+        rattaches.push_back(rattacheDe(journaux, ecriture.journal, l.compte));
+        if (!rattaches.back().isEmpty())
+            continue;
+        debit = debit.plus(l.debit).value;
+        credit = credit.plus(l.credit).value;
+    }
+    if (!debit.minus(credit).value.isZero())
+        return annuler(refus(QStringLiteral("Ecriture non équilibrée"),
+                             QStringLiteral("Débit : %1|Crédit : %2||Enregistrement refusé")
+                                 .arg(montant(debit), montant(credit))));
+
+    exercices.record().clear();
+    exercices.setInteger(QStringLiteral("ANNEE"), ecriture.exercice);
+    if (exercices.get(QStringLiteral("KEY_ANNEE")) != 0)
+        return annuler(refus(QStringLiteral("Ecriture refusée"),
+                             QStringLiteral("L'exercice %1 n'existe pas.||Enregistrement refusé").arg(ecriture.exercice)));
+    if (exercices.text(QStringLiteral("FLAGCLOTURE")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0)
+        return annuler(refus(titreExerciceClos(), texteExerciceClos()));
+    for (const LigneEcriture &l : ecriture.lignes) {
+        plan.record().clear();
+        plan.setText(QStringLiteral("COMPTE"), l.compte);
+        if (l.compte.trimmed().isEmpty() || plan.get(QStringLiteral("KEY_COMPTE")) != 0)
+            return annuler(refus(QStringLiteral("Ecriture refusée"),
+                                 QStringLiteral("Le compte « %1 » n'existe pas dans le plan comptable."
+                                                "||Enregistrement refusé")
+                                     .arg(l.compte.trimmed())));
+    }
+
+    Resultat fait;
+    fait.piece = ecriture.piece.trimmed();
+    if (fait.piece.isEmpty()) {
+        const qint64 compteur = exercices.integer(QStringLiteral("DERNIERNUMEROPIECE")) + 1;
+        if (compteur > 65535)
+            return annuler(refus(QStringLiteral("Ecriture refusée"),
+                                 QStringLiteral("L'exercice %1 a épuisé ses numéros de pièce.").arg(ecriture.exercice)));
+        exercices.setInteger(QStringLiteral("DERNIERNUMEROPIECE"), compteur);
+        if (exercices.put() != 0)
+            return annuler(echecStockage(exercices));
+        fait.piece = common::numeroPiece(ecriture.exercice, int(compteur));
+    }
+
+    qint64 id = 1;
+    const int rc = lignes.lastWithDrafts(common::LIGNESCOMPTABILITE().keyIndex(QStringLiteral("KEY_ID")));
+    if (rc == 0)
+        id = lignes.integer(QStringLiteral("ID")) + 1;
+    else if (rc != rt::db::kNotAvailable)
+        return annuler(echecStockage(lignes));
+
+    const std::int32_t aujourdhui = rt::date::fromQDate(QDate::currentDate());
+    int etape = 0;
+    for (size_t i = 0; i < ecriture.lignes.size(); ++i) {
+        const LigneEcriture &l = ecriture.lignes[i];
+        lignes.record().clear();
+        lignes.setInteger(QStringLiteral("ID"), id);
+        lignes.setInteger(QStringLiteral("DATECREATION"), aujourdhui);
+        lignes.setInteger(QStringLiteral("DATEMODIFICATION"), aujourdhui);
+        lignes.setInteger(QStringLiteral("EXERCICECOMPTABLE"), ecriture.exercice);
+        lignes.setText(QStringLiteral("JOURNAL"), ecriture.journal);
+        lignes.setText(QStringLiteral("PIECE"), fait.piece);
+        lignes.setInteger(QStringLiteral("DATEMOUVEMENT"), rt::date::fromQDate(ecriture.date));
+        lignes.setText(QStringLiteral("LIBELLE"), l.libelle);
+        lignes.setText(QStringLiteral("MODEREGLEMENT"), l.modeReglement);
+        lignes.setText(QStringLiteral("AFFECTATIONCOMPTE"), l.compte);
+        lignes.setText(QStringLiteral("AFFECTATIONANALYTIQUE"), l.analytique);
+        (void)lignes.record().setDecimal(QStringLiteral("MONTANTSORTIE"), l.debit);
+        (void)lignes.record().setDecimal(QStringLiteral("MONTANTENTREE"), l.credit);
+        if (l.echeance.isValid())
+            lignes.setInteger(QStringLiteral("DATEECHEANCE"), rt::date::fromQDate(l.echeance));
+        // Bank and cash lines wait for their reconciliation.
+        if (common::classeCompte(l.compte) == 5)
+            lignes.setText(QStringLiteral("FLAGRAPPROCHEMENT"), QStringLiteral("N"));
+        if (lignes.add() != 0)
+            return annuler(echecStockage(lignes));
+        fait.ids.push_back(id++);
+        Resultat r = deplacerCompte(plan, l.compte, l.debit, l.credit, false, ++etape);
+        if (!r.ok())
+            return annuler(r);
+        if (rattaches[i].isEmpty())
+            continue;
+        contrepartie.record().clear();
+        contrepartie.setInteger(QStringLiteral("ID"), id);
+        remplirContrepartie(lignes, contrepartie, rattaches[i]);
+        contrepartie.setText(QStringLiteral("FLAGRAPPROCHEMENT"), QStringLiteral("N"));
+        if (contrepartie.add() != 0)
+            return annuler(echecStockage(contrepartie));
+        fait.ids.push_back(id++);
+        r = deplacerCompte(plan, rattaches[i], l.credit, l.debit, false, ++etape);
+        if (!r.ok())
+            return annuler(r);
+    }
+    if (tables.commit() != 0)
+        return refus(QStringLiteral("Comptabilité"),
+                     QStringLiteral("%1||Rien n'a été enregistré.").arg(tables.error().text));
+    return fait;
+}
+
+namespace {
+
+// The tables a change of a stored line works on, inside its transaction.
+struct Travail {
+    Table &lignes;
+    Table &plan;
+    Table &journaux;
+    Table &contrepartie; // LIGNECOMPTABILITE_ALIAS
+};
+
+// The stored line `id` read inside a transaction over the lines, the chart
+// and the journals; `travail` runs on it and the transaction commits when it
+// succeeds.
+Resultat surLigne(rt::db::TableSet &tables, qint64 id, const std::function<Resultat(Travail &)> &travail)
+{
+    Travail t{tables[common::LIGNESCOMPTABILITE()], tables[common::PLANCOMPTABLE2_ALIAS()],
+              tables[common::JOURNAUX()], tables[common::LIGNECOMPTABILITE_ALIAS()]};
+    if (auto r = commencer(tables, {&t.lignes, &t.plan, &t.journaux, &t.contrepartie}))
+        return *r;
+    t.lignes.record().clear();
+    t.lignes.setInteger(QStringLiteral("ID"), id);
+    Resultat r;
+    if (t.lignes.get(QStringLiteral("KEY_ID")) != 0)
+        r = refus(QStringLiteral("Comptabilité"),
+                  QStringLiteral("L'écriture n° %1 n'existe plus.||Rien n'a été enregistré.").arg(id));
+    else
+        r = travail(t);
+    if (!r.ok()) {
+        tables.rollback();
+        return r;
+    }
+    if (tables.commit() != 0)
+        return refus(QStringLiteral("Comptabilité"),
+                     QStringLiteral("%1||Rien n'a été enregistré.").arg(tables.error().text));
+    r.ids = {id};
+    return r;
+}
+
+// Moves the amounts of the line in `t` on its account (taken off when
+// `oter`); a blank account carries none.
+Resultat deplacerLigne(Table &t, Table &plan, bool oter, int etape)
+{
+    const QString compte = t.text(QStringLiteral("AFFECTATIONCOMPTE"));
+    if (compte.trimmed().isEmpty())
+        return {};
+    return deplacerCompte(plan, compte, t.record().decimal(QStringLiteral("MONTANTSORTIE")),
+                          t.record().decimal(QStringLiteral("MONTANTENTREE")), oter, etape);
+}
+
+// Reads the counterpart of the line in `lignes` into `contrepartie`: line
+// + 1, same journal, on the attached account. False when there is none.
+bool lireContrepartie(const Table &lignes, Table &contrepartie, const QString &rattache)
+{
+    if (rattache.isEmpty())
+        return false;
+    contrepartie.record().clear();
+    contrepartie.setInteger(QStringLiteral("ID"), lignes.integer(QStringLiteral("ID")) + 1);
+    return contrepartie.get(QStringLiteral("KEY_ID")) == 0 &&
+           contrepartie.text(QStringLiteral("JOURNAL")).trimmed().compare(
+               lignes.text(QStringLiteral("JOURNAL")).trimmed(), Qt::CaseInsensitive) == 0 &&
+           contrepartie.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed().compare(rattache, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString rattacheDe(Table &journaux, const QString &journal, const QString &compte)
+{
+    if (common::typeJournal(journal) != common::JOURNAL_TRESORERIE)
+        return {};
+    journaux.record().clear();
+    journaux.setText(QStringLiteral("CODEJOURNAL"), journal);
+    if (journaux.get(QStringLiteral("KEY_CODEJOURNAL")) != 0)
+        return {};
+    const QString rattache = journaux.text(QStringLiteral("COMPTERATTACHE")).trimmed();
+    if (rattache.isEmpty() || rattache.compare(compte.trimmed(), Qt::CaseInsensitive) == 0)
+        return {};
+    return rattache;
+}
+
+void remplirContrepartie(const Table &ligne, Table &contrepartie, const QString &rattache)
+{
+    for (const char *f : {"DATECREATION", "DATEMODIFICATION", "EXERCICECOMPTABLE", "DATEMOUVEMENT", "DATEECHEANCE"})
+        contrepartie.setInteger(QString::fromLatin1(f), ligne.integer(QString::fromLatin1(f)));
+    for (const char *f : {"JOURNAL", "PIECE", "LIBELLE", "MODEREGLEMENT", "FLAGLETTRAGE", "LETTRAGE"})
+        contrepartie.setText(QString::fromLatin1(f), ligne.text(QString::fromLatin1(f)));
+    contrepartie.setText(QStringLiteral("AFFECTATIONCOMPTE"), rattache);
+    contrepartie.setText(QStringLiteral("AFFECTATIONANALYTIQUE"), QString());
+    (void)contrepartie.record().setDecimal(QStringLiteral("MONTANTSORTIE"),
+                                           ligne.record().decimal(QStringLiteral("MONTANTENTREE")));
+    (void)contrepartie.record().setDecimal(QStringLiteral("MONTANTENTREE"),
+                                           ligne.record().decimal(QStringLiteral("MONTANTSORTIE")));
+}
+
+Resultat recrire(rt::db::TableSet &tables, qint64 id, const LigneEcriture &ligne)
+{
+    for (const Decimal &m : {ligne.debit, ligne.credit})
+        if (Resultat r = montantAdmis(m); !r.ok())
+            return r;
+    return surLigne(tables, id, [&](Travail &t) {
+        const QString journal = t.lignes.text(QStringLiteral("JOURNAL"));
+        const bool avecContrepartie = lireContrepartie(
+            t.lignes, t.contrepartie, rattacheDe(t.journaux, journal, t.lignes.text(QStringLiteral("AFFECTATIONCOMPTE"))));
+        if (Resultat r = deplacerLigne(t.lignes, t.plan, true, 1); !r.ok())
+            return r;
+        if (avecContrepartie)
+            if (Resultat r = deplacerLigne(t.contrepartie, t.plan, true, 2); !r.ok())
+                return r;
+        t.lignes.setInteger(QStringLiteral("DATEMODIFICATION"), rt::date::fromQDate(QDate::currentDate()));
+        t.lignes.setText(QStringLiteral("AFFECTATIONCOMPTE"), ligne.compte);
+        t.lignes.setText(QStringLiteral("LIBELLE"), ligne.libelle);
+        t.lignes.setText(QStringLiteral("AFFECTATIONANALYTIQUE"), ligne.analytique);
+        t.lignes.setText(QStringLiteral("MODEREGLEMENT"), ligne.modeReglement);
+        t.lignes.setInteger(QStringLiteral("DATEECHEANCE"),
+                            ligne.echeance.isValid() ? rt::date::fromQDate(ligne.echeance) : 0);
+        (void)t.lignes.record().setDecimal(QStringLiteral("MONTANTSORTIE"), ligne.debit);
+        (void)t.lignes.record().setDecimal(QStringLiteral("MONTANTENTREE"), ligne.credit);
+        if (t.lignes.put() != 0)
+            return echecStockage(t.lignes);
+        if (Resultat r = deplacerLigne(t.lignes, t.plan, false, 5); !r.ok())
+            return r;
+        if (!avecContrepartie)
+            return Resultat{};
+        // The counterpart follows its line and keeps its own reconciliation
+        // (a bank statement already ticked stays ticked); a line moved onto
+        // the attached account has none any more.
+        const QString rattache = rattacheDe(t.journaux, journal, ligne.compte);
+        if (rattache.isEmpty())
+            return t.contrepartie.deleteRecord() != 0 ? echecStockage(t.contrepartie) : Resultat{};
+        remplirContrepartie(t.lignes, t.contrepartie, rattache);
+        if (t.contrepartie.put() != 0)
+            return echecStockage(t.contrepartie);
+        return deplacerLigne(t.contrepartie, t.plan, false, 7);
+    });
+}
+
+Resultat supprimer(rt::db::TableSet &tables, qint64 id)
+{
+    return surLigne(tables, id, [](Travail &t) {
+        const bool avecContrepartie = lireContrepartie(
+            t.lignes, t.contrepartie,
+            rattacheDe(t.journaux, t.lignes.text(QStringLiteral("JOURNAL")), t.lignes.text(QStringLiteral("AFFECTATIONCOMPTE"))));
+        if (Resultat r = deplacerLigne(t.lignes, t.plan, true, 1); !r.ok())
+            return r;
+        if (avecContrepartie) {
+            if (Resultat r = deplacerLigne(t.contrepartie, t.plan, true, 2); !r.ok())
+                return r;
+            if (t.contrepartie.deleteRecord() != 0)
+                return echecStockage(t.contrepartie);
+        }
+        if (t.lignes.deleteRecord() != 0)
+            return echecStockage(t.lignes);
+        return Resultat{};
+    });
+}
+
+Resultat recalculer(rt::db::TableSet &tables, const std::vector<int> &classes, const QDate &du, const QDate &au)
+{
+    Table &lignes = tables[common::LIGNECOMPTABILITE_ALIAS_2()];
+    Table &plan = tables[common::PLANCOMPTABLE2_ALIAS()];
+    if (auto r = commencer(tables, {&lignes, &plan}))
+        return *r;
+    const auto annuler = [&](Resultat r) {
+        tables.rollback();
+        return r;
+    };
+    const auto compte = [&](const QString &c) {
+        if (classes.empty())
+            return true;
+        return std::find(classes.begin(), classes.end(), common::classeCompte(c)) != classes.end();
+    };
+    const std::int32_t debut = du.isValid() ? rt::date::fromQDate(du) : std::numeric_limits<std::int32_t>::min();
+    const std::int32_t fin = au.isValid() ? rt::date::fromQDate(au) : std::numeric_limits<std::int32_t>::max();
+
+    struct Totaux {
+        Decimal debit = Decimal::fromUnits(0, 2), credit = Decimal::fromUnits(0, 2);
+    };
+    QHash<QString, Totaux> totaux;
+    lignes.set(-1);
+    int rc;
+    while ((rc = lignes.next()) == 0) {
+        const QString c = lignes.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed().toUpper();
+        const std::int32_t jour = std::int32_t(lignes.integer(QStringLiteral("DATEMOUVEMENT")));
+        if (c.isEmpty() || !compte(c) || jour < debut || jour > fin)
+            continue;
+        Totaux &t = totaux[c];
+        const rt::DecimalResult d = t.debit.plus(lignes.record().decimal(QStringLiteral("MONTANTSORTIE")));
+        const rt::DecimalResult k = t.credit.plus(lignes.record().decimal(QStringLiteral("MONTANTENTREE")));
+        t.debit = d.value;
+        t.credit = k.value;
+    }
+    if (rc != rt::db::kNotAvailable)
+        return annuler(echecStockage(lignes));
+
+    plan.set(-1);
+    while ((rc = plan.next()) == 0) {
+        const QString c = plan.text(QStringLiteral("COMPTE")).trimmed().toUpper();
+        if (!compte(c))
+            continue;
+        const Totaux t = totaux.value(c);
+        if (plan.record().setDecimal(QStringLiteral("DEBIT"), t.debit) != rt::DecimalError::None ||
+            plan.record().setDecimal(QStringLiteral("CREDIT"), t.credit) != rt::DecimalError::None)
+            return annuler(refus(QStringLiteral("Plan comptable"),
+                                 QStringLiteral("Le total du compte %1 dépasserait 99 999 999 999,99.").arg(c)));
+        if (plan.put() != 0)
+            return annuler(echecStockage(plan));
+    }
+    if (rc != rt::db::kNotAvailable)
+        return annuler(echecStockage(plan));
+    if (tables.commit() != 0)
+        return refus(QStringLiteral("Comptabilité"), QStringLiteral("%1||Rien n'a été modifié.").arg(tables.error().text));
+    return {};
+}
+
+} // namespace invoicing::compta

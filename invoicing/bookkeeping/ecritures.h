@@ -1,0 +1,117 @@
+#pragma once
+// The bookkeeping core: entries posted with their accounts' running totals
+// and the year's piece counter in one transaction, the guard of closed
+// fiscal years, and the rebuild of the totals from the lines.
+//
+//   compta::Ecriture e{2026, "VVT", date, {}, {{"4110000", 120, 0, …}, {"7010000", 0, 120, …}}};
+//   compta::Resultat r = compta::passer(tables, e);
+//   if (!r.ok()) compta::dire(r);        // nothing was written
+//
+// Every write goes through `LIGNESCOMPTABILITE`, so the trigger objects
+// (the closed-year guard, the audit log) see each of them.
+#include "runtime/decimal.h"
+#include "runtime/storage/tableset.h"
+#include "runtime/storage/triggers.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace invoicing::compta {
+
+// The caption and text of the closed-year refusal.
+QString titreExerciceClos();
+QString texteExerciceClos();
+
+// Why a change of an entry line would touch a closed fiscal year, or
+// nothing: an add whose year is closed, a write whose stored or new year is
+// closed (unless it changes only the matching and reconciliation marks), a
+// delete whose stored year is closed. `file` is the instance about to make
+// the change (its buffer holds the new values, its position the stored
+// record); the years are read on its connection, inside its transaction.
+std::optional<QString> refusExerciceClos(rt::db::Table &file, rt::db::Operation operation);
+
+// True when the year exists and its `EXC:FLAGCLOTURE` is "O".
+bool exerciceClos(const std::shared_ptr<rt::db::Connection> &connection, int annee);
+
+// What a service tells when it refuses or fails: empty title when done.
+struct Resultat {
+    QString titre;
+    QString texte;
+    std::vector<qint64> ids; // the lines written, in order
+    QString piece;
+    bool ok() const { return titre.isEmpty(); }
+};
+// Shows the refusal (a plain box with OK); nothing when done.
+void dire(const Resultat &r);
+
+// Moves an account's running totals by a debit and a credit amount (taken
+// off when `oter`), inside the transaction the caller holds on `plan`
+// (`PLANCOMPTABLE2_ALIAS`), so no other change is lost. Refused, the account
+// unchanged, when the account is missing ("Enregistrement non trouvé MAJ
+// soldes Plan Comptable" and the step's number) or a total would not fit.
+Resultat deplacerCompte(rt::db::Table &plan, const QString &compte, const rt::Decimal &debit,
+                        const rt::Decimal &credit, bool oter, int etape);
+
+struct LigneEcriture {
+    QString compte;
+    rt::Decimal debit;  // LCP:MONTANTSORTIE
+    rt::Decimal credit; // LCP:MONTANTENTREE
+    QString libelle;
+    QString analytique;
+    QString modeReglement;
+    QDate echeance;
+};
+
+struct Ecriture {
+    int exercice = 0;
+    QString journal;
+    QDate date;
+    // The piece given, or blank: the year's counter raised gives it.
+    QString piece;
+    std::vector<LigneEcriture> lignes;
+};
+
+// Posts the lines of one entry of one year; in a treasury journal each line
+// off the attached account gets its counterpart, numbered just after it. Refused with nothing written
+// when the debits and credits differ ("Ecriture non équilibrée"), an
+// account is missing, an amount is negative or beyond 9 999 999,99, the year
+// is missing or closed. Otherwise one transaction: the lines numbered after
+// the highest, the piece given or taken from the year's counter, each line
+// added through `LIGNESCOMPTABILITE`, each account's totals moved; any
+// failure undoes all of it and says why.
+Resultat passer(rt::db::TableSet &tables, const Ecriture &ecriture);
+
+// Counterparts. A line of a treasury journal (code beginning with "T")
+// whose account is not the journal's attached account has a counterpart:
+// line + 1, same journal and piece, on the attached account, debit and
+// credit swapped. The attached account of `journal` when a line on `compte`
+// has one, or blank (`journaux` is an instance of `JOURNAUX`).
+QString rattacheDe(rt::db::Table &journaux, const QString &journal, const QString &compte);
+// The counterpart's fields from its line: dates, year, journal, piece,
+// texts and matching marks copied, the attached account, no analytic post,
+// the amounts swapped. Its id, reconciliation marks and scan are left as
+// they are.
+void remplirContrepartie(const rt::db::Table &ligne, rt::db::Table &contrepartie, const QString &rattache);
+
+// Rewrites the stored line `id` with the account, amounts and texts of
+// `ligne` (its year, journal, piece and marks stay): in one transaction the
+// stored amounts come off the stored account and the new ones go on; its
+// counterpart, when it has one, is rewritten with it (its reconciliation
+// flag and date kept) and the attached account moves likewise. A cancelled
+// form calls nothing, so nothing moves.
+Resultat recrire(rt::db::TableSet &tables, qint64 id, const LigneEcriture &ligne);
+// Deletes the stored line `id` and its counterpart, their amounts taken off
+// their accounts, in one transaction. A counterpart already gone is no
+// error.
+Resultat supprimer(rt::db::TableSet &tables, qint64 id);
+
+// The totals of every account rebuilt from the entry lines of the classes
+// given (1 to 9; all when empty) between two dates included (no bound when
+// null): each account of those classes written, zero when no line counts.
+// One transaction: a failure changes nothing.
+Resultat recalculer(rt::db::TableSet &tables, const std::vector<int> &classes = {}, const QDate &du = {},
+                    const QDate &au = {});
+
+} // namespace invoicing::compta

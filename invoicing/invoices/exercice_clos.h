@@ -1,0 +1,22 @@
+#pragma once
+// An invoice date in a closed fiscal year is refused, whether typed,
+// picked or found again at the save. The year checked is the first fiscal
+// year (EXERCICESCOMPTABLES) whose year is not below the date's; a date
+// after every recorded year is in an open year.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace rt::db {
+class TableSet;
+}
+
+namespace invoicing {
+
+inline const QString kTitreDateInvalide = QStringLiteral("Date invalide");
+
+// The refusal's text (flag, " - ", year, then why), or none when the year
+// is open; a failed read refuses too, with the file layer's code.
+std::optional<QString> refusExerciceClos(rt::db::TableSet &tables, std::int32_t dateFacture);
+
+} // namespace invoicing
