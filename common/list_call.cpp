@@ -1,31 +1,26 @@
 #include "common/list_call.h"
 
-#include <map>
-
 namespace common {
 namespace {
-std::map<QString, ListProcedure> &registry()
+// The list and its call live in this frame for the whole call.
+rt::Task<int> appelTypee(rt::Context &ctx, ListProcedure procedure, ListCall call)
 {
-    static std::map<QString, ListProcedure> r;
-    return r;
+    co_await procedure(ctx, std::move(call));
+    co_return ctx.GLOBALRESPONSE;
 }
-
 } // namespace
 
 void registerListProcedure(const QString &name, ListProcedure procedure)
 {
-    registry()[name] = procedure;
+    registerTypedProcedure<ListCall>(name, [procedure](rt::Context &ctx, ListCall call) {
+        return appelTypee(ctx, procedure, std::move(call));
+    });
     registerProcedure(name, [procedure](rt::Context &ctx) { return procedure(ctx, ListCall{}); });
 }
 
-bool hasListProcedure(const QString &name) { return registry().count(name) != 0; }
-
-rt::Task<> callListProcedure(rt::Context &ctx, const QString &name, ListCall call)
+rt::Task<> callListProcedure(rt::Context &ctx, QString name, ListCall call)
 {
-    auto it = registry().find(name);
-    if (it == registry().end())
-        return callProcedure(ctx, name); // message 6 when nothing has that name
-    return it->second(ctx, std::move(call));
+    (void)co_await callTypedProcedure<ListCall>(ctx, name, std::move(call));
 }
 
 } // namespace common

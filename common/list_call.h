@@ -1,7 +1,8 @@
 #pragma once
 // Lists and pickers called by name with what their caller decides for that
 // call only: a restriction on the rows they list and the tab put in front
-// at opening. Nothing of it outlives the call.
+// at opening. Nothing of it outlives the call. A typed procedure of
+// common/procedures.h whose one argument is a `ListCall`.
 //
 //   common::ListCall call;
 //   call.filter = rt::list::Cond::firstLetter(field(PLANCOMPTABLE1_ALIAS(), "COMPTE"), u'4');
@@ -18,13 +19,13 @@ struct ListCall {
 };
 using ListProcedure = std::function<rt::Task<>(rt::Context &, ListCall)>;
 
-// Registers a list under its name for typed calls, and as a plain procedure
-// (menus, side bars) called with no restriction.
+// Registers a list under its name for typed calls
+// (`callTypedProcedure<ListCall>`), and as a plain procedure (menus, side
+// bars) called with no restriction.
 void registerListProcedure(const QString &name, ListProcedure procedure);
-bool hasListProcedure(const QString &name);
-// Runs the list in the caller's context with the call. A name registered
-// only as a plain procedure runs as one; message 6 when nothing has that
-// name, after which GLOBALRESPONSE is cancelled (2).
-rt::Task<> callListProcedure(rt::Context &ctx, const QString &name, ListCall call);
+// Runs the list in the caller's context with the call, its answer in
+// GLOBALRESPONSE; message 6 when no list has that name, after which
+// GLOBALRESPONSE is cancelled (2).
+rt::Task<> callListProcedure(rt::Context &ctx, QString name, ListCall call);
 
 } // namespace common

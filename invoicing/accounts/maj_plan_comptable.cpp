@@ -133,8 +133,12 @@ FicheCompte::FicheCompte(rt::Context &ctx, const VarianteFiche &v)
     boutons->addWidget(aide_);
     layout->addLayout(boutons);
     boutons->addStretch();
-    addOkCancel(boutons);
+    const auto [ok, annuler] = addOkCancel(boutons);
+    // From the title the next stop is OK; "Aide" comes last.
     setTabOrder(compte_, intitule_);
+    setTabOrder(intitule_, ok);
+    setTabOrder(ok, annuler);
+    setTabOrder(annuler, aide_);
     if (v.aide) {
         // The model chart opens beside the form, in a context of its own;
         // the form takes nothing from it.

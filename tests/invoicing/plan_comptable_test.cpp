@@ -239,6 +239,9 @@ TEST_F(PlanComptableTest, TheNumberIsCompletedWhenLeftAndRefusedOutsideTheEightC
         tab(edit("COMPTE"));
         EXPECT_EQ(edit("COMPTE")->text(), u(c.affiche)) << c.saisi;
         saisir("INTITULE", titre);
+        // From the title, the next stop is OK ("Aide" comes last).
+        tab(edit("INTITULE"));
+        EXPECT_EQ(QApplication::focusWidget(), form->okButton());
         if (!c.accepte)
             answers.answer(rt::msg::Ok, u("N° de compte invalide"));
         form->ok();
@@ -374,6 +377,38 @@ TEST_F(PlanComptableTest, OnlyTheLookupsFormAsksBeforeLosingTyping)
         EXPECT_EQ(answers.shown().size(), avant + (v->questionAnnuler ? 2 : 0)) << v->procedure.toStdString();
     }
     EXPECT_TRUE(plan().isEmpty());
+}
+
+TEST_F(PlanComptableTest, EachVariantRecallsItsLastSavedAccountWithItsOwnKey)
+{
+    struct Cas {
+        const VarianteFiche *v;
+        Qt::Key cle, autre;
+        const char *numero;
+    };
+    for (const Cas &c : {Cas{&ficheGenerale(), Qt::Key_Apostrophe, Qt::Key_H, "512"},
+                         {&ficheSoldes(), Qt::Key_Apostrophe, Qt::Key_H, "530"},
+                         {&ficheRecherche(), Qt::Key_H, Qt::Key_Apostrophe, "580"}}) {
+        auto call = fiche(*c.v, rt::request::Insert);
+        ASSERT_NE(form, nullptr);
+        saisir("COMPTE", QString::fromLatin1(c.numero));
+        saisir("INTITULE", QStringLiteral("Banque ") + QString::fromLatin1(c.numero));
+        form->ok();
+        ASSERT_TRUE(fini(*call));
+
+        call = fiche(*c.v, rt::request::Insert);
+        ASSERT_NE(form, nullptr);
+        QLineEdit *titre = edit("INTITULE");
+        titre->setFocus();
+        QTest::keyClick(titre, c.autre, Qt::ControlModifier);
+        EXPECT_EQ(titre->text(), QString()) << c.numero;
+        QTest::keyClick(titre, c.cle, Qt::ControlModifier);
+        EXPECT_EQ(titre->text(), QStringLiteral("Banque ") + QString::fromLatin1(c.numero));
+        if (c.v->questionAnnuler)
+            answers.answer(rt::msg::Yes);
+        form->cancel();
+        ASSERT_TRUE(fini(*call));
+    }
 }
 
 TEST_F(PlanComptableTest, NoVariantLetsTheTotalsBeTyped)
