@@ -1,10 +1,13 @@
 #include "invoicing/accounts/liste_plan_comptable.h"
 
+#include "common/typed_procedure.h"
+
 #include "invoicing/accounts/regles_comptes.h"
 
 #include "common/messages/standardwarning.h"
 #include "common/opening/checkopen.h"
 #include "common/tables/declarations.h"
+#include "common/typed_procedure.h"
 #include "common/window_placement.h"
 #include "common/list_procedure.h"
 #include "runtime/desktop.h"
@@ -504,9 +507,35 @@ void ListePlanComptable::closeEvent(QCloseEvent *e)
 
 } // namespace invoicing::comptes
 
+namespace invoicing::comptes {
+
+rt::Task<int> choisirCompte(rt::Context &ctx, common::ChoixCompte &choix)
+{
+    const rt::db::TableDecl &plan = common::PLANCOMPTABLE1_ALIAS();
+    Table &t = tableOf(ctx, plan);
+    if (!t.isOpen())
+        t.open();
+    t.record().clear();
+    t.setText(QStringLiteral("COMPTE"), choix.compte);
+    common::ListCall call;
+    if (!choix.classe.isEmpty())
+        call.filter = rt::list::Cond::firstLetter(rt::list::field(plan, QStringLiteral("COMPTE")), choix.classe.at(0));
+    if (!choix.onglet.isEmpty())
+        call.frontTab = ongletChoisi(choix.onglet);
+    co_await executerListe(ctx, listeRecherche(), std::move(call));
+    if (ctx.GLOBALRESPONSE == rt::response::Completed)
+        choix.compte = rt::db::trimRight(t.text(QStringLiteral("COMPTE")));
+    co_return ctx.GLOBALRESPONSE;
+}
+
+} // namespace invoicing::comptes
+
 namespace {
 using invoicing::comptes::executerListe;
 const bool enregistrees = [] {
+    // A third party's form asks for its account with a `ChoixCompte`.
+    common::registerTypedProcedure<common::ChoixCompte &>(QStringLiteral("Liste_PlanComptable_Alias1"),
+                                                          &invoicing::comptes::choisirCompte);
     using namespace invoicing::comptes;
     for (const auto *v : {&listeGenerale(), &listeRecherche(), &listeSoldes(), &pickerLigne(), &pickerGeneral(),
                           &pickerTva()})

@@ -21,6 +21,7 @@
 // buffer, "Fermer" cancelled (completed outside select mode).
 #ifndef Q_MOC_RUN
 #include "common/list_call.h"
+#include "common/typed_procedure.h"
 #include "runtime/context.h"
 #include "runtime/task.h"
 #endif
@@ -154,5 +155,10 @@ private:
 // Runs the list in the caller's context: the request from GLOBALREQUEST,
 // the response in GLOBALRESPONSE.
 rt::Task<> executerListe(rt::Context &ctx, const VarianteListe &variante, common::ListCall call);
+// A third party's account chosen in `Liste_PlanComptable_Alias1` (registered
+// under that name for a `common::ChoixCompte`): the class restricts the rows,
+// the tab choice ("3" to "10") puts its tab in front, the account given is
+// the one the list opens on; a completed choice hands back the account.
+rt::Task<int> choisirCompte(rt::Context &ctx, common::ChoixCompte &choix);
 
 } // namespace invoicing::comptes

@@ -10,6 +10,7 @@
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "common/typed_procedure.h"
 #include "runtime/desktop.h"
 #include "runtime/form/form.h"
 #include "runtime/list/browser.h"
@@ -580,6 +581,55 @@ TEST_F(ListePlanTest, TheThirdPartysLookupOpensOnClassFour)
     EXPECT_EQ(lignes().size(), 5);
     fenetre->close();
     ASSERT_TRUE(fini(*call));
+}
+
+TEST_F(ListePlanTest, AThirdPartysFormGetsTheAccountItChoseAndKeepsItsOwnOnCancel)
+{
+    // As MAJ_Tiers asks, by name with a ChoixCompte: its button asks for
+    // class 4 with "Classe 4" in front; its account field opens on the
+    // account it holds.
+    struct Cas {
+        const char *classe, *onglet, *compte;
+        int ligne; // the row chosen, -1: "Fermer"
+        QStringList lignes;
+        const char *rendu;
+    };
+    for (const Cas &c : {Cas{"4", "6", "", 1, {"4010000", "4110000"}, "4110000"},
+                         {"", "", "4110000", -1, {"1010000", "4010000", "4110000", "5120000", "6010000"}, "4110000"},
+                         {"4", "6", "4010000", -1, {"4010000", "4110000"}, "4010000"}}) {
+        auto choix = std::make_shared<common::ChoixCompte>(
+            common::ChoixCompte{u(c.classe), u(c.onglet), u(c.compte)});
+        auto reponse = std::make_shared<int>(0);
+        auto call = formtest::start(
+            *contexts,
+            [choix, reponse](rt::Context &ctx) -> rt::Task<> {
+                *reponse = co_await common::callTypedProcedure<common::ChoixCompte &>(
+                    ctx, QStringLiteral("Liste_PlanComptable_Alias1"), *choix);
+            },
+            rt::request::Select);
+        fenetre = formtest::window<ListePlanComptable>(*contexts, *call);
+        ASSERT_NE(fenetre, nullptr) << c.compte;
+        formtest::settle();
+        if (*c.classe)
+            EXPECT_EQ(fenetre->classes()->currentIndex(), 3);
+        else
+            cliquerClasse(8);
+        EXPECT_EQ(lignes(), c.lignes) << c.compte;
+        if (*c.compte) {
+            ASSERT_NE(fenetre->browser().highlightedRow(), nullptr);
+            EXPECT_EQ(fenetre->browser().highlightedRow()->records[0].text("COMPTE"), u(c.compte));
+        }
+        if (c.ligne >= 0) {
+            for (int i = 0; i < c.ligne; ++i)
+                touche(Qt::Key_Down);
+            fenetre->selectButton()->click();
+        } else {
+            fenetre->closeButton()->click();
+        }
+        ASSERT_TRUE(fini(*call));
+        EXPECT_EQ(*reponse, c.ligne >= 0 ? rt::response::Completed : rt::response::Cancelled);
+        EXPECT_EQ(choix->compte, u(c.rendu));
+    }
 }
 
 TEST_F(ListePlanTest, TheTotalsFollowTheListedAccounts)
