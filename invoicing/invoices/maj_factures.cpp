@@ -89,7 +89,7 @@ struct ListeBrouillon {
         v->addLayout(h);
         return g;
     }
-    void remplir(const std::vector<QStringList> &lignes)
+    void remplir(const std::vector<QStringList> &lignes, bool edition)
     {
         const int courante = table->currentRow();
         table->setRowCount(int(lignes.size()));
@@ -99,8 +99,8 @@ struct ListeBrouillon {
         if (!lignes.empty())
             table->setCurrentCell(std::clamp(courante, 0, int(lignes.size()) - 1), 0);
         const bool vide = lignes.empty();
-        modifier->setEnabled(!vide && ajouter->isEnabled());
-        supprimer->setEnabled(!vide && ajouter->isEnabled());
+        modifier->setEnabled(!vide && edition);
+        supprimer->setEnabled(!vide && edition);
     }
 };
 
@@ -483,13 +483,13 @@ private:
                          montant(r.decimal(s("PU_TTC"))), code ? QString::number(code->id) : QString(),
                          montant(r.decimal(s("TAUX_TVA")))});
         }
-        lignes_ui_.remplir(l);
+        lignes_ui_.remplir(l, request() != rt::request::View);
         lignes_ui_.titre->setText(s("Lignes de facture : ") + QString::number(totaux_.nbLignes));
         std::vector<QStringList> p;
         for (const Record &r : reglements_)
             p.push_back({QString::number(r.integer(s("NOMBRE"))), r.text(s("MODE")).trimmed(),
                          montant(r.decimal(s("MONTANT"))), r.text(s("NOMTIRE")).trimmed()});
-        reglements_ui_.remplir(p);
+        reglements_ui_.remplir(p, request() != rt::request::View);
         reglements_ui_.titre->setText(u("Modes de règlement :") + s(" ") + montant(totaux_.totalReglements));
     }
 

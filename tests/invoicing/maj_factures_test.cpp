@@ -252,6 +252,7 @@ TEST_F(FormulaireFacture, OneInvoiceEndToEndFromTheFormsOpeningToItsSave)
     validerReglement(f, r, 1);
     EXPECT_TRUE(dans<QPushButton>(f, "BUTTONOK")->isEnabled());
     EXPECT_FALSE(dans<QPushButton>(f, "REGLEMENTS_AJOUTER")->isEnabled());
+    EXPECT_TRUE(dans<QPushButton>(f, "REGLEMENTS_MODIFIER")->isEnabled()); // a payment may still be corrected
     EXPECT_FALSE(dans<QPushButton>(f, "BUTTONIMPRESSION")->isEnabled()); // not saved yet
     EXPECT_FALSE(dans<QPushButton>(f, "BUTTONTRANSFERT")->isEnabled());
     EXPECT_EQ(compter(common::LIGNESFACTURES()), 1); // still a draft
