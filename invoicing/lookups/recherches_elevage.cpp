@@ -310,6 +310,15 @@ const common::ProcedureRegistrar byName[] = {
     {"Liste_Races", [](rt::Context &ctx) -> rt::Task<> { co_await Liste_Races(ctx, {}, ctx.GLOBALREQUEST); }},
 };
 
+// Called with their condition (and the kind of document) by the invoice form.
+const bool typed = [] {
+    common::registerTypedProcedure<Cond, QString>(
+        QStringLiteral("Select_Chiots"), [](rt::Context &ctx, Cond c, QString kind) { return Select_Chiots(ctx, c, kind); });
+    common::registerTypedProcedure<Cond>(QStringLiteral("Select_Reproducteur"),
+                                         [](rt::Context &ctx, Cond c) { return Select_Reproducteur(ctx, c); });
+    return true;
+}();
+
 } // namespace
 
 } // namespace invoicing

@@ -27,4 +27,30 @@ private:
     common::Procedure previous_;
 };
 
+// The same for a procedure called with arguments (common::callTypedProcedure).
+template <class... Args>
+class TypedProcedureSubstitute {
+public:
+    TypedProcedureSubstitute(const QString &name, common::TypedProcedure<Args...> procedure) : name_(name)
+    {
+        auto &r = common::detail::typedProcedures<Args...>();
+        if (auto it = r.find(name); it != r.end())
+            previous_ = it->second;
+        common::registerTypedProcedure<Args...>(name, std::move(procedure));
+    }
+    ~TypedProcedureSubstitute()
+    {
+        if (previous_)
+            common::registerTypedProcedure<Args...>(name_, previous_);
+        else
+            common::unregisterTypedProcedure<Args...>(name_);
+    }
+    TypedProcedureSubstitute(const TypedProcedureSubstitute &) = delete;
+    TypedProcedureSubstitute &operator=(const TypedProcedureSubstitute &) = delete;
+
+private:
+    QString name_;
+    common::TypedProcedure<Args...> previous_;
+};
+
 } // namespace testsupport

@@ -1,0 +1,256 @@
+// The line and payment forms of the invoice form's draft: each completes
+// the buffer its caller hands it and writes nothing.
+#include "invoicing/invoices/maj_factures.h"
+
+#include "invoicing/invoices/amorcage.h"
+#include "invoicing/invoices/montants.h"
+
+#include "common/form/form_services.h"
+#include "common/list_call.h"
+#include "common/procedures.h"
+#include "common/tables/codes_tva.h"
+#include "common/tables/declarations.h"
+#include "common/window_placement.h"
+#include "runtime/date.h"
+#include "runtime/form/form.h"
+#include "runtime/msgbox.h"
+#include "runtime/storage/table.h"
+#include "runtime/storage/tableset.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace invoicing {
+
+using rt::db::Record;
+
+namespace {
+
+QString s(const char *latin1) { return QString::fromLatin1(latin1); }
+
+template <class W>
+W *nomme(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+void nommerBoutons(std::pair<QPushButton *, QPushButton *> boutons)
+{
+    boutons.first->setObjectName(s("BUTTONOK"));
+    boutons.second->setObjectName(s("BUTTONANNULER"));
+}
+
+rt::form::Options optionsEnfant(const char *procedure, const rt::db::TableDecl &table)
+{
+    rt::form::Options o;
+    o.procedure = s(procedure);
+    o.iniFile = common::kInvoiceIni;
+    o.table = &table;
+    o.otherTables = {&common::PLANCOMPTABLE1_ALIAS()};
+    o.captions[rt::request::Insert] = s("Ajout d'un enregistrement");
+    o.captions[rt::request::Change] = s("Modification d'un enregistrement");
+    o.captions[rt::request::View] = s("View Record");
+    o.numbered = false;  // numbered by the document's save
+    o.integrity = false; // nothing written here
+    o.writes = false;
+    o.disableOkOnView = true;
+    return o;
+}
+
+// --- One line ---------------------------------------------------------------------
+
+class FicheLigne : public rt::form::UpdateForm {
+public:
+    FicheLigne(rt::Context &ctx, int nbLignes, QString race)
+        : UpdateForm(ctx, common::form::services(), optionsEnfant("MAJ_LignesFactures", common::LIGNESFACTURES())),
+          nbLignes_(nbLignes), race_(std::move(race))
+    {
+        (void)common::CodesTva::lire(ctx.local<rt::db::TableSet>(), codes_);
+        auto *main = new QVBoxLayout(this);
+        auto *f = new QFormLayout;
+        main->addLayout(f);
+        auto *quantite = nomme(new QLineEdit(this), "QUANTITE");
+        bindNumber(quantite, s("QUANTITE"));
+        f->addRow(QStringLiteral("Quantité :"), quantite);
+        auto *article = nomme(new QLineEdit(this), "ARTICLE");
+        bindText(article, s("ARTICLE"));
+        f->addRow(s("Article :"), article);
+        auto *prix = nomme(new QLineEdit(this), "PU_TTC");
+        bindNumber(prix, s("PU_TTC"));
+        f->addRow(s("P.U. TTC :"), prix);
+        // The rates of the VAT codes, ascending; a rate not listed is refused.
+        QStringList taux;
+        std::vector<rt::Decimal> valeurs;
+        for (int k = 1; k <= common::CodesTva::kNombre; ++k)
+            if (const auto &c = codes_.code(k))
+                valeurs.push_back(c->taux);
+        std::sort(valeurs.begin(), valeurs.end());
+        for (const auto &v : valeurs)
+            taux << v.toString();
+        taux_ = nomme(new QComboBox(this), "TAUX_TVA");
+        taux_->setEditable(true);
+        taux_->addItems(taux);
+        f->addRow(s("Taux TVA :"), taux_);
+        auto *compte = nomme(new QLineEdit(this), "COMPTEVENTE");
+        // An account the chart does not hold opens the picker; a known one is kept as typed.
+        bindText(compte, s("COMPTEVENTE"), rt::form::Typing::Capitals).setCheck([this](bool inPass) {
+            if (!inPass && !compteConnu())
+                context().spawn(choisirCompte());
+            return true;
+        });
+        auto *points = nomme(new QPushButton(s("..."), this), "BUTTONCOMPTE");
+        points->setAutoDefault(false);
+        connect(points, &QPushButton::clicked, this, [this] { context().spawn(choisirCompte()); });
+        auto *ligneCompte = new QHBoxLayout;
+        ligneCompte->addWidget(compte, 1);
+        ligneCompte->addWidget(points);
+        f->addRow(s("Compte de vente :"), ligneCompte);
+        total_ = nomme(new QLabel(this), "TOTAL_LIGNE_TTC");
+        f->addRow(s("Total TTC :"), total_);
+        nommerBoutons(addOkCancel(main));
+    }
+
+protected:
+    void prime(Record &r) override { amorcerLigne(r, nbLignes_, race_, rt::date::today()); }
+
+    void opening() override { taux_->setCurrentText(record().decimal(s("TAUX_TVA")).toString()); }
+
+    void refreshWindow() override { total_->setText(record().decimal(s("TOTAL_LIGNE_TTC")).toString()); }
+
+    bool validate() override
+    {
+        // The rate must be one of the codes' rates.
+        const auto t = rt::Decimal::parse(taux_->currentText(), 2);
+        if (!t.ok() || !codes_.parTaux(t.value)) {
+            rt::msg::show(windowTitle(), QStringLiteral("Taux TVA : ce taux n'est pas dans la liste des codes TVA."));
+            placeFocus([this] { taux_->setFocus(); });
+            return false;
+        }
+        (void)record().setDecimal(s("TAUX_TVA"), t.value);
+        const Montant m = totalLigne(record().integer(s("QUANTITE")), record().decimal(s("PU_TTC")));
+        if (!m.ok()) {
+            rt::msg::show(windowTitle(), m.erreur);
+            return false;
+        }
+        (void)record().setDecimal(s("TOTAL_LIGNE_TTC"), m.valeur);
+        return true;
+    }
+
+private:
+    // A sales account of class 7, by the chart's picker.
+    rt::Task<> choisirCompte()
+    {
+        common::ListCall appel;
+        appel.filter = rt::list::Cond::firstLetter(rt::list::field(common::PLANCOMPTABLE1_ALIAS(), s("COMPTE")), u'7');
+        context().GLOBALREQUEST = rt::request::Select;
+        co_await common::callListProcedure(context(), s("Select_PlanComptable1_Alias"), appel);
+        if (context().GLOBALRESPONSE == rt::response::Completed)
+            record().setText(s("COMPTEVENTE"), tableOf(common::PLANCOMPTABLE1_ALIAS()).text(s("COMPTE")));
+        redisplay();
+    }
+
+    bool compteConnu()
+    {
+        const QString compte = record().text(s("COMPTEVENTE")).trimmed();
+        if (compte.isEmpty())
+            return true;
+        rt::db::Table &plan = tableOf(common::PLANCOMPTABLE1_ALIAS());
+        plan.record().clear();
+        plan.setText(s("COMPTE"), compte);
+        return plan.get(s("KEY_COMPTE")) == rt::db::kOk;
+    }
+
+    int nbLignes_;
+    QString race_;
+    common::CodesTva codes_;
+    QComboBox *taux_ = nullptr;
+    QLabel *total_ = nullptr;
+};
+
+// --- One payment ------------------------------------------------------------------------
+
+class FicheReglement : public rt::form::UpdateForm {
+public:
+    FicheReglement(rt::Context &ctx, rt::Decimal resteDu)
+        : UpdateForm(ctx, common::form::services(), optionsEnfant("MAJ_Reglement", common::REGLEMENTS())),
+          resteDu_(resteDu)
+    {
+        auto *main = new QVBoxLayout(this);
+        auto *f = new QFormLayout;
+        main->addLayout(f);
+        auto *nombre = nomme(new QLineEdit(this), "NOMBRE");
+        bindNumber(nombre, s("NOMBRE"));
+        f->addRow(s("Nombre :"), nombre);
+        auto *mode = nomme(new QComboBox(this), "MODE");
+        bindList(mode, s("MODE"), kModesReglement);
+        f->addRow(QStringLiteral("Mode règlement :"), mode);
+        montant_ = nomme(new QLineEdit(this), "MONTANT");
+        bindNumber(montant_, s("MONTANT"));
+        f->addRow(s("Montant :"), montant_);
+        auto *devise = nomme(new QLineEdit(this), "DEVISE");
+        bindText(devise, s("DEVISE"), rt::form::Typing::Capitals);
+        f->addRow(s("Devise :"), devise);
+        auto *tire = nomme(new QLineEdit(this), "NOMTIRE");
+        bindText(tire, s("NOMTIRE"), rt::form::Typing::Capitals);
+        f->addRow(QStringLiteral("Tiré :"), tire);
+        nommerBoutons(addOkCancel(main));
+    }
+
+protected:
+    void opening() override
+    {
+        // The amount due comes once the window shows, after the copy that
+        // tells a change: leaving a proposed amount asks before abandoning.
+        if (request() == rt::request::Insert)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    (void)record().setDecimal(s("MONTANT"), resteDu_);
+                    redisplay();
+                },
+                Qt::QueuedConnection);
+    }
+
+private:
+    rt::Decimal resteDu_;
+    QLineEdit *montant_ = nullptr;
+};
+
+} // namespace
+
+rt::Task<int> MAJ_LignesFactures(rt::Context &ctx, int nbLignes, QString race)
+{
+    FicheLigne form(ctx, nbLignes, std::move(race));
+    co_await form.exec();
+    co_return ctx.GLOBALRESPONSE;
+}
+
+rt::Task<int> MAJ_Reglement(rt::Context &ctx, rt::Decimal resteDu)
+{
+    FicheReglement form(ctx, resteDu);
+    co_await form.exec();
+    co_return ctx.GLOBALRESPONSE;
+}
+
+namespace {
+
+const common::ProcedureRegistrar byName[] = {
+    {"MAJ_LignesFactures", [](rt::Context &ctx) -> rt::Task<> { co_await MAJ_LignesFactures(ctx, 1, {}); }},
+    {"MAJ_Reglement", [](rt::Context &ctx) -> rt::Task<> { co_await MAJ_Reglement(ctx, {}); }},
+};
+
+const bool typed = [] {
+    common::registerTypedProcedure<int, QString>(QStringLiteral("MAJ_LignesFactures"), &MAJ_LignesFactures);
+    common::registerTypedProcedure<rt::Decimal>(QStringLiteral("MAJ_Reglement"), &MAJ_Reglement);
+    return true;
+}();
+
+} // namespace
+
+} // namespace invoicing
