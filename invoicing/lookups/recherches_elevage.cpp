@@ -192,27 +192,51 @@ const PickerDesc &descReproducteur()
     return s;
 }
 
+// The sire and dam pickers: one alias of the breeding animals each, "Tous"
+// by name, the letters by name, affix and birth date.
+PickerDesc descParent(const rt::db::TableDecl &d, const char *procedure, const char *title,
+                      const char *readErrorName, const char *selectTip)
+{
+    PickerDesc s;
+    s.procedure = QString::fromLatin1(procedure);
+    s.iniFile = common::kInvoiceIni;
+    s.title = u(title);
+    s.table = &d;
+    s.readErrorName = QString::fromLatin1(readErrorName);
+    s.keyAll = d.keyIndex(QStringLiteral("KEY_NOM"));
+    s.keyLetter = d.keyIndex(QStringLiteral("KEY_NOM_AFFIXE"));
+    s.name = field(d, "NOM");
+    s.nameLength = 40;
+    s.columns = colonnesReproducteurs(d, false);
+    s.selectTip = u(selectTip);
+    s.listTip = u("Tapez le début du nom pour faire une recherche.");
+    s.rereadButtons = true;
+    return s;
+}
+
 const PickerDesc &descPere()
 {
     static const PickerDesc s = [] {
         const auto &d = common::REPROD_ALIAS_PERE();
-        PickerDesc s;
-        s.procedure = QStringLiteral("Select_Pere");
-        s.iniFile = common::kInvoiceIni;
-        s.title = u("Liste des reproducteurs mâles");
-        s.table = &d;
-        s.readErrorName = QStringLiteral("Reprod_Alias_Pere");
-        s.keyAll = d.keyIndex(QStringLiteral("KEY_NOM"));
-        s.keyLetter = d.keyIndex(QStringLiteral("KEY_NOM_AFFIXE"));
-        s.name = field(d, "NOM");
-        s.nameLength = 40;
+        PickerDesc s = descParent(d, "Select_Pere", "Liste des reproducteurs mâles", "Reprod_Alias_Pere",
+                                  "Sélectionner ce mâle");
         // Every male, whatever its presence.
         s.base = Cond::equal(field(d, "SEXE"), "M");
-        s.columns = colonnesReproducteurs(d, false);
-        s.selectTip = u("Sélectionner ce mâle");
         s.insertTip = u("Ajouter un autre mâle");
-        s.listTip = u("Tapez le début du nom pour faire une recherche.");
-        s.rereadButtons = true;
+        return s;
+    }();
+    return s;
+}
+
+// No condition of its own: the caller says which animals (the females
+// present, for the puppies' dam). "Ajouter" opens nothing: it reads the
+// list again where it stands.
+const PickerDesc &descMere()
+{
+    static const PickerDesc s = [] {
+        PickerDesc s = descParent(common::REPROD_ALIAS_MERE(), "Select_Mere", "Liste des reproducteurs femelles",
+                                  "Reprod_Alias_Mere", "Sélectionner cette femelle");
+        s.rereadAdd = true;
         return s;
     }();
     return s;
@@ -293,6 +317,12 @@ rt::Task<int> Select_Pere(rt::Context &ctx, QString argument, int request)
                                  common::form::services());
 }
 
+rt::Task<int> Select_Mere(rt::Context &ctx, Cond caller, QString argument, int request)
+{
+    co_return co_await runPicker(ctx, descMere(), callOf(request, std::move(caller), addAllowed(argument)),
+                                 common::form::services());
+}
+
 rt::Task<int> Liste_Races(rt::Context &ctx, QString argument, int request)
 {
     co_return co_await runPicker(ctx, descRaces(), callOf(request, {}, addAllowed(argument)),
@@ -316,6 +346,16 @@ const bool typed = [] {
         QStringLiteral("Select_Chiots"), [](rt::Context &ctx, Cond c, QString kind) { return Select_Chiots(ctx, c, kind); });
     common::registerTypedProcedure<Cond>(QStringLiteral("Select_Reproducteur"),
                                          [](rt::Context &ctx, Cond c) { return Select_Reproducteur(ctx, c); });
+    return true;
+}();
+
+// Select_Chiots and any other caller hand over their condition: the request
+// is then GLOBALREQUEST, as for the pickers started by name.
+const bool meresEnregistrees = [] {
+    common::registerTypedProcedure<Cond, QString>(
+        QStringLiteral("Select_Mere"), [](rt::Context &ctx, Cond caller, QString argument) {
+            return Select_Mere(ctx, std::move(caller), std::move(argument), ctx.GLOBALREQUEST);
+        });
     return true;
 }();
 

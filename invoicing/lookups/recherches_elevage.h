@@ -7,6 +7,7 @@
 //   Select_Reproducteur  REPRODUCTEURS      a breeding animal, in storage order
 //   Select_Pere          REPROD_ALIAS_PERE  a male, whatever its presence
 //   Liste_Races          RACES              a breed
+//   Select_Mere          REPROD_ALIAS_MERE  an animal the caller lets through
 //
 // A caller's restriction is a typed condition of its call; each picker joins
 // its own conditions (the kind of document, the tab, the letter) to it as
@@ -17,9 +18,10 @@
 //   int r = co_await invoicing::Select_Chiots(ctx, invoicing::sansClient(), "FACTURE");
 //   if (r == rt::response::Completed) … ctx's CHIOTS buffer holds the puppy
 //
-// The dam picker Select_Mere is another window's: Select_Chiots calls it
-// through common::callTypedProcedure<rt::list::Cond, QString> with the
-// condition damsForPuppies() and the argument "1".
+// Select_Chiots calls the dam picker by name through
+// common::callTypedProcedure<rt::list::Cond, QString> with the condition
+// damsForPuppies() and the argument "1"; it is registered so (the request
+// is then GLOBALREQUEST).
 #include "runtime/list/condition.h"
 
 #ifndef Q_MOC_RUN
@@ -48,6 +50,10 @@ rt::Task<int> Select_Reproducteur(rt::Context &ctx, rt::list::Cond caller = {}, 
 // The males only: no caller narrows them. An argument "1" (as a number)
 // hides "Ajouter", which is greyed otherwise.
 rt::Task<int> Select_Pere(rt::Context &ctx, QString argument = {}, int request = rt::request::Select);
+// No sex of its own: the caller's condition only. An argument "1" hides
+// "Ajouter", which otherwise opens nothing and reads the list again.
+rt::Task<int> Select_Mere(rt::Context &ctx, rt::list::Cond caller = {}, QString argument = {},
+                          int request = rt::request::Select);
 // "Fermer" answers cancelled in select mode, completed otherwise.
 rt::Task<int> Liste_Races(rt::Context &ctx, QString argument = {}, int request = rt::request::Select);
 

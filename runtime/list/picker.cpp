@@ -149,8 +149,8 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
             connect(change_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Change)); });
             connect(delete_, &QPushButton::clicked, this, [this] { ctx_.spawn(callForm(rt::request::Delete)); });
         } else {
-            insert_->setEnabled(false);
-            for (QPushButton *b : {change_, delete_})
+            insert_->setEnabled(desc.rereadAdd);
+            for (QPushButton *b : {insert_, change_, delete_})
                 connect(b, &QPushButton::clicked, this, [this] { refresh(true); });
         }
     }

@@ -183,6 +183,9 @@ struct PickerDesc {
     // editButtons, else reached by their keys) only read the page again
     // around the highlighted row.
     bool rereadButtons = false;
+    // With rereadButtons, "Ajouter" (and Insert) left enabled: it opens
+    // nothing either and only reads the page again.
+    bool rereadAdd = false;
     std::vector<PickerButton> buttons; // under "Sélectionner"
 };
 

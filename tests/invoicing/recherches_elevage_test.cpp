@@ -262,20 +262,25 @@ TEST_F(BreedingLookups, TheBreedLeftByAClosedBreedListIsTakenOver)
 TEST_F(BreedingLookups, TheDamPickerIsCalledByNameWithTheFemalesPresent)
 {
     data.puppy({.id = 1, .nom = "Alto"});
-    testsupport::MessageAnswers answers;
-    answers.answer(rt::msg::Ok, u("Select_Mere"));
-    Picker *p = start(chiots());
-    ASSERT_TRUE(p);
-    tab(p->tabs(), 7);
-    p->tabButton(7)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }, 3000));
-    QTest::qWait(50);
-    EXPECT_EQ(current(), p);
-
-    // Called, the stand-in gets the condition and the argument "1".
     data.animal({.id = 7, .nom = "Uma", .sexe = "F", .presence = "O"})
         .animal({.id = 8, .nom = "Vega", .sexe = "F", .presence = "R"})
         .animal({.id = 9, .nom = "Rex", .sexe = "M", .presence = "O"});
+    Picker *p = start(chiots());
+    ASSERT_TRUE(p);
+    tab(p->tabs(), 7);
+    // The program's own dam picker, selecting, without "Ajouter".
+    p->tabButton(7)->click();
+    Picker *meres = current(p);
+    ASSERT_TRUE(meres);
+    EXPECT_EQ(meres->windowTitle(), u("Liste des reproducteurs femelles"));
+    EXPECT_EQ(page(meres), QStringList{"Uma"});
+    EXPECT_TRUE(meres->selectButton()->isVisible());
+    EXPECT_FALSE(meres->insertButton()->isVisible());
+    meres->cancelButton()->click();
+    EXPECT_EQ(current(meres), p);
+
+    // Called, a stand-in gets the condition and the argument "1".
+    const auto real = common::detail::typedProcedures<Cond, QString>().at(QStringLiteral("Select_Mere"));
     Cond given;
     QString argument;
     common::registerTypedProcedure<Cond, QString>(
@@ -287,7 +292,7 @@ TEST_F(BreedingLookups, TheDamPickerIsCalledByNameWithTheFemalesPresent)
         });
     p->tabButton(7)->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !argument.isEmpty(); }));
-    common::unregisterTypedProcedure<Cond, QString>(QStringLiteral("Select_Mere"));
+    common::registerTypedProcedure<Cond, QString>(QStringLiteral("Select_Mere"), real);
     EXPECT_EQ(argument, "1");
     Browser b(data.table(common::REPROD_ALIAS_MERE()));
     b.setPageSize(10);
@@ -418,6 +423,80 @@ TEST_F(BreedingLookups, TheSirePickerListsMalesOnlyAndSearchesOnTheName)
     close(p);
 }
 
+// The dam picker has no sex of its own: the caller's condition decides,
+// under "Tous" and each letter; a blank name is under "Tous" only.
+TEST_F(BreedingLookups, TheDamPickerListsWhatItsCallerLetsThrough)
+{
+    data.animal({.id = 1, .nom = "Bella", .sexe = "F", .presence = "O", .race = "Boxer"})
+        .animal({.id = 2, .nom = "bob", .sexe = "F", .presence = "O", .race = "Akita"})
+        .animal({.id = 3, .nom = "Brutus", .sexe = "M", .presence = "O", .race = "Caniche"})
+        .animal({.id = 4, .nom = "Bianca", .sexe = "F", .presence = "R", .race = "Dogue"})
+        .animal({.id = 5, .nom = "", .sexe = "F", .presence = "O"})
+        .animal({.id = 6, .nom = "Alba", .sexe = "F", .presence = "O"});
+    const struct {
+        const char *name;
+        Cond caller;
+        int tab;
+        QStringList shown;
+    } cases[] = {
+        {"females present, B", invoicing::damsForPuppies(), 2, {"Bella", "bob"}},
+        {"no condition, B", {}, 2, {"Bella", "Bianca", "bob", "Brutus"}},
+        {"females present, Tous", invoicing::damsForPuppies(), 0, {"", "Alba", "Bella", "bob"}},
+        {"no condition, A", {}, 1, {"Alba"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Picker *p = start([caller = c.caller](rt::Context &ctx) { return invoicing::Select_Mere(ctx, caller); });
+        ASSERT_TRUE(p);
+        tab(p->tabs(), c.tab);
+        EXPECT_EQ(page(p), c.shown);
+        close(p);
+    }
+}
+
+// The race heading: ascending, descending, then the tab's order; "Ajouter"
+// opens nothing; "Annuler" after moving leaves the highlighted animal.
+TEST_F(BreedingLookups, TheDamPickersHeadingsAddAndCancel)
+{
+    data.animal({.id = 1, .nom = "Bella", .sexe = "F", .race = "Boxer"})
+        .animal({.id = 2, .nom = "Cora", .sexe = "F", .race = "Akita"})
+        .animal({.id = 3, .nom = "Dina", .sexe = "F", .race = "Caniche"});
+    auto left = std::make_shared<qint64>(-1);
+    Picker *p = start([left](rt::Context &ctx) -> rt::Task<int> {
+        const int r = co_await invoicing::Select_Mere(ctx);
+        *left = ctx.local<rt::db::TableSet>()[common::REPROD_ALIAS_MERE()].integer("ID");
+        co_return r;
+    });
+    ASSERT_TRUE(p);
+    testsupport::expectNothingClipped(p);
+    EXPECT_EQ(p->tabs()->count(), 27);
+    const int race = 3;
+    const struct {
+        const char *caption;
+        QStringList shown;
+    } steps[] = {{"Race »", {"Cora", "Bella", "Dina"}},
+                 {"Race «", {"Dina", "Bella", "Cora"}},
+                 {"Race", {"Bella", "Cora", "Dina"}}};
+    for (const auto &s : steps) {
+        doubleClickHeader(p, race);
+        EXPECT_EQ(header(p, race), u(s.caption));
+        EXPECT_EQ(page(p), s.shown) << s.caption;
+    }
+    ASSERT_TRUE(p->insertButton()->isVisible());
+    ASSERT_TRUE(p->insertButton()->isEnabled());
+    p->insertButton()->click();
+    QTest::qWait(20);
+    EXPECT_EQ(current(), p);
+    EXPECT_EQ(page(p), (QStringList{"Bella", "Cora", "Dina"}));
+
+    QTest::keyClick(p->list()->view(), Qt::Key_Down);
+    QTest::keyClick(p->list()->view(), Qt::Key_Down);
+    EXPECT_EQ(highlighted(p), "Dina");
+    close(p);
+    EXPECT_EQ(call_->response, rt::response::Cancelled);
+    EXPECT_EQ(*left, 3);
+}
+
 // The header order stays when the tab changes.
 TEST_F(BreedingLookups, TheSirePickersHeaderOrderIsKeptAcrossTabs)
 {
@@ -514,6 +593,7 @@ TEST_F(BreedingLookups, EachLookupOnAnEmptyTableAnswersCancelledWithTheBufferCle
          common::REPRODUCTEURS(), "NOM"},
         {"Select_Pere", [](rt::Context &c) { return invoicing::Select_Pere(c); }, common::REPROD_ALIAS_PERE(), "NOM"},
         {"Liste_Races", [](rt::Context &c) { return invoicing::Liste_Races(c); }, common::RACES(), "LIBELLE"},
+        {"Select_Mere", [](rt::Context &c) { return invoicing::Select_Mere(c); }, common::REPROD_ALIAS_MERE(), "NOM"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,4 +631,6 @@ TEST_F(BreedingLookups, EachIsRegisteredByName)
 {
     for (const char *name : {"Select_Chiots", "Select_Reproducteur", "Select_Pere", "Liste_Races"})
         EXPECT_TRUE(common::hasProcedure(QString::fromLatin1(name))) << name;
+    const auto &typed = common::detail::typedProcedures<Cond, QString>();
+    EXPECT_TRUE(typed.contains(QStringLiteral("Select_Mere")));
 }
