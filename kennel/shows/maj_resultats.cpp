@@ -229,6 +229,9 @@ public:
             d.siteTelQuel = true;
             photo_->setDestination(d);
         }
+        photo_->bouton()->setText(travail_ ? QStringLiteral("Choisissez une photo ...")
+                                  : v2_    ? QStringLiteral("Choisissez une photo ..")
+                                           : QStringLiteral("Cherche une photo"));
         nomPhoto_ = new QLineEdit(pagePhoto);
         nomPhoto_->setObjectName(QStringLiteral("PHOTO"));
         nomPhoto_->setReadOnly(true);

@@ -305,16 +305,21 @@ TEST_F(ShowForm, EachVariantGroupsItsControlsAndOrdersThemItsWay)
         const char *groupOfDog; // the sheet holding the date, "" when none
         const char *groupOfResult;
         QStringList order;      // controls in the order Tab moves through them
+        const char *photoButton;
     };
     const Case cases[] = {
         {"MAJ_Travail", {"Tab 1", "Tab 2"}, "Tab 1", "Tab 2",
          {"IDCHIEN", "LIEU", "TYPE", "CATEGORIE", "JUGE", "RESULTATS", "CLASSEMENT", "QUALIFICATIF", "TITRE",
-          "BESTTITRE", "COMMENTAIRES"}},
+          "BESTTITRE", "COMMENTAIRES"},
+         "Choisissez une photo ..."},
         {"MAJ_Travail2", {}, "", "",
          {"LIEU", "CATEGORIE", "TYPE", "JUGE", "RESULTATS", "CLASSEMENT", "QUALIFICATIF", "TITRE", "COMMENTAIRES",
-          "BESTTITRE"}},
+          "BESTTITRE"},
+         "Choisissez une photo ..."},
         {"MAJ_Expos2", {QString::fromUtf8("Général")}, "Général", "Général",
-         {"LIEU", "TYPE", "JUGE", "CLASSE", "CLASSEMENT", "QUALIFICATIF", "TITRE", "BESTTITRE", "COMMENTAIRES"}},
+         {"LIEU", "TYPE", "JUGE", "CLASSE", "CLASSEMENT", "QUALIFICATIF", "TITRE", "BESTTITRE", "COMMENTAIRES"},
+         "Choisissez une photo .."},
+        {"MAJ_Expos", {}, "", "", {"LIEU", "TYPE", "JUGE", "CLASSE"}, "Cherche une photo"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.procedure);
@@ -349,6 +354,11 @@ TEST_F(ShowForm, EachVariantGroupsItsControlsAndOrdersThemItsWay)
                 order << w->objectName();
         } while (w != form);
         EXPECT_EQ(order, c.order);
+        QStringList boutons;
+        for (QPushButton *b : form->findChildren<QPushButton *>())
+            if (b->text().contains(u"photo"))
+                boutons << b->text();
+        EXPECT_EQ(boutons, QStringList{QString::fromLatin1(c.photoButton)});
         form->cancel();
         ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     }
