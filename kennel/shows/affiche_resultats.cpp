@@ -236,7 +236,7 @@ Browser::Setup ListeResultats::setupFor(int tab) const
         s.key = cle("KEY_DATE");
         s.condition = Cond::equal(presence, "O") || Cond::equal(presence, "R") || Cond::equal(presence, "X") ||
                       Cond::equal(presence, "I");
-        s.search = {SearchKind::Number, field(d, "DATE")};
+        s.search = {travail_ ? SearchKind::Number : SearchKind::Step, field(d, "DATE")};
         break;
     }
     case 1:
@@ -245,6 +245,9 @@ Browser::Setup ListeResultats::setupFor(int tab) const
                                     [dog = dog_] { return Bound{false, dog, {}}; });
         s.range = rt::db::Record::Value{dog_, {}};
         s.stops = {StopsKind::Number, field(d, travail_ ? "DATE" : "IDCHIEN"), 0};
+        // A trial's dog is searched by day, within the dog, newest first.
+        if (travail_)
+            s.search = {SearchKind::Number, field(d, "DATE")};
         break;
     case 2:
         s.key = cle("KEY_DATE");
@@ -320,11 +323,17 @@ void ListeResultats::showPanel()
     nom_->setText(chien.integer("ID") ? common::NOMCOMPLET(chien.text("NOM"), chien.text("AFFIXE"), chien.text("AFFIXEPLACE"), 80)
                                       : QString());
     race_->setText(chien.text("RACE"));
-    const auto d = res ? std::int32_t(res->integer("DATE")) : 0;
-    dateMois_->setText(d ? QStringLiteral("%1/%2").arg(rt::date::month(d), 2, 10, QLatin1Char('0')).arg(rt::date::year(d))
-                         : QString());
+    // Where the tab searches by a typed day (or a trial's type), the panel
+    // shows what was typed instead of the result's: blank until a key.
+    const int tab = tabs_->currentIndex();
+    const bool jourTape = travail_ ? (tab == 0 || tab == 1) : tab == 5;
+    const bool typeTape = travail_ && tab == 5;
+    const auto d = jourTape ? std::int32_t(browser_->searchText().toLongLong())
+                            : res ? std::int32_t(res->integer("DATE")) : 0;
+    dateMois_->setText(d > 0 ? QStringLiteral("%1/%2").arg(rt::date::month(d), 2, 10, QLatin1Char('0')).arg(rt::date::year(d))
+                             : QString());
     lieu_->setText(res ? res->text("LIEU") : QString());
-    type_->setText(res ? res->text("TYPE") : QString());
+    type_->setText(typeTape ? browser_->searchText().left(20) : res ? res->text("TYPE") : QString());
     classement_->setText(res ? res->text("CLASSEMENT") : QString());
     qualificatif_->setText(res ? res->text("QUALIFICATIF") : QString());
     // The picture of "Photos", as a thumbnail; a name that cannot be a

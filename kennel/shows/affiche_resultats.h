@@ -34,6 +34,7 @@ public:
     QTabBar *tabs() const { return tabs_; }
     QLabel *count() const { return count_; }
     QLabel *panelDate() const { return dateMois_; }
+    QLabel *panelType() const { return type_; }
     // The selected result's picture: its thumbnail, and the file a click
     // zooms (relative to the program folder; empty when none shows).
     QLabel *panelPhoto() const { return photo_; }

@@ -18,6 +18,7 @@
 #include "runtime/date.h"
 #include "runtime/form/bindings.h"
 #include "runtime/form/form.h"
+#include "runtime/icons.h"
 #include "runtime/list/condition.h"
 #include "runtime/msgbox.h"
 #include "runtime/storage/tableset.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,18 +95,47 @@ public:
         entete->addWidget(new QLabel(travail_ ? QStringLiteral("Concours de travail") : QStringLiteral("Expositions de beauté"), this));
         main->addLayout(entete);
 
-        QWidget *page = this;
-        if (v2_) {
-            auto *onglets = new QTabWidget(this);
-            page = new QWidget(onglets);
-            onglets->addTab(page, QStringLiteral("Général"));
-            main->addWidget(onglets, 1);
+        // A show's controls stand in one form (on a single tab "Général" in
+        // the animal form's variant); a trial's in two groups, the trial and
+        // its result: one-tab sheets "Tab 1" and "Tab 2", plain panels in the
+        // animal form's variant.
+        QWidget *page = this, *pageResultat = this;
+        QFormLayout *f = nullptr, *fResultat = nullptr;
+        if (travail_) {
+            auto groupe = [&](const QString &onglet, QFormLayout *&form) -> QWidget * {
+                QWidget *g = nullptr;
+                if (v2_) {
+                    auto *cadre = new QFrame(this);
+                    cadre->setFrameShape(QFrame::StyledPanel);
+                    main->addWidget(cadre, 1);
+                    g = cadre;
+                } else {
+                    auto *feuille = new QTabWidget(this);
+                    g = new QWidget(feuille);
+                    feuille->addTab(g, onglet);
+                    main->addWidget(feuille, 1);
+                }
+                form = new QFormLayout(g);
+                return g;
+            };
+            page = groupe(QStringLiteral("Tab 1"), f);
+            pageResultat = groupe(QStringLiteral("Tab 2"), fResultat);
+            if (v2_)
+                setWindowIcon(rt::icons::icon(QStringLiteral("award_star_bronze_3.ico")));
+        } else {
+            f = new QFormLayout;
+            if (v2_) {
+                auto *onglets = new QTabWidget(this);
+                page = new QWidget(onglets);
+                onglets->addTab(page, QStringLiteral("Général"));
+                main->addWidget(onglets, 1);
+                page->setLayout(f);
+            } else {
+                main->addLayout(f, 1);
+            }
+            pageResultat = page;
+            fResultat = f;
         }
-        auto *f = new QFormLayout;
-        if (v2_)
-            page->setLayout(f);
-        else
-            main->addLayout(f, 1);
 
         // The dog.
         auto *chien = new QHBoxLayout;
@@ -150,13 +181,15 @@ public:
         lieux.matchLength = 45;
         bindCode(lieu_, QStringLiteral("LIEU"), lieux);
         f->addRow(travail_ ? QStringLiteral(" Lieu du concours :") : QStringLiteral("Lieu de l'exposition :"), lieu_);
-        if (travail_)
+        if (travail_) {
             codesTravail(f, page);
-        else
+            resultatsTravail(fResultat, pageResultat);
+        } else {
             codesExpos(f, page);
+        }
 
-        auto *qualificatif = combo(page, "QUALIFICATIF");
-        auto *titre = combo(page, "TITRE");
+        auto *qualificatif = combo(pageResultat, "QUALIFICATIF");
+        auto *titre = combo(pageResultat, "TITRE");
         if (travail_) {
             bindCode(qualificatif, QStringLiteral("QUALIFICATIF"),
                      ajoutable(common::TRAVAILQUALIFICATIFS(), "Qualificatif non trouvé !", 20));
@@ -166,21 +199,29 @@ public:
                      ajoutable(common::EXPOS_QUALIFICATIFS(), "Qualificatif non trouvé !"));
             bindCode(titre, QStringLiteral("TITRE"), ajoutable(common::EXPOS_TITRES(), "Titre non trouvé !"));
         }
-        f->addRow(QStringLiteral("Qualificatif :"), qualificatif);
-        f->addRow(QStringLiteral("Titre obtenu :"), titre);
+        fResultat->addRow(QStringLiteral("Qualificatif :"), qualificatif);
+        fResultat->addRow(QStringLiteral("Titre obtenu :"), titre);
 
-        meilleur_ = new QCheckBox(QStringLiteral("Cochez si plus haute distinction"), page);
-        meilleur_->setObjectName(QStringLiteral("BESTTITRE"));
-        bindCheck(meilleur_, QStringLiteral("BESTTITRE"), QStringLiteral("1"), QString());
-        f->addRow(meilleur_);
-
-        auto *commentaires = new QPlainTextEdit(page);
+        // The animal form's trial variant puts the box after the memo.
+        auto boite = [&] {
+            meilleur_ = new QCheckBox(QStringLiteral("Cochez si plus haute distinction"), pageResultat);
+            meilleur_->setObjectName(QStringLiteral("BESTTITRE"));
+            bindCheck(meilleur_, QStringLiteral("BESTTITRE"), QStringLiteral("1"), QString());
+            fResultat->addRow(meilleur_);
+        };
+        const bool boiteApres = travail_ && v2_;
+        if (!boiteApres)
+            boite();
+        auto *commentaires = new QPlainTextEdit(pageResultat);
         commentaires->setObjectName(QStringLiteral("COMMENTAIRES"));
         bindMemo(commentaires, QStringLiteral("COMMENTAIRES"));
-        f->addRow(travail_ ? QStringLiteral("Commentaires :") : QStringLiteral("Commentaires:"), commentaires);
+        fResultat->addRow(travail_ ? QStringLiteral("Commentaires :") : QStringLiteral("Commentaires:"), commentaires);
+        if (boiteApres)
+            boite();
 
         // The photograph: chosen here, published only by a save.
-        photo_ = new photo::ZonePhoto(page);
+        QWidget *pagePhoto = travail_ ? this : page;
+        photo_ = new photo::ZonePhoto(pagePhoto);
         // The animal form's variants: 800 wide, the site taking the picture as chosen.
         if (v2_) {
             photo::Destination d;
@@ -188,7 +229,10 @@ public:
             d.siteTelQuel = true;
             photo_->setDestination(d);
         }
-        nomPhoto_ = new QLineEdit(page);
+        photo_->bouton()->setText(travail_ ? QStringLiteral("Choisissez une photo ...")
+                                  : v2_    ? QStringLiteral("Choisissez une photo ..")
+                                           : QStringLiteral("Cherche une photo"));
+        nomPhoto_ = new QLineEdit(pagePhoto);
         nomPhoto_->setObjectName(QStringLiteral("PHOTO"));
         nomPhoto_->setReadOnly(true);
         nomPhoto_->setFocusPolicy(Qt::NoFocus);
@@ -196,7 +240,10 @@ public:
         auto *rangPhoto = new QHBoxLayout;
         rangPhoto->addWidget(photo_);
         rangPhoto->addWidget(nomPhoto_, 1);
-        f->addRow(rangPhoto);
+        if (travail_)
+            main->addLayout(rangPhoto);
+        else
+            f->addRow(rangPhoto);
         connect(photo_, &photo::ZonePhoto::photoChoisie, this, [this](const QString &nom) {
             record().setText("PHOTO", nom);
             nomPhoto_->setText(nom);
@@ -252,20 +299,36 @@ private:
     }
 
     // A trial's kind and category (added on demand, matched on 20
-    // characters), judge, results and ranking.
+    // characters; the animal form's variant puts the category first) and
+    // judge.
     void codesTravail(QFormLayout *f, QWidget *page)
     {
-        auto *type = combo(page, "TYPE");
-        bindCode(type, QStringLiteral("TYPE"), ajoutable(common::TRAVAILTYPE(), "Epreuve non trouvée !", 20));
-        auto *categorie = combo(page, "CATEGORIE");
-        bindCode(categorie, QStringLiteral("CATEGORIE"),
-                 ajoutable(common::TRAVAILCATEGORIE(), "Catégorie non trouvée !", 20));
-        f->addRow(QStringLiteral("Epreuve :"), type);
-        f->addRow(QStringLiteral("Catégorie :"), categorie);
+        auto type = [&] {
+            auto *c = combo(page, "TYPE");
+            bindCode(c, QStringLiteral("TYPE"), ajoutable(common::TRAVAILTYPE(), "Epreuve non trouvée !", 20));
+            f->addRow(QStringLiteral("Epreuve :"), c);
+        };
+        auto categorie = [&] {
+            auto *c = combo(page, "CATEGORIE");
+            bindCode(c, QStringLiteral("CATEGORIE"), ajoutable(common::TRAVAILCATEGORIE(), "Catégorie non trouvée !", 20));
+            f->addRow(QStringLiteral("Catégorie :"), c);
+        };
+        if (v2_) {
+            categorie();
+            type();
+        } else {
+            type();
+            categorie();
+        }
         auto *juge = new QLineEdit(page);
         juge->setObjectName(QStringLiteral("JUGE"));
         bindText(juge, QStringLiteral("JUGE"));
         f->addRow(QStringLiteral("Juge :"), juge);
+    }
+
+    // A trial's results and ranking.
+    void resultatsTravail(QFormLayout *f, QWidget *page)
+    {
         auto *resultats = new QLineEdit(page);
         resultats->setObjectName(QStringLiteral("RESULTATS"));
         bindText(resultats, QStringLiteral("RESULTATS"));

@@ -8,6 +8,7 @@
 #include "common/tables/settings.h"
 #include "kennel/shows/affiche_resultats.h"
 #include "runtime/list/picker.h"
+#include "runtime/date.h"
 #include "runtime/paths.h"
 #include "runtime/form/form.h"
 #include "tests/common/form/form_driver.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using kennel::resultats::ListeResultats;
@@ -255,5 +257,69 @@ TEST_F(ResultLists, ThePanelShowsTheResultsPictureFromPhotosAndOnlyAPhotosName)
         ASSERT_EQ(window->browser().highlightedRow()->records[0].integer("ID"), c.id);
         EXPECT_EQ(window->panelPhotoFile(), QString::fromLatin1(c.file));
         EXPECT_EQ(window->panelPhoto()->pixmap().isNull(), QString::fromLatin1(c.file).isEmpty());
+    }
+}
+
+TEST_F(ResultLists, TheTypedLocatorShowsInThePanelWhereTheTabSearchesByIt)
+{
+    common::TITULAIRE_AFFIXE = QStringLiteral("du val");
+    data.row(common::TRAVAILCONCOURS(), {{"ID", 9}, {"IDCHIEN", 1}, {"DATE", 80008}, {"LIEU", "Dax"}, {"TYPE", "Pistage"}})
+        .row(common::TRAVAILCONCOURS(), {{"ID", 10}, {"IDCHIEN", 4}, {"DATE", 80009}, {"LIEU", "Dax"}, {"TYPE", "Ring"}});
+    auto moisAn = [](std::int32_t d) {
+        return QStringLiteral("%1/%2").arg(rt::date::month(d), 2, 10, QLatin1Char('0')).arg(rt::date::year(d));
+    };
+    struct Case {
+        const char *procedure;
+        int tab;
+        const char *typed;
+        qint64 id;          // the result the list goes to
+        std::int32_t jour;  // the panel's day: the typed one, or the result's when the tab does not show it
+        const char *type;   // the panel's type
+        bool locatorShown;  // blank panel values before a key
+    };
+    const Case cases[] = {
+        // A show's first tab steps on the date, to the next result whose
+        // date starts with the key: the panel keeps the result's.
+        {"Affiche_Expos", 0, "8", 5, 80004, "", false},
+        {"Affiche_Expos", 5, "80004", 5, 80004, "", true},
+        {"Affiche_Travail", 0, "80004", 5, 80004, "", true},
+        // The dog's trials, newest first: the first of that day or before.
+        {"Affiche_Travail", 1, "80003", 1, 80003, "", true},
+        {"Affiche_Travail", 5, "Ri", 10, 80009, "Ri", true},
+    };
+    QByteArray ouverte;
+    for (const Case &c : cases) {
+        SCOPED_TRACE((QByteArray(c.procedure) + " tab " + QByteArray::number(c.tab)).toStdString());
+        if (ouverte != c.procedure) {
+            if (window) {
+                window->close();
+                ASSERT_TRUE(waitUntil([&] { return !contexts.find(number); }));
+            }
+            open(c.procedure);
+            ouverte = c.procedure;
+        }
+        tab(0);
+        window->browser().scroll(rt::list::Browser::Scroll::Top);
+        window->browser().select(0); // Alpha, for the "Chien" tab
+        tab(c.tab);
+        window->list()->sync();
+        window->refresh(false);
+        if (c.locatorShown) {
+            EXPECT_EQ(*c.type ? window->panelType()->text() : window->panelDate()->text(), QString());
+        }
+        QTest::keyClicks(window->list()->view(), QString::fromLatin1(c.typed));
+        QCoreApplication::processEvents();
+        ASSERT_NE(window->browser().highlightedRow(), nullptr);
+        EXPECT_EQ(window->browser().highlightedRow()->records[0].integer("ID"), c.id);
+        EXPECT_EQ(window->panelDate()->text(), moisAn(c.jour));
+        if (*c.type) {
+            EXPECT_EQ(window->panelType()->text(), QString::fromLatin1(c.type));
+        }
+        // Scrolling empties the locator: the panel goes blank again.
+        if (c.locatorShown) {
+            window->browser().scroll(rt::list::Browser::Scroll::LineUp);
+            window->refresh(false);
+            EXPECT_EQ(*c.type ? window->panelType()->text() : window->panelDate()->text(), QString());
+        }
     }
 }

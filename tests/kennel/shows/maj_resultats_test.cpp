@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -293,4 +295,71 @@ TEST_F(ShowForm, MovingIntoADogNumberThatNamesNoDogOpensTheDogPicker)
     testsupport::MessageAnswers none;
     form->cancel();
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+}
+
+TEST_F(ShowForm, EachVariantGroupsItsControlsAndOrdersThemItsWay)
+{
+    struct Case {
+        const char *procedure;
+        QStringList sheets;     // the one-tab sheets, in window order
+        const char *groupOfDog; // the sheet holding the date, "" when none
+        const char *groupOfResult;
+        QStringList order;      // controls in the order Tab moves through them
+        const char *photoButton;
+    };
+    const Case cases[] = {
+        {"MAJ_Travail", {"Tab 1", "Tab 2"}, "Tab 1", "Tab 2",
+         {"IDCHIEN", "LIEU", "TYPE", "CATEGORIE", "JUGE", "RESULTATS", "CLASSEMENT", "QUALIFICATIF", "TITRE",
+          "BESTTITRE", "COMMENTAIRES"},
+         "Choisissez une photo ..."},
+        {"MAJ_Travail2", {}, "", "",
+         {"LIEU", "CATEGORIE", "TYPE", "JUGE", "RESULTATS", "CLASSEMENT", "QUALIFICATIF", "TITRE", "COMMENTAIRES",
+          "BESTTITRE"},
+         "Choisissez une photo ..."},
+        {"MAJ_Expos2", {QString::fromUtf8("Général")}, "Général", "Général",
+         {"LIEU", "TYPE", "JUGE", "CLASSE", "CLASSEMENT", "QUALIFICATIF", "TITRE", "BESTTITRE", "COMMENTAIRES"},
+         "Choisissez une photo .."},
+        {"MAJ_Expos", {}, "", "", {"LIEU", "TYPE", "JUGE", "CLASSE"}, "Cherche une photo"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.procedure);
+        const bool travail = QByteArray(c.procedure).startsWith("MAJ_Travail");
+        auto call = open(rt::request::Insert, 0, QString::fromLatin1(c.procedure),
+                         travail ? common::TRAVAILCONCOURS() : common::EXPOSITIONS());
+        ASSERT_NE(form, nullptr);
+        testsupport::expectNothingClipped(form);
+        QStringList sheets;
+        for (QTabWidget *t : form->findChildren<QTabWidget *>()) {
+            ASSERT_EQ(t->count(), 1);
+            sheets << t->tabText(0);
+        }
+        EXPECT_EQ(sheets, c.sheets);
+        auto sheetOf = [&](const char *name) {
+            for (QTabWidget *t : form->findChildren<QTabWidget *>())
+                if (t->widget(0)->isAncestorOf(control<QWidget>(name)))
+                    return t->tabText(0);
+            return QString();
+        };
+        EXPECT_EQ(sheetOf("LIEU"), QString::fromUtf8(c.groupOfDog));
+        EXPECT_EQ(sheetOf("QUALIFICATIF"), QString::fromUtf8(c.groupOfResult));
+        // The picture and the buttons stand outside the sheets of a trial.
+        if (travail) {
+            EXPECT_EQ(sheetOf("PHOTO"), QString());
+        }
+        QStringList order;
+        QWidget *w = form;
+        do {
+            w = w->nextInFocusChain();
+            if (c.order.contains(w->objectName()) && !order.contains(w->objectName()))
+                order << w->objectName();
+        } while (w != form);
+        EXPECT_EQ(order, c.order);
+        QStringList boutons;
+        for (QPushButton *b : form->findChildren<QPushButton *>())
+            if (b->text().contains(u"photo"))
+                boutons << b->text();
+        EXPECT_EQ(boutons, QStringList{QString::fromLatin1(c.photoButton)});
+        form->cancel();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    }
 }
