@@ -73,6 +73,17 @@ Resultat montantAdmis(const Decimal &m)
     return {};
 }
 
+Resultat ecritureAdmise(const Ecriture &ecriture)
+{
+    if (ecriture.lignes.empty())
+        return refus(QStringLiteral("Ecriture refusée"), QStringLiteral("L'écriture n'a aucune ligne."));
+    for (const LigneEcriture &l : ecriture.lignes)
+        for (const Decimal &m : {l.debit, l.credit})
+            if (Resultat r = montantAdmis(m); !r.ok())
+                return r;
+    return {};
+}
+
 } // namespace
 
 QString titreExerciceClos() { return QStringLiteral("Exercice clôturé"); }
@@ -137,27 +148,42 @@ Resultat deplacerCompte(Table &plan, const QString &compte, const Decimal &debit
     return {};
 }
 
+std::vector<Table *> tablesPassage(rt::db::TableSet &tables)
+{
+    return {&tables[common::LIGNESCOMPTABILITE()], &tables[common::PLANCOMPTABLE2_ALIAS()],
+            &tables[common::EXERCICESCOMPTABLES()], &tables[common::JOURNAUX()],
+            &tables[common::LIGNECOMPTABILITE_ALIAS()]};
+}
+
 Resultat passer(rt::db::TableSet &tables, const Ecriture &ecriture)
 {
     // What can be told without the data.
-    if (ecriture.lignes.empty())
-        return refus(QStringLiteral("Ecriture refusée"), QStringLiteral("L'écriture n'a aucune ligne."));
-    for (const LigneEcriture &l : ecriture.lignes)
-        for (const Decimal &m : {l.debit, l.credit})
-            if (Resultat r = montantAdmis(m); !r.ok())
-                return r;
+    if (Resultat r = ecritureAdmise(ecriture); !r.ok())
+        return r;
+    if (auto r = commencer(tables, tablesPassage(tables)))
+        return *r;
+    Resultat fait = passerDans(tables, ecriture);
+    if (!fait.ok()) {
+        tables.rollback();
+        return fait;
+    }
+    if (tables.commit() != 0)
+        return refus(QStringLiteral("Comptabilité"),
+                     QStringLiteral("%1||Rien n'a été enregistré.").arg(tables.error().text));
+    return fait;
+}
 
+Resultat passerDans(rt::db::TableSet &tables, const Ecriture &ecriture)
+{
+    if (Resultat r = ecritureAdmise(ecriture); !r.ok())
+        return r;
     Table &lignes = tables[common::LIGNESCOMPTABILITE()];
     Table &plan = tables[common::PLANCOMPTABLE2_ALIAS()];
     Table &exercices = tables[common::EXERCICESCOMPTABLES()];
     Table &journaux = tables[common::JOURNAUX()];
     Table &contrepartie = tables[common::LIGNECOMPTABILITE_ALIAS()];
-    if (auto r = commencer(tables, {&lignes, &plan, &exercices, &journaux, &contrepartie}))
-        return *r;
-    const auto annuler = [&](Resultat r) {
-        tables.rollback();
-        return r;
-    };
+    // The caller undoes the transaction on a refusal.
+    const auto annuler = [](Resultat r) { return r; };
 
     // A line with a counterpart balances itself; the others must balance
     // together.
@@ -254,9 +280,6 @@ Resultat passer(rt::db::TableSet &tables, const Ecriture &ecriture)
         if (!r.ok())
             return annuler(r);
     }
-    if (tables.commit() != 0)
-        return refus(QStringLiteral("Comptabilité"),
-                     QStringLiteral("%1||Rien n'a été enregistré.").arg(tables.error().text));
     return fait;
 }
 
@@ -654,6 +677,18 @@ Resultat surTotaux(rt::db::TableSet &tables, Comptes comptes, const QDate &du, c
 Resultat razSoldes(rt::db::TableSet &tables, const Continuer &continuer)
 {
     return surTotaux(tables, Comptes::Tous, {}, {}, continuer, true);
+}
+
+Resultat recalculerDans(rt::db::TableSet &tables, Comptes comptes, const QDate &du, const QDate &au,
+                        const Continuer &continuer)
+{
+    return rebatir(tables[common::LIGNECOMPTABILITE_ALIAS_2()], tables[common::PLANCOMPTABLE2_ALIAS()], comptes, du,
+                   au, continuer);
+}
+
+std::vector<Table *> tablesRecalcul(rt::db::TableSet &tables)
+{
+    return {&tables[common::LIGNECOMPTABILITE_ALIAS_2()], &tables[common::PLANCOMPTABLE2_ALIAS()]};
 }
 
 Resultat recalculer(rt::db::TableSet &tables, Comptes comptes, const QDate &du, const QDate &au,

@@ -81,6 +81,10 @@ struct Ecriture {
 // added through `LIGNESCOMPTABILITE`, each account's totals moved; any
 // failure undoes all of it and says why.
 Resultat passer(rt::db::TableSet &tables, const Ecriture &ecriture);
+// The same inside a transaction the caller holds over `tablesPassage`
+// (opened): nothing is committed or undone here, the caller does either.
+Resultat passerDans(rt::db::TableSet &tables, const Ecriture &ecriture);
+std::vector<rt::db::Table *> tablesPassage(rt::db::TableSet &tables);
 
 // Counterparts. A line of a treasury journal (code beginning with "T")
 // whose account is not the journal's attached account has a counterpart:
@@ -146,6 +150,10 @@ Resultat razSoldes(rt::db::TableSet &tables, const Continuer &continuer = {});
 // failure or a cancel changes nothing.
 Resultat recalculer(rt::db::TableSet &tables, Comptes comptes = Comptes::Tous, const QDate &du = {},
                     const QDate &au = {}, const Continuer &continuer = {});
+// The same inside a transaction the caller holds over `tablesRecalcul`.
+Resultat recalculerDans(rt::db::TableSet &tables, Comptes comptes, const QDate &du, const QDate &au,
+                        const Continuer &continuer = {});
+std::vector<rt::db::Table *> tablesRecalcul(rt::db::TableSet &tables);
 
 // The older treasury lines (`LIGNESCOMPTA`) turned into entry lines, the
 // former entry lines erased, in one transaction; the totals rebuilt in it.

@@ -80,12 +80,17 @@ QString lireFiscaliteEtExercice(rt::db::TableSet &tables, const QDate &aujourdhu
         return common::texteArret(exc, QStringLiteral(" Next Exercice"), false);
     // The year of the record taken: new lines and pieces must not mix the
     // year asked for with another year's dates.
+    prendreExercice(exc);
+    return {};
+}
+
+void prendreExercice(const rt::db::Table &exc)
+{
     DERNIEREXERCICEUTILISE = int(exc.integer(QStringLiteral("ANNEE")));
     DATE_DEBUT = qint32(exc.integer(QStringLiteral("DATEDEBUT")));
     DATE_FIN = qint32(exc.integer(QStringLiteral("DATEFIN")));
     DERNIERNUMEROPIECE = int(exc.integer(QStringLiteral("DERNIERNUMEROPIECE")));
     JOURNALVENTE = exc.text(QStringLiteral("JOURNALVENTE")).trimmed();
-    return {};
 }
 
 } // namespace invoicing

@@ -6,8 +6,9 @@
 class QDate;
 
 namespace rt::db {
+class Table;
 class TableSet;
-}
+} // namespace rt::db
 
 namespace invoicing {
 
@@ -22,5 +23,11 @@ int anneeUtilisee(const QString &texte, int anneeDuJour);
 // invoicing_globals.h, the current year being the year of the record taken.
 // Empty when done, else why (the file layer's error and the step).
 QString lireFiscaliteEtExercice(rt::db::TableSet &tables, const QDate &aujourdhui);
+
+// Makes the fiscal year in the buffer of `exc` (an instance of
+// `EXERCICESCOMPTABLES`) the current one: its number, dates, piece counter
+// and sales journal together, so no value of another year stays behind.
+// Writes nothing.
+void prendreExercice(const rt::db::Table &exc);
 
 } // namespace invoicing

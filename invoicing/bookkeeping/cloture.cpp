@@ -1,0 +1,224 @@
+#include "invoicing/bookkeeping/cloture.h"
+
+#include "common/tables/compta_conventions.h"
+#include "common/tables/declarations.h"
+
+#include "runtime/date.h"
+#include "runtime/storage/tableset.h"
+
+#include <algorithm>
+
+namespace invoicing::compta {
+
+using rt::Decimal;
+using rt::db::Table;
+
+namespace {
+
+const QString kTitre = QStringLiteral("Clôture de l'exercice");
+
+Resultat refus(const QString &titre, const QString &texte) { return Resultat{titre, texte, {}, {}}; }
+
+Resultat echec(const Table &t)
+{
+    return refus(kTitre, QStringLiteral("%1|(%2)||L'exercice n'a pas été clôturé.")
+                             .arg(t.error().text, t.decl().messageName()));
+}
+
+Decimal zero() { return Decimal::fromUnits(0, 2); }
+
+struct Solde {
+    QString compte;
+    Decimal debit, credit;
+};
+
+// The year's lines, every journal: their debits and credits.
+Resultat equilibre(Table &lignes, int annee)
+{
+    Decimal debit = zero(), credit = zero();
+    lignes.set(-1);
+    int rc;
+    while ((rc = lignes.next()) == 0) {
+        if (lignes.integer(QStringLiteral("EXERCICECOMPTABLE")) != annee)
+            continue;
+        debit = debit.plus(lignes.record().decimal(QStringLiteral("MONTANTSORTIE"))).value;
+        credit = credit.plus(lignes.record().decimal(QStringLiteral("MONTANTENTREE"))).value;
+    }
+    if (rc != rt::db::kNotAvailable)
+        return echec(lignes);
+    if (!debit.minus(credit).value.isZero())
+        return refus(QStringLiteral("Clôture impossible"),
+                     QStringLiteral("L'exercice n'est pas équilibré.|Débit : %1|Crédit : %2")
+                         .arg(debit.toString(), credit.toString()));
+    return {};
+}
+
+Resultat assurerJournalCloture(Table &journaux)
+{
+    journaux.record().clear();
+    journaux.setText(QStringLiteral("CODEJOURNAL"), common::JOURNAL_CLOTURE);
+    if (journaux.get(QStringLiteral("KEY_CODEJOURNAL")) == 0)
+        return {};
+    journaux.record().clear();
+    journaux.setText(QStringLiteral("TYPEJOURNAL"), common::JOURNAL_OPERATIONS_DIVERSES);
+    journaux.setText(QStringLiteral("CODEJOURNAL"), common::JOURNAL_CLOTURE);
+    journaux.setText(QStringLiteral("DESCRIPTION"), QStringLiteral("Journal de clôture"));
+    return journaux.add() == 0 ? Resultat{} : echec(journaux);
+}
+
+// The result account, made with zero totals when missing: the posting then
+// moves its totals by the result, so earlier lines on it keep counting.
+Resultat assurerCompteResultat(Table &plan, const QString &compte, bool benefice)
+{
+    plan.record().clear();
+    plan.setText(QStringLiteral("COMPTE"), compte);
+    if (plan.get(QStringLiteral("KEY_COMPTE")) == 0)
+        return {};
+    plan.record().clear();
+    plan.setText(QStringLiteral("COMPTE"), compte);
+    plan.setText(QStringLiteral("INTITULE"), benefice ? QStringLiteral("Résultat de l'exercie (bénéfice)")
+                                                      : QStringLiteral("Résultat de l'exercie (perte)"));
+    return plan.add() == 0 ? Resultat{} : echec(plan);
+}
+
+// The work of the transaction; the caller commits or undoes it.
+Resultat cloturerDans(rt::db::TableSet &tables, int annee, const QDate &debut, const QDate &fin,
+                      const Continuer &continuer)
+{
+    if (Resultat r = recalculerDans(tables, Comptes::Bilan, {}, fin); !r.ok())
+        return r;
+    if (Resultat r = recalculerDans(tables, Comptes::Resultat, debut, fin); !r.ok())
+        return r;
+    if (Resultat r = equilibre(tables[common::LIGNECOMPTABILITE_ALIAS_2()], annee); !r.ok())
+        return r;
+    if (Resultat r = assurerJournalCloture(tables[common::JOURNAUX()]); !r.ok())
+        return r;
+
+    // The accounts of classes 6 to 9 with totals, in account order.
+    Table &plan = tables[common::PLANCOMPTABLE2_ALIAS()];
+    std::vector<Solde> soldes;
+    Decimal d = zero(), c = zero();
+    plan.set(common::PLANCOMPTABLE2_ALIAS().keyIndex(QStringLiteral("KEY_COMPTE")));
+    int rc;
+    while ((rc = plan.next()) == 0) {
+        if (continuer && !continuer())
+            return refus(kTitre, QStringLiteral("Clôture abandonnée : rien n'a été modifié."));
+        const QString compte = plan.text(QStringLiteral("COMPTE")).trimmed();
+        if (common::classeCompte(compte) < 6)
+            continue;
+        const Decimal debit = plan.record().decimal(QStringLiteral("DEBIT"));
+        const Decimal credit = plan.record().decimal(QStringLiteral("CREDIT"));
+        if (debit.isZero() && credit.isZero())
+            continue;
+        soldes.push_back({compte, debit, credit});
+        const rt::DecimalResult nd = d.plus(debit), nc = c.plus(credit);
+        if (!nd.ok() || !nc.ok())
+            return refus(kTitre, QStringLiteral("Les totaux des comptes de résultat dépassent la capacité d'un montant."));
+        d = nd.value;
+        c = nc.value;
+    }
+    if (rc != rt::db::kNotAvailable)
+        return echec(plan);
+
+    const bool benefice = !c.minus(d).value.isNegative();
+    const QString resultat = benefice ? COMPTE_BENEFICE : COMPTE_PERTE;
+    if (Resultat r = assurerCompteResultat(plan, resultat, benefice); !r.ok())
+        return r;
+
+    Ecriture e;
+    e.exercice = annee;
+    e.journal = common::JOURNAL_CLOTURE;
+    e.date = fin;
+    e.piece = (QString::number(annee) + QStringLiteral(" - Clot")).left(10);
+    const QString libelle = QStringLiteral("Ecriture de clôture");
+    for (const Solde &s : soldes)
+        e.lignes.push_back({s.compte, s.credit, s.debit, libelle, {}, {}, {}});
+    const Decimal montant = benefice ? c.minus(d).value : d.minus(c).value;
+    e.lignes.push_back({resultat, benefice ? zero() : montant, benefice ? montant : zero(), libelle, {}, {}, {}});
+    Resultat fait = passerDans(tables, e);
+    if (!fait.ok())
+        return fait;
+
+    // The closed accounts start the next year from zero.
+    for (const Solde &s : soldes) {
+        plan.record().clear();
+        plan.setText(QStringLiteral("COMPTE"), s.compte);
+        if (plan.get(QStringLiteral("KEY_COMPTE")) != 0)
+            return echec(plan);
+        (void)plan.record().setDecimal(QStringLiteral("DEBIT"), zero());
+        (void)plan.record().setDecimal(QStringLiteral("CREDIT"), zero());
+        if (plan.put() != 0)
+            return echec(plan);
+    }
+
+    Table &exercices = tables[common::EXERCICESCOMPTABLES()];
+    exercices.record().clear();
+    exercices.setInteger(QStringLiteral("ANNEE"), annee);
+    if (exercices.get(QStringLiteral("KEY_ANNEE")) != 0)
+        return echec(exercices);
+    exercices.setInteger(QStringLiteral("DERNIERNUMEROPIECE"), 0);
+    exercices.setText(QStringLiteral("FLAGCLOTURE"), QStringLiteral("O"));
+    if (exercices.put() != 0)
+        return echec(exercices);
+    return fait;
+}
+
+} // namespace
+
+std::vector<common::CopieSecurite> copiesCloture()
+{
+    std::vector<common::CopieSecurite> copies;
+    for (const char *nom : {"Chiots.tps", "Communes.tps", "Compta.tps", "Expos.tps", "Facturation.tps",
+                            "FichiersLibres.tps", "LivreES.tps", "News.txt", "Reprod.tps", "Reprod_Prop.tps",
+                            "Sante.tps", "Tiers.tps", "Travail.tps"}) {
+        const QString n = QString::fromLatin1(nom);
+        const QString copie = n == u"FichiersLibres.tps" ? QStringLiteral("FichiersLibres") : n;
+        copies.push_back({QStringLiteral("Fichiers/") + n, QStringLiteral("Securit/Clot_") + copie});
+    }
+    return copies;
+}
+
+Resultat cloturer(rt::db::TableSet &tables, int annee, const Continuer &continuer)
+{
+    // What the year itself tells, before anything is copied or written.
+    Table &exercices = tables[common::EXERCICESCOMPTABLES()];
+    if (!exercices.isOpen() && exercices.open() != 0)
+        return echec(exercices);
+    exercices.record().clear();
+    exercices.setInteger(QStringLiteral("ANNEE"), annee);
+    if (exercices.get(QStringLiteral("KEY_ANNEE")) != 0)
+        return refus(kTitre, QStringLiteral("L'exercice %1 n'existe pas.").arg(annee));
+    if (exercices.text(QStringLiteral("FLAGCLOTURE")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0)
+        return refus(titreExerciceClos(), QStringLiteral("L'exercice %1 est déjà clôturé.").arg(annee));
+    if (common::typeJournal(exercices.text(QStringLiteral("JOURNALVENTE"))) != common::JOURNAL_VENTES)
+        return refus(kTitre, QStringLiteral("Ce journal n'est pas un journal de vente"));
+    const auto jour = [&](const char *champ, int m, int j) {
+        const qint64 v = exercices.integer(QString::fromLatin1(champ));
+        return v ? rt::date::toQDate(std::int32_t(v)) : QDate(annee, m, j);
+    };
+    const QDate debut = jour("DATEDEBUT", 1, 1), fin = jour("DATEFIN", 12, 31);
+
+    if (const QString pourquoi = common::faireCopiesSecurite(copiesCloture()); !pourquoi.isEmpty())
+        return refus(kTitre, pourquoi + QStringLiteral("||L'exercice n'a pas été clôturé."));
+
+    std::vector<Table *> liste = tablesPassage(tables);
+    for (Table *t : tablesRecalcul(tables))
+        if (std::find(liste.begin(), liste.end(), t) == liste.end())
+            liste.push_back(t);
+    for (Table *t : liste)
+        if (!t->isOpen() && t->open() != 0)
+            return echec(*t);
+    if (tables.begin(liste) != 0)
+        return refus(kTitre, QStringLiteral("La comptabilité est en cours de modification sur un autre poste.|"
+                                            "Réessayez dans un instant."));
+    Resultat fait = cloturerDans(tables, annee, debut, fin, continuer);
+    if (!fait.ok()) {
+        tables.rollback();
+        return fait;
+    }
+    if (tables.commit() != 0)
+        return refus(kTitre, QStringLiteral("%1||L'exercice n'a pas été clôturé.").arg(tables.error().text));
+    return fait;
+}
+
+} // namespace invoicing::compta

@@ -1,0 +1,43 @@
+#pragma once
+// The closing of a fiscal year, all or nothing.
+//
+//   compta::Resultat r = compta::cloturer(tables, 2024, continuer);
+//   if (!r.ok()) compta::dire(r);   // lines, totals and the year unchanged
+//
+// The income-statement accounts (classes 6 to 9) are brought back to zero
+// by closing lines in the journal "OCL" and the year's result is posted on
+// "1200000" (profit) or "1290000" (loss), all as one balanced entry of the
+// year; the year is then closed. Balance-sheet accounts are not carried
+// forward and no following year is made.
+#include "common/backup/safety_copies.h"
+#include "invoicing/bookkeeping/ecritures.h"
+
+#include <vector>
+
+namespace invoicing::compta {
+
+// The copies made into "Securit" before a closing, in their order
+// ("Clot_" and the data file's name; the free files' copy has no
+// extension).
+std::vector<common::CopieSecurite> copiesCloture();
+
+// Closes the year `annee`. Refused with nothing written when the year is
+// missing or closed, or its sales journal does not begin with "V" ("Ce
+// journal n'est pas un journal de vente"); then the safety copies, a
+// failed one refusing the closing and naming its file. Then one
+// transaction: the totals rebuilt for the year (the balance sheet up to its
+// last day, the income statement over its dates), refused unless the year's
+// lines balance ("Clôture impossible"); the journal "OCL" made when missing;
+// one closing line per account of classes 6 to 9 with totals (debiting its
+// credit total, crediting its debit total) and the result line, posted as
+// one entry dated the year's last day, piece "<année> - Clo"; the closed
+// accounts' totals set to zero while the result account's grow by the
+// result; the year's piece counter 0 and its closed flag "O". `continuer`,
+// asked before each account, undoes everything when it answers false.
+Resultat cloturer(rt::db::TableSet &tables, int annee, const Continuer &continuer = {});
+
+// The accounts of the result and their titles when made by the closing.
+inline const QString COMPTE_BENEFICE = QStringLiteral("1200000");
+inline const QString COMPTE_PERTE = QStringLiteral("1290000");
+
+} // namespace invoicing::compta
