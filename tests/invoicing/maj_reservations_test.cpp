@@ -1,0 +1,229 @@
+// The reservation form, offscreen, called as the reservations list calls
+// it: a free puppy becomes reserved once it has a client, a price and a
+// deposit; cancelling a new reservation or removing an existing one deletes
+// only that client's deposits and clears the puppy in one go; insert and
+// delete requests are refused.
+#include "invoicing/reservations/maj_reservations.h"
+
+#include "common/procedures.h"
+#include "common/tables/declarations.h"
+#include "invoicing/reservations/maj_acomptes.h"
+#include "runtime/date.h"
+#include "runtime/list/embedded_list.h"
+#include "runtime/picture.h"
+#include "tests/common/form/form_driver.h"
+#include "tests/invoicing/dossier_facturation.h"
+#include "tests/support/layout_check.h"
+#include "tests/support/message_answers.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using formtest::control;
+using invoicing::reservations::FicheAcompte;
+using invoicing::reservations::FicheReservation;
+
+namespace {
+
+constexpr qint32 kChiot = 900001, kClient = 40000, kAutre = 41000;
+
+class Reservations : public testsupport::DossierFacturation {
+protected:
+    void SetUp() override
+    {
+        DossierFacturation::SetUp();
+        data.thirdParty({.id = kClient, .nom = "Durand", .civilite = "Mlle", .more = {{"PRENOM", "Anne"}}});
+        data.thirdParty({.id = kAutre, .nom = "Martin"});
+    }
+    void deposit(qint32 id, qint32 client, qint32 date, int cents)
+    {
+        data.row(common::ACOMPTES(), {{"ID", id}, {"ID_CLIENT", client}, {"ID_CHIEN", kChiot}, {"DATE", date},
+                                      {"TYPEVERSEMENT", "Arrhes"}, {"MONTANTACOMPTE", cents}});
+    }
+    // The list hands over the puppy, and the deposit it highlights.
+    std::shared_ptr<formtest::Call> open(int request, qint32 acompte = 0)
+    {
+        return formtest::start(
+            contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Reservations")); },
+            request, [acompte](rt::Context &ctx) {
+                auto &set = ctx.local<rt::db::TableSet>();
+                rt::db::Table &c = set[common::CHIOTS()];
+                c.open();
+                c.record().clear();
+                c.setInteger("ID", kChiot);
+                c.get("KEY_ID");
+                rt::db::Table &a = set[common::ACOMPTES()];
+                a.open();
+                a.record().clear();
+                if (acompte) {
+                    a.setInteger("ID", acompte);
+                    a.get("K_ID");
+                }
+            });
+    }
+    FicheReservation *form(const formtest::Call &call) { return formtest::window<FicheReservation>(contexts, call); }
+    bool finish(const formtest::Call &call) { return testsupport::waitUntil([&] { return call.done; }); }
+    rt::db::Table &puppy()
+    {
+        rt::db::Table &t = data.table(common::CHIOTS());
+        t.record().clear();
+        t.setInteger("ID", kChiot);
+        EXPECT_EQ(t.get("KEY_ID"), 0);
+        return t;
+    }
+    std::vector<qint64> deposits()
+    {
+        rt::db::Table &t = data.table(common::ACOMPTES());
+        std::vector<qint64> ids;
+        t.set(-1);
+        while (t.next() == 0)
+            ids.push_back(t.integer("ID"));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+};
+
+TEST_F(Reservations, AFreePuppyIsReservedOnceItHasAClientAPriceAndADeposit)
+{
+    data.puppy({.id = kChiot, .nom = "Filou", .sexe = "M", .more = {{"IS_ADN", "0"}}});
+    auto call = open(rt::request::Change);
+    FicheReservation *f = form(*call);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Ajouter une réservation"));
+    testsupport::expectNothingClipped(f);
+    EXPECT_EQ(control<QLineEdit>(f, "dateReservation")->text(),
+              rt::picture::formatDate(rt::date::today(), u"@d6"));
+    for (const char *c : {"IS_IDENTIFIE", "IS_PRIMOVACCINE", "IS_GARANTIELEGALE"})
+        EXPECT_TRUE(control<QCheckBox>(f, c)->isChecked()) << c;
+    EXPECT_FALSE(control<QCheckBox>(f, "IS_ADN")->isChecked());
+    EXPECT_FALSE(control<QPlainTextEdit>(f, "GARANTIESUP")->isVisible());
+    EXPECT_FALSE(f->supprimerReservation()->isVisible());
+
+    // Each of client, price and deposit is needed.
+    EXPECT_FALSE(f->okButton()->isEnabled());
+    type(control<QLineEdit>(f, "ID_RESERVATION"), QString::number(kClient));
+    EXPECT_EQ(control<QLabel>(f, "NOM")->text(), "Durand");
+    EXPECT_EQ(f->nomCompletTiers(), "Mademoiselle Anne Durand");
+    type(control<QLineEdit>(f, "PRIXVENTE"), "1200,00");
+    EXPECT_FALSE(f->okButton()->isEnabled());
+    EXPECT_FALSE(f->imprimer()->isEnabled());
+
+    f->versements()->insertButton()->click();
+    FicheAcompte *a = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if ((a = qobject_cast<FicheAcompte *>(w)) && a->isVisible())
+                return true;
+        return false;
+    }));
+    control<QLineEdit>(a, "montant")->setText("300,00");
+    a->okButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f->nombreVersements() == 1; }));
+    EXPECT_EQ(f->totalVersements(), *rt::Decimal::parse(u"300.00", 2));
+    EXPECT_TRUE(f->okButton()->isEnabled());
+    EXPECT_TRUE(f->imprimer()->isEnabled());
+
+    f->okButton()->click();
+    ASSERT_TRUE(finish(*call));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    rt::db::Table &p = puppy();
+    EXPECT_EQ(p.integer("ID_RESERVATION"), kClient);
+    EXPECT_EQ(p.record().decimal("PRIXVENTE"), *rt::Decimal::parse(u"1200.00", 2));
+    EXPECT_EQ(p.text("IS_IDENTIFIE"), "1");
+    EXPECT_EQ(p.integer("DATEMODIFICATION"), rt::date::today());
+    rt::db::Table &d = data.table(common::ACOMPTES());
+    d.record().clear();
+    d.setInteger("ID", 1);
+    ASSERT_EQ(d.get("K_ID"), 0);
+    EXPECT_EQ(d.integer("ID_CLIENT"), kClient);
+    EXPECT_EQ(d.integer("ID_CHIEN"), kChiot);
+    EXPECT_EQ(d.integer("DATE"), rt::date::today());
+}
+
+TEST_F(Reservations, CancellingANewReservationDeletesItsDepositsAndClearsThePuppy)
+{
+    data.puppy({.id = kChiot, .nom = "Filou", .sexe = "M"});
+    deposit(1, kClient, rt::date::fromYmd(2010, 3, 5), 10000);
+    deposit(2, kAutre, rt::date::fromYmd(2010, 3, 5), 5000);
+    deposit(3, kClient, rt::date::fromYmd(2010, 3, 9), 20000);
+    auto call = open(rt::request::Change);
+    FicheReservation *f = form(*call);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->nombreVersements(), 3);
+    type(control<QLineEdit>(f, "ID_RESERVATION"), QString::number(kClient));
+    type(control<QLineEdit>(f, "PRIXVENTE"), "1200,00");
+    control<QCheckBox>(f, "IS_GARANTIESUP")->click();
+    EXPECT_TRUE(control<QPlainTextEdit>(f, "GARANTIESUP")->isVisible());
+    control<QPlainTextEdit>(f, "GARANTIESUP")->setPlainText("Visite avant le départ");
+    ASSERT_TRUE(f->imprimer()->isEnabled());
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok); // the order form is not in this test program
+    f->imprimer()->click();      // writes the puppy for the order form
+    ASSERT_TRUE(testsupport::waitUntil([&] { return puppy().integer("ID_RESERVATION") == kClient; }));
+    EXPECT_EQ(invoicing::reservations::bonDeCommande().client, kClient);
+    EXPECT_EQ(invoicing::reservations::bonDeCommande().totalVersements, *rt::Decimal::parse(u"350.00", 2));
+
+    answers.answer(rt::msg::Ok, QString::fromUtf8("Suppression complète"))
+        .answer(rt::msg::Ok, QString::fromUtf8("Suppression complète"));
+    control<QPushButton>(f, "annuler")->click();
+    ASSERT_TRUE(finish(*call));
+    EXPECT_EQ(call->response, rt::response::Cancelled);
+    EXPECT_EQ(deposits(), std::vector<qint64>{2}); // another client's stays
+    rt::db::Table &p = puppy();
+    EXPECT_EQ(p.integer("ID_RESERVATION"), 0);
+    EXPECT_TRUE(p.record().decimal("PRIXVENTE").isZero());
+    EXPECT_EQ(p.text("IS_IDENTIFIE").trimmed(), "");
+    EXPECT_EQ(p.memo("GARANTIESUP"), "");
+}
+
+TEST_F(Reservations, RemovingAReservationKeepsTheFormOpenAndAnotherClientsDeposits)
+{
+    data.puppy({.id = kChiot, .nom = "Filou", .sexe = "M",
+                .more = {{"ID_RESERVATION", kClient}, {"PRIXVENTE", 120000}, {"IS_ADN", "1"}}});
+    deposit(1, kClient, rt::date::fromYmd(2010, 3, 5), 10000);
+    deposit(2, kAutre, rt::date::fromYmd(2010, 3, 6), 5000);
+    auto call = open(rt::request::Change, 1);
+    FicheReservation *f = form(*call);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(control<QLineEdit>(f, "dateReservation")->text(), "05/03/2010");
+    EXPECT_EQ(control<QLabel>(f, "PRENOM")->text(), "Anne");
+    EXPECT_TRUE(f->okButton()->isEnabled());
+    ASSERT_TRUE(f->supprimerReservation()->isVisible());
+    f->supprimerReservation()->click();
+    EXPECT_EQ(deposits(), std::vector<qint64>{2});
+    EXPECT_EQ(puppy().integer("ID_RESERVATION"), 0);
+    EXPECT_EQ(puppy().text("IS_ADN").trimmed(), "");
+    EXPECT_FALSE(f->okButton()->isEnabled());
+    EXPECT_FALSE(f->imprimer()->isEnabled());
+    f->close();
+    ASSERT_TRUE(finish(*call));
+    EXPECT_EQ(call->response, rt::response::Cancelled);
+}
+
+TEST_F(Reservations, InsertAndDeleteRequestsAreRefused)
+{
+    data.puppy({.id = kChiot, .nom = "Filou", .sexe = "M"});
+    for (auto [request, text] : {std::pair{rt::request::Insert, "création"}, {rt::request::Delete, "suppression"}}) {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QString::fromUtf8(text));
+        auto call = open(request);
+        ASSERT_TRUE(finish(*call));
+        EXPECT_EQ(call->response, rt::response::Cancelled);
+    }
+    EXPECT_EQ(puppy().integer("ID_RESERVATION"), 0);
+}
+
+} // namespace
