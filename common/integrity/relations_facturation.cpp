@@ -87,14 +87,13 @@ RelationSet makeFacturation()
     // The breeding data are the breeding program's to create.
     s.readOnlyWhenPresent = [](const QString &label) { return declarationGestion(label) == nullptr; };
     s.duplicateNamesView = true;
-    // A label is a copied text: a renamed delivery mode, purpose, payment
-    // mode or analytic post reaches the documents still open to change; a
-    // posted invoice and the lines of a closed year keep the text they were
-    // written with. A changed reference (an account, a journal code) is no
-    // text of the past: a closed year's line refuses it.
+    // A label is a copied text: a renamed delivery mode, purpose or payment
+    // mode reaches the documents still open to change; a posted invoice and
+    // the lines of a closed year keep the text they were written with. An
+    // analytic post, an account or a journal code is a reference the
+    // statements group by: a closed year's line refuses its change.
     s.keepsOldValue = [](rt::db::TableSet &, const Relation &r, const rt::db::Table &child) {
-        if (r.parent != u"LIVRAISONS" && r.parent != u"BUT" && r.parent != u"MODEREGLEMENT" &&
-            r.parent != u"POSTESANALYTIQUE")
+        if (r.parent != u"LIVRAISONS" && r.parent != u"BUT" && r.parent != u"MODEREGLEMENT")
             return false;
         if (r.child == u"FACTURES")
             return child.text(QStringLiteral("FLAG_COMPTABILISATION")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0;

@@ -659,10 +659,10 @@ TEST(Ecritures, TheTreasuryTransfer)
     EXPECT_EQ(lignes(), attendu);
 }
 
-// A copied text renamed (payment mode, analytic post) reaches the open
-// year's line and leaves the closed year's as posted; a changed reference
-// (a journal code) that a closed year's line uses is refused with the
-// guard's message, nothing changed.
+// A copied text renamed (a payment mode) reaches the open year's line and
+// leaves the closed year's as posted; a changed reference (an analytic post,
+// a journal code) that a closed year's line uses is refused with the guard's
+// message, nothing changed.
 TEST(Ecritures, RenamesSkipClosedYearsAndChangedReferencesAreRefused)
 {
     using DeclFn = const rt::db::TableDecl &(*)();
@@ -675,7 +675,7 @@ TEST(Ecritures, RenamesSkipClosedYearsAndChangedReferencesAreRefused)
     };
     const std::vector<Cas> cas{
         {"analytic post", POSTESANALYTIQUE, "KEY_ANALYTIQUE", "AFFECTATIONANALYTIQUE", "Chenil", "Elevage",
-         "AFFECTATIONANALYTIQUE", 0},
+         "AFFECTATIONANALYTIQUE", 1},
         {"payment mode", MODEREGLEMENT, "KEY_LIBELLE", "LIBELLE", "CHEQUE", "CHÈQUE", "MODEREGLEMENT", 0},
         {"journal code", JOURNAUX, "KEY_CODEJOURNAL", "CODEJOURNAL", "VVT", "VVX", "JOURNAL", 1},
     };
