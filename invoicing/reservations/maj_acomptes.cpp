@@ -51,24 +51,7 @@ FicheAcompte::FicheAcompte(rt::Context &ctx) : UpdateForm(ctx, common::form::ser
 void FicheAcompte::build()
 {
     auto *top = new QVBoxLayout(this);
-    auto *entete = new QHBoxLayout;
-    auto *id = new QLabel(this);
-    id->setObjectName(QStringLiteral("id"));
-    auto *creee = new QLabel(this);
-    creee->setObjectName(QStringLiteral("creee"));
-    auto *modifiee = new QLabel(this);
-    modifiee->setObjectName(QStringLiteral("modifiee"));
-    entete->addWidget(new QLabel(u("Fiche N°."), this));
-    entete->addWidget(id);
-    entete->addStretch();
-    entete->addWidget(new QLabel(u("Crée le :"), this));
-    entete->addWidget(creee);
-    entete->addWidget(new QLabel(u("Modifiée le :"), this));
-    entete->addWidget(modifiee);
-    top->addLayout(entete);
-    bindDisplay(id, QStringLiteral("ID"), QStringLiteral("@n_06"));
-    bindDisplay(creee, QStringLiteral("DATECREATION"), QStringLiteral("@d6b"));
-    bindDisplay(modifiee, QStringLiteral("DATEMODIFICATION"), QStringLiteral("@d6b"));
+    addRecordStamp(top, u("Fiche N°."));
 
     auto *grille = new QGridLayout;
     auto *bouton = new QPushButton(u("Date"), this);

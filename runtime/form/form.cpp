@@ -837,6 +837,25 @@ bool UpdateForm::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void UpdateForm::addRecordStamp(QBoxLayout *layout, const QString &numberCaption)
+{
+    auto *row = new QHBoxLayout;
+    const auto value = [&](const char *name, const char *field, const char *picture) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        bindDisplay(label, QString::fromLatin1(field), QString::fromLatin1(picture));
+        return label;
+    };
+    row->addWidget(new QLabel(numberCaption, this));
+    row->addWidget(value("id", "ID", "@n_06"));
+    row->addStretch();
+    row->addWidget(new QLabel(QString::fromUtf8("Crée le :"), this));
+    row->addWidget(value("creee", "DATECREATION", "@d6b"));
+    row->addWidget(new QLabel(QString::fromUtf8("Modifiée le :"), this));
+    row->addWidget(value("modifiee", "DATEMODIFICATION", "@d6b"));
+    layout->addLayout(row);
+}
+
 std::pair<QPushButton *, QPushButton *> UpdateForm::addOkCancel(QBoxLayout *layout)
 {
     auto *row = new QHBoxLayout;

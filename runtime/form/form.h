@@ -168,6 +168,10 @@ public:
     // A row of "OK" and "Annuler" at the right end, added to `layout` and
     // set as the form's two buttons.
     std::pair<QPushButton *, QPushButton *> addOkCancel(QBoxLayout *layout);
+    // A row added to `layout`: the record's number after `numberCaption`,
+    // then "Crée le :" and "Modifiée le :" with its two dates (the fields
+    // ID, DATECREATION, DATEMODIFICATION; labels "id", "creee", "modifiee").
+    void addRecordStamp(QBoxLayout *layout, const QString &numberCaption);
     QPushButton *okButton() const { return ok_; }
     QPushButton *cancelButton() const { return cancel_; }
 
