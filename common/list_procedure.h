@@ -22,14 +22,15 @@ namespace common {
 // No request, the window placed where its section of the breeding
 // program's INI file left it, run in the caller's context, and the answer
 // "cancelled" once it has closed (a list chooses nothing).
+// The invoicing program's lists name its own INI file.
 template <class Window>
-rt::Task<> runListProcedure(rt::Context &ctx, QString section)
+rt::Task<> runListProcedure(rt::Context &ctx, QString section, QString ini = kKennelIni)
 {
     ctx.GLOBALREQUEST = rt::request::None;
     ctx.GLOBALRESPONSE = rt::response::None;
     {
         Window window(ctx);
-        INIRESTOREWINDOW(section, kKennelIni, &window);
+        INIRESTOREWINDOW(section, ini, &window);
         co_await ctx.run(window);
     }
     ctx.GLOBALRESPONSE = rt::response::Cancelled;
@@ -42,9 +43,9 @@ rt::Task<> runListProcedure(rt::Context &ctx, QString section)
 bool readAgainOnActivation(const QWidget &window, const rt::Context &ctx, const QEvent *e, bool readOnce);
 
 // A list window closing: the side bar learns it (`closedEvent` posted to
-// its thread) unless the program is closing down, the header order is
-// dropped, the placement saved under `section`.
+// its thread; 0: nothing told) unless the program is closing down, the
+// header order is dropped, the placement saved under `section` of `ini`.
 void listClosing(QWidget &window, rt::Context &ctx, rt::list::Browser &browser, const QString &section,
-                 int closedEvent, QCloseEvent *e);
+                 int closedEvent, QCloseEvent *e, const QString &ini = kKennelIni);
 
 } // namespace common

@@ -52,6 +52,12 @@ rt::Task<> callProcedure(rt::Context &ctx, const QString &name)
 }
 
 namespace detail {
+int reportUndefinedStart(const QString &name)
+{
+    STANDARDWARNING(6, name);
+    return 0;
+}
+
 rt::Task<int> undefinedTypedProcedure(rt::Context &ctx, QString name)
 {
     co_await undefined(ctx, name);

@@ -87,6 +87,36 @@ rt::Task<int> callTypedProcedure(rt::Context &ctx, const QString &name, std::typ
     return it->second(ctx, std::forward<Args>(args)...);
 }
 
+namespace detail {
+int reportUndefinedStart(const QString &name);
+template <class... Args>
+rt::Task<> runTypedStarted(TypedProcedure<Args...> procedure, rt::Context &ctx, std::decay_t<Args>... args)
+{
+    const int response = co_await procedure(ctx, args...);
+    ctx.GLOBALRESPONSE = response;
+}
+} // namespace detail
+
+// Starts a procedure registered with these argument types in a new context
+// of its own, handing it copies of the arguments: what it receives cannot
+// change under it while its caller goes on. Message 6 and 0 when the name is
+// unknown, 0 when no context is free; else the context's number.
+//
+//   common::startTypedProcedure<BonDeCommande>(contexts, "Impression_Reservation", bon);
+template <class... Args>
+int startTypedProcedure(rt::Contexts &contexts, const QString &name, std::type_identity_t<Args>... args)
+{
+    static_assert((!std::is_reference_v<Args> && ...), "a started procedure outlives its caller's references");
+    auto &r = detail::typedProcedures<Args...>();
+    auto it = r.find(name);
+    if (it == r.end())
+        return detail::reportUndefinedStart(name);
+    TypedProcedure<Args...> procedure = it->second;
+    return contexts.start(
+        [procedure, args...](rt::Context &ctx) { return detail::runTypedStarted<Args...>(procedure, ctx, args...); },
+        name);
+}
+
 } // namespace common
 
 #define ZK_PROCEDURE_CAT2(a, b) a##b

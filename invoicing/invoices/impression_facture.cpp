@@ -33,15 +33,6 @@ QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 QString n(const char *prefixe, int k) { return s(prefixe) + QString::number(k); }
 double xColonne(int k) { return kXColonnes + (k - 1) * kLargeurColonne; }
 
-// Parts joined by one blank, empty parts left out.
-QString joindre(std::initializer_list<QString> parts)
-{
-    QStringList l;
-    for (const QString &p : parts)
-        if (!p.trimmed().isEmpty())
-            l << p.trimmed();
-    return l.join(QLatin1Char(' '));
-}
 
 // An amount as the invoice prints it ("1 234,56"); blank when zero.
 QString montant(const rt::Decimal &m)
@@ -52,16 +43,6 @@ QString montant(const rt::Decimal &m)
 
 QString t(const Record &r, const char *champ) { return r.text(s(champ)).trimmed(); }
 
-// The first record of a settings table, or an empty one: the letterhead
-// then stays blank.
-Record premier(Table &table)
-{
-    table.record().clear();
-    if (table.set() == rt::db::kOk && table.next() == rt::db::kOk)
-        return table.record();
-    table.record().clear();
-    return table.record();
-}
 
 Values valeursDocument(rt::db::TableSet &tables, const FactureImprimee &d)
 {
@@ -80,7 +61,7 @@ Values valeursDocument(rt::db::TableSet &tables, const FactureImprimee &d)
     v.insert(s("TELEPHONES"), joindre({t(zmx, "TELEPHONE_FIXE"), t(zmx, "TELEPHONE_MOBILE")}));
     v.insert(s("FAX"), t(zmx, "FAX"));
     v.insert(s("NUM_ELEVEUR"), t(zmx, "NUM_ELEVEUR"));
-    const Record fsc = premier(tables[common::FISCALITE()]);
+    const Record fsc = premierEnregistrement(tables[common::FISCALITE()]);
     v.insert(s("NUM_SIRET"), t(fsc, "NUM_SIRET"));
     v.insert(s("TVA_INTRA"), t(fsc, "TVA_INTRA"));
     v.insert(s("CODE_APE"), t(fsc, "CODE_APE"));

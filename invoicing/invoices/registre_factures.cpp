@@ -55,6 +55,24 @@ Values valeurs(rt::db::TableSet &tables, const Table &fac)
 
 } // namespace
 
+QString joindre(std::initializer_list<QString> parts)
+{
+    QStringList l;
+    for (const QString &p : parts)
+        if (!p.trimmed().isEmpty())
+            l << p.trimmed();
+    return l.join(QLatin1Char(' '));
+}
+
+rt::db::Record premierEnregistrement(rt::db::Table &table)
+{
+    table.record().clear();
+    if (table.set() == rt::db::kOk && table.next() == rt::db::kOk)
+        return table.record();
+    table.record().clear();
+    return table.record();
+}
+
 Options optionsRapport(const QString &nom, long long attendus, TargetChoice choix)
 {
     Options o;

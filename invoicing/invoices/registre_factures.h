@@ -12,7 +12,14 @@
 // (tests, benchmarks) and returns the run's result too.
 #include "runtime/context.h"
 #include "runtime/report/frame.h"
+#include "runtime/storage/record.h"
 #include "runtime/task.h"
+
+#include <initializer_list>
+
+namespace rt::db {
+class Table;
+}
 
 namespace invoicing {
 
@@ -28,6 +35,11 @@ struct SortieRapport {
 rt::report::Options optionsRapport(const QString &nom, long long attendus, rt::report::TargetChoice choix);
 rt::Task<rt::report::Result> executerRapport(rt::Context &ctx, rt::report::Procedure procedure,
                                              rt::report::Options options, SortieRapport sortie);
+// Parts joined by one blank, blank parts left out, each trimmed.
+QString joindre(std::initializer_list<QString> parts);
+// The first record of a settings table (FISCALITE), or an empty one: what
+// it heads then prints blank.
+rt::db::Record premierEnregistrement(rt::db::Table &table);
 
 rt::report::Layout layoutRegistreFactures();
 

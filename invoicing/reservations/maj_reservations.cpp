@@ -64,12 +64,6 @@ QString texteDe(const Record &r, const char *field) { return rt::db::trimRight(r
 
 } // namespace
 
-BonDeCommande &bonDeCommande()
-{
-    static BonDeCommande b;
-    return b;
-}
-
 FicheReservation::FicheReservation(rt::Context &ctx) : UpdateForm(ctx, common::form::services(), optionsFiche())
 {
     setObjectName(QStringLiteral("MAJ_Reservations"));
@@ -220,7 +214,8 @@ void FicheReservation::build()
                           if (role != Qt::DisplayRole)
                               return {};
                           return rt::picture::formatNumber(r.records[0].decimal(QStringLiteral("MONTANTACOMPTE")),
-                                                           u"@n-12.2");
+                                                           u"@n-13_,2")
+                              .trimmed();
                       },
                       QStringLiteral("-99 999,99"), QString(), {}, Qt::AlignRight | Qt::AlignVCenter},
                      {u("Type"),
@@ -270,23 +265,36 @@ void FicheReservation::build()
     top->addLayout(boutons);
     setOkButton(ok);
     connect(imprimer_, &QPushButton::clicked, this, [this] { context().spawn(imprimerBon()); });
-    // "Annuler" undoes a new reservation before the form closes.
-    connect(annuler, &QPushButton::clicked, this, [this] { abandonner(); });
+    connect(annuler, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
 void FicheReservation::startEditing(Record &record)
 {
-    // The usual commitments are offered again at every opening.
-    for (const char *f : {"IS_IDENTIFIE", "IS_PRIMOVACCINE", "IS_GARANTIELEGALE"})
-        record.setText(QString::fromLatin1(f), QStringLiteral("1"));
     reserveALOuverture_ = record.integer(QStringLiteral("ID_RESERVATION")) != 0;
     creation_ = !reserveALOuverture_;
+    defaite_ = false;
+    // The usual commitments are offered to a free puppy; a reservation keeps
+    // the choices stored with it.
+    if (etatChiot(record.integer(QStringLiteral("ID_CLIENT")), record.integer(QStringLiteral("ID_RESERVATION")),
+                  std::int32_t(record.integer(QStringLiteral("DATESORTIE")))) == EtatChiot::Libre)
+        for (const char *f : {"IS_IDENTIFIE", "IS_PRIMOVACCINE", "IS_GARANTIELEGALE"})
+            record.setText(QString::fromLatin1(f), QStringLiteral("1"));
     // A reservation's date is its highlighted deposit's payment date, handed
-    // over in the deposit buffer; a new one starts today.
-    const Table &acomptes = tableOf(common::ACOMPTES());
+    // over in the deposit buffer, else its first deposit's; a new one starts
+    // today.
+    Table &acomptes = tableOf(common::ACOMPTES());
+    const qint64 chien = record.integer(QStringLiteral("ID"));
     dateReservation_ = 0;
-    if (reserveALOuverture_ && acomptes.integer(QStringLiteral("ID_CHIEN")) == record.integer(QStringLiteral("ID")))
+    if (reserveALOuverture_ && acomptes.integer(QStringLiteral("ID_CHIEN")) == chien)
         dateReservation_ = std::int32_t(acomptes.integer(QStringLiteral("DATE")));
+    if (reserveALOuverture_ && !dateReservation_) {
+        acomptes.record().clear();
+        acomptes.setInteger(QStringLiteral("ID_CHIEN"), chien);
+        if (acomptes.setFromBuffer(QStringLiteral("K_ID_CHIEN")) == 0 && acomptes.next() == 0 &&
+            acomptes.integer(QStringLiteral("ID_CHIEN")) == chien)
+            dateReservation_ = std::int32_t(acomptes.integer(QStringLiteral("DATE")));
+        acomptes.record().clear();
+    }
     if (!dateReservation_)
         dateReservation_ = rt::date::today();
     type_.clear();
@@ -454,18 +462,20 @@ int FicheReservation::effacerReservation()
     return supprimes;
 }
 
-void FicheReservation::abandonner()
+// "Annuler" and the close box alike: a reservation begun here and
+// abandoned leaves neither deposits nor reservation behind. A failed undo
+// keeps the form open.
+bool FicheReservation::mayAbandon()
 {
-    // A reservation begun here and abandoned leaves neither deposits nor
-    // reservation behind.
-    if (creation_ && request() == rt::request::Change) {
+    if (creation_ && !defaite_ && request() == rt::request::Change) {
         const int n = effacerReservation();
+        if (n < 0)
+            return false;
+        defaite_ = true;
         for (int i = 0; i < n; ++i)
             rt::msg::show(windowTitle(), u("Suppression complète"), rt::msg::Icon::None);
-        if (n < 0)
-            return;
     }
-    cancel();
+    return true;
 }
 
 rt::Task<> FicheReservation::imprimerBon()
@@ -477,14 +487,14 @@ rt::Task<> FicheReservation::imprimerBon()
                       rt::msg::Icon::Exclamation);
         co_return;
     }
-    BonDeCommande &b = bonDeCommande();
+    BonDeCommande b;
     b.chien = qint32(record().integer(QStringLiteral("ID")));
     b.client = qint32(record().integer(QStringLiteral("ID_RESERVATION")));
     b.nomCompletTiers = nomTiers_;
     b.totalVersements = total_;
     b.typeReservation = type_;
     b.dateReservation = dateReservation_;
-    common::startProcedure(context().contexts(), QStringLiteral("Impression_Reservation"));
+    common::startTypedProcedure<BonDeCommande>(context().contexts(), QStringLiteral("Impression_Reservation"), b);
     redisplay(true);
 }
 

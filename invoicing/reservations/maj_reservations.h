@@ -4,13 +4,14 @@
 // reservation date, the kennel's commitments, the client, the agreed price
 // and the deposits paid (through MAJ_Acomptes). Removing a reservation, or
 // cancelling a new one, deletes its deposits and clears the puppy in one
-// transaction. What the printed order form reads is handed over in
-// bonDeCommande().
+// transaction. "Imprimer" starts the printed order form with a copy of
+// what it prints (impression_reservation.h).
 #ifndef Q_MOC_RUN
 #include "runtime/context.h"
 #endif
 #include "runtime/decimal.h"
 #include "runtime/form/form.h"
+#include "invoicing/reservations/impression_reservation.h"
 
 #include <QString>
 #include <map>
@@ -24,18 +25,6 @@ class EmbeddedList;
 }
 
 namespace invoicing::reservations {
-
-// What the reservation form hands to the printed order form, program-wide
-// (ids kept on 32 bits).
-struct BonDeCommande {
-    qint32 chien = 0;
-    qint32 client = 0;
-    QString nomCompletTiers;
-    rt::Decimal totalVersements;
-    QString typeReservation;
-    std::int32_t dateReservation = 0;
-};
-BonDeCommande &bonDeCommande();
 
 class FicheReservation : public rt::form::UpdateForm {
     Q_OBJECT
@@ -59,13 +48,13 @@ protected:
     void startEditing(rt::db::Record &record) override;
     void opening() override;
     void refreshWindow() override;
+    bool mayAbandon() override;
 
 private:
     void build();
     void lireClient();
     void compterVersements();
     void majDate();
-    void abandonner();
     rt::Task<> choisirClient();
     rt::Task<> imprimerBon();
 
@@ -77,6 +66,7 @@ private:
     std::map<QString, QLabel *> shown_;
     bool reserveALOuverture_ = false;
     bool creation_ = false;
+    bool defaite_ = false; // the new reservation was undone
     int nombre_ = 0;
     rt::Decimal total_;
     QString type_;

@@ -15,6 +15,7 @@
 #include "tests/invoicing/dossier_facturation.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/procedure_substitute.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <QTest>
 
 using formtest::control;
+using invoicing::reservations::BonDeCommande;
 using invoicing::reservations::FicheAcompte;
 using invoicing::reservations::FicheReservation;
 
@@ -169,12 +171,22 @@ TEST_F(Reservations, CancellingANewReservationDeletesItsDepositsAndClearsThePupp
     EXPECT_TRUE(control<QPlainTextEdit>(f, "GARANTIESUP")->isVisible());
     control<QPlainTextEdit>(f, "GARANTIESUP")->setPlainText("Visite avant le départ");
     ASSERT_TRUE(f->imprimer()->isEnabled());
+    // The order form receives its own copy of what it prints.
+    std::vector<BonDeCommande> bons;
+    testsupport::TypedProcedureSubstitute<BonDeCommande> ordre(
+        QStringLiteral("Impression_Reservation"), [&bons](rt::Context &, BonDeCommande b) -> rt::Task<int> {
+            bons.push_back(b);
+            co_return rt::response::Completed;
+        });
+    f->imprimer()->click(); // writes the puppy for the order form
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bons.size() == 1; }));
+    EXPECT_EQ(puppy().integer("ID_RESERVATION"), kClient);
+    EXPECT_EQ(bons[0].chien, kChiot);
+    EXPECT_EQ(bons[0].client, kClient);
+    EXPECT_EQ(bons[0].nomCompletTiers, "Mademoiselle Anne Durand");
+    EXPECT_EQ(bons[0].totalVersements, *rt::Decimal::parse(u"350.00", 2)); // the client's deposits only
+
     testsupport::MessageAnswers answers;
-    answers.answer(rt::msg::Ok); // the order form is not in this test program
-    f->imprimer()->click();      // writes the puppy for the order form
-    ASSERT_TRUE(testsupport::waitUntil([&] { return puppy().integer("ID_RESERVATION") == kClient; }));
-    EXPECT_EQ(invoicing::reservations::bonDeCommande().client, kClient);
-    EXPECT_EQ(invoicing::reservations::bonDeCommande().totalVersements, *rt::Decimal::parse(u"350.00", 2));
 
     answers.answer(rt::msg::Ok, QString::fromUtf8("Suppression complète"))
         .answer(rt::msg::Ok, QString::fromUtf8("Suppression complète"));
@@ -211,6 +223,54 @@ TEST_F(Reservations, RemovingAReservationKeepsTheFormOpenAndAnotherClientsDeposi
     f->close();
     ASSERT_TRUE(finish(*call));
     EXPECT_EQ(call->response, rt::response::Cancelled);
+}
+
+TEST_F(Reservations, TheCloseBoxUndoesANewReservationWhileAReservationKeepsItsCommitments)
+{
+    data.puppy({.id = kChiot, .nom = "Filou", .sexe = "M"});
+    deposit(1, kClient, rt::date::fromYmd(2010, 3, 5), 10000);
+    {
+        auto call = open(rt::request::Change);
+        FicheReservation *f = form(*call);
+        ASSERT_TRUE(f);
+        type(control<QLineEdit>(f, "ID_RESERVATION"), QString::number(kClient));
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QString::fromUtf8("Suppression complète"));
+        f->close();
+        ASSERT_TRUE(finish(*call));
+        EXPECT_EQ(call->response, rt::response::Cancelled);
+        EXPECT_TRUE(deposits().empty());
+        EXPECT_EQ(puppy().integer("ID_RESERVATION"), 0);
+    }
+    // A reserved puppy whose buyer declined a commitment: reopened, it stays
+    // declined, and with no deposit highlighted the date is its first one's.
+    data.puppy({.id = kChiot + 1, .nom = "Gribouille", .sexe = "F",
+                .more = {{"ID_RESERVATION", kClient}, {"PRIXVENTE", 90000}, {"IS_IDENTIFIE", "1"},
+                         {"IS_PRIMOVACCINE", "0"}, {"IS_GARANTIELEGALE", "1"}}});
+    data.row(common::ACOMPTES(), {{"ID", 7}, {"ID_CLIENT", kClient}, {"ID_CHIEN", kChiot + 1},
+                                  {"DATE", rt::date::fromYmd(2011, 6, 2)}, {"TYPEVERSEMENT", "Acompte"},
+                                  {"MONTANTACOMPTE", 20000}});
+    auto call = formtest::start(
+        contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Reservations")); },
+        rt::request::Change, [](rt::Context &ctx) {
+            rt::db::Table &c = ctx.local<rt::db::TableSet>()[common::CHIOTS()];
+            c.open();
+            c.record().clear();
+            c.setInteger("ID", kChiot + 1);
+            c.get("KEY_ID");
+        });
+    FicheReservation *f = form(*call);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(control<QCheckBox>(f, "IS_PRIMOVACCINE")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(f, "IS_IDENTIFIE")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(f, "dateReservation")->text(), "02/06/2011");
+    f->close(); // an existing reservation closed: nothing undone
+    ASSERT_TRUE(finish(*call));
+    rt::db::Table &t = data.table(common::CHIOTS());
+    t.record().clear();
+    t.setInteger("ID", kChiot + 1);
+    ASSERT_EQ(t.get("KEY_ID"), 0);
+    EXPECT_EQ(t.integer("ID_RESERVATION"), kClient);
 }
 
 TEST_F(Reservations, InsertAndDeleteRequestsAreRefused)
