@@ -228,6 +228,8 @@ void FicheReservation::build()
         s.form = [](rt::Context &c) { return common::callProcedure(c, QStringLiteral("MAJ_Acomptes")); };
         versements_->setDesc(std::move(s));
     }
+    rt::list::ListWidget::setRefusal(versements_->insertButton(),
+                                     u("Choisissez d'abord le client de la réservation."));
     connect(versements_, &EmbeddedList::acted, this, [this] { redisplay(true); });
     connect(versements_, &EmbeddedList::readFailed, this, [this] { cancel(); });
     top->addWidget(versements_, 1);
@@ -371,6 +373,8 @@ void FicheReservation::refreshWindow()
     if (okButton())
         okButton()->setEnabled(complete);
     imprimer_->setEnabled(complete);
+    // A deposit is the reservation client's: none before a client is chosen.
+    versements_->setInsertAllowed(client != 0);
 
     const Table &tiers = tableOf(common::TIERS());
     const Record &t = tiers.record();

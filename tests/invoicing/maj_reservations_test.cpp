@@ -114,8 +114,14 @@ TEST_F(Reservations, AFreePuppyIsReservedOnceItHasAClientAPriceAndADeposit)
     EXPECT_FALSE(control<QPlainTextEdit>(f, "GARANTIESUP")->isVisible());
     EXPECT_FALSE(f->supprimerReservation()->isVisible());
 
-    // Each of client, price and deposit is needed.
+    // Each of client, price and deposit is needed; a deposit waits for the client.
     EXPECT_FALSE(f->okButton()->isEnabled());
+    EXPECT_FALSE(f->versements()->insertButton()->isEnabled());
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QString::fromUtf8("Choisissez d'abord le client"));
+        QTest::keyClick(f->versements()->list()->view(), Qt::Key_Insert);
+    }
     type(control<QLineEdit>(f, "ID_RESERVATION"), QString::number(kClient));
     EXPECT_EQ(control<QLabel>(f, "NOM")->text(), "Durand");
     EXPECT_EQ(f->nomCompletTiers(), "Mademoiselle Anne Durand");
