@@ -410,7 +410,7 @@ Layout layoutDeplacements()
                             "Frais annexes"};
     for (std::size_t i = 0; i + 1 < bornes.size(); ++i)
         h.add(text(bornes[i] + 1, 16, u(titres[i])).withFont(gras.sized(8)));
-    l.body = QRectF(0, 32, 210, 248);
+    l.body = QRectF(0, 28, 210, 252); // the first line right under the heading row
 
     Band d;
     d.name = QStringLiteral("detail");

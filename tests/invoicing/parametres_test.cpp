@@ -267,6 +267,33 @@ TEST_F(Parametres, ARateNeedsBothAccountsAndADuplicateRateIsNamed)
     EXPECT_TRUE(codes.code(2)->taux.isZero());
 }
 
+TEST_F(Parametres, ARateInUseKeepsItsValue)
+{
+    code(1, 2000, "4456600", "4457100");
+    data.row(common::LIGNESFACTURES(), {{"ID", 1}, {"TAUX_TVA", 2000}});
+    auto call = formtest::start(
+        contexts, [](rt::Context &c) { return common::callProcedure(c, QStringLiteral("MAJ_TVA")); },
+        rt::request::Change, [](rt::Context &c) {
+            Table &t = c.local<rt::db::TableSet>()[common::CODESTVA()];
+            t.open();
+            t.record().clear();
+            t.setInteger("ID", 1);
+            t.get("KEY_ID");
+        });
+    auto *f = formtest::window<FicheTva>(contexts, *call);
+    ASSERT_TRUE(f);
+    f->taux()->setFocus();
+    f->taux()->setText("19,6");
+    answers.answer(rt::msg::Ok);  // the refusal
+    answers.answer(rt::msg::No);  // not saved: the form closes
+    f->okButton()->click();
+    ASSERT_TRUE(fini(*call));
+    EXPECT_EQ(call->response, rt::response::Cancelled);
+    common::CodesTva codes;
+    ASSERT_EQ(common::CodesTva::lire(tables, codes), 0);
+    EXPECT_EQ(codes.code(1)->taux, dec("20.00"));
+}
+
 TEST_F(Parametres, ThePickersOfferOnlyTheVatAccounts)
 {
     for (const char *c : {"4010000", "4456600", "4456610", "4457100", "4457110", "6010000"})
