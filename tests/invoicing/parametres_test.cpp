@@ -284,8 +284,8 @@ TEST_F(Parametres, ARateInUseKeepsItsValue)
     ASSERT_TRUE(f);
     f->taux()->setFocus();
     f->taux()->setText("19,6");
-    answers.answer(rt::msg::Ok);  // the refusal
-    answers.answer(rt::msg::No);  // not saved: the form closes
+    answers.answer(rt::msg::Ok, QStringLiteral("LignesFactures")); // the refusal names who uses it
+    answers.answer(rt::msg::No);                                    // not saved: the form closes
     f->okButton()->click();
     ASSERT_TRUE(fini(*call));
     EXPECT_EQ(call->response, rt::response::Cancelled);
