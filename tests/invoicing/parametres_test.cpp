@@ -21,6 +21,7 @@
 #include "runtime/report/ui.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/invoicing/dossier_facturation.h"
+#include "tests/support/file_answers.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/pdf_tools.h"
@@ -418,6 +419,34 @@ TEST_F(Parametres, EachKindOfFiscalYearIsStoredAsTheFiscalYearFormReadsIt)
         ASSERT_EQ(fsc.next(), 0);
         EXPECT_EQ(fsc.text("TYPEEXERCICECOMPTABLE").trimmed(), u(types[i]));
     }
+}
+
+TEST_F(Parametres, TheSignaturesPictureIsChosenAmongJpgBmpAndGifFiles)
+{
+    data.row(common::FISCALITE(), {{"ID", 1}, {"NBCOPIES", 1}, {"DERNIEREXERCICEUTILISE", "2023"}});
+    exercice(2023, jour(2023, 1, 1), jour(2023, 12, 31), 0, "VEN");
+    auto call = ouvrir("MAJ_DonneesFiscales", rt::request::Change);
+    auto *f = formtest::window<FicheFiscalite>(contexts, *call);
+    ASSERT_TRUE(f);
+    testsupport::FileAnswers fichiers;
+    const QString image = folder.file(QStringLiteral("Images/signature.jpg"));
+    fichiers.next(image);
+    f->boutonSignature()->click();
+    EXPECT_EQ(fichiers.asked().back().filter, QStringLiteral("Images (*.jpg *.jpeg *.bmp *.gif)"));
+    EXPECT_EQ(control<QLineEdit>(f, "FICHIERSIGNATURE")->text(), image);
+    // A cancelled choice and a path the field cannot hold change nothing.
+    fichiers.cancel();
+    f->boutonSignature()->click();
+    fichiers.next(QStringLiteral("/") + QString(300, u'a') + QStringLiteral(".gif"));
+    answers.answer(rt::msg::Ok, u("255 caractères"));
+    f->boutonSignature()->click();
+    EXPECT_EQ(control<QLineEdit>(f, "FICHIERSIGNATURE")->text(), image);
+    f->okButton()->click();
+    ASSERT_TRUE(fini(*call));
+    Table &fsc = data.table(common::FISCALITE());
+    ASSERT_EQ(fsc.set(QStringLiteral("KEY_ID")), 0);
+    ASSERT_EQ(fsc.next(), 0);
+    EXPECT_EQ(fsc.text("FICHIERSIGNATURE").trimmed(), image);
 }
 
 } // namespace
