@@ -136,6 +136,12 @@ TEST_F(Deplacements, TheSideBarsEventsOnTheListAndItsForm)
     fiche->cancelButton()->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !visible<FicheDeplacement>(); }));
 
+    // With a row, "Supprimer" deletes it once confirmed.
+    answers.answer(rt::msg::Ok, u("Cliquez OK pour confirmer"));
+    ctx->post(rt::event::Delete);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return liste->browser().count() == 0; }));
+    EXPECT_FALSE(liste->changeButton()->isEnabled());
+
     // "Fermer".
     ctx->post(rt::event::Close);
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
