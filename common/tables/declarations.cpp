@@ -3,6 +3,7 @@
 #include "common/tables/declarations.h"
 
 #include "common/tables/conventions.h"
+#include "common/tables/codes_tva.h"
 
 #include <QHash>
 
@@ -210,6 +211,8 @@ qint64 idMaximal(const TableDecl &decl)
         return 0;
     if (decl.baseLabel() == REPRODUCTEURS().label())
         return ID_REPRODUCTEUR_MAX;
+    if (decl.baseLabel() == CODESTVA().label())
+        return CodesTva::kNombre; // the five VAT slots of the invoices
     return decl.fields()[size_t(id)].type.maxValue();
 }
 
@@ -217,6 +220,8 @@ QString messageIdMaximal(const TableDecl &decl)
 {
     if (decl.baseLabel() == REPRODUCTEURS().label())
         return messageLimiteIdReproducteur();
+    if (decl.baseLabel() == CODESTVA().label())
+        return QString::fromUtf8("La limite de 5 taux est atteint!");
     return messageLimiteId(decl.messageName(), idMaximal(decl));
 }
 

@@ -160,7 +160,8 @@ QString libelleCle(const rt::db::TableDecl &decl, const QString &keyName);
 
 // The highest id the record numbering of a table may give: 65535 for the
 // 16-bit ids (`SAI:ID`, `TCN:ID`), DECALAGE_ID_CHIOT - 1 for the breeding
-// animals and their aliases, the id field's own limit otherwise; 0 for a
+// animals and their aliases, 5 for the VAT codes (the invoices' five VAT
+// slots), the id field's own limit otherwise; 0 for a
 // table without an `ID` field. The numbering refuses to go past it with
 // messageIdMaximal() instead of wrapping or reading as another kind of dog.
 qint64 idMaximal(const rt::db::TableDecl &decl);

@@ -93,4 +93,15 @@ void prendreExercice(const rt::db::Table &exc)
     JOURNALVENTE = exc.text(QStringLiteral("JOURNALVENTE")).trimmed();
 }
 
+int lirePremiereFiscalite(Table &fsc) { return lireFiscalite(fsc); }
+
+QString reprendreExercice(rt::db::TableSet &tables, int annee, const QDate &aujourdhui)
+{
+    Table &exc = tables[common::EXERCICESCOMPTABLES()];
+    if (lireExercice(exc, annee, aujourdhui) != rt::db::kOk)
+        return common::texteArret(exc, QStringLiteral(" Next Exercice"), false);
+    prendreExercice(exc);
+    return {};
+}
+
 } // namespace invoicing

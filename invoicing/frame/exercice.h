@@ -30,4 +30,16 @@ QString lireFiscaliteEtExercice(rt::db::TableSet &tables, const QDate &aujourdhu
 // Writes nothing.
 void prendreExercice(const rt::db::Table &exc);
 
+// Reads the first `FISCALITE` record into the buffer of `fsc` (open), one
+// being added (number 1) when the table holds none. 0, or the file
+// layer's error.
+int lirePremiereFiscalite(rt::db::Table &fsc);
+
+// The current year taken again for the year in use `annee`, as at start:
+// the first fiscal year at or after it, else the civil year of today
+// (added when missing), through the set's instance of
+// `EXERCICESCOMPTABLES` (open already), made current by prendreExercice.
+// Empty when done, else why.
+QString reprendreExercice(rt::db::TableSet &tables, int annee, const QDate &aujourdhui);
+
 } // namespace invoicing

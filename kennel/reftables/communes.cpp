@@ -13,6 +13,7 @@
 #include "runtime/form/vcr.h"
 #include "runtime/icons.h"
 #include "runtime/list/form_call.h"
+#include "runtime/list/setup_restart.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 
@@ -271,16 +272,7 @@ void ListeCommunes::refresh(bool forced)
     const int tab = tabs_->currentIndex();
     const bool changed = tab != browsedTab_;
     if (changed || forced || towns_->readPutOff()) {
-        Browser::Start start = Browser::Start::Around;
-        if (browsedTab_ < 0) {
-            start = Browser::Start::Top;
-        } else if (changed && towns_->hasRows()) {
-            // The town selected stays selected in the new order.
-            towns_->rereadHighlighted();
-            start = Browser::Start::Search;
-        } else if (towns_->hasRows()) {
-            towns_->rereadHighlighted();
-        }
+        const Browser::Start start = restartAfterSetup(*towns_, browsedTab_ < 0, changed);
         browsedTab_ = tab;
         towns_->setSetup(setupFor(tab));
         towns_->reset(start);

@@ -136,7 +136,7 @@ void EmbeddedList::load()
     const rt::db::TableDecl &decl = browser_.table().decl();
     const bool keyOk = desc_.key >= 0 && desc_.key < int(decl.keys().size()) &&
                        !decl.keys()[size_t(desc_.key)].components.empty();
-    if (failed_ || !range_ || !keyOk) {
+    if (failed_ || (!range_ && !desc_.wholeTable) || !keyOk) {
         usable_ = false;
         browser_.clear();
         afterRead();
@@ -146,6 +146,19 @@ void EmbeddedList::load()
     const FieldRef rangeField{0, first.slot, decl.fields()[size_t(first.field)].type.isText()};
     Browser::Setup s;
     s.key = desc_.key;
+    if (desc_.wholeTable) {
+        s.condition = desc_.filter;
+        if (desc_.locator.valid())
+            s.search = {desc_.locatorKind, desc_.locator};
+        browser_.setSetup(std::move(s));
+        browser_.setVisible(true);
+        browser_.reset(Browser::Start::Top);
+        usable_ = !failed_ && browser_.view().isOpen();
+        if (!usable_)
+            browser_.clear();
+        afterRead();
+        return;
+    }
     Record::Value v;
     if (rangeField.text)
         v.s = QString::number(*range_);
@@ -253,10 +266,12 @@ void EmbeddedList::prepareInsert()
     t.record().clearMemos();
     const rt::db::TableDecl &decl = t.decl();
     const rt::db::KeyComponent &first = decl.keys()[size_t(desc_.key)].components.front();
-    if (decl.fields()[size_t(first.field)].type.isText())
-        t.record().slot(first.slot).s = QString::number(*range_);
-    else
-        t.record().slot(first.slot).i = *range_;
+    if (!desc_.wholeTable) { // the link to the form's record
+        if (decl.fields()[size_t(first.field)].type.isText())
+            t.record().slot(first.slot).s = QString::number(*range_);
+        else
+            t.record().slot(first.slot).i = *range_;
+    }
     if (desc_.beforeInsert)
         desc_.beforeInsert();
 }

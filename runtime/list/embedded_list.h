@@ -58,6 +58,9 @@ struct EmbeddedDesc {
     // range field (a number typed relocates on the id it makes).
     SearchKind locatorKind = SearchKind::Step;
     bool locatorOnRange = false;
+    // Every row of the table in the key's order, without a range (a small
+    // table the form keeps whole: the company settings' VAT codes).
+    bool wholeTable = false;
 };
 
 // A range offered by a tab above the list: its key (first component: the

@@ -3,6 +3,7 @@
 #include "runtime/context.h"
 #include "runtime/list/browser.h"
 #include "runtime/list/list_widget.h"
+#include "runtime/list/setup_restart.h"
 #include "runtime/list/side_bar_events.h"
 
 #include <QHBoxLayout>
@@ -57,6 +58,16 @@ void ListWindow::showEvent(QShowEvent *e)
             parts_.list->setFocus();
         },
         Qt::QueuedConnection);
+}
+
+Browser::Start restartAfterSetup(Browser &browser, bool firstRead, bool orderChanged)
+{
+    if (firstRead)
+        return Browser::Start::Top;
+    if (!browser.hasRows())
+        return Browser::Start::Around;
+    browser.rereadHighlighted();
+    return orderChanged ? Browser::Start::Search : Browser::Start::Around;
 }
 
 QLabel *addCountLine(QBoxLayout *layout, QWidget *parent)
