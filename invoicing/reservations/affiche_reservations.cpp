@@ -420,7 +420,8 @@ void ListeReservations::readFailed()
 
 // --- Events ----------------------------------------------------------------------
 
-// Of the side bar's tasks only "Réserver" (1025) and "Fermer" act here.
+// Of the side bar's tasks only "Réserver" (1025) and "Fermer" (1028, the
+// list base) act here.
 bool ListeReservations::event(QEvent *e)
 {
     if (e->type() == rt::PostedEvent::eventType()) {

@@ -361,17 +361,6 @@ rt::Task<> ListeDeplacements::callForm(int request)
     showState();
 }
 
-bool ListeDeplacements::event(QEvent *e)
-{
-    // The side bar's "Fermer" closes the list.
-    if (e->type() == rt::PostedEvent::eventType() &&
-        static_cast<rt::PostedEvent *>(e)->number() == rt::event::Close) {
-        close();
-        return true;
-    }
-    return ListWindow::event(e);
-}
-
 void ListeDeplacements::closeEvent(QCloseEvent *e)
 {
     common::INISAVEWINDOW(kListe, common::kInvoiceIni, this);

@@ -75,7 +75,6 @@ public:
     QPushButton *closeButton() const { return close_; }
 
 protected:
-    bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void afterFirstScroll() override;
 

@@ -129,6 +129,9 @@ TEST_F(ListeDesReservations, OnlyReserverActsOfTheSideBarTasks)
     ctx->post(rt::event::Change);
     ASSERT_TRUE(waitUntil([&] { return answers.shown().size() == 1; }));
     EXPECT_EQ(calls, 1);
+
+    ctx->post(rt::event::Close); // the side bar's "Fermer"
+    EXPECT_TRUE(waitUntil([&] { return window.isNull() || !window->isVisible(); }));
 }
 
 TEST_F(ListeDesReservations, AReservationMovesThePuppyAndTheFormGetsTheHighlightedDeposit)
