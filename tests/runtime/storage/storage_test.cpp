@@ -124,7 +124,7 @@ TEST(StorageOpen, OpeningReportsWhatTheCallersTest)
         EXPECT_EQ(u.open(), kLayoutMismatch); // found, but declared otherwise
     }
     {
-        // Keys declared otherwise: 46 until the keys are rebuilt.
+        // A key added at the end of the declaration is built at open.
         static const TableDecl rekeyed = [] {
             TableDecl d = dogs().alias("DOGS_REKEYED", "DGR");
             d.key("KEY_SEXE", {"SEXE", "NOM"}, key::Dup);
@@ -132,10 +132,9 @@ TEST(StorageOpen, OpeningReportsWhatTheCallersTest)
         }();
         TableSet set;
         Table &t = set[rekeyed];
-        EXPECT_EQ(t.open(), kKeysInvalid);
-        EXPECT_EQ(t.buildKeys(), kOk);
         EXPECT_EQ(t.open(), kOk);
-        // The original declaration now finds keys it does not declare.
+        // Keys declared otherwise: the original declaration now finds keys
+        // it does not declare, 46 until the keys are rebuilt.
         Table &o = set[dogs()];
         EXPECT_EQ(o.open(), kKeysInvalid);
         EXPECT_EQ(o.buildKeys(), kOk);
