@@ -82,6 +82,10 @@ RelationSet makeFacturation()
     // The same rules for a third party as the breeding program's.
     n = addThirdPartyRules(s, n);
     s.relations.push_back(puppyDepositRelation(n++));
+    // A year's sales journal follows the journal's new code, and a journal a
+    // year sells through is not deleted: invoices would be posted into it.
+    rel("JOURNAUX", "EXERCICESCOMPTABLES", "CODEJOURNAL", "JOURNALVENTE", "KEY_JOURNALVENTE", dR, uC,
+        "ExercicesComptables");
 
     s.declaration = [](const QString &label) { return declarationFacturation(label); };
     // The breeding data are the breeding program's to create.

@@ -88,7 +88,10 @@ const TableDecl &EXERCICESCOMPTABLES()
             .field("DERNIERNUMEROPIECE", ft::UShort)
             .field("JOURNALVENTE", ft::String(3))
             .field("FLAGCLOTURE", ft::String(1))
-            .key("KEY_ANNEE", {"ANNEE"}, key::Unique | key::Optional);
+            .key("KEY_ANNEE", {"ANNEE"}, key::Unique | key::Optional)
+            // The years naming a journal as their sales journal (a journal's
+            // new code reaches them; its delete is refused while one does).
+            .key("KEY_JOURNALVENTE", {"JOURNALVENTE"}, key::Dup | key::Optional);
     return d;
 }
 

@@ -84,6 +84,16 @@ QString lireFiscaliteEtExercice(rt::db::TableSet &tables, const QDate &aujourdhu
     return {};
 }
 
+DatesExercice datesExercice(const QString &typeExercice, int annee)
+{
+    const QString type = typeExercice.trimmed();
+    if (type == EXERCICE_AUTRE)
+        return {};
+    if (type == EXERCICE_SCOLAIRE)
+        return {rt::date::fromYmd(annee, 9, 1), rt::date::fromYmd(annee + 1, 8, 31)};
+    return {rt::date::fromYmd(annee, 1, 1), rt::date::fromYmd(annee, 12, 31)};
+}
+
 void prendreExercice(const rt::db::Table &exc)
 {
     DERNIEREXERCICEUTILISE = int(exc.integer(QStringLiteral("ANNEE")));

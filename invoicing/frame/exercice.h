@@ -2,6 +2,7 @@
 // The company settings and the current fiscal year read at start into the
 // program's globals.
 #include <QString>
+#include <QtGlobal>
 
 class QDate;
 
@@ -23,6 +24,20 @@ int anneeUtilisee(const QString &texte, int anneeDuJour);
 // invoicing_globals.h, the current year being the year of the record taken.
 // Empty when done, else why (the file layer's error and the step).
 QString lireFiscaliteEtExercice(rt::db::TableSet &tables, const QDate &aujourdhui);
+
+// The first and last day (day numbers) of the fiscal year `annee` under
+// the company's fiscal-year type (`FSC:TYPEEXERCICECOMPTABLE`): "Année
+// scolaire" runs from 1 September to 31 August of the next year, "Autre"
+// has no dates of its own (both 0: the user types them), any other text is
+// the civil year.
+struct DatesExercice {
+    qint32 debut = 0;
+    qint32 fin = 0;
+};
+DatesExercice datesExercice(const QString &typeExercice, int annee);
+inline const QString EXERCICE_CIVIL = QStringLiteral("Année civile");
+inline const QString EXERCICE_SCOLAIRE = QStringLiteral("Année scolaire");
+inline const QString EXERCICE_AUTRE = QStringLiteral("Autre");
 
 // Makes the fiscal year in the buffer of `exc` (an instance of
 // `EXERCICESCOMPTABLES`) the current one: its number, dates, piece counter

@@ -124,6 +124,10 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
         b->setObjectName(pb.name);
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, action = pb.action] { action(ctx_); });
+        if (pb.needsRows) {
+            b->setEnabled(false);
+            rowButtons_.push_back(b);
+        }
     }
     buttons->addStretch();
     if (desc.form || desc.rereadButtons) {
@@ -181,6 +185,8 @@ Picker::Picker(rt::Context &ctx, const PickerDesc &desc, PickerCall call, rt::fo
             change_->setEnabled(browser_->hasRows());
         if (delete_)
             delete_->setEnabled(browser_->hasRows());
+        for (QPushButton *b : rowButtons_)
+            b->setEnabled(browser_->hasRows());
     });
     connect(list_, &ListWidget::pageSizeChanged, this, [this] { ctx_.post(rt::event::Refresh); });
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
@@ -314,6 +320,8 @@ void Picker::refresh(bool forced)
         delete_->setEnabled(browser_->hasRows());
     if (insert_)
         insert_->setVisible(call_.allowAdd);
+    for (QPushButton *b : rowButtons_)
+        b->setEnabled(browser_->hasRows());
     showTabButton();
     showDetails();
 }

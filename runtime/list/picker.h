@@ -109,6 +109,8 @@ struct PickerButton {
     QString icon;
     QString tip;
     std::function<void(rt::Context &)> action;
+    // Enabled only while the list has rows (an action on the highlighted row).
+    bool needsRows = false;
 };
 
 // A named tab in a key's order, with its locator (none: no type-ahead) and
@@ -265,6 +267,7 @@ private:
     std::vector<QLabel *> tabTexts_;
     std::vector<std::pair<QString, QLabel *>> details_;
     std::vector<QPushButton *> links_;
+    std::vector<QPushButton *> rowButtons_; // PickerButton::needsRows
 };
 
 // Opens the picker in the caller's context and returns its response.

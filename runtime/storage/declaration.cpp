@@ -279,6 +279,16 @@ bool TableDecl::layoutWidens(const QString &stored, const QString &declared)
     return true;
 }
 
+bool TableDecl::keysExtend(const QString &stored, const QString &declared)
+{
+    const QString end = QStringLiteral("+B");
+    if (!stored.endsWith(end) || !declared.endsWith(end))
+        return false;
+    const QString from = stored.chopped(end.size()), to = declared.chopped(end.size());
+    // Keys are numbered by their place: only keys after the last one count.
+    return to.size() > from.size() && to.startsWith(from) && (from.isEmpty() || to.at(from.size()) == u';');
+}
+
 QString TableDecl::keysSignature() const
 {
     // "+B": every key leaves drafts out; the id key also has an index with them.

@@ -176,6 +176,10 @@ public:
     // the same order, fillers aside (they are not stored). Such a table's
     // recorded layout is brought up to date when it opens.
     static bool layoutWidens(const QString &stored, const QString &declared);
+    // Whether the keys signature `declared` is `stored` with further keys
+    // after the recorded ones (a key added at the end of a declaration): the
+    // indexes are then built when the table opens, without a question.
+    static bool keysExtend(const QString &stored, const QString &declared);
 
     // The id key: the first key whose first component is the field `ID`
     // (-1 when none). Records are numbered in it, so besides its index

@@ -407,9 +407,11 @@ int Table::open()
         return fail(e);
     if (storedKeys != decl_->keysSignature()) {
         // A container made before drafts existed is brought up to date at
-        // once (a column and the keys that leave drafts out); when that
-        // cannot be done now, its keys are rebuilt the usual way.
-        if ((storedKeys != decl_->keysSignatureBeforeDrafts() && storedKeys != decl_->keysSignatureBeforeCase()) ||
+        // once (a column and the keys that leave drafts out), and so is one
+        // whose declaration has gained keys at its end; when that cannot be
+        // done now, its keys are rebuilt the usual way.
+        if ((storedKeys != decl_->keysSignatureBeforeDrafts() && storedKeys != decl_->keysSignatureBeforeCase() &&
+             !TableDecl::keysExtend(storedKeys, decl_->keysSignature())) ||
             buildKeys() != kOk)
             return fail(makeError(kKeysInvalid));
     }

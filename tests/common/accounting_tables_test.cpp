@@ -69,7 +69,7 @@ TEST(AccountingTables, LayoutsMemosKeysAndContainers)
         {LIVRAISONS(), 30, 0, 1, fac},         {BUT(), 20, 0, 1, fac},
         {FISCALITE(), 672, 0, 1, fac},         {CODESTVA(), 41, 0, 4, cpt},
         {PLANCOMPTABLE(), 71, 0, 2, cpt},      {PLANCOMPTABLEMODELE(), 107, 0, 1, cpt},
-        {JOURNAUX(), 266, 0, 3, cpt},          {EXERCICESCOMPTABLES(), 16, 0, 1, cpt},
+        {JOURNAUX(), 266, 0, 3, cpt},          {EXERCICESCOMPTABLES(), 16, 0, 2, cpt},
         {POSTESANALYTIQUE(), 20, 0, 1, cpt},   {MODEREGLEMENT(), 20, 0, 1, cpt},
         {LIGNESCOMPTABILITE(), 251 + 2, 0, 17, cpt}, {LIGNESCOMPTA(), 181 + 2, 0, 17, cpt},
         {DEPLACEMENTS(), 111, 1, 5, cpt},      {BALANCE(), 92, 0, 2, cpt},

@@ -14,6 +14,7 @@
 
 #include "runtime/context.h"
 #include "runtime/date.h"
+#include "runtime/progress.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/kennel_data.h"
@@ -21,6 +22,7 @@
 #include "tests/support/wait.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <functional>
 #include <map>
 #include <random>
@@ -578,6 +580,37 @@ TEST(Ecritures, TheBatchProceduresOfTheMenu)
     lancer("RecalculSoldesComptesBilan");
     invoicing::DATE_FIN = 0;
     EXPECT_EQ(db.totaux("4110000"), QStringLiteral("50,00/0,00"));
+}
+
+// Each batch runs behind its progress window; a "Cancel" pressed as the
+// window opens leaves every line and total as it was and says so.
+TEST(Ecritures, ACancelledBatchChangesNothing)
+{
+    Compta db(41, 12345); // a total no line gives: any rebuild would change it
+    struct Cas {
+        const char *procedure, *commentaire;
+    };
+    const QString lignesAvant = testsupport::texts(LIGNESCOMPTABILITE(), QStringLiteral("FLAGLETTRAGE")).join(u',');
+    const QString soldesAvant = db.totaux("7010000");
+    for (const Cas &c : {Cas{"RAZ_Lettrages", "RAZ des lettrages"}, {"RAZ_Rapprochements", "RAZ des rapprochements"},
+                         {"RAZ_Analytique", "RAZ de l'analytique"}, {"RAZ_Soldes_PC", "RAZ des soldes du plan comptable"},
+                         {"RecalculSoldesComptesBilan", "Comptes de bilan"}}) {
+        QStringList vues;
+        rt::ProgressWindow::setStartHook([&](rt::ProgressWindow &w) {
+            vues << w.comment();
+            w.cancelButton()->click();
+        });
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("rien n'a été modifié"));
+        rt::Contexts contexts;
+        ASSERT_GT(common::startProcedure(contexts, QString::fromLatin1(c.procedure)), 0);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return contexts.count() == 0; }, 10000)) << c.procedure;
+        rt::ProgressWindow::setStartHook({});
+        EXPECT_EQ(vues, QStringList{QString::fromUtf8(c.commentaire)});
+        EXPECT_EQ(testsupport::texts(LIGNESCOMPTABILITE(), QStringLiteral("FLAGLETTRAGE")).join(u','), lignesAvant)
+            << c.procedure;
+        EXPECT_EQ(db.totaux("7010000"), soldesAvant) << c.procedure;
+    }
 }
 
 // Three treasury lines: a payment out with VAT (five lines in "AAT"), a

@@ -310,8 +310,8 @@ TEST_F(InvoicingFrame, AnUnregisteredWindowShowsMessage6)
     FenetreFacturation *frame = ouvrirCadre();
     ASSERT_NE(frame, nullptr);
     MessageAnswers answers;
-    answers.answer(rt::msg::Ok, "La procédure Liste_Journaux n'est pas encore définie.");
-    frame->commande("?PARAMETRAGECOMPTABILITGESTIONDESJOURNAUX")->trigger();
+    answers.answer(rt::msg::Ok, "La procédure APropos n'est pas encore définie.");
+    frame->commande("?UTILITAIRESLISEZMOI")->trigger();
     ASSERT_TRUE(attendre([&] { return answers.shown().size() == 1; }));
 }
 

@@ -124,7 +124,7 @@ TEST(StorageOpen, OpeningReportsWhatTheCallersTest)
         EXPECT_EQ(u.open(), kLayoutMismatch); // found, but declared otherwise
     }
     {
-        // Keys declared otherwise: 46 until the keys are rebuilt.
+        // A key added at the end of the declaration is built at open.
         static const TableDecl rekeyed = [] {
             TableDecl d = dogs().alias("DOGS_REKEYED", "DGR");
             d.key("KEY_SEXE", {"SEXE", "NOM"}, key::Dup);
@@ -132,10 +132,9 @@ TEST(StorageOpen, OpeningReportsWhatTheCallersTest)
         }();
         TableSet set;
         Table &t = set[rekeyed];
-        EXPECT_EQ(t.open(), kKeysInvalid);
-        EXPECT_EQ(t.buildKeys(), kOk);
         EXPECT_EQ(t.open(), kOk);
-        // The original declaration now finds keys it does not declare.
+        // Keys declared otherwise: the original declaration now finds keys
+        // it does not declare, 46 until the keys are rebuilt.
         Table &o = set[dogs()];
         EXPECT_EQ(o.open(), kKeysInvalid);
         EXPECT_EQ(o.buildKeys(), kOk);
@@ -234,6 +233,66 @@ TEST(StorageOpen, AWidenedLayoutIsTakenAtOpenAndAnyOtherChangeRefused)
         Table &t = set[wide];
         ASSERT_EQ(t.open(), kOk);
         EXPECT_EQ(t.records(), 2);
+    }
+}
+
+TEST(StorageOpen, KeysAddedAtTheEndOfADeclarationAreBuiltAtOpen)
+{
+    struct Case {
+        const char *stored, *declared;
+        bool extends;
+    } cases[] = {
+        {"U(0)+B", "U(0);DO(1)+B", true},
+        {"U(0);D(1)+B", "U(0);D(1);DO(2)+B", true},
+        {"+B", "U(0)+B", true},
+        {"U(0)+B", "U(0)+B", false},
+        {"U(0);D(1)+B", "U(0)+B", false},       // a key taken away
+        {"U(0)+B", "U(0,1);D(1)+B", false},     // a key changed
+        {"D(1)+B", "U(0);D(1)+B", false},       // a key put before
+        {"U(0)", "U(0);D(1)+B", false},         // before drafts: its own path
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TableDecl::keysExtend(QString::fromLatin1(c.stored), QString::fromLatin1(c.declared)), c.extends)
+            << c.stored << " -> " << c.declared;
+
+    // A container of the older declaration opens with the new key in place
+    // and its records read in that key's order.
+    testsupport::TempProgramFolder folder;
+    static const TableDecl before = TableDecl("YEARS", "YRS", "Years", "Fichiers\\Years.tps")
+                                        .field("YEAR", ft::UShort)
+                                        .field("JOURNAL", ft::String(3))
+                                        .key("KEY_YEAR", {"YEAR"}, key::Unique);
+    static const TableDecl after = TableDecl("YEARS", "YRS", "Years", "Fichiers\\Years.tps")
+                                       .field("YEAR", ft::UShort)
+                                       .field("JOURNAL", ft::String(3))
+                                       .key("KEY_YEAR", {"YEAR"}, key::Unique)
+                                       .key("KEY_JOURNAL", {"JOURNAL"}, key::Dup | key::Optional);
+    {
+        TableSet set;
+        Table &t = set[before];
+        ASSERT_EQ(t.create(), kOk);
+        ASSERT_EQ(t.open(), kOk);
+        for (auto [year, journal] : {std::pair{2023, "VTE"}, {2024, "VAB"}, {2025, ""}}) {
+            t.record().clear();
+            t.setInteger("YEAR", year);
+            t.setText("JOURNAL", QString::fromLatin1(journal));
+            ASSERT_EQ(t.add(), kOk);
+        }
+    }
+    {
+        TableSet set;
+        Table &t = set[after];
+        ASSERT_EQ(t.open(), kOk);
+        QStringList order;
+        t.set(QStringLiteral("KEY_JOURNAL"));
+        while (t.next() == kOk)
+            order << t.text("JOURNAL");
+        EXPECT_EQ(order, QStringList({"VAB", "VTE"})); // a blank journal is not in the optional key
+    }
+    {
+        // Opened again: nothing left to build.
+        TableSet set;
+        EXPECT_EQ(set[after].open(), kOk);
     }
 }
 
