@@ -209,8 +209,7 @@ void AfficheLignesComptabilite::build()
     top->addWidget(titre);
     onglets_ = new QTabBar(this);
     onglets_->setObjectName(QStringLiteral("ONGLETS"));
-    for (const QString &t : liste::captionsOnglets())
-        onglets_->addTab(t);
+    onglets_->setExpanding(false);
     top->addWidget(onglets_);
     pages_ = new QStackedWidget(this);
     auto page = [this](std::initializer_list<QWidget *> widgets) {
@@ -246,6 +245,7 @@ void AfficheLignesComptabilite::build()
     page({});
     page({});
     top->addWidget(pages_);
+    montrerOnglets();
 
     list_ = new ListWidget(*lignes_, this);
     list_->setObjectName(QStringLiteral("LIGNES"));
@@ -375,7 +375,10 @@ void AfficheLignesComptabilite::build()
     // Actions.
     connect(listeJournaux_, &ListWidget::selectionChanged, this, [this] { choisirJournal(); });
     connect(listeExercices_, &ListWidget::selectionChanged, this, [this] { choisirExercice(); });
-    connect(onglets_, &QTabBar::currentChanged, this, [this](int i) { choisirOnglet(i); });
+    connect(onglets_, &QTabBar::currentChanged, this, [this](int i) {
+        if (i >= 0 && !reconstruitOnglets_)
+            choisirOnglet(onglets_->tabData(i).toInt());
+    });
     connect(list_, &ListWidget::selectionChanged, this, [this] { afficher(); });
     connect(list_, &ListWidget::orderChanged, this, [this] {
         list_->readKeepingRow();
@@ -481,8 +484,7 @@ void AfficheLignesComptabilite::choisirJournal()
     if (r)
         SELECTIONDERNIERJOURNAL = code;
     relireJournal();
-    for (int i = 0; i < liste::kOnglets; ++i)
-        onglets_->setTabVisible(i, liste::ongletVisible(i, tresorerie_));
+    montrerOnglets();
     for (int c = 0; c < liste::kColonnes; ++c)
         list_->view()->setColumnHidden(c, !liste::colonneVisible(c, tresorerie_));
     if (!repositionne_)
@@ -540,6 +542,33 @@ void AfficheLignesComptabilite::choisirOnglet(int onglet)
         return;
     lignes_->clearSort();
     reconstruire(int(onglet == liste::TotalJournal ? Browser::Start::Search : Browser::Start::Bottom));
+}
+
+void AfficheLignesComptabilite::montrerOnglets()
+{
+    // Only the tabs of the journal's type stand in the bar; the current one
+    // stays when the type shows it.
+    reconstruitOnglets_ = true;
+    while (onglets_->count() > 0)
+        onglets_->removeTab(0);
+    const QStringList captions = liste::captionsOnglets();
+    for (int i = 0; i < liste::kOnglets; ++i)
+        if (liste::ongletVisible(i, tresorerie_))
+            onglets_->setTabData(onglets_->addTab(captions[i]), i);
+    const int rang = rangOnglet(onglet_);
+    onglets_->setCurrentIndex(rang >= 0 ? rang : 0);
+    reconstruitOnglets_ = false;
+    if (rang < 0)
+        onglet_ = liste::DateMouvement;
+    pages_->setCurrentIndex(onglet_);
+}
+
+int AfficheLignesComptabilite::rangOnglet(int onglet) const
+{
+    for (int i = 0; i < onglets_->count(); ++i)
+        if (onglets_->tabData(i).toInt() == onglet)
+            return i;
+    return -1;
 }
 
 void AfficheLignesComptabilite::reconstruire(int start)

@@ -50,6 +50,9 @@ public:
     rt::list::ListWidget *listeJournaux() const { return listeJournaux_; }
     rt::list::ListWidget *listeExercices() const { return listeExercices_; }
     QTabBar *onglets() const { return onglets_; }
+    // Where tab `onglet` (invoicing::liste::Onglet) stands in the bar, -1
+    // when the journal's type hides it.
+    int rangOnglet(int onglet) const;
     QPushButton *insertButton() const { return insert_; }
     QPushButton *changeButton() const { return change_; }
     QPushButton *deleteButton() const { return delete_; }
@@ -84,6 +87,7 @@ private:
     void choisirJournal();
     void choisirExercice();
     void choisirOnglet(int onglet);
+    void montrerOnglets();
     bool garde();
     void reconstruire(int start);
     void lireTotaux();
@@ -120,7 +124,7 @@ private:
     QString tiers_, budget_, journalTotal_;
     bool rechercheActive_ = false;
     qint64 nombreLignes_ = 0;
-    bool busy_ = false, loaded_ = false, repositionne_ = false;
+    bool busy_ = false, loaded_ = false, repositionne_ = false, reconstruitOnglets_ = false;
 };
 
 // Runs the window in the caller's context, then writes back the chosen

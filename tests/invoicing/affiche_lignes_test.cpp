@@ -302,7 +302,7 @@ protected:
     // Highlights line `id` on tab "Tous les journaux".
     void surLigne(AfficheLignesComptabilite *w, int id)
     {
-        w->onglets()->setCurrentIndex(liste::TousJournaux);
+        w->onglets()->setCurrentIndex(w->rangOnglet(liste::TousJournaux));
         w->browser().setPageSize(50);
         w->browser().reset(rt::list::Browser::Start::Top);
         const int r = rangDe(w->browser(), "ID", QString::number(id));
@@ -389,8 +389,8 @@ TEST_F(LignesComptabilite, OneEntryLineEndToEndFromTheSideBar)
     // A treasury journal: the counterpart on the bank, no second form.
     journal(w, "TBQ");
     ASSERT_TRUE(waitUntil([&] { return w->journal() == u"TBQ"; }));
-    EXPECT_TRUE(w->onglets()->isTabVisible(liste::Tiers));
-    EXPECT_FALSE(w->onglets()->isTabVisible(liste::Budget));
+    EXPECT_GE(w->rangOnglet(liste::Tiers), 0);
+    EXPECT_EQ(w->rangOnglet(liste::Budget), -1);
     gestes = {{"4010000", 4000, 0}};
     appels.clear();
     bar->EXECUTEACTION(bar->id("COMPTA"), bar->id("COMPTA:AJOUTER"), 1, 0);
@@ -467,13 +467,13 @@ TEST_F(LignesComptabilite, TabsAndFiltersOfTreasuryAndOtherJournals)
             journal(w, c.journal);
             ASSERT_TRUE(waitUntil([&] { return w->journal() == QString::fromLatin1(c.journal); }));
         }
-        w->onglets()->setCurrentIndex(c.onglet);
+        w->onglets()->setCurrentIndex(w->rangOnglet(c.onglet));
         if (c.recherche) {
-            w->onglets()->setCurrentIndex(liste::DateMouvement);
+            w->onglets()->setCurrentIndex(w->rangOnglet(liste::DateMouvement));
             w->searchText()->setText(u(c.recherche));
             w->searchButton()->click();
             EXPECT_FALSE(w->searchText()->isEnabled());
-            w->onglets()->setCurrentIndex(c.onglet);
+            w->onglets()->setCurrentIndex(w->rangOnglet(c.onglet));
         }
         std::vector<int> vus = ids(w);
         std::vector<int> attendues = c.lignes;
@@ -485,7 +485,7 @@ TEST_F(LignesComptabilite, TabsAndFiltersOfTreasuryAndOtherJournals)
         EXPECT_EQ(vus, attendues);
         EXPECT_EQ(w->nombreLignes(), qint64(c.lignes.size()));
         if (c.recherche) {
-            w->onglets()->setCurrentIndex(liste::DateMouvement);
+            w->onglets()->setCurrentIndex(w->rangOnglet(liste::DateMouvement));
             w->searchButton()->click();
             EXPECT_TRUE(w->searchText()->text().isEmpty());
         }
@@ -493,9 +493,9 @@ TEST_F(LignesComptabilite, TabsAndFiltersOfTreasuryAndOtherJournals)
     // The balance hidden on "Tous les journaux" for a treasury journal only.
     journal(w, "TBQ");
     ASSERT_TRUE(waitUntil([&] { return w->journal() == u"TBQ"; }));
-    w->onglets()->setCurrentIndex(liste::TousJournaux);
+    w->onglets()->setCurrentIndex(w->rangOnglet(liste::TousJournaux));
     EXPECT_TRUE(w->solde()->isHidden());
-    w->onglets()->setCurrentIndex(liste::DateMouvement);
+    w->onglets()->setCurrentIndex(w->rangOnglet(liste::DateMouvement));
     EXPECT_FALSE(w->solde()->isHidden());
 }
 
