@@ -5,6 +5,8 @@
 // year, its dates, the last piece number and the last matching code.
 // The user level, the print preference and the side bar's number are the
 // ones both programs name in common/program_globals.h.
+#include "runtime/decimal.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -23,5 +25,17 @@ inline int DERNIERNUMEROPIECE = 0;
 inline QString JOURNALVENTE;
 // The tab a caller asks Select_Tiers to open on ("Prod", "Prop", "Clie").
 inline QString CHOIXONGLET;
+
+// The export folder of the current year: CHEMINCOMPTA, a backslash and the year.
+inline QString CHEMINCOMPTAEXPORT;
+// Shared by the bookkeeping window and the entry-line form: the totals of
+// the lines the entry list shows and their balance (credit - debit), the
+// title of the current line's account, and "1" once the form has saved a
+// line of a journal other than treasury (blank after its cancel).
+inline rt::Decimal TOTALDEBIT = rt::Decimal::fromUnits(0, 2);
+inline rt::Decimal TOTALCREDIT = rt::Decimal::fromUnits(0, 2);
+inline rt::Decimal SOLDE = rt::Decimal::fromUnits(0, 2);
+inline QString NOMCOMPTESELECT;
+inline QString FLAGINSERT;
 
 } // namespace invoicing

@@ -2,17 +2,20 @@
 
 #include "runtime/storage/table.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace rt::list {
 
 struct Cond::Node {
-    enum class Kind { Compare, Fields, FirstLetter, And, Or, Not } kind = Kind::Compare;
+    enum class Kind { Compare, Fields, FirstLetter, Contains, And, Or, Not } kind = Kind::Compare;
     FieldRef a, b;
     Op op = Op::Eq;
     Case cs = Case::NoCase;
     std::function<Bound()> value;
     QChar letter;
+    std::vector<Cond::Part> parts;
+    QString separator, text;
     std::shared_ptr<const Node> left, right;
 };
 
@@ -143,6 +146,16 @@ Cond Cond::firstLetter(FieldRef f, QChar letter)
     return Cond(n);
 }
 
+Cond Cond::contains(std::vector<Part> parts, const QString &separator, const QString &text)
+{
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Contains;
+    n->parts = std::move(parts);
+    n->separator = separator;
+    n->text = text.toUpper();
+    return Cond(n);
+}
+
 Cond operator&&(const Cond &a, const Cond &b)
 {
     if (a.isNone())
@@ -174,6 +187,20 @@ Cond operator!(const Cond &a)
     n->kind = Cond::Node::Kind::Not;
     n->left = a.node_;
     return Cond(n);
+}
+
+// A part of a searched concatenation as text.
+static QByteArray partSql(const Cond::Part &p)
+{
+    const QByteArray c = sqlColumn(p.field);
+    if (p.field.text)
+        return "rtrim(" + c + ")";
+    if (p.places <= 0)
+        return "CAST(" + c + " AS TEXT)";
+    const QByteArray unit = QByteArray::number(qint64(std::pow(10, p.places)));
+    const QByteArray zeros(p.places, '0');
+    return "((CASE WHEN " + c + " < 0 THEN '-' ELSE '' END) || (abs(" + c + ") / " + unit + ") || '.' || substr('" +
+           zeros + "' || (abs(" + c + ") % " + unit + "), -" + QByteArray::number(p.places) + "))";
 }
 
 static QByteArray nodeSql(const Cond::Node *n, std::vector<Bound> &binds)
@@ -219,6 +246,20 @@ static QByteArray nodeSql(const Cond::Node *n, std::vector<Bound> &binds)
         binds.push_back(Bound{true, 0, QString(n->letter.toLower())});
         const QByteArray first = "substr(" + sqlColumn(n->a) + ", 1, 1)";
         return "(" + range + "(" + first + " = ? COLLATE BINARY OR " + first + " = ? COLLATE BINARY))";
+    }
+    case K::Contains: {
+        if (n->parts.empty())
+            return "0";
+        QByteArray all;
+        for (size_t i = 0; i < n->parts.size(); ++i) {
+            if (i > 0) {
+                all += " || ? || ";
+                binds.push_back(Bound{true, 0, n->separator});
+            }
+            all += partSql(n->parts[i]);
+        }
+        binds.push_back(Bound{true, 0, n->text});
+        return "(instr(ZKUPPER(" + all + "), ?) > 0)";
     }
     case K::And:
     case K::Or: {

@@ -95,6 +95,14 @@ public:
     static Cond compareFields(FieldRef a, Op op, FieldRef b, Case c = Case::NoCase);
     // The first character of a text field, upper-cased, is `letter`.
     static Cond firstLetter(FieldRef f, QChar letter);
+    // `text` occurs, without regard to case, in the concatenation of
+    // `parts` joined by `separator` (a search over several fields). The
+    // text is a bound value: quotes and separators in it are plain text.
+    struct Part {
+        FieldRef field;
+        int places = -1; // a DECIMAL's places: shown "-12.50"; -1: as stored (text, trailing blanks cut, or number)
+    };
+    static Cond contains(std::vector<Part> parts, const QString &separator, const QString &text);
 
     friend Cond operator&&(const Cond &a, const Cond &b);
     friend Cond operator||(const Cond &a, const Cond &b);

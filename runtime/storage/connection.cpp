@@ -85,6 +85,15 @@ int collateCase(void *, int na, const void *a, int nb, const void *b)
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
+// ZKUPPER(text): the text in capitals, accented letters too (SQLite's own
+// upper() knows ASCII only), for searches that ignore case.
+void sqlUpper(sqlite3_context *c, int, sqlite3_value **v)
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v[0]));
+    const QByteArray up = QString::fromUtf8(t ? t : "").toUpper().toUtf8();
+    sqlite3_result_text(c, up.constData(), int(up.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 static thread_local int openTransactions = 0;
@@ -135,6 +144,8 @@ void registerCollation(sqlite3 *db)
 {
     sqlite3_create_collation_v2(db, "ZKNOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
     sqlite3_create_collation_v2(db, "ZKCASE", SQLITE_UTF8, nullptr, collateCase, nullptr);
+    sqlite3_create_function_v2(db, "ZKUPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlUpper, nullptr,
+                               nullptr, nullptr);
 }
 
 Connection::Connection() : folder_(rt::paths::programFolder())

@@ -69,6 +69,37 @@ TEST_F(ListFixture, ConditionsCompareTextsWithoutCaseAndAgainstAnotherBuffer)
     EXPECT_TRUE(!Cond::equal(field(d, "SEXE"), "M").isNone());
 }
 
+// A search over several fields joined by "|": without regard to case (the
+// accented capitals too), numbers as their digits, and the searched text a
+// bound value, so a quote or the separator in it is plain text.
+TEST_F(ListFixture, ContainsSearchesTheJoinedFieldsWithItsTextAsPlainText)
+{
+    const auto &d = chiens();
+    add({"l'été", "F", "O", 12});
+    add({"ÉTÉ", "M", "O", 0});
+    add({"Rex", "M", "O", 312});
+    add({"Max|x", "M", "O", 0});
+    View v(tables[d]);
+    v.setOrderKey(d.keyIndex("KEY_NOM"));
+    const std::vector<Cond::Part> parts{{field(d, "NOM")}, {field(d, "SEXE")}, {field(d, "PEREID")}};
+    const struct {
+        const char *text;
+        QStringList names;
+    } cases[] = {{"12", {"l'été", "Rex"}},
+                 {"été", {"l'été", "ÉTÉ"}},
+                 {"L'ÉTÉ", {"l'été"}},
+                 {"l'été|f", {"l'été"}},
+                 {"ax|x", {"Max|x"}},
+                 {"'", {"l'été"}},
+                 {"%", {}},
+                 {"nobody", {}}};
+    for (const auto &c : cases) {
+        v.setCondition(Cond::contains(parts, QStringLiteral("|"), QString::fromUtf8(c.text)));
+        ASSERT_EQ(v.open(), 0) << c.text;
+        EXPECT_EQ(readAll(v), c.names) << c.text;
+    }
+}
+
 // The letter's range that lets the key serve a letter tab keeps every name
 // the letter test keeps, at both ends of the alphabet and in either case.
 TEST_F(ListFixture, ALetterFindsItsNamesInEitherCaseAtBothEndsOfTheAlphabet)
