@@ -14,12 +14,12 @@ bool readAgainOnActivation(const QWidget &window, const rt::Context &ctx, const 
 }
 
 void listClosing(QWidget &window, rt::Context &ctx, rt::list::Browser &browser, const QString &section,
-                 int closedEvent, QCloseEvent *e)
+                 int closedEvent, QCloseEvent *e, const QString &iniFile)
 {
-    if (!ctx.closingDown() && THREAD_SIDEPANEL > 0)
+    if (closedEvent > 0 && !ctx.closingDown() && THREAD_SIDEPANEL > 0)
         ctx.contexts().post(THREAD_SIDEPANEL, closedEvent);
     browser.clearSort();
-    INISAVEWINDOW(section, kKennelIni, &window);
+    INISAVEWINDOW(section, iniFile, &window);
     e->accept();
 }
 

@@ -19,17 +19,17 @@ class Browser;
 
 namespace common {
 
-// No request, the window placed where its section of the breeding
-// program's INI file left it, run in the caller's context, and the answer
+// No request, the window placed where its section of the program's INI
+// file (the breeding program's by default) left it, run in the caller's context, and the answer
 // "cancelled" once it has closed (a list chooses nothing).
 template <class Window>
-rt::Task<> runListProcedure(rt::Context &ctx, QString section)
+rt::Task<> runListProcedure(rt::Context &ctx, QString section, QString iniFile = kKennelIni)
 {
     ctx.GLOBALREQUEST = rt::request::None;
     ctx.GLOBALRESPONSE = rt::response::None;
     {
         Window window(ctx);
-        INIRESTOREWINDOW(section, kKennelIni, &window);
+        INIRESTOREWINDOW(section, iniFile, &window);
         co_await ctx.run(window);
     }
     ctx.GLOBALRESPONSE = rt::response::Cancelled;
@@ -42,9 +42,9 @@ rt::Task<> runListProcedure(rt::Context &ctx, QString section)
 bool readAgainOnActivation(const QWidget &window, const rt::Context &ctx, const QEvent *e, bool readOnce);
 
 // A list window closing: the side bar learns it (`closedEvent` posted to
-// its thread) unless the program is closing down, the header order is
-// dropped, the placement saved under `section`.
+// its thread; 0: it is not told) unless the program is closing down, the
+// header order is dropped, the placement saved under `section` of `iniFile`.
 void listClosing(QWidget &window, rt::Context &ctx, rt::list::Browser &browser, const QString &section,
-                 int closedEvent, QCloseEvent *e);
+                 int closedEvent, QCloseEvent *e, const QString &iniFile = kKennelIni);
 
 } // namespace common

@@ -24,6 +24,8 @@ void ListWindow::postedEvent(int number)
 {
     if (number == rt::event::Refresh)
         refresh(true);
+    else if (number == rt::event::Close)
+        close(); // the side bar's "Fermer"
     else if (parts_.insert)
         sideBarTask(number, parts_.browser->count(), parts_.insert, parts_.change, parts_.remove, this);
 }
