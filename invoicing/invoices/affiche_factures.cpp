@@ -199,11 +199,11 @@ void ListeFactures::build()
     c.push_back({u("Livré le"), date("DATE_LIV"), QStringLiteral("00/00/0000"), QStringLiteral("FAC:DATE_LIV"),
                  field(d, "DATE_LIV")});
     for (const char *f : {"PRENOM", "NOM"}) {
-        ListColumn col{QString(), texte(1, f, 20), QString(12, u'n'), QStringLiteral("TIE:") + s(f), field(tie, s(f), 1)};
+        ListColumn col{QString(), texte(1, f, 20), QString(10, u'n'), QStringLiteral("TIE:") + s(f), field(tie, s(f), 1)};
         col.group = QStringLiteral("Client");
         c.push_back(col);
     }
-    ListColumn chien{QString(), texte(0, "NOMCHIEN", 80), QString(22, u'n'), QStringLiteral("FAC:NOMCHIEN"),
+    ListColumn chien{QString(), texte(0, "NOMCHIEN", 80), QString(16, u'n'), QStringLiteral("FAC:NOMCHIEN"),
                      field(d, "NOMCHIEN")};
     chien.group = QStringLiteral("Chien / Marchandises");
     c.push_back(chien);
@@ -335,7 +335,7 @@ void ListeFactures::buildPanels(QBoxLayout *into)
                                 return role == Qt::DisplayRole ? QVariant(rt::db::trimRight(r.records[0].text("ARTICLE")))
                                                                : QVariant();
                             },
-                            QString(20, u'n'), QStringLiteral("LIF:ARTICLE"), field(lif, "ARTICLE")});
+                            QString(12, u'n'), QStringLiteral("LIF:ARTICLE"), field(lif, "ARTICLE")});
     desc.columns.push_back({QStringLiteral("PU"), decimal("PU_TTC"), QStringLiteral("-99 999,99"),
                             QStringLiteral("LIF:PU_TTC"), field(lif, "PU_TTC"), droite});
     desc.columns.push_back({QStringLiteral("TVA (%)"), decimal("TAUX_TVA"), QStringLiteral("99,99"),

@@ -14,6 +14,7 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -177,7 +178,7 @@ TEST_F(ListeDesFactures, APostedInvoiceIsRefusedOnEveryPathToAChangeOrADelete)
         {"Ctrl+Enter", [&] { QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier); }, change,
          u("Modification interdite!")},
         {"Delete", [&] { QTest::keyClick(view, Qt::Key_Delete); }, remove, u("Suppression interdite!")},
-        {"popup Modifier", [&] { window->changeButton()->click(); }, change, u("Modification interdite!")},
+        {"the button the popup presses", [&] { window->changeButton()->click(); }, change, u("Modification interdite!")},
     };
     for (const auto &p : paths) {
         testsupport::MessageAnswers answers;
@@ -338,3 +339,50 @@ TEST_F(ListeDesFactures, AddOnTheClientTabPrimesTheTabsClient)
 }
 
 } // namespace
+
+namespace {
+
+// A double click in the middle of a header's section.
+void doubleClickHeader(QTableView *view, int section)
+{
+    QHeaderView *header = view->horizontalHeader();
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                       QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                              header->height() / 2));
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// Three double clicks on one header: ascending, descending, then the tab's
+// order again; on the invoice list and on the lines list alike.
+TEST_F(ListeDesFactures, TheHeaderOrderCyclesOnBothLists)
+{
+    facture(1, 0, "M", 999999, "Croquettes", "N", 45003);
+    facture(2, 0, "M", 999999, "Croquettes", "N", 45001);
+    facture(3, 0, "M", 999999, "Croquettes", "N", 45002);
+    ligne(3, 500, 2000);
+    ligne(3, 12000, 2000);
+    ligne(3, 1000, 2000);
+    open();
+    ASSERT_EQ(highlighted(), 3);
+    ASSERT_TRUE(waitUntil([&] { return window->lignes()->browser().page().size() == 3; }));
+    const struct {
+        QTableView *view;
+        rt::list::Browser *browser;
+        int section;
+        const char *order;
+    } cases[] = {
+        {window->list()->view(), &window->factures(), 2, "+FAC:DATE_FACT"},
+        {window->list()->view(), &window->factures(), 2, "-FAC:DATE_FACT"},
+        {window->list()->view(), &window->factures(), 2, ""},
+        {window->lignes()->list()->view(), &window->lignes()->browser(), 4, "+LIF:TOTAL_LIGNE_TTC"},
+        {window->lignes()->list()->view(), &window->lignes()->browser(), 4, "-LIF:TOTAL_LIGNE_TTC"},
+        {window->lignes()->list()->view(), &window->lignes()->browser(), 4, ""},
+    };
+    for (const auto &c : cases) {
+        doubleClickHeader(c.view, c.section);
+        EXPECT_EQ(c.browser->orderText(), c.order);
+    }
+    EXPECT_EQ(numeros(), (std::vector<qint64>{1, 2, 3})); // the number order again
+}
