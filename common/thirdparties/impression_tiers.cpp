@@ -1,5 +1,6 @@
 #include "common/thirdparties/impression_tiers.h"
 
+#include "common/messages/standardwarning.h"
 #include "common/tables/declarations.h"
 #include "runtime/picture.h"
 
@@ -80,6 +81,13 @@ rt::Task<Result> imprimerTiers(rt::Context &ctx, impression::Programme programme
 {
     impression::Preparation prep(ctx, {&common::PROPRIETAIRES(), &common::TIERS()}, std::move(programme));
     Table &tie = prep.table(common::TIERS());
+    // The list is headed by the kennel's identity: without its settings
+    // record nothing is printed.
+    if (prep.prete() && prep.sansParametres()) {
+        common::STANDARDWARNING(35, common::PROPRIETAIRES().messageName());
+        ctx.GLOBALRESPONSE = rt::response::Cancelled;
+        co_return Result{};
+    }
 
     Procedure p;
     p.layout = layoutTiers();

@@ -12,6 +12,7 @@
 #include "runtime/report/await.h"
 #include "tests/invoicing/rapport_run.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/message_answers.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/program_folder.h"
 
@@ -94,6 +95,24 @@ TEST_F(ListeContacts, ThePreviewSwitchAndNoNamedThirdParty)
     t.setText("NOM", QString());
     ASSERT_EQ(t.put(), 0);
     const auto rien = executer(Programme::facturation(), QStringLiteral("rien.pdf"));
+    EXPECT_EQ(rien.reponse, 2);
+    EXPECT_EQ(ui.previews, 0);
+    EXPECT_FALSE(QFile::exists(ui.fileName));
+}
+
+// Without the kennel's settings record the list is not printed: the user is
+// told which table.
+TEST_F(ListeContacts, NoSettingsRecordIsToldAndNothingPrinted)
+{
+    data.thirdParty({.id = 1, .nom = "Martin"});
+    rt::db::Table &zmx = data.table(common::PROPRIETAIRES());
+    ASSERT_EQ(zmx.set(-1), 0);
+    ASSERT_EQ(zmx.next(), 0);
+    ASSERT_EQ(zmx.deleteRecord(), 0);
+    zmx.close();
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, common::PROPRIETAIRES().messageName());
+    const auto rien = executer(Programme::facturation(), QStringLiteral("sans_parametres.pdf"));
     EXPECT_EQ(rien.reponse, 2);
     EXPECT_EQ(ui.previews, 0);
     EXPECT_FALSE(QFile::exists(ui.fileName));
