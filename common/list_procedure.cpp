@@ -14,12 +14,12 @@ bool readAgainOnActivation(const QWidget &window, const rt::Context &ctx, const 
 }
 
 void listClosing(QWidget &window, rt::Context &ctx, rt::list::Browser &browser, const QString &section,
-                 int closedEvent, QCloseEvent *e, const QString &ini)
+                 int closedEvent, QCloseEvent *e, const QString &iniFile)
 {
-    if (closedEvent && !ctx.closingDown() && THREAD_SIDEPANEL > 0)
+    if (closedEvent > 0 && !ctx.closingDown() && THREAD_SIDEPANEL > 0)
         ctx.contexts().post(THREAD_SIDEPANEL, closedEvent);
     browser.clearSort();
-    INISAVEWINDOW(section, ini, &window);
+    INISAVEWINDOW(section, iniFile, &window);
     e->accept();
 }
 

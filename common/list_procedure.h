@@ -19,18 +19,17 @@ class Browser;
 
 namespace common {
 
-// No request, the window placed where its section of the breeding
-// program's INI file left it, run in the caller's context, and the answer
+// No request, the window placed where its section of the program's INI
+// file (the breeding program's by default) left it, run in the caller's context, and the answer
 // "cancelled" once it has closed (a list chooses nothing).
-// The invoicing program's lists name its own INI file.
 template <class Window>
-rt::Task<> runListProcedure(rt::Context &ctx, QString section, QString ini = kKennelIni)
+rt::Task<> runListProcedure(rt::Context &ctx, QString section, QString iniFile = kKennelIni)
 {
     ctx.GLOBALREQUEST = rt::request::None;
     ctx.GLOBALRESPONSE = rt::response::None;
     {
         Window window(ctx);
-        INIRESTOREWINDOW(section, ini, &window);
+        INIRESTOREWINDOW(section, iniFile, &window);
         co_await ctx.run(window);
     }
     ctx.GLOBALRESPONSE = rt::response::Cancelled;
@@ -43,9 +42,9 @@ rt::Task<> runListProcedure(rt::Context &ctx, QString section, QString ini = kKe
 bool readAgainOnActivation(const QWidget &window, const rt::Context &ctx, const QEvent *e, bool readOnce);
 
 // A list window closing: the side bar learns it (`closedEvent` posted to
-// its thread; 0: nothing told) unless the program is closing down, the
-// header order is dropped, the placement saved under `section` of `ini`.
+// its thread; 0: it is not told) unless the program is closing down, the
+// header order is dropped, the placement saved under `section` of `iniFile`.
 void listClosing(QWidget &window, rt::Context &ctx, rt::list::Browser &browser, const QString &section,
-                 int closedEvent, QCloseEvent *e, const QString &ini = kKennelIni);
+                 int closedEvent, QCloseEvent *e, const QString &iniFile = kKennelIni);
 
 } // namespace common

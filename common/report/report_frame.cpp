@@ -54,6 +54,7 @@ Preparation::Preparation(rt::Context &ctx, const std::vector<const rt::db::Table
     const int rc = parametres.lire();
     if (rc == rt::db::kNotAvailable) {
         zmx.record().clear();
+        sansParametres_ = true;
     } else if (rc != rt::db::kOk) {
         common::STANDARDWARNING(35, zmx.decl().messageName());
         return;

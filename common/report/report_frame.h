@@ -54,6 +54,8 @@ public:
     // The print preference read with the settings record.
     const QString &skipPrevisualisation() const { return skip_; }
     const Programme &programme() const { return programme_; }
+    // The settings table held no record (the identity is then blank).
+    bool sansParametres() const { return sansParametres_; }
 
 private:
     rt::db::TableSet &tables_;
@@ -62,6 +64,7 @@ private:
     QString skip_;
     Programme programme_;
     bool prete_ = false;
+    bool sansParametres_ = false;
 };
 
 

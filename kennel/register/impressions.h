@@ -9,6 +9,7 @@
 //
 // The second form of each runs with given answers instead of the program's
 // windows (tests, runs without a user) and returns the run's result too.
+#include "common/thirdparties/impression_tiers.h"
 #include "kennel/register/report_frame.h"
 
 namespace kennel {
@@ -31,7 +32,8 @@ rt::Task<rt::report::Result> Impression_Reproducteurs(rt::Context &ctx, impressi
 rt::Task<> Impression_Chiots(rt::Context &ctx);
 rt::Task<rt::report::Result> Impression_Chiots(rt::Context &ctx, impression::Sortie sortie);
 
-// "Liste des contacts": every third party in name order.
+// "Liste des contacts" (common/thirdparties/impression_tiers.h) as the
+// breeding program prints it.
 rt::Task<> Impression_Tiers(rt::Context &ctx);
 rt::Task<rt::report::Result> Impression_Tiers(rt::Context &ctx, impression::Sortie sortie);
 
@@ -46,8 +48,6 @@ struct RefTiers {
     QString ligne3;
 };
 RefTiers refTiers(rt::db::Table &tiers, qint32 id, const QString &qualite);
-// A telephone number laid into the digit pattern of the contact list.
-QString telephone(const QString &stocke);
 } // namespace impression
 
 } // namespace kennel

@@ -1,7 +1,7 @@
 #pragma once
 // What the list windows the side bar drives share: the posted events (1023
-// reads the list again, 1024..1026 are the side bar's tasks, 1028 closes
-// the window), the first fill
+// reads the list again, 1024..1026 are the side bar's tasks, 1028 closes the
+// window as its close box does), the first fill
 // once the window shows (from the first row, then on the last page), and a
 // read that fails: warned once, then the window closes.
 #include <QWidget>

@@ -14,11 +14,14 @@
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "common/thirdparties/affiche_tiers.h"
+#include "invoicing/invoices/affiche_factures.h"
 
 #include "runtime/context.h"
 #include "runtime/date.h"
 #include "runtime/instance.h"
 #include "runtime/process.h"
+#include "runtime/list/embedded_list.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/kennel_data.h"
@@ -301,6 +304,34 @@ TEST_F(InvoicingFrame, MenuItemsRunTheirProceduresAndLockWhileAListIsOpen)
     fenetreOuverte("Liste_Transport")->close();
     ASSERT_TRUE(attendre([&] { return frame->commande("?PARAMETRAGE")->isEnabled(); }));
     EXPECT_TRUE(frame->commande("?UTILITAIRESGESTIONCOMPTABLE")->isEnabled());
+}
+
+// The bar's groups "Liste factures" and "Tiers" open this program's lists:
+// the invoices, and the third parties with each client's pieces.
+TEST_F(InvoicingFrame, TheInvoiceAndThirdPartyGroupsOpenTheirLists)
+{
+    remettre(true);
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    invoicing::OUTLOOKBAR1 *bar = barre(frame);
+    auto ouverte = [](auto *type) {
+        using W = std::remove_pointer_t<decltype(type)>;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *l = qobject_cast<W *>(w); l && l->isVisible())
+                return l;
+        return static_cast<W *>(nullptr);
+    };
+    bar->EXECUTEACTION(bar->id("LISTE_FACTURES"), 0, 1, 0);
+    ASSERT_TRUE(attendre([&] { return ouverte(static_cast<invoicing::ListeFactures *>(nullptr)) != nullptr; }));
+    EXPECT_EQ(bar->FILLETHREAD.context()->name(), "Affiche_Factures");
+    bar->EXECUTEACTION(bar->id("TIERS"), 0, 1, 0);
+    common::ListeTiers *tiers = nullptr;
+    ASSERT_TRUE(attendre([&] { return (tiers = ouverte(static_cast<common::ListeTiers *>(nullptr))) != nullptr; }));
+    EXPECT_TRUE(tiers->invoices() && tiers->invoices()->isVisible());
+    EXPECT_EQ(tiers->printButton(), nullptr);
+    ASSERT_TRUE(attendre([&] { return !ouverte(static_cast<invoicing::ListeFactures *>(nullptr)); }));
+    bar->EXECUTEACTION(bar->id("TIERS"), bar->id("TIERS:FERMER"), 1, 0);
+    ASSERT_TRUE(attendre([&] { return !ouverte(static_cast<common::ListeTiers *>(nullptr)); }));
 }
 
 // A name nobody registered shows message 6.
