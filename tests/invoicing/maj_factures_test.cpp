@@ -711,6 +711,30 @@ TEST_F(FormulaireFacture, DeletingASaleGivesThePuppyBackAndRemovesTheBuyersLink)
     EXPECT_EQ(compter(common::REPROD_PROP()), 1); // the kennel's link stays
 }
 
+TEST_F(FormulaireFacture, AnAnimalMissingFromTheRegisterIsToldOnceTheDeleteIsDone)
+{
+    // Puppy 7 has no register entry.
+    data.puppy({.id = 7, .nom = "Vagabond", .client = 3})
+        .row(common::FACTURES(), {{"NUM_FACT", 47}, {"LIB_FACT", "FACTURE"}, {"NUM_CLI_FACT", 3},
+                                  {"FICHIERORIGINE", "C"}, {"ID_CHIEN", 7}, {"TOTAL_FACT", 30000},
+                                  {"DATE_FACT", rt::date::today()}, {"FLAG_ENREG", "O"}, {"FLAG_COMPTABILISATION", "N"}});
+    fermer();
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, u("Vous avez demandé de supprimer"));
+    answers.answer(rt::msg::Ok, u("Animal non trouvé"));
+    EXPECT_FALSE(ouvrir(rt::request::Delete, 47));
+    ASSERT_TRUE(fini());
+    EXPECT_EQ(call_->response, rt::response::Completed);
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[1].caption, u("Veuillez vérifier le livre ES"));
+    EXPECT_FALSE(invoicing::lireDocumentFacture(tables, 47)); // the rest was done
+    rt::db::Table &chiot = tables[common::CHIOTS()];
+    ASSERT_EQ(chiot.open(), 0);
+    chiot.setInteger(s("ID"), 7);
+    ASSERT_EQ(chiot.get(s("KEY_ID")), 0);
+    EXPECT_EQ(chiot.integer(s("ID_CLIENT")), 0);
+}
+
 TEST_F(FormulaireFacture, TheColourListOffersTheColoursAndPrintsTheOneChosen)
 {
     data.row(common::COULEURS(), {{"LIBELLE", "Tricolore"}}).row(common::COULEURS(), {{"LIBELLE", "Blanc"}});
