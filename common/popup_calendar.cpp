@@ -1,6 +1,7 @@
 #include "common/popup_calendar.h"
 
 #include "runtime/date.h"
+#include "runtime/date_picker_hook.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
 #include "runtime/window.h"
@@ -316,6 +317,12 @@ void PopupCalendar::syncBoxes()
 void runPopupCalendar(std::int32_t date, const PopupCalendar::Writer &write, int yPos,
                       QWidget *parent)
 {
+    // Tests answer the picker without its window (testsupport::DateAnswers).
+    if (const rt::datepicker::Hook &hook = rt::datepicker::hook()) {
+        if (const std::optional<std::int32_t> picked = hook(date))
+            write(*picked);
+        return;
+    }
     PopupCalendar picker(date, write, yPos, parent);
     picker.exec();
 }

@@ -238,7 +238,8 @@ Resultat passerDans(rt::db::TableSet &tables, const Ecriture &ecriture)
     else if (rc != rt::db::kNotAvailable)
         return annuler(echecStockage(lignes));
 
-    const std::int32_t aujourdhui = rt::date::fromQDate(QDate::currentDate());
+    const std::int32_t aujourdhui =
+        rt::date::fromQDate(ecriture.creation.isValid() ? ecriture.creation : QDate::currentDate());
     int etape = 0;
     for (size_t i = 0; i < ecriture.lignes.size(); ++i) {
         const LigneEcriture &l = ecriture.lignes[i];
@@ -261,6 +262,7 @@ Resultat passerDans(rt::db::TableSet &tables, const Ecriture &ecriture)
         // Bank and cash lines wait for their reconciliation.
         if (common::classeCompte(l.compte) == 5)
             lignes.setText(QStringLiteral("FLAGRAPPROCHEMENT"), QStringLiteral("N"));
+        lignes.setText(QStringLiteral("FLAGLETTRAGE"), l.flagLettrage);
         if (lignes.add() != 0)
             return annuler(echecStockage(lignes));
         fait.ids.push_back(id++);

@@ -61,6 +61,8 @@ struct LigneEcriture {
     QString analytique;
     QString modeReglement;
     QDate echeance;
+    // LCP:FLAGLETTRAGE: "N" for a third party's line awaiting its matching.
+    QString flagLettrage{};
 };
 
 struct Ecriture {
@@ -70,6 +72,8 @@ struct Ecriture {
     // The piece given, or blank: the year's counter raised gives it.
     QString piece;
     std::vector<LigneEcriture> lignes;
+    // The lines' creation day; today when null.
+    QDate creation{};
 };
 
 // Posts the lines of one entry of one year; in a treasury journal each line

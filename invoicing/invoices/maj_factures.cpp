@@ -1,14 +1,19 @@
 #include "invoicing/invoices/maj_factures.h"
 
 #include "invoicing/invoices/amorcage.h"
+#include "invoicing/invoices/effets_vente.h"
 #include "invoicing/invoices/enregistrement_facture.h"
 #include "invoicing/invoices/exercice_clos.h"
 #include "invoicing/invoices/impression_facture.h"
 #include "invoicing/invoices/montants.h"
+#include "invoicing/invoices/sauvegarde_facture.h"
+#include "invoicing/invoices/transfert_facture.h"
 #include "invoicing/invoices/vente_lue.h"
+#include "invoicing/frame/invoicing_globals.h"
 #include "invoicing/lookups/recherches_elevage.h"
 
 #include "common/form/form_services.h"
+#include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/tables/codes_tva.h"
 #include "common/tables/declarations.h"
@@ -29,6 +34,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -57,8 +63,11 @@ struct ListeBrouillon {
     QLabel *titre = nullptr;
     QTableWidget *table = nullptr;
     QPushButton *ajouter = nullptr, *modifier = nullptr, *supprimer = nullptr;
+    std::vector<int> exemples_; // the width of each column's widest example
 
-    void construire(QWidget *parent, const char *nom, const QStringList &colonnes)
+    // `exemples`: the widest value each column shows, so that at the
+    // window's default size every column is seen whole.
+    void construire(QWidget *parent, const char *nom, const QStringList &colonnes, const QStringList &exemples)
     {
         titre = new QLabel(parent);
         table = nomme(new QTableWidget(0, int(colonnes.size()), parent), nom);
@@ -68,12 +77,31 @@ struct ListeBrouillon {
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->verticalHeader()->hide();
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        table->horizontalHeader()->setStretchLastSection(true);
+        // The last column takes what is left; the table is as wide as all need.
+        table->horizontalHeader()->setSectionResizeMode(int(colonnes.size()) - 1, QHeaderView::Stretch);
         ajouter = nomme(new QPushButton(s("Ajouter"), parent), (QByteArray(nom) + "_AJOUTER").constData());
         modifier = nomme(new QPushButton(s("Modifier"), parent), (QByteArray(nom) + "_MODIFIER").constData());
         supprimer = nomme(new QPushButton(s("Supprimer"), parent), (QByteArray(nom) + "_SUPPRIMER").constData());
         for (auto *b : {ajouter, modifier, supprimer})
             b->setAutoDefault(false);
+        const QFontMetrics fm = table->fontMetrics();
+        const int marge = 2 * table->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table) +
+                          2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 2;
+        for (int c = 0; c < int(colonnes.size()); ++c)
+            exemples_.push_back(fm.horizontalAdvance(c < exemples.size() ? exemples[c] : QString()) + marge);
+        ajuster();
+    }
+    // As wide as its columns need, the rows shown included.
+    void ajuster()
+    {
+        int largeur = 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const int besoin = std::max({table->horizontalHeader()->sectionSizeHint(c),
+                               static_cast<QAbstractItemView *>(table)->sizeHintForColumn(c),
+                               c < int(exemples_.size()) ? exemples_[size_t(c)] : 0});
+            largeur += besoin;
+        }
+        table->setMinimumWidth(largeur);
     }
     QWidget *boite(QWidget *parent)
     {
@@ -98,6 +126,7 @@ struct ListeBrouillon {
                 table->setItem(r, c, new QTableWidgetItem(lignes[size_t(r)][c]));
         if (!lignes.empty())
             table->setCurrentCell(std::clamp(courante, 0, int(lignes.size()) - 1), 0);
+        ajuster();
         const bool vide = lignes.empty();
         modifier->setEnabled(!vide && edition);
         supprimer->setEnabled(!vide && edition);
@@ -156,6 +185,7 @@ protected:
         reglements_ = lu_.reglements;
         (void)common::CodesTva::lire(tablesDe(context()), codes_);
         dateVerifiee_ = qint32(record().integer(s("DATE_FACT")));
+        lireCouleurs();
         calculer();
     }
 
@@ -166,7 +196,8 @@ protected:
         const bool complet = estComplet(record().text(s("LIB_FACT")), qint32(record().integer(s("ID_CHIEN"))),
                                         qint32(record().integer(s("NUM_CLI_FACT"))), totaux_);
         okButton()->setEnabled(complet && !vue);
-        transfert_->setEnabled(false); // posting comes with the bookkeeping of sales
+        transfert_->setEnabled(complet && !vue && kindComptabilise(record().text(s("LIB_FACT"))) &&
+                               record().text(s("FLAG_COMPTABILISATION")).trimmed() != s("O"));
         impression_->setEnabled(complet && record().text(s("FLAG_ENREG")).trimmed() == s("O") && !recordChanged() &&
                                 !brouillonChange());
         lignes_ui_.ajouter->setEnabled(!vue);
@@ -181,10 +212,14 @@ protected:
         totalTva_->setText(montant(totaux_.totalTva));
         const bool marchandises = record().text(s("FICHIERORIGINE")) == s("M");
         vaccin_->setVisible(!marchandises);
+        couleurBoite_->setVisible(!marchandises);
+        montrerCouleur();
     }
 
     bool validate() override
     {
+        // Only the OK pressed by the posting posts.
+        poster_ = std::exchange(transfertDemande_, false);
         calculer();
         if (!erreurTotaux_.isEmpty()) {
             rt::msg::show(windowTitle(), erreurTotaux_);
@@ -196,15 +231,40 @@ protected:
     rt::Task<bool> beforeWrite() override
     {
         Record &r = record();
+        const bool poster = std::exchange(poster_, false);
         r.setText(s("FLAG_ENREG"), s("O"));
         DocumentFacture doc;
         doc.facture = r;
         doc.lignes = lignes_;
         doc.reglements = reglements_;
-        const ResultatEnregistrement res = enregistrerFacture(tablesDe(context()), lu_, doc);
+        // The animals' buffers are the caller's: the effects of the sale
+        // read and write through the same instances.
+        const Record chiot = tableOf(common::CHIOTS()).record();
+        const Record reproducteur = tableOf(common::REPRODUCTEURS()).record();
+        const std::optional<Transfert> transfert = poster ? transfertPrepare_ : std::nullopt;
+        const SauvegardeFacture fait =
+            sauvegarderFacture(tablesDe(context()), lu_, doc, transfert, codes_, rt::date::today());
+        tableOf(common::CHIOTS()).record() = chiot;
+        tableOf(common::REPRODUCTEURS()).record() = reproducteur;
+        const ResultatEnregistrement &res = fait.enregistrement;
+        if (fait.refus) {
+            rt::msg::show(fait.refus->titre, fait.refus->texte);
+            r.setText(s("FLAG_ENREG"), lu_.facture ? lu_.facture->text(s("FLAG_ENREG")) : s("N"));
+            redisplay();
+            co_return false;
+        }
         switch (res.issue) {
         case IssueEnregistrement::Enregistre:
+            r.setText(s("FLAG_COMPTABILISATION"), transfert ? s("O") : r.text(s("FLAG_COMPTABILISATION")));
             r.setInteger(s("NUM_FACT"), res.numero);
+            if (transfert) {
+                // The program's copy of the piece counter follows the year's.
+                if (transfert->exercice == DERNIEREXERCICEUTILISE && fait.dernierePiece >= 0)
+                    DERNIERNUMEROPIECE = fait.dernierePiece;
+                rt::msg::show(u("Transfert en comptabilité"), u("Transfert en comptabilité terminé"),
+                              rt::msg::Icon::Information);
+            }
+            direEffetsVente(fait.effets);
             co_return true;
         case IssueEnregistrement::ModifieAilleurs:
             services().message(38);
@@ -222,7 +282,7 @@ protected:
             services().message(32);
             break;
         case IssueEnregistrement::Echec:
-            services().message(request() == rt::request::Insert ? 14 : 16);
+            services().message(request() == rt::request::Insert ? 14 : 16, fait.tableEchec);
             break;
         }
         r.setText(s("FLAG_ENREG"), lu_.facture ? lu_.facture->text(s("FLAG_ENREG")) : s("N"));
@@ -324,6 +384,21 @@ private:
         animal_ = nomme(new QLabel(this), "NOMCHIEN");
         vendu->addWidget(animal_, 1);
         main->addLayout(vendu);
+        // The colour printed on the invoice: one of the colours list, the
+        // animal's own at first; it is not stored.
+        couleurBoite_ = new QWidget(this);
+        auto *hc = new QHBoxLayout(couleurBoite_);
+        hc->setContentsMargins(0, 0, 0, 0);
+        couleur_ = nomme(new QComboBox(couleurBoite_), "COULEUR");
+        couleur_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        hc->addWidget(new QLabel(s("Couleur :"), couleurBoite_));
+        hc->addWidget(couleur_);
+        hc->addStretch(1);
+        main->addWidget(couleurBoite_);
+        connect(couleur_, &QComboBox::activated, this, [this](int index) {
+            couleurChoisie_ = couleur_->itemText(index);
+            redisplay();
+        });
         connect(chiot_, &QPushButton::clicked, this, [this] { context().spawn(choisirChiot()); });
         connect(reproducteur_, &QPushButton::clicked, this, [this] { context().spawn(choisirReproducteur()); });
         connect(marchandises_, &QPushButton::clicked, this, [this] { choisirMarchandises(); });
@@ -357,8 +432,10 @@ private:
         main->addWidget(vaccin_);
 
         // The two lists of the draft.
-        lignes_ui_.construire(this, "LIGNES", {u("Quantité"), s("Article"), s("P.U. TTC"), s("Code"), s(" (%)")});
-        reglements_ui_.construire(this, "REGLEMENTS", {s("Nombre"), u("Mode règlement"), s("Montant"), u("Tiré")});
+        lignes_ui_.construire(this, "LIGNES", {u("Quantité"), s("Article"), s("P.U. TTC"), s("Code"), s(" (%)")},
+                              {s("999"), s("Chiot Beagle"), s("99999,99"), s("5"), s("20,00")});
+        reglements_ui_.construire(this, "REGLEMENTS", {s("Nombre"), u("Mode règlement"), s("Montant"), u("Tiré")},
+                                  {s("99"), s("CHEQUE"), s("99999,99"), s("DUPONT")});
         auto *listes = new QHBoxLayout;
         listes->addWidget(lignes_ui_.boite(this), 3);
         listes->addWidget(reglements_ui_.boite(this), 2);
@@ -412,7 +489,43 @@ private:
         setOkButton(ok);
         setCancelButton(abandon);
         connect(impression_, &QPushButton::clicked, this, [this] { context().spawn(imprimer()); });
+        connect(transfert_, &QPushButton::clicked, this, [this] { transferer(); });
     }
+
+    // --- Posting -------------------------------------------------------------------
+
+    // The checks, the question, then the save with the entries in its
+    // transaction; a refusal keeps the form as it is.
+    void transferer()
+    {
+        const PreparationTransfert p = preparerTransfert(tablesDe(context()), record(), lignes_, codes_);
+        if (p.refus) {
+            rt::msg::show(p.refus->titre, p.refus->texte);
+            return;
+        }
+        const rt::msg::Box question{u("Confirmation"), u("Confirmez-vous le transfert de | cette facture en comptabilité?"),
+                                    rt::msg::Icon::Question, rt::msg::Yes | rt::msg::No, rt::msg::No};
+        if (rt::msg::show(question, this) != rt::msg::Yes)
+            return;
+        transfertPrepare_ = p.transfert;
+        transfertDemande_ = true;
+        ok();
+    }
+
+public:
+    // The sale given back, in the delete's transaction.
+    rt::form::WriteWith deleteWith() override
+    {
+        rt::form::WriteWith w;
+        w.tables = tablesVente();
+        w.write = [this, avant = record()](QString *failed) {
+            return appliquerVente(tablesDe(context()), &avant, nullptr, rt::date::today(), &effetsSuppression_, failed);
+        };
+        return w;
+    }
+    const EffetsVente &effetsSuppression() const { return effetsSuppression_; }
+
+private:
 
     // --- The draft and its amounts -------------------------------------------------
 
@@ -552,6 +665,7 @@ private:
             chiot.record().clear();
             rienVendu();
         } else {
+            oublierCouleur();
             record().setText(s("FICHIERORIGINE"), s("C"));
             record().setInteger(s("ID_CHIEN"), chiot.integer(s("ID")));
             record().setMemo(s("COMMENTAIRES"), chiot.memo(s("GARANTIESUP")));
@@ -575,6 +689,7 @@ private:
             rep.record().clear();
             rienVendu();
         } else {
+            oublierCouleur();
             record().setText(s("FICHIERORIGINE"), s("R"));
             record().setInteger(s("ID_CHIEN"), rep.integer(s("ID")));
         }
@@ -586,6 +701,7 @@ private:
         if (vendRefuse("chien"))
             return;
         Record &r = record();
+        oublierCouleur();
         r.setText(s("FICHIERORIGINE"), s("M"));
         r.setInteger(s("ID_CHIEN"), 999999);
         r.setText(s("BUT_FACT"), s("NON CONCERNE"));
@@ -612,6 +728,41 @@ private:
         record().setInteger(s("DATE_LIV"), date);
         redisplay();
         return true;
+    }
+
+    // --- The colour -------------------------------------------------------------
+
+    // The colours list in its order; an empty list leaves no colour.
+    void lireCouleurs()
+    {
+        rt::db::TableSet &tables = tablesDe(context());
+        common::OpenTables ouvertes(tables, {&common::COULEURS()});
+        rt::db::Table &t = tables[common::COULEURS()];
+        QStringList couleurs;
+        if (t.set(common::COULEURS().keyIndex(s("KEYLIBELLE"))) == rt::db::kOk)
+            while (t.next() == rt::db::kOk)
+                if (const QString c = t.text(s("LIBELLE")).trimmed(); !c.isEmpty())
+                    couleurs << c;
+        couleur_->clear();
+        couleur_->addItems(couleurs);
+        if (couleurs.isEmpty())
+            couleurChoisie_ = QString();
+    }
+
+    // Another animal: its own colour, while the list has any.
+    void oublierCouleur()
+    {
+        if (couleur_->count() > 0)
+            couleurChoisie_.reset();
+    }
+
+    QString couleurImprimee() const { return couleurChoisie_.value_or(description_.couleur.trimmed()); }
+
+    void montrerCouleur()
+    {
+        const QSignalBlocker bloque(couleur_);
+        couleur_->setCurrentIndex(couleur_->findText(couleurImprimee()));
+        couleur_->setEnabled(request() != rt::request::View);
     }
 
     // --- Lines and payments, in the draft -------------------------------------------
@@ -685,7 +836,9 @@ private:
 
     rt::Task<> imprimer()
     {
-        const auto facture = lireFactureImprimee(tablesDe(context()), qint32(record().integer(s("NUM_FACT"))));
+        auto facture = lireFactureImprimee(tablesDe(context()), qint32(record().integer(s("NUM_FACT"))));
+        if (facture)
+            facture->vente.couleur = couleurImprimee();
         if (facture)
             co_await Impression_Facture(context(), *facture);
         redisplay();
@@ -702,7 +855,13 @@ private:
     QLabel *client_ = nullptr, *animal_ = nullptr, *totalHt_ = nullptr, *totalTva_ = nullptr, *totalTtc_ = nullptr;
     QPushButton *chiot_ = nullptr, *reproducteur_ = nullptr, *marchandises_ = nullptr;
     QPushButton *impression_ = nullptr, *transfert_ = nullptr;
+    std::optional<Transfert> transfertPrepare_;
+    bool transfertDemande_ = false, poster_ = false;
+    EffetsVente effetsSuppression_;
     QGroupBox *vaccin_ = nullptr;
+    QWidget *couleurBoite_ = nullptr;
+    QComboBox *couleur_ = nullptr;
+    std::optional<QString> couleurChoisie_; // none: the animal's own
 };
 
 } // namespace
@@ -722,6 +881,8 @@ rt::Task<> MAJ_Factures(rt::Context &ctx)
     }
     FicheFacture form(ctx);
     co_await form.exec();
+    if (request == rt::request::Delete && ctx.GLOBALRESPONSE == rt::response::Completed)
+        direEffetsVente(form.effetsSuppression());
 }
 ZK_PROCEDURE(MAJ_Factures);
 

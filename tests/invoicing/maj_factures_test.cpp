@@ -4,9 +4,9 @@
 #include "invoicing/invoices/maj_factures.h"
 
 #include "invoicing/invoices/enregistrement_facture.h"
+#include "invoicing/frame/invoicing_globals.h"
 
 #include "common/integrity/relations.h"
-#include "common/popup_calendar.h"
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -14,9 +14,11 @@
 #include "runtime/form/form.h"
 #include "runtime/list/condition.h"
 #include "runtime/paths.h"
+#include "runtime/picture.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/close_contexts.h"
+#include "tests/support/date_answers.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -25,6 +27,7 @@
 #include "tests/support/wait.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +92,9 @@ protected:
             .thirdParty({.id = 3, .nom = "DURAND"})
             .thirdParty({.id = 4, .nom = "MARTIN"})
             .puppy({.id = 5, .nom = "Filou", .sexe = "M", .more = {{"ID_RESERVATION", 4}, {"RACE", "Beagle"}}})
+            // Its register entry and its link to the kennel.
+            .row(common::LIVREES(), {{"ID", 1}, {"IDCHIEN", 500005}, {"FICHIERORIGINE", "C"}, {"NOM", "Filou"}})
+            .row(common::REPROD_PROP(), {{"ID", 1}, {"IDCHIEN", 500005}, {"TIERSID", 1}, {"ACTUEL", "1"}})
             // A saved invoice of goods: a line of 500.00 at 20 %, paid 200.00.
             .row(common::FACTURES(), {{"NUM_FACT", 41}, {"LIB_FACT", "FACTURE"}, {"NUM_CLI_FACT", 3},
                                       {"FICHIERORIGINE", "M"}, {"ID_CHIEN", 999999}, {"TOTAL_FACT", 50000},
@@ -111,7 +117,8 @@ protected:
     {
         for (const auto *d : {&common::CODESTVA(), &common::LIVRAISONS(), &common::BUT(), &common::TIERS(),
                               &common::CHIOTS(), &common::FACTURES(), &common::LIGNESFACTURES(),
-                              &common::REGLEMENTS(), &common::EXERCICESCOMPTABLES()})
+                              &common::REGLEMENTS(), &common::EXERCICESCOMPTABLES(), &common::LIVREES(),
+                              &common::REPROD_PROP(), &common::PLANCOMPTABLE(), &common::COULEURS()})
             tables[*d].close();
     }
 
@@ -250,11 +257,17 @@ TEST_F(FormulaireFacture, OneInvoiceEndToEndFromTheFormsOpeningToItsSave)
     QWidget *r = nouveauReglement(f, "20,00");
     testsupport::expectNothingClipped(r);
     validerReglement(f, r, 1);
+    // Both lists show every column whole at the default size.
+    for (const char *liste : {"LIGNES", "REGLEMENTS"}) {
+        auto *t = dans<QTableWidget>(f, liste);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return t->horizontalHeader()->length() <= t->viewport()->width(); }))
+            << liste << " " << t->horizontalHeader()->length() << " > " << t->viewport()->width();
+    }
     EXPECT_TRUE(dans<QPushButton>(f, "BUTTONOK")->isEnabled());
     EXPECT_FALSE(dans<QPushButton>(f, "REGLEMENTS_AJOUTER")->isEnabled());
     EXPECT_TRUE(dans<QPushButton>(f, "REGLEMENTS_MODIFIER")->isEnabled()); // a payment may still be corrected
     EXPECT_FALSE(dans<QPushButton>(f, "BUTTONIMPRESSION")->isEnabled()); // not saved yet
-    EXPECT_FALSE(dans<QPushButton>(f, "BUTTONTRANSFERT")->isEnabled());
+    EXPECT_TRUE(dans<QPushButton>(f, "BUTTONTRANSFERT")->isEnabled());   // complete: it may be posted
     EXPECT_EQ(compter(common::LIGNESFACTURES()), 1); // still a draft
 
     dans<QPushButton>(f, "BUTTONOK")->click();
@@ -280,6 +293,22 @@ TEST_F(FormulaireFacture, OneInvoiceEndToEndFromTheFormsOpeningToItsSave)
     EXPECT_EQ(doc->reglements[0].integer(s("DATEFACTURE")), fac.integer(s("DATE_FACT")));
     EXPECT_EQ(doc->reglements[0].text(s("MODE")).trimmed(), s("CHEQUE"));
     EXPECT_EQ(doc->reglements[0].text(s("NOMTIRE")).trimmed(), s("MARTIN"));
+    // The sale reached the breeding data in the same save.
+    rt::db::Table &chiot = tables[common::CHIOTS()];
+    ASSERT_EQ(chiot.open(), 0);
+    chiot.setInteger(s("ID"), 5);
+    ASSERT_EQ(chiot.get(s("KEY_ID")), 0);
+    EXPECT_EQ(chiot.integer(s("ID_CLIENT")), 4);
+    EXPECT_EQ(chiot.text(s("CAUSESORTIE")).trimmed(), s("V"));
+    EXPECT_EQ(chiot.integer(s("ID_RESERVATION")), 0);
+    EXPECT_EQ(chiot.record().decimal(s("PRIXVENTE")).toString(), s("20,00"));
+    rt::db::Table &les = tables[common::LIVREES()];
+    ASSERT_EQ(les.open(), 0);
+    les.setInteger(s("ID"), 1);
+    ASSERT_EQ(les.get(s("KEY_ID")), 0);
+    EXPECT_EQ(les.text(s("TYPESORTIE")), s("C"));
+    EXPECT_EQ(les.integer(s("CLIENTID")), 4);
+    EXPECT_EQ(compter(common::REPROD_PROP()), 2);
 }
 
 TEST_F(FormulaireFacture, OnlyAnExactPaymentAllowsTheSaveAndClosesThePaymentsAdd)
@@ -377,8 +406,7 @@ TEST_F(FormulaireFacture, TheSoldAnimalOfASavedInvoiceCannotBeChanged)
     EXPECT_EQ(apres->facture->integer(s("ID_CHIEN")), 999999);
 }
 
-// Still to finish: the typed date's check is not reached offscreen yet.
-TEST_F(FormulaireFacture, DISABLED_ADateInAClosedYearIsRefusedTypedAndPicked)
+TEST_F(FormulaireFacture, ADateInAClosedYearIsRefusedTypedAndPicked)
 {
     data.row(common::EXERCICESCOMPTABLES(), {{"ANNEE", 2020}, {"FLAGCLOTURE", "O"}});
     fermer();
@@ -388,27 +416,35 @@ TEST_F(FormulaireFacture, DISABLED_ADateInAClosedYearIsRefusedTypedAndPicked)
     const QString aujourdhui = date->text();
     QApplication::setActiveWindow(f);
     {
+        // A typed date is judged once the focus has left it.
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Ok, u("O - 2020|Cet exercice est clôturé!"));
         taper(date, s("15/06/2020"));
         QTest::keyClick(date, Qt::Key_Tab);
-        ASSERT_EQ(answers.shown().size(), 1u);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
         EXPECT_EQ(answers.shown()[0].caption, s("Date invalide"));
         EXPECT_EQ(date->text(), aujourdhui);
     }
     {
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Ok, u("O - 2020|Cet exercice est clôturé!"));
-        QMetaObject::invokeMethod(dans<QPushButton>(f, "BUTTONDATE_FACT"), &QPushButton::click, Qt::QueuedConnection);
-        common::PopupCalendar *cal = nullptr;
-        ASSERT_TRUE(testsupport::waitUntil([&] {
-            cal = qobject_cast<common::PopupCalendar *>(QApplication::activeModalWidget());
-            return cal != nullptr;
-        }));
-        cal->yearBox()->setValue(2020);
-        QTest::keyClick(cal, Qt::Key_Return);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
+        testsupport::DateAnswers dates;
+        dates.next(rt::date::fromYmd(2020, 6, 15));
+        dans<QPushButton>(f, "BUTTONDATE_FACT")->click();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].caption, s("Date invalide"));
         EXPECT_EQ(date->text(), aujourdhui);
+        ASSERT_EQ(dates.asked().size(), 1u);
+        EXPECT_EQ(dates.asked()[0], rt::date::today()); // it opened on the date as it was
+    }
+    {
+        // An open year's date is taken, the delivery date with it.
+        testsupport::DateAnswers dates;
+        const std::int32_t demain = rt::date::today() + 1;
+        dates.next(demain);
+        dans<QPushButton>(f, "BUTTONDATE_FACT")->click();
+        EXPECT_EQ(date->text(), rt::picture::formatDate(demain, u"@d6"));
+        EXPECT_EQ(dans<QLineEdit>(f, "DATE_LIV")->text(), date->text());
     }
     testsupport::MessageAnswers answers;
     answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
@@ -542,6 +578,189 @@ TEST_F(FormulaireFacture, TheHistoryKeyInEachForm)
     devise->setFocus();
     QTest::keyClick(devise, Qt::Key_Apostrophe, Qt::ControlModifier);
     EXPECT_EQ(devise->text(), s("dollars"));
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+}
+
+// A paid invoice of goods for a client without an account: 120.00 at 20 %
+// on 7010000, paid; the chart, the VAT account and this year's sales
+// journal at piece 4.
+class TransfertDepuisLeFormulaire : public FormulaireFacture {
+protected:
+    void SetUp() override
+    {
+        FormulaireFacture::SetUp();
+        annee_ = rt::date::year(rt::date::today());
+        for (const char *c : {"4110000", "7010000", "4457100"})
+            data.row(common::PLANCOMPTABLE(), {{"COMPTE", c}, {"INTITULE", c}});
+        data.thirdParty({.id = 6, .nom = "Leroy", .more = {{"COMPTE", "4110000"}}})
+            .row(common::EXERCICESCOMPTABLES(), {{"ANNEE", annee_}, {"DERNIERNUMEROPIECE", 4}, {"JOURNALVENTE", "VVT"}, {"FLAGCLOTURE", "N"}})
+            .row(common::FACTURES(), {{"NUM_FACT", 44}, {"LIB_FACT", "FACTURE"}, {"NUM_CLI_FACT", 3},
+                                      {"FICHIERORIGINE", "M"}, {"ID_CHIEN", 999999}, {"TOTAL_FACT", 12000},
+                                      {"DATE_FACT", rt::date::today()}, {"FLAG_ENREG", "O"}, {"MARK_FACT", "O"},
+                                      {"FLAG_COMPTABILISATION", "N"}, {"DEVISE", "euro(s)"}, {"NBREGLEMENT", 1},
+                                      {"LIVRAIS_FACT", "PRIS A L'ELEVAGE"}, {"BUT_FACT", "NON CONCERNE"}})
+            .row(common::LIGNESFACTURES(), {{"ID", 8}, {"NUM_FACT", 44}, {"QUANTITE", 1}, {"ARTICLE", "Croquettes"},
+                                            {"PU_TTC", 12000}, {"TAUX_TVA", 2000}, {"TOTAL_LIGNE_TTC", 12000},
+                                            {"COMPTEVENTE", "7010000"}, {"FLAGCOMPTAB", "N"}})
+            .row(common::REGLEMENTS(), {{"NFICHE", 10}, {"NFACTURE", 44}, {"NOMBRE", 1}, {"MODE", "CAISSE"},
+                                        {"MONTANT", 12000}, {"NCLIENT", 3}});
+        // The VAT code of 20 % credits 4457100.
+        rt::db::Table &codes = tables[common::CODESTVA()];
+        ASSERT_EQ(codes.open(), 0);
+        codes.setInteger(s("ID"), 1);
+        ASSERT_EQ(codes.get(s("KEY_ID")), 0);
+        codes.setText(s("COMPTE_TVA_CREDIT"), s("4457100"));
+        ASSERT_EQ(codes.put(), 0);
+        fermer();
+        ancienneAnnee_ = invoicing::DERNIEREXERCICEUTILISE;
+        anciennePiece_ = invoicing::DERNIERNUMEROPIECE;
+        invoicing::DERNIEREXERCICEUTILISE = annee_;
+        invoicing::DERNIERNUMEROPIECE = 4;
+    }
+    void TearDown() override
+    {
+        invoicing::DERNIEREXERCICEUTILISE = ancienneAnnee_;
+        invoicing::DERNIERNUMEROPIECE = anciennePiece_;
+        FormulaireFacture::TearDown();
+    }
+
+    int annee_ = 0, ancienneAnnee_ = 0, anciennePiece_ = 0;
+};
+
+TEST_F(TransfertDepuisLeFormulaire, ARefusalKeepsTheFormThenThePostingSavesTheInvoiceWithItsEntries)
+{
+    QWidget *f = ouvrir(rt::request::Change, 44);
+    ASSERT_TRUE(f);
+    auto *transfert = dans<QPushButton>(f, "BUTTONTRANSFERT");
+    ASSERT_TRUE(transfert->isEnabled());
+    {
+        // DURAND has no account: refused, the form stays as it was.
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, u("Ce client n'a pas de compte"));
+        transfert->click();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].caption, s("Erreur de compte"));
+    }
+    EXPECT_FALSE(call_->done);
+    auto tiers = choisirTiers(6);
+    dans<QPushButton>(f, "BUTTONCLIENT")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "CLIENT")->text().contains(s("Leroy")); }));
+    {
+        // No to the question: nothing happens.
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::No, u("Confirmez-vous le transfert"));
+        transfert->click();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].defaultButton, rt::msg::No);
+    }
+    EXPECT_FALSE(call_->done);
+    EXPECT_EQ(compter(common::LIGNESCOMPTABILITE()), 0);
+
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Yes, u("Confirmez-vous le transfert"));
+    answers.answer(rt::msg::Ok, u("Transfert en comptabilité terminé"));
+    transfert->click();
+    ASSERT_TRUE(fini());
+    EXPECT_EQ(call_->response, rt::response::Completed);
+    EXPECT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(compter(common::LIGNESCOMPTABILITE()), 3);
+    EXPECT_EQ(invoicing::DERNIERNUMEROPIECE, 5); // the program's copy follows the year's
+    const auto doc = invoicing::lireDocumentFacture(tables, 44);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->facture->text(s("FLAG_COMPTABILISATION")), s("O"));
+    EXPECT_EQ(doc->facture->integer(s("NUM_CLI_FACT")), 6);
+    EXPECT_EQ(doc->lignes.at(0).text(s("FLAGCOMPTAB")), s("O"));
+
+    // Posted: the form is refused from now on.
+    answers.answer(rt::msg::Ok, s("Modification interdite!"));
+    EXPECT_FALSE(ouvrir(rt::request::Change, 44));
+    ASSERT_TRUE(fini());
+}
+
+TEST_F(FormulaireFacture, DeletingASaleGivesThePuppyBackAndRemovesTheBuyersLink)
+{
+    data.row(common::FACTURES(), {{"NUM_FACT", 46}, {"LIB_FACT", "FACTURE"}, {"NUM_CLI_FACT", 3},
+                                  {"FICHIERORIGINE", "C"}, {"ID_CHIEN", 5}, {"TOTAL_FACT", 50000},
+                                  {"DATE_FACT", rt::date::today()}, {"FLAG_ENREG", "O"}, {"FLAG_COMPTABILISATION", "N"}})
+        .row(common::REPROD_PROP(), {{"ID", 2}, {"IDCHIEN", 500005}, {"TIERSID", 3}, {"ACTUEL", "1"}});
+    rt::db::Table &chiot = tables[common::CHIOTS()];
+    ASSERT_EQ(chiot.open(), 0);
+    chiot.setInteger(s("ID"), 5);
+    ASSERT_EQ(chiot.get(s("KEY_ID")), 0);
+    chiot.setInteger(s("ID_CLIENT"), 3);
+    chiot.setText(s("CAUSESORTIE"), s("V"));
+    chiot.setInteger(s("DATESORTIE"), rt::date::today());
+    ASSERT_EQ(chiot.put(), 0);
+    fermer();
+
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, u("Vous avez demandé de supprimer"));
+    EXPECT_FALSE(ouvrir(rt::request::Delete, 46));
+    ASSERT_TRUE(fini());
+    EXPECT_EQ(call_->response, rt::response::Completed);
+    EXPECT_FALSE(invoicing::lireDocumentFacture(tables, 46));
+    ASSERT_EQ(chiot.open(), 0);
+    chiot.setInteger(s("ID"), 5);
+    ASSERT_EQ(chiot.get(s("KEY_ID")), 0);
+    EXPECT_EQ(chiot.integer(s("ID_CLIENT")), 0);
+    EXPECT_EQ(chiot.integer(s("DATESORTIE")), 0);
+    EXPECT_TRUE(chiot.text(s("CAUSESORTIE")).trimmed().isEmpty());
+    EXPECT_EQ(compter(common::REPROD_PROP()), 1); // the kennel's link stays
+}
+
+TEST_F(FormulaireFacture, AnAnimalMissingFromTheRegisterIsToldOnceTheDeleteIsDone)
+{
+    // Puppy 7 has no register entry.
+    data.puppy({.id = 7, .nom = "Vagabond", .client = 3})
+        .row(common::FACTURES(), {{"NUM_FACT", 47}, {"LIB_FACT", "FACTURE"}, {"NUM_CLI_FACT", 3},
+                                  {"FICHIERORIGINE", "C"}, {"ID_CHIEN", 7}, {"TOTAL_FACT", 30000},
+                                  {"DATE_FACT", rt::date::today()}, {"FLAG_ENREG", "O"}, {"FLAG_COMPTABILISATION", "N"}});
+    fermer();
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, u("Vous avez demandé de supprimer"));
+    answers.answer(rt::msg::Ok, u("Animal non trouvé"));
+    EXPECT_FALSE(ouvrir(rt::request::Delete, 47));
+    ASSERT_TRUE(fini());
+    EXPECT_EQ(call_->response, rt::response::Completed);
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[1].caption, u("Veuillez vérifier le livre ES"));
+    EXPECT_FALSE(invoicing::lireDocumentFacture(tables, 47)); // the rest was done
+    rt::db::Table &chiot = tables[common::CHIOTS()];
+    ASSERT_EQ(chiot.open(), 0);
+    chiot.setInteger(s("ID"), 7);
+    ASSERT_EQ(chiot.get(s("KEY_ID")), 0);
+    EXPECT_EQ(chiot.integer(s("ID_CLIENT")), 0);
+}
+
+TEST_F(FormulaireFacture, TheColourListOffersTheColoursAndPrintsTheOneChosen)
+{
+    data.row(common::COULEURS(), {{"LIBELLE", "Tricolore"}}).row(common::COULEURS(), {{"LIBELLE", "Blanc"}});
+    rt::db::Table &chiot = tables[common::CHIOTS()];
+    ASSERT_EQ(chiot.open(), 0);
+    chiot.setInteger(s("ID"), 5);
+    ASSERT_EQ(chiot.get(s("KEY_ID")), 0);
+    chiot.setText(s("COULEUR"), s("Tricolore"));
+    ASSERT_EQ(chiot.put(), 0);
+    fermer();
+    testsupport::TypedProcedureSubstitute<Cond, QString> chiots(
+        s("Select_Chiots"), [&](rt::Context &ctx, Cond, QString) { return choisir(ctx, &common::CHIOTS(), 5); });
+    QWidget *f = ouvrir(rt::request::Insert);
+    ASSERT_TRUE(f);
+    dans<QPushButton>(f, "BUTTONCHIOT")->click();
+    auto *couleur = dans<QComboBox>(f, "COULEUR");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return couleur->currentText() == s("Tricolore"); }));
+    EXPECT_EQ(couleur->count(), 2);
+    EXPECT_EQ(couleur->itemText(0), s("Blanc")); // in the list's order
+    EXPECT_FALSE(couleur->isEditable());         // only an entry of the list
+    couleur->setCurrentIndex(0);
+    Q_EMIT couleur->activated(0);
+    EXPECT_EQ(couleur->currentText(), s("Blanc"));
+    // Goods have no colour.
+    dans<QPushButton>(f, "BUTTONMARCHANDISES")->click();
+    EXPECT_FALSE(couleur->isVisibleTo(f));
     testsupport::MessageAnswers answers;
     answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
     dans<QPushButton>(f, "BUTTONANNULER")->click();
