@@ -302,6 +302,11 @@ public:
         l->addLayout(boutons);
 
         connect(afficher_, &QPushButton::clicked, this, [this] { lire(); });
+        // The page follows the list's height: more rows around the same ones.
+        connect(liste_, &rt::list::ListWidget::pageSizeChanged, this, [this] {
+            browser_->readPage(rt::list::Browser::Start::Around);
+            liste_->sync();
+        });
         connect(fermer_, &QPushButton::clicked, this, &QWidget::close);
         connect(choixDu, &QPushButton::clicked, this, [this] { ctx_.spawn(choisir(compteDu_)); });
         connect(choixAu, &QPushButton::clicked, this, [this] { ctx_.spawn(choisir(compteAu_)); });
@@ -340,6 +345,18 @@ public:
 
     rt::list::ListWidget *liste() const { return liste_; }
     QLineEdit *compteDu() const { return compteDu_; }
+
+protected:
+    // Shown at its size: the page as many rows as the list holds.
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        browser_->setPageSize(std::max(1, liste_->visibleRows()));
+        browser_->readPage(rt::list::Browser::Start::Top);
+        liste_->sync();
+    }
+
+public:
     QLineEdit *compteAu() const { return compteAu_; }
     QLineEdit *journal() const { return journal_; }
 

@@ -11,6 +11,7 @@
 #include "tests/invoicing/deux_exercices.h"
 #include "tests/invoicing/dossier_compta.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/list_models.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/wait.h"
 
@@ -97,6 +98,10 @@ TEST_F(FenetresTest, LedgerListsTheSelectionAndShowsALineByTheViewer)
     auto *liste = w->findChild<rt::list::ListWidget *>();
     ASSERT_NE(liste, nullptr);
     EXPECT_EQ(liste->browser().count(), 6);
+    // The page fills the list's height.
+    EXPECT_GT(liste->visibleRows(), 1);
+    EXPECT_EQ(testsupport::pageTexts(liste->browser(), "AFFECTATIONCOMPTE").size(),
+              std::min<qsizetype>(6, liste->visibleRows()));
 
     // A journal and a shorter period: the dates chosen stay the period.
     w->findChild<QLineEdit *>("journal")->setText("T01");
