@@ -308,10 +308,14 @@ void FicheLigne::placer()
         const bool sansPoste = record().text(s("AFFECTATIONCOMPTE")).trimmed().startsWith(u'4');
         poser(analytique_, {dixieme.first, sansPoste ? 0 : dixieme.second * 13 / 10});
     }
+    // OK and Annuler after the last field shown.
     int fin = 0;
-    for (QWidget *w : {static_cast<QWidget *>(mode_), static_cast<QWidget *>(analytique_),
-                       static_cast<QWidget *>(echeance_)})
-        if (w->isVisibleTo(this))
+    for (QWidget *w : {numero_, static_cast<QWidget *>(journal_), static_cast<QWidget *>(piece_),
+                       static_cast<QWidget *>(mouvement_), static_cast<QWidget *>(compte_),
+                       static_cast<QWidget *>(libelle_), static_cast<QWidget *>(debit_),
+                       static_cast<QWidget *>(credit_), static_cast<QWidget *>(echeance_),
+                       static_cast<QWidget *>(analytique_), static_cast<QWidget *>(mode_)})
+        if (!w->isHidden())
             fin = std::max(fin, w->geometry().right() + 1);
     int x = fin + 2;
     for (QPushButton *b : {okButton(), cancelButton()}) {

@@ -61,8 +61,8 @@ public:
         bindText(journal_, s("JOURNAL"), rt::form::Typing::Capitals).named(s("Journal"));
         auto *piece = nomme(new QLineEdit(this), "PIECE");
         bindText(piece, s("PIECE"), rt::form::Typing::Capitals).named(s("N°. de pièce"));
-        auto *exercice = nomme(new QLabel(this), "EXERCICECOMPTABLE");
-        bindDisplay(exercice, s("EXERCICECOMPTABLE"), s("@n4"));
+        exercice_ = nomme(new QLabel(this), "EXERCICECOMPTABLE");
+        auto *exercice = exercice_;
         tete->addWidget(new QLabel(s("Journal :"), this));
         tete->addWidget(journal_);
         tete->addWidget(new QLabel(s("N°. de pièce :"), this));
@@ -73,12 +73,18 @@ public:
 
         auto *dates = new QGroupBox(this);
         auto *fd = new QFormLayout(dates);
-        auto *mouvement = nomme(new QLineEdit(this), "DATEMOUVEMENT");
-        bindDate(mouvement, s("DATEMOUVEMENT"), nomme(new QPushButton(s("..."), this), "CAL_MOUVEMENT"));
-        fd->addRow(s("Date mouvement :"), mouvement);
-        auto *echeance = nomme(new QLineEdit(this), "DATEECHEANCE");
-        bindDate(echeance, s("DATEECHEANCE"), nomme(new QPushButton(s("..."), this), "CAL_ECHEANCE"));
-        fd->addRow(s("Echéance : "), echeance);
+        const auto ligneDate = [&](const char *champ, const char *bouton, const char *legende) {
+            auto *edit = nomme(new QLineEdit(this), champ);
+            auto *calendrier = nomme(new QPushButton(s("..."), this), bouton);
+            calendrier->setAutoDefault(false);
+            bindDate(edit, s(champ), calendrier);
+            auto *rangee = new QHBoxLayout;
+            rangee->addWidget(edit, 1);
+            rangee->addWidget(calendrier);
+            fd->addRow(s(legende), rangee);
+        };
+        ligneDate("DATEMOUVEMENT", "CAL_MOUVEMENT", "Date mouvement :");
+        ligneDate("DATEECHEANCE", "CAL_ECHEANCE", "Echéance : ");
         auto *mode = nomme(new QLineEdit(this), "MODEREGLEMENT");
         bindText(mode, s("MODEREGLEMENT"));
         fd->addRow(s("Mode Règlement :"), mode);
@@ -167,6 +173,7 @@ protected:
         plan.setText(s("COMPTE"), record().text(s("AFFECTATIONCOMPTE")));
         const bool trouve = !record().text(s("AFFECTATIONCOMPTE")).trimmed().isEmpty() && plan.get(s("KEY_COMPTE")) == 0;
         intitule_->setText(trouve ? rt::db::trimRight(plan.text(s("INTITULE"))) : QString());
+        exercice_->setText(QString::number(record().integer(s("EXERCICECOMPTABLE"))));
     }
 
     rt::form::WriteWith writeWith() override
@@ -185,7 +192,7 @@ private:
     std::optional<rt::db::Record> stocke_;
     bool fige_ = false;
     QLineEdit *journal_ = nullptr, *compte_ = nullptr, *sortie_ = nullptr, *entree_ = nullptr;
-    QLabel *intitule_ = nullptr;
+    QLabel *intitule_ = nullptr, *exercice_ = nullptr;
 };
 
 } // namespace
