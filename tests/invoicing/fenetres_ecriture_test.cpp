@@ -248,6 +248,10 @@ TEST_F(FenetresEcriture, ScannedDocumentStoredUnderTheNameOfTheFileWritten)
         }
     }
     EXPECT_FALSE(QFile::exists(QDir(factures).filePath("1.jpg")));
+    // Each stored document's line write is in the usage log; Annuler wrote none.
+    QFile log(invoicing::JournalUtilisations::chemin());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("\"Update\""), 3);
 
     // A folder that cannot be written (a file stands in its place): told,
     // the line as it was.

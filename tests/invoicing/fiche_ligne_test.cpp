@@ -316,6 +316,51 @@ TEST_F(FicheLignes, ChecksOfOkInOrderWithTheirFocus)
     EXPECT_TRUE(lignes().isEmpty());
 }
 
+TEST_F(FicheLignes, JournalQuestionsAskBeforeTheSaveAndNoKeepsTheForm)
+{
+    struct Cas {
+        const char *journal, *compte, *debit, *credit;
+        const char *question;
+        const char *focus; // after No
+    };
+    const Cas cas[] = {
+        {"AAC", "6060000", "", "12", "compte de charge", "MONTANTENTREE"},
+        {"AAC", "4110000", "12", "", "compte client", "MONTANTENTREE"},
+        {"VVT", "7060000", "12", "", "compte de produit", "MONTANTSORTIE"},
+        {"VVT", "4010000", "", "12", "compte fournisseur", "MONTANTENTREE"},
+    };
+    qint64 lignesEcrites = 0;
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.question);
+        invoicing::SELECTIONDERNIERJOURNAL = QString::fromLatin1(c.journal);
+        auto call = appel(rt::request::Insert);
+        QWidget *f = fiche(*call);
+        ASSERT_NE(f, nullptr);
+        taper(f, "AFFECTATIONCOMPTE", c.compte);
+        taper(f, "LIBELLE", "Ligne");
+        for (const auto &[nom, valeur] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"MONTANTSORTIE", c.debit}, {"MONTANTENTREE", c.credit}}) {
+            champ(f, nom)->setReadOnly(false);
+            taper(f, nom, valeur);
+        }
+        // No: the form stays, the focus on the amount named; Yes saves.
+        answers.answer(rt::msg::No, QString::fromUtf8(c.question));
+        bouton(f, "OK")->click();
+        formtest::settle();
+        EXPECT_FALSE(call->done);
+        EXPECT_EQ(answers.shown().back().caption, "Attention!");
+        EXPECT_EQ(QApplication::focusWidget(), champ(f, c.focus));
+        answers.answer(rt::msg::Yes, QString::fromUtf8(c.question));
+        bouton(f, "OK")->click();
+        ASSERT_TRUE(fin(*call));
+        EXPECT_EQ(call->response, rt::response::Completed);
+        EXPECT_TRUE(appelLigne.suivante); // another line of the entry may follow
+        EXPECT_EQ(data.table(common::LIGNESCOMPTABILITE()).records(), ++lignesEcrites);
+    }
+    EXPECT_EQ(totaux("6060000"), "0,00/12,00");
+    EXPECT_EQ(totaux("4110000"), "12,00/0,00");
+}
+
 TEST_F(FicheLignes, PrefilledAmountBalancesTheEntryOnceAndNeverOverATypedOne)
 {
     invoicing::SELECTIONDERNIERJOURNAL = QStringLiteral("AAC");
