@@ -13,6 +13,7 @@
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
+#include "runtime/msgbox.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
 
@@ -174,6 +175,24 @@ protected:
         const bool trouve = !record().text(s("AFFECTATIONCOMPTE")).trimmed().isEmpty() && plan.get(s("KEY_COMPTE")) == 0;
         intitule_->setText(trouve ? rt::db::trimRight(plan.text(s("INTITULE"))) : QString());
         exercice_->setText(QString::number(record().integer(s("EXERCICECOMPTABLE"))));
+    }
+
+    bool validate() override
+    {
+        // A corrected account must be one of the chart: its totals move.
+        const QString compte = record().text(s("AFFECTATIONCOMPTE")).trimmed();
+        if (compte.isEmpty() || !stocke_
+            || compte.compare(stocke_->text(s("AFFECTATIONCOMPTE")).trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+        Table &plan = tableOf(common::PLANCOMPTABLE1_ALIAS());
+        plan.record().clear();
+        plan.setText(s("COMPTE"), compte);
+        if (plan.get(s("KEY_COMPTE")) == 0)
+            return true;
+        rt::msg::show(s("Erreur de compte"), s("Ce compte n'est pas | dans votre Plan Comptable!"),
+                      rt::msg::Icon::Exclamation);
+        placeFocus([this] { compte_->setFocus(Qt::OtherFocusReason); });
+        return false;
     }
 
     rt::form::WriteWith writeWith() override

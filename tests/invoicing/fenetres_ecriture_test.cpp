@@ -170,6 +170,21 @@ TEST_F(FenetresEcriture, ViewFormWritesTheLineAndMovesTotalsOnlyWithAnAmount)
     EXPECT_EQ(lue(3).record().decimal("MONTANTSORTIE").toString(), "35,00");
     EXPECT_EQ(totaux("6060000"), "35,00/0,00");
 
+    // An account the chart does not hold is refused, the form stays.
+    call = appel("Visualisation_Ecriture", rt::request::Change, 3);
+    f = formtest::window<QWidget>(contexts, *call);
+    ASSERT_NE(f, nullptr);
+    taper(f, "AFFECTATIONCOMPTE", "6990000");
+    answers.answer(rt::msg::Ok, QStringLiteral("Plan Comptable"));
+    formtest::control<QPushButton>(f, "OK")->click();
+    formtest::settle();
+    EXPECT_FALSE(call->done);
+    EXPECT_EQ(QApplication::focusWidget(), formtest::control<QLineEdit>(f, "AFFECTATIONCOMPTE"));
+    answers.answer(rt::msg::Yes, QStringLiteral("annuler"));
+    formtest::control<QPushButton>(f, "FERMER")->click();
+    ASSERT_TRUE(fin(*call));
+    EXPECT_EQ(lue(3).text("AFFECTATIONCOMPTE").trimmed(), "6060000");
+
     // A line with a counterpart, a matched line: amount, account and
     // journal read-only; the rest may change.
     Table &t = lue(3);
