@@ -17,8 +17,6 @@ inline quint16 NBCOPIESIMPRESSION = 0;    // FSC:NBCOPIES
 inline QString SELECTIONDERNIERJOURNAL;   // FSC:DERNIERJOURNALUTILISE
 inline QString DERNIERLETTRAGEUTILISE;    // FSC:DERNIERLETTRAGEUTILISE
 inline QString CHEMINCOMPTA;              // FSC:CHEMINCOMPTA
-// The export folder of the year (blank until the bookkeeping window sets it).
-inline QString CHEMINCOMPTAEXPORT;
 // The current fiscal year: the year of the record in use, and its data.
 inline int DERNIEREXERCICEUTILISE = 0;
 inline qint32 DATE_DEBUT = 0;
@@ -28,7 +26,8 @@ inline QString JOURNALVENTE;
 // The tab a caller asks Select_Tiers to open on ("Prod", "Prop", "Clie").
 inline QString CHOIXONGLET;
 
-// The export folder of the current year: CHEMINCOMPTA, a backslash and the year.
+// The export folder of the current year: CHEMINCOMPTA, a backslash and the
+// year (blank until the bookkeeping window sets it).
 inline QString CHEMINCOMPTAEXPORT;
 // Shared by the bookkeeping window and the entry-line form: the totals of
 // the lines the entry list shows and their balance (credit - debit), the
