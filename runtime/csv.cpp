@@ -35,10 +35,44 @@ bool Writer::open(const QString &path) { return openMode(path, QIODevice::WriteO
 
 bool Writer::append(const QString &path) { return openMode(path, QIODevice::WriteOnly | QIODevice::Append); }
 
+bool Writer::openReplacing(const QString &path)
+{
+    close();
+    pending_.clear();
+    device_ = &replacing_;
+    replacing_.setFileName(path);
+    if (!replacing_.open(QIODevice::WriteOnly)) {
+        error_ = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2").arg(path, replacing_.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool Writer::commit()
+{
+    if (!flush()) {
+        close();
+        return false;
+    }
+    if (device_ == &replacing_) {
+        if (!replacing_.commit()) {
+            error_ = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2")
+                         .arg(replacing_.fileName(), replacing_.errorString());
+            device_ = &file_;
+            return false;
+        }
+        device_ = &file_;
+        return true;
+    }
+    close();
+    return true;
+}
+
 bool Writer::openMode(const QString &path, QIODevice::OpenMode mode)
 {
     close();
     pending_.clear();
+    device_ = &file_;
     file_.setFileName(path);
     if (!file_.open(mode)) {
         error_ = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2").arg(path, file_.errorString());
@@ -51,10 +85,12 @@ bool Writer::flush()
 {
     if (pending_.isEmpty())
         return true;
-    const bool written = file_.write(pending_) == pending_.size() && file_.flush();
+    const bool written = device_ == &replacing_ ? replacing_.write(pending_) == pending_.size()
+                                                : file_.write(pending_) == pending_.size() && file_.flush();
     pending_.clear();
     if (!written)
-        error_ = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2").arg(file_.fileName(), file_.errorString());
+        error_ = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2")
+                     .arg(device_ == &replacing_ ? replacing_.fileName() : file_.fileName(), device_->errorString());
     return written;
 }
 
@@ -62,6 +98,12 @@ void Writer::close()
 {
     if (file_.isOpen())
         file_.close();
+    if (replacing_.isOpen()) {
+        // Abandoned: the temporary file goes, the previous file stays.
+        replacing_.cancelWriting();
+        replacing_.commit();
+    }
+    device_ = &file_;
 }
 
 namespace {

@@ -27,6 +27,7 @@
 //   if (reader.unterminated()) ...
 #include <QByteArray>
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,12 @@ public:
     bool open(const QString &path);
     // Opens the file to add lines at its end, creating it when missing.
     bool append(const QString &path);
+    // Writes into a temporary file beside `path` that takes its place only
+    // at commit(): a failed or abandoned write keeps the previous file.
+    bool openReplacing(const QString &path);
+    // The lines kept written out and the file put in place; false (and
+    // errorText()) when it could not be.
+    bool commit();
     // The line is kept until flush().
     void add(const QStringList &values) { pending_ += line(values); }
     // The lines kept so far, appended to the file and dropped: false when
@@ -58,6 +65,8 @@ private:
     bool openMode(const QString &path, QIODevice::OpenMode mode);
 
     QFile file_;
+    QSaveFile replacing_;
+    QIODevice *device_ = &file_;
     QByteArray pending_;
     QString error_;
 };

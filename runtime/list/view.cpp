@@ -72,6 +72,15 @@ void View::setOrderField(FieldRef f, bool descending)
     open_ = false;
 }
 
+void View::setOrderFields(const std::vector<FieldRef> &fields)
+{
+    key_ = -1;
+    order_.clear();
+    for (const FieldRef &f : fields)
+        order_.push_back(Term{f, false});
+    open_ = false;
+}
+
 int View::addComputed(Computed c)
 {
     computed_.push_back(std::move(c));
@@ -287,6 +296,57 @@ std::optional<View::Totals> View::totals(const std::vector<FieldRef> &fields)
     result.emplace();
     result->count = values[0];
     result->sums.assign(values.begin() + 1, values.end());
+    return result;
+}
+
+std::optional<std::vector<View::GroupTotals>> View::totalsBy(const FieldRef &group,
+                                                              const std::vector<FieldRef> &fields)
+{
+    std::optional<std::vector<GroupTotals>> result;
+    if (!open_) {
+        fail(rt::db::makeError(rt::db::kNotOpen));
+        return result;
+    }
+    for (Table *t : tables_)
+        if (t->attachForRead()) {
+            fail(t->error());
+            return result;
+        }
+    const QByteArray g = sqlColumn(group);
+    QByteArray sql = "SELECT " + g + ", count(*)";
+    for (const FieldRef &f : fields)
+        sql += ", ifnull(sum(" + sqlColumn(f) + "),0)";
+    sql += " FROM " + from_ + " WHERE " + where_ + " GROUP BY " + g + " ORDER BY " + g;
+    Error e;
+    Table &main = table();
+    rt::db::Connection::Container *c = main.containerFor(e);
+    sqlite3_stmt *s = c ? main.connection().statement(c, sql, &e) : nullptr;
+    if (!s) {
+        fail(e);
+        return result;
+    }
+    int i = 1;
+    for (const Bound &b : whereBinds_)
+        bind(s, i++, b);
+    std::vector<GroupTotals> rows;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        GroupTotals t;
+        if (group.text)
+            t.group.s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        else
+            t.group.i = sqlite3_column_int64(s, 0);
+        t.count = sqlite3_column_int64(s, 1);
+        for (int col = 0; col < int(fields.size()); ++col)
+            t.sums.push_back(sqlite3_column_int64(s, col + 2));
+        rows.push_back(std::move(t));
+    }
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) {
+        fail(main.connection().errorOf(rc));
+        return result;
+    }
+    result = std::move(rows);
     return result;
 }
 

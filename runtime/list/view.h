@@ -57,6 +57,9 @@ public:
     // The order: a key of table 0, or one field (of any table of the view).
     void setOrderKey(int key);
     void setOrderField(FieldRef f, bool descending);
+    // The order of several fields, ascending, with no key behind it (the
+    // lines of a journal by date, then piece).
+    void setOrderFields(const std::vector<FieldRef> &fields);
     int orderKey() const { return key_; }
 
     // A value computed from the records of a row (a joined parent's full
@@ -124,6 +127,15 @@ public:
         std::vector<qint64> sums;
     };
     std::optional<Totals> totals(const std::vector<FieldRef> &fields);
+    // The same per value of `group` (a field of the view), in the group's
+    // ascending order, read in one statement: a trial balance's debit and
+    // credit per account. Nothing on error (kept in error()).
+    struct GroupTotals {
+        rt::db::Record::Value group;
+        qint64 count = 0;
+        std::vector<qint64> sums;
+    };
+    std::optional<std::vector<GroupTotals>> totalsBy(const FieldRef &group, const std::vector<FieldRef> &fields);
 
     const rt::db::Error &error() const { return error_; }
 

@@ -1,0 +1,185 @@
+#include "invoicing/ledgers/selection.h"
+
+#include "common/tables/compta_conventions.h"
+#include "runtime/date.h"
+
+using rt::list::Cond;
+using rt::list::FieldRef;
+using rt::list::Op;
+using rt::list::View;
+
+namespace invoicing::ledgers {
+
+Periode Periode::de(const QDate &du, const QDate &au)
+{
+    return {du.isValid() ? rt::date::fromQDate(du) : 0, au.isValid() ? rt::date::fromQDate(au) : 0};
+}
+
+Periode anneePrecedente(const Periode &p)
+{
+    const auto recule = [](std::int32_t jour) {
+        const QDate d = rt::date::toQDate(jour);
+        return d.isValid() ? rt::date::fromQDate(d.addYears(-1)) : jour;
+    };
+    return {recule(p.du), recule(p.au)};
+}
+
+bool reporteSolde(const QString &compte)
+{
+    const int classe = common::classeCompte(compte);
+    return classe >= 1 && classe <= 5;
+}
+
+Selection::Selection(rt::db::Table &lignes, Periode periode, Filtre filtre)
+    : lignes_(lignes), periode_(periode), filtre_(std::move(filtre)), vueCompte_(lignes), vueJournal_(lignes)
+{
+}
+
+FieldRef Selection::champ(const char *nom) const
+{
+    return rt::list::field(lignes_.decl(), QString::fromLatin1(nom));
+}
+
+Cond Selection::comptes() const
+{
+    Cond c;
+    const auto et = [&c](const Cond &d) { c = c.isNone() ? d : (c && d); };
+    if (!filtre_.compteDu.trimmed().isEmpty())
+        et(Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Ge, filtre_.compteDu.trimmed()));
+    if (!filtre_.compteAu.trimmed().isEmpty())
+        et(Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Le, filtre_.compteAu.trimmed()));
+    return c;
+}
+
+Cond Selection::conditionPeriode() const
+{
+    Cond c = Cond::compare(champ("DATEMOUVEMENT"), Op::Ge, periode_.du) &&
+             Cond::compare(champ("DATEMOUVEMENT"), Op::Le, periode_.au) &&
+             Cond::compare(champ("JOURNAL"), Op::Ne, common::JOURNAL_CLOTURE);
+    if (!filtre_.journal.trimmed().isEmpty())
+        c = c && Cond::equal(champ("JOURNAL"), filtre_.journal.trimmed());
+    const Cond r = comptes();
+    return r.isNone() ? c : (c && r);
+}
+
+int Selection::echec(const rt::db::Error &e)
+{
+    error_ = e;
+    return e.code ? e.code : -1;
+}
+
+bool Selection::pret()
+{
+    if (lignes_.isOpen() || lignes_.open() == 0)
+        return true;
+    echec(lignes_.error());
+    return false;
+}
+
+std::optional<Totaux> Selection::somme(const Cond &c)
+{
+    if (!pret())
+        return std::nullopt;
+    View v(lignes_);
+    // In the account key's order, so the read may use its index.
+    v.setOrderKey(lignes_.decl().keyIndex(QStringLiteral("KEY_COMPTE")));
+    v.setCondition(c);
+    if (v.open()) {
+        echec(v.error());
+        return std::nullopt;
+    }
+    const auto t = v.totals({champ("MONTANTSORTIE"), champ("MONTANTENTREE")});
+    if (!t) {
+        echec(v.error());
+        return std::nullopt;
+    }
+    return Totaux{t->sums[0], t->sums[1]};
+}
+
+std::optional<Totaux> Selection::report(const QString &compte)
+{
+    if (!reporteSolde(compte))
+        return Totaux{};
+    return somme(Cond::equal(champ("AFFECTATIONCOMPTE"), compte.trimmed()) &&
+                 Cond::compare(champ("DATEMOUVEMENT"), Op::Lt, periode_.du));
+}
+
+std::optional<Totaux> Selection::mouvements(const QString &compte)
+{
+    return somme(Cond::equal(champ("AFFECTATIONCOMPTE"), compte.trimmed()) && conditionPeriode());
+}
+
+std::optional<Totaux> Selection::mouvementsJournal(const QString &journal)
+{
+    if (journal.trimmed().isEmpty() || common::estJournalCloture(journal))
+        return Totaux{};
+    const Selection autre(lignes_, periode_, {filtre_.compteDu, filtre_.compteAu, journal});
+    return somme(autre.conditionPeriode());
+}
+
+std::optional<std::vector<TotauxCompte>> Selection::parCompte()
+{
+    // Carried lines: classes 1 to 5 ("1" <= account < "6"), every journal.
+    const Cond report = Cond::compare(champ("DATEMOUVEMENT"), Op::Lt, periode_.du) &&
+                        Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Ge, QStringLiteral("1")) &&
+                        Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Lt, QStringLiteral("6"));
+    const Cond r = comptes();
+    const Cond c = (r.isNone() ? report : (report && r)) || conditionPeriode();
+    if (!pret())
+        return std::nullopt;
+    View v(lignes_);
+    v.setOrderKey(lignes_.decl().keyIndex(QStringLiteral("KEY_COMPTE")));
+    v.setCondition(c);
+    if (v.open()) {
+        echec(v.error());
+        return std::nullopt;
+    }
+    const auto groupes = v.totalsBy(champ("AFFECTATIONCOMPTE"), {champ("MONTANTSORTIE"), champ("MONTANTENTREE")});
+    if (!groupes) {
+        echec(v.error());
+        return std::nullopt;
+    }
+    std::vector<TotauxCompte> out;
+    out.reserve(groupes->size());
+    for (const View::GroupTotals &g : *groupes)
+        out.push_back({g.group.s, {g.sums[0], g.sums[1]}});
+    return out;
+}
+
+int Selection::page(Ordre ordre, int n, const std::function<bool()> &ligne)
+{
+    Etat &e = etat(ordre);
+    if (e.fini)
+        return 0;
+    View &v = ordre == Ordre::Compte ? vueCompte_ : vueJournal_;
+    if (!e.ouvert) {
+        if (!pret())
+            return error_.code ? error_.code : -1;
+        if (ordre == Ordre::Compte)
+            v.setOrderKey(lignes_.decl().keyIndex(QStringLiteral("KEY_COMPTE")));
+        else
+            v.setOrderFields({champ("JOURNAL"), champ("DATEMOUVEMENT"), champ("PIECE"), champ("ID")});
+        v.setCondition(conditionPeriode());
+        if (v.open())
+            return echec(v.error());
+        e.ouvert = true;
+    }
+    int lues = 0;
+    bool arret = false;
+    const View::RowSink puits = [&] {
+        ++lues;
+        e.ancre = v.anchorOfBuffers();
+        if (!ligne())
+            arret = true;
+        return !arret;
+    };
+    const int rc = e.premier ? v.readFirst(n, true, puits) : v.readFrom(e.ancre, n, true, puits);
+    if (rc)
+        return echec(v.error());
+    e.premier = false;
+    if (!arret && lues < n)
+        e.fini = true;
+    return 0;
+}
+
+} // namespace invoicing::ledgers
