@@ -1,5 +1,6 @@
 #include "invoicing/ledgers/analytique.h"
 #include "invoicing/ledgers/resultats_fenetre.h"
+#include "invoicing/ledgers/selection.h"
 
 #include "invoicing/frame/invoicing_globals.h"
 
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace invoicing::ledgers {
 
@@ -91,24 +93,26 @@ bool lireAnalytique(rt::db::TableSet &tables, const PeriodeExercice &periode, st
     Table &t = tables[common::LIGNECOMPTABILITE_ALIAS_2()];
     if (!t.isOpen() && t.open() != 0)
         return false;
-    t.record().clear();
-    t.setInteger(QStringLiteral("DATEMOUVEMENT"), periode.du);
-    if (t.setFromBuffer(QStringLiteral("KEY_DATEMOUVEMENT")) != 0)
-        return false;
-    int rc;
-    while ((rc = t.next()) == 0) {
-        const std::int32_t date = std::int32_t(t.integer(QStringLiteral("DATEMOUVEMENT")));
-        if (date > periode.au)
-            break;
-        const QString compte = t.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed();
-        const QString journal = t.text(QStringLiteral("JOURNAL")).trimmed();
-        if (!ligneAnalytique(compte, journal))
-            continue;
-        lignes.push_back({t.text(QStringLiteral("AFFECTATIONANALYTIQUE")).trimmed(), date, journal,
-                          t.text(QStringLiteral("PIECE")).trimmed(), compte, t.text(QStringLiteral("LIBELLE")).trimmed(),
-                          t.integer(QStringLiteral("MONTANTSORTIE")), t.integer(QStringLiteral("MONTANTENTREE"))});
+    // The ledger's lines of the period on the accounts of classes 6 and 7.
+    Selection s(t, Periode{periode.du, periode.au}, Filtre{QStringLiteral("6"), QStringLiteral("8"), {}});
+    while (!s.fini(Ordre::Compte)) {
+        const int rc = s.page(Ordre::Compte, 500, [&] {
+            const QString compte = t.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed();
+            const QString journal = t.text(QStringLiteral("JOURNAL")).trimmed();
+            if (ligneAnalytique(compte, journal))
+                lignes.push_back({t.text(QStringLiteral("AFFECTATIONANALYTIQUE")).trimmed(),
+                                  std::int32_t(t.integer(QStringLiteral("DATEMOUVEMENT"))), journal,
+                                  t.text(QStringLiteral("PIECE")).trimmed(), compte,
+                                  t.text(QStringLiteral("LIBELLE")).trimmed(), t.integer(QStringLiteral("MONTANTSORTIE")),
+                                  t.integer(QStringLiteral("MONTANTENTREE"))});
+            return true;
+        });
+        if (rc != 0)
+            return false;
     }
-    return rc == 0 || rc == rt::db::kNotAvailable;
+    std::stable_sort(lignes.begin(), lignes.end(),
+                     [](const LigneAnalytique &a, const LigneAnalytique &b) { return a.date < b.date; });
+    return true;
 }
 
 bool retablirPeriode(rt::db::TableSet &tables)

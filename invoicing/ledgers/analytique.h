@@ -46,8 +46,9 @@ bool ligneAnalytique(const QString &compte, const QString &journal);
 // names it), the posts in name order and "(sans poste)" last, each post's
 // lines in the order given.
 std::vector<Poste> regrouper(const std::vector<LigneAnalytique> &lignes);
-// The lines of the period in date order (through `LIGNECOMPTABILITE_ALIAS_2`,
-// open or opened here); false when the read failed.
+// The lines of the period in date order, read through the ledger selection
+// (`LIGNECOMPTABILITE_ALIAS_2`, open or opened here); false when the read
+// failed.
 bool lireAnalytique(rt::db::TableSet &tables, const PeriodeExercice &periode, std::vector<LigneAnalytique> &lignes);
 
 // After the window: the current year's record read again and the period

@@ -1,4 +1,5 @@
 #include "invoicing/ledgers/resultats.h"
+#include "invoicing/ledgers/selection.h"
 
 #include "invoicing/frame/invoicing_globals.h"
 
@@ -32,44 +33,38 @@ QString echec(const Table &t)
 }
 
 // Per account: the period's movements of the statements' lines, and for
-// the balance sheet what its accounts carry from every earlier line.
+// the balance sheet what its accounts carry from every earlier line too.
 struct Mouvements {
     std::map<QString, Montants> periode;
     std::map<QString, Montants> bilan; // carried + period, classes 1 to 5
 };
 
-void ajouter(std::map<QString, Montants> &m, const QString &compte, std::int64_t debit, std::int64_t credit)
+// The ledger selection's sums per account over one period: the period's
+// movements of the statements' accounts (for treasury one keyed sum each,
+// their carried balance aside) and the balance-sheet accounts' carried
+// balance plus movements.
+bool lire(Table &lignes, const PeriodeExercice &p, Mouvements &m)
 {
-    Montants &t = m[compte];
-    t.debit += debit;
-    t.credit += credit;
-}
-
-// One read of the lines dated up to the period's end, in date order.
-bool lire(Table &lignes, const PeriodeExercice &n, const PeriodeExercice &n1, Mouvements &mn, Mouvements &mn1)
-{
-    lignes.set(QStringLiteral("KEY_DATEMOUVEMENT"));
-    int rc;
-    while ((rc = lignes.next()) == 0) {
-        const std::int32_t date = std::int32_t(lignes.integer(QStringLiteral("DATEMOUVEMENT")));
-        if (date > n.au)
-            break;
-        const QString compte = lignes.text(QStringLiteral("AFFECTATIONCOMPTE")).trimmed();
-        const bool periodeCompte = compteDansPeriode(lignes.text(QStringLiteral("JOURNAL")));
-        const std::int64_t debit = lignes.integer(QStringLiteral("MONTANTSORTIE"));
-        const std::int64_t credit = lignes.integer(QStringLiteral("MONTANTENTREE"));
-        const bool bilan = dansEtat(Etat::Bilan, compte);
-        for (auto [p, m] : {std::pair{&n, &mn}, std::pair{&n1, &mn1}}) {
-            if (date > p->au)
-                continue;
-            const bool dansPeriode = date >= p->du;
-            if (dansPeriode && periodeCompte)
-                ajouter(m->periode, compte, debit, credit);
-            if (bilan && (!dansPeriode || periodeCompte))
-                ajouter(m->bilan, compte, debit, credit);
+    Selection s(lignes, Periode{p.du, p.au});
+    const auto comptes = s.parCompte();
+    if (!comptes)
+        return false;
+    for (const TotauxCompte &c : *comptes) {
+        const QString compte = c.compte.trimmed();
+        const Montants total{c.totaux.debit, c.totaux.credit};
+        if (!reporteSolde(compte)) {
+            m.periode[compte] = total;
+            continue;
+        }
+        m.bilan[compte] = total;
+        if (dansEtat(Etat::Tresorerie, compte)) {
+            const auto mouvements = s.mouvements(compte);
+            if (!mouvements)
+                return false;
+            m.periode[compte] = {mouvements->debit, mouvements->credit};
         }
     }
-    return rc == 0 || rc == rt::db::kNotAvailable;
+    return true;
 }
 
 bool ecrire(Table &t, int annee, const CompteEtat &c)
@@ -178,7 +173,7 @@ QString remplirResultats(rt::db::TableSet &tables, const PeriodeExercice &period
     if (ouvrir(lignes) != 0)
         return echec(lignes);
     Mouvements mn, mn1;
-    if (!lire(lignes, periode, periode.precedente(), mn, mn1))
+    if (!lire(lignes, periode, mn) || !lire(lignes, periode.precedente(), mn1))
         return echec(lignes);
 
     if (tables.begin(tampons) != 0)
@@ -208,7 +203,7 @@ QString remplirResultats(rt::db::TableSet &tables, const PeriodeExercice &period
     return {};
 }
 
-Resultat resultatExercice(rt::db::TableSet &tables)
+ResultatExercice resultatExercice(rt::db::TableSet &tables)
 {
     std::int64_t n = 0, n1 = 0;
     for (Etat e : {Etat::Charges, Etat::Produits}) {

@@ -2,14 +2,15 @@
 // The statements of results of the current fiscal year: the work tables
 // `TAMPON1` (expenses, class 6), `TAMPON2` (income, class 7), `TAMPON3`
 // (treasury, class 5) and `TAMPON4` (balance sheet, classes 1 to 5), filled
-// together from the entry lines, and the three printed statements read from
-// them (expenses, income, balance sheet).
+// together from the ledger selection's sums (selection.h), and the three
+// printed statements read from them (expenses, income, balance sheet).
 //
-//   PeriodeExercice p = periodeCourante(tables);           // the year's dates unless the period says otherwise
+//   PeriodeExercice p = periodeCourante();          // the current year and period
+//   completerPeriode(tables, p);                    // the year's dates where those are 0
 //   QString pourquoi = remplirResultats(tables, p); // one transaction; empty when done
-//   Resultat r = resultatExercice(tables);          // income − expenses
+//   ResultatExercice r = resultatExercice(tables);  // income − expenses
 //
-// Each table holds one record per account with lines, in account order: the
+// Each table holds one record per account with an amount, in account order: the
 // period's debit and credit totals and their balance credit − debit, and the
 // same for the same dates one year earlier ("N-1"). The closing journal
 // "OCL" is left out of the period; the balance sheet's accounts carry every
@@ -86,11 +87,11 @@ QString remplirResultats(rt::db::TableSet &tables, const PeriodeExercice &period
 
 // The year's result: the income's balance plus the expenses' balance (each
 // credit − debit), as the tables hold them.
-struct Resultat {
+struct ResultatExercice {
     rt::Decimal n;
     rt::Decimal n1;
 };
-Resultat resultatExercice(rt::db::TableSet &tables);
+ResultatExercice resultatExercice(rt::db::TableSet &tables);
 
 // Amounts in cents as the statements show them ("-1 234,50"), days as
 // dd/mm/yyyy (blank for 0).

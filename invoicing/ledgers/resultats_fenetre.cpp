@@ -162,7 +162,7 @@ void FenetreResultats::remplir()
         }
         listes_[std::size_t(i)]->setRows(std::move(lignes));
     }
-    const Resultat r = resultatExercice(tables);
+    const ResultatExercice r = resultatExercice(tables);
     resultat_->setText(texteResultat(r.n));
     resultat1_->setText(texteResultat(r.n1));
 }

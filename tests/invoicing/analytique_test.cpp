@@ -1,6 +1,7 @@
 // The analytic results: the lines of classes 6 and 7 per analytic post, the
 // window over a period that it gives back, and the print.
 #include "invoicing/ledgers/analytique.h"
+#include "invoicing/ledgers/selection.h"
 
 #include "invoicing/frame/invoicing_globals.h"
 
@@ -11,7 +12,7 @@
 #include "runtime/report/progress.h"
 #include "runtime/report/ui.h"
 #include "tests/invoicing/dossier_compta.h"
-#include "tests/support/exercices_compta.h"
+#include "tests/invoicing/deux_exercices.h"
 #include "tests/support/close_contexts.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/pdf_tools.h"
@@ -67,7 +68,7 @@ protected:
     void SetUp() override
     {
         DossierCompta::SetUp();
-        exercices.emplace(data, tables);
+        exercices.emplace(data);
         invoicing::DERNIEREXERCICEUTILISE = 2025;
         invoicing::DATE_DEBUT = invoicing::DATE_FIN = 0;
         data.row(common::PLANCOMPTABLE(), {{"COMPTE", "7060000"}, {"INTITULE", "Pensions"}});
@@ -108,16 +109,14 @@ protected:
         return qobject_cast<FenetreAnalytique *>(testsupport::waitForWindow(contexts, numero));
     }
 
-    std::optional<testsupport::ExercicesCompta> exercices; // written once the data files exist
+    std::optional<testsupport::DeuxExercices> exercices; // written once the data files exist
     rt::Contexts contexts;
     int numero = 0;
 };
 
 TEST_F(AnalytiqueTest, ThePostsAddUpToTheLedgersClassSixAndSevenTotals)
 {
-    // Up to the day before the closing journal's line of 31/12, which the
-    // rebuilt totals would count.
-    const PeriodeExercice p{2025, jourDe(2025, 1, 1), jourDe(2025, 12, 30)};
+    const PeriodeExercice p{2025, jourDe(2025, 1, 1), jourDe(2025, 12, 31)};
     std::vector<LigneAnalytique> lignes;
     ASSERT_TRUE(lireAnalytique(tables, p, lignes));
     const std::vector<Poste> postes = regrouper(lignes);
@@ -128,11 +127,17 @@ TEST_F(AnalytiqueTest, ThePostsAddUpToTheLedgersClassSixAndSevenTotals)
         charges += x.charges;
         produits += x.produits;
     }
+    // The ledger's movements of every class 6 and 7 account with lines.
+    Table &l = tables[common::LIGNECOMPTABILITE_ALIAS_2()];
+    Selection s(l, Periode{p.du, p.au});
+    const auto comptes = s.parCompte();
+    ASSERT_TRUE(comptes.has_value());
     std::int64_t classe6 = 0, classe7 = 0;
-    for (const char *c : {"6010000", "7010000", "7060000"}) {
-        const auto [debit, credit] =
-            testsupport::ExercicesCompta::totauxRecalcules(tables, QString::fromLatin1(c), p.du, p.au);
-        (c[0] == '6' ? classe6 : classe7) += c[0] == '6' ? debit - credit : credit - debit;
+    for (const TotauxCompte &c : *comptes) {
+        if (c.compte.startsWith(u'6'))
+            classe6 += c.totaux.debit - c.totaux.credit;
+        else if (c.compte.startsWith(u'7'))
+            classe7 += c.totaux.credit - c.totaux.debit;
     }
     EXPECT_EQ(charges, classe6);
     EXPECT_EQ(produits, classe7);

@@ -1,7 +1,9 @@
 // The statements of results: the four work tables filled from the entry
 // lines, their printed statements grouped by sub-class, and the window.
+#include "invoicing/ledgers/balance.h"
 #include "invoicing/ledgers/resultats.h"
 #include "invoicing/ledgers/resultats_fenetre.h"
+#include "invoicing/ledgers/selection.h"
 
 #include "invoicing/frame/invoicing_globals.h"
 
@@ -13,7 +15,7 @@
 #include "runtime/report/progress.h"
 #include "runtime/report/ui.h"
 #include "tests/invoicing/dossier_compta.h"
-#include "tests/support/exercices_compta.h"
+#include "tests/invoicing/deux_exercices.h"
 #include "tests/support/close_contexts.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/pdf_tools.h"
@@ -116,7 +118,7 @@ protected:
     void SetUp() override
     {
         DossierCompta::SetUp();
-        exercices.emplace(data, tables);
+        exercices.emplace(data);
         invoicing::DERNIEREXERCICEUTILISE = 2025;
         invoicing::DATE_DEBUT = invoicing::DATE_FIN = 0;
         invoicing::CHEMINCOMPTA.clear();
@@ -134,7 +136,18 @@ protected:
         for (const auto &[c, t] : entrees)
             data.row(common::PLANCOMPTABLEMODELE(), {{"COMPTE", c}, {"INTITULE", u(t)}});
     }
-    std::optional<testsupport::ExercicesCompta> exercices; // written once the data files exist
+    // The movements of an account over a period, as the ledger reads them.
+    Totaux grandLivre(const PeriodeExercice &p, const QString &compte)
+    {
+        Table &lignes = tables[common::LIGNECOMPTABILITE_ALIAS_2()];
+        if (!lignes.isOpen()) {
+            EXPECT_EQ(lignes.open(), 0);
+        }
+        Selection s(lignes, Periode{p.du, p.au});
+        return s.mouvements(compte).value_or(Totaux{});
+    }
+
+    std::optional<testsupport::DeuxExercices> exercices; // written once the data files exist
     rt::Contexts contexts;
 };
 
@@ -145,8 +158,16 @@ TEST_F(ResultatsTest, TheClosedYearsResultIsItsClosingResultLine)
     EXPECT_EQ(contenu(tables, Etat::Charges), (QStringList{"6010000 601 0,00/0,00/0,00 300,00/0,00/-300,00"}));
     EXPECT_EQ(contenu(tables, Etat::Produits), (QStringList{"7010000 701 0,00/0,00/0,00 0,00/1000,00/1000,00"}));
     EXPECT_EQ(contenu(tables, Etat::Tresorerie), (QStringList{"5120000 512 0,00/0,00/0,00 1000,00/300,00/-700,00"}));
-    // 4110000 is settled (1000,00 each side): no balance-sheet record.
+    // 4110000 is settled (1000,00 each side): no balance-sheet record, while
+    // the trial balance has one.
     EXPECT_EQ(contenu(tables, Etat::Bilan), (QStringList{"5120000 512 0,00/0,00/0,00 1000,00/300,00/-700,00"}));
+    ASSERT_TRUE(calculerBalance(tables, Periode{jourDe(2024, 1, 1), jourDe(2024, 12, 31)}).ok());
+    Table &balance = tables[common::BALANCE()];
+    balance.record().clear();
+    balance.setText("COMPTE", "4110000");
+    ASSERT_EQ(balance.get("KEY_COMPTE"), 0);
+    EXPECT_EQ(balance.record().decimal("TOTALDEBIT").toString(), QStringLiteral("1000,00"));
+    EXPECT_EQ(balance.record().decimal("TOTALCREDIT").toString(), QStringLiteral("1000,00"));
 
     // The closing's result line: 1200000 credited by the closing journal.
     Table &l = data.table(common::LIGNESCOMPTABILITE());
@@ -172,14 +193,12 @@ TEST_F(ResultatsTest, ExpenseAndIncomeTotalsAreTheLedgersAndNMinusOneTheSameDate
         t.record().clear();
         t.setText("COMPTABILISATION", QString::fromLatin1(compte));
         ASSERT_EQ(t.get("KEY_COMPTABILISATION"), 0);
-        // Neither period holds a closing line: the rebuilt totals are the ledger's.
-        const PeriodeExercice a = p.precedente();
-        const auto n = testsupport::ExercicesCompta::totauxRecalcules(tables, QString::fromLatin1(compte), p.du, p.au);
-        const auto n1 = testsupport::ExercicesCompta::totauxRecalcules(tables, QString::fromLatin1(compte), a.du, a.au);
-        EXPECT_EQ(t.integer("TOTALDEBIT"), n.first) << compte;
-        EXPECT_EQ(t.integer("TOTALCREDIT"), n.second) << compte;
-        EXPECT_EQ(t.integer("TOTALDEBIT0"), n1.first) << compte;
-        EXPECT_EQ(t.integer("TOTALCREDIT0"), n1.second) << compte;
+        const Totaux n = grandLivre(p, QString::fromLatin1(compte));
+        const Totaux n1 = grandLivre(p.precedente(), QString::fromLatin1(compte));
+        EXPECT_EQ(t.integer("TOTALDEBIT"), n.debit) << compte;
+        EXPECT_EQ(t.integer("TOTALCREDIT"), n.credit) << compte;
+        EXPECT_EQ(t.integer("TOTALDEBIT0"), n1.debit) << compte;
+        EXPECT_EQ(t.integer("TOTALCREDIT0"), n1.credit) << compte;
     }
     // The balance sheet carries every earlier line, the 2024 closing's
     // result on 1200000 among them.
