@@ -10,6 +10,8 @@
 #include "runtime/report/await.h"
 #include "runtime/storage/tableset.h"
 
+#include "bench/bench_tables.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -20,19 +22,8 @@ using rt::db::Table;
 
 namespace {
 
-void fail(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
-
-Table &ouverte(rt::db::TableSet &tables, const rt::db::TableDecl &decl)
-{
-    Table &t = tables[decl];
-    if (!t.isOpen() && t.open() != 0)
-        fail("open");
-    return t;
-}
+using bench::fail;
+Table &ouverte(rt::db::TableSet &tables, const rt::db::TableDecl &decl) { return bench::opened(tables, decl); }
 
 void fill(rt::db::TableSet &tables, int factures)
 {

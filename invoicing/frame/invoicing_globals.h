@@ -15,6 +15,8 @@ inline quint16 NBCOPIESIMPRESSION = 0;    // FSC:NBCOPIES
 inline QString SELECTIONDERNIERJOURNAL;   // FSC:DERNIERJOURNALUTILISE
 inline QString DERNIERLETTRAGEUTILISE;    // FSC:DERNIERLETTRAGEUTILISE
 inline QString CHEMINCOMPTA;              // FSC:CHEMINCOMPTA
+// The export folder of the year (blank until the bookkeeping window sets it).
+inline QString CHEMINCOMPTAEXPORT;
 // The current fiscal year: the year of the record in use, and its data.
 inline int DERNIEREXERCICEUTILISE = 0;
 inline qint32 DATE_DEBUT = 0;

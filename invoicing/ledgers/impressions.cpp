@@ -192,7 +192,7 @@ rt::Task<Result> imprimerGrandLivre(rt::Context &ctx, Periode periode, Filtre fi
     Procedure p;
     p.layout = layoutGrandLivre();
     p.common.insert(QStringLiteral("PERIODE"), titrePeriode(periode));
-    p.read = [e, lignes, s, &comptes, &lca]() -> Read {
+    p.read = [e, lignes, s, &comptes]() -> Read {
         if (e->i >= comptes.size())
             return Read::End;
         const QString &compte = comptes[e->i].compte;
@@ -214,7 +214,6 @@ rt::Task<Result> imprimerGrandLivre(rt::Context &ctx, Periode periode, Filtre fi
             return Read::Record;
         }
         e->quoi = Etat::Total;
-        Q_UNUSED(lca);
         return Read::Record;
     };
     p.step = [e, &comptes, &pc1](Composer &c) {

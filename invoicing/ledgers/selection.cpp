@@ -53,8 +53,11 @@ Cond Selection::comptes() const
 
 Cond Selection::conditionPeriode() const
 {
-    Cond c = Cond::compare(champ("DATEMOUVEMENT"), Op::Ge, periode_.du) &&
-             Cond::compare(champ("DATEMOUVEMENT"), Op::Le, periode_.au) &&
+    // The dates as "not before, not after": no date key serves such a term,
+    // so the reads go in the account key's order and a page never sorts the
+    // whole period (the account key holds the date too).
+    Cond c = !Cond::compare(champ("DATEMOUVEMENT"), Op::Lt, periode_.du) &&
+             !Cond::compare(champ("DATEMOUVEMENT"), Op::Gt, periode_.au) &&
              Cond::compare(champ("JOURNAL"), Op::Ne, common::JOURNAL_CLOTURE);
     if (!filtre_.journal.trimmed().isEmpty())
         c = c && Cond::equal(champ("JOURNAL"), filtre_.journal.trimmed());
