@@ -222,6 +222,25 @@ TEST_F(ResultatsTest, EachFillReplacesTheTablesWhole)
     EXPECT_EQ(t.integer("EXERCICECOMPTABLE"), 2025);
 }
 
+TEST_F(ResultatsTest, AFillThatCannotWriteChangesNone)
+{
+    ASSERT_EQ(remplirResultats(tables, exercice(2024)), QString());
+    const QStringList charges = contenu(tables, Etat::Charges), bilan = contenu(tables, Etat::Bilan);
+    // Another program is writing the last of the four tables.
+    rt::db::TableSet autre{std::make_shared<rt::db::Connection>()};
+    Table &t = autre[common::TAMPON4()];
+    ASSERT_EQ(t.open(), 0);
+    ASSERT_EQ(autre.begin({&t}), 0);
+    t.record().clear();
+    t.setText("COMPTABILISATION", "1010000");
+    t.setText("SOUSCLASSE", "101");
+    ASSERT_EQ(t.add(), 0);
+    EXPECT_FALSE(remplirResultats(tables, exercice(2025)).isEmpty());
+    autre.rollback();
+    EXPECT_EQ(contenu(tables, Etat::Charges), charges);
+    EXPECT_EQ(contenu(tables, Etat::Bilan), bilan);
+}
+
 TEST_F(ResultatsTest, AGroupIsTitledByTheModelEntryOfExactlyItsNumber)
 {
     modele({{"6", "Comptes de charges"}, {"60", "Achats"}, {"601", "Achats stockés - Matières premières"},
