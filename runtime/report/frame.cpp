@@ -202,6 +202,7 @@ void Run::output(Target target)
         return;
     }
     QPointer<Run> self(this);
+    ui_.fileFolder = opt_.fileFolder;
     ui_.askFileName(target, [self, target](const QString &name) {
         if (!self)
             return;

@@ -63,6 +63,9 @@ struct Options {
     std::optional<PdfInfo> pdfInfo;
     // Where the progress window's placement is kept, under `procedure`.
     WindowPlacement progressPlacement;
+    // The folder the file dialog of a file target opens in; empty: the
+    // current folder.
+    QString fileFolder;
 };
 
 // "1" (any numeric value other than 0) in the settings' switch means

@@ -73,7 +73,8 @@ void DialogUi::preview(const Document &doc, const std::vector<Target> &targets, 
 void DialogUi::askFileName(Target target, std::function<void(QString)> done)
 {
     const FileTargetDialog cible = fileDialogFor(target);
-    auto *d = new QFileDialog(parent_, cible.caption, QDir::currentPath(), cible.filter);
+    auto *d = new QFileDialog(parent_, cible.caption, fileFolder.isEmpty() ? QDir::currentPath() : fileFolder,
+                             cible.filter);
     d->setAcceptMode(QFileDialog::AcceptSave);
     d->setFileMode(QFileDialog::AnyFile);
     openThen(d, [done](QFileDialog *dlg, bool ok) {

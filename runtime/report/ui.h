@@ -31,6 +31,9 @@ public:
     // when he closes the preview.
     virtual void preview(const Document &doc, const std::vector<Target> &targets, Target current,
                          std::function<void(std::optional<Target>)> done) = 0;
+    // The folder the save dialog opens in (the run's `Options::fileFolder`,
+    // set before it asks); empty: the current folder.
+    QString fileFolder;
     // The save dialog of a file target; done("") when cancelled.
     virtual void askFileName(Target target, std::function<void(QString)> done) = 0;
     // The printer the pages go to; nullptr when there is none (the Ui has

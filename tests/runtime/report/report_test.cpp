@@ -550,6 +550,33 @@ TEST(ReportWindows, ChooserOffersPrintFirst)
     EXPECT_EQ(ch.chosen(), Target::Pdf);
 }
 
+// The save dialog opens in the folder the run names, else in the current one.
+TEST(ReportWindows, TheSaveDialogOpensInTheFolderTheRunNames)
+{
+    QTemporaryDir dossier;
+    for (const QString &voulu : {dossier.path(), QString()}) {
+        DialogUi ui;
+        ui.fileFolder = voulu;
+        bool repondu = false;
+        QString reponse = QStringLiteral("?");
+        ui.askFileName(Target::Pdf, [&](QString nom) {
+            repondu = true;
+            reponse = nom;
+        });
+        QFileDialog *fd = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                fd = d;
+        ASSERT_NE(fd, nullptr);
+        EXPECT_EQ(fd->directory().canonicalPath(),
+                  QDir(voulu.isEmpty() ? QDir::currentPath() : voulu).canonicalPath());
+        fd->reject();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return repondu; }, 2000));
+        EXPECT_EQ(reponse, QString());
+        QTest::qWait(1); // the dialog deletes itself
+    }
+}
+
 // The whole run through the real windows: chooser, progress, preview and
 // the "Save PDF File" dialog, answered as a user would.
 TEST_F(ReportFrame, RunThroughTheWindows)
