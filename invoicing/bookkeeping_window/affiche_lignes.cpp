@@ -1,5 +1,7 @@
 #include "invoicing/bookkeeping_window/affiche_lignes.h"
 
+#include "invoicing/entries/fiche_ligne.h"
+
 #include "invoicing/accounts/regles_comptes.h"
 #include "invoicing/bookkeeping/ecritures.h"
 #include "invoicing/bookkeeping_window/regles_liste.h"
@@ -53,6 +55,12 @@ Table &tableOf(rt::Context &ctx, const rt::db::TableDecl &d)
     if (!t.isOpen())
         t.open();
     return t;
+}
+// The entry-line form on the list's line; its answer in GLOBALRESPONSE.
+rt::Task<> appelerFormulaire(rt::Context &c, saisie::AppelLigne *ligne)
+{
+    const int reponse = co_await common::callTypedProcedure<saisie::AppelLigne &>(c, kForm, *ligne);
+    c.GLOBALRESPONSE = reponse;
 }
 // Amounts blank for zero.
 QString montant(const rt::Decimal &d) { return d.isZero() ? QString() : d.toString(); }
@@ -813,16 +821,24 @@ rt::Task<> AfficheLignesComptabilite::act(int request)
         encore = false;
         relireJournal();
         FLAGINSERT.clear();
+        // The form lies over this list's columns and continues the entry
+        // from the listed lines' balance.
+        saisie::AppelLigne ligne;
+        ligne.solde = SOLDE;
+        ligne.liste = list_;
+        saisie::AppelLigne *pLigne = &ligne;
         // Named, not a temporary of the awaited call: it holds no guarded
         // pointer whose copies the call would have to release.
         const bool amorce = request == rt::request::Insert;
         AfficheLignesComptabilite *fenetre = this;
-        rt::form::FormCall appel = [fenetre, amorce](rt::Context &c) {
+        rt::form::FormCall appel = [fenetre, amorce, pLigne](rt::Context &c) {
             if (amorce && c.GLOBALREQUEST == rt::request::Insert)
                 fenetre->amorcer(c.local<rt::db::TableSet>()[common::LIGNESCOMPTABILITE()]);
-            return common::callProcedure(c, kForm);
+            return appelerFormulaire(c, pLigne);
         };
         const int r = co_await rt::list::callFormOnRow(ctx_, *lignes_, request, std::move(appel), list_);
+        if (ligne.suivante)
+            FLAGINSERT = QStringLiteral("1");
         if (!self)
             co_return;
         ctx_.GLOBALRESPONSE = rt::response::None;

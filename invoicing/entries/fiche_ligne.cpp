@@ -751,4 +751,17 @@ rt::Task<> MAJ_LignesComptabilite(rt::Context &ctx)
 }
 ZK_PROCEDURE(MAJ_LignesComptabilite);
 
+// The bookkeeping list's call: its balance and list in, "another line" out.
+namespace {
+rt::Task<int> saisirLigneAppelee(rt::Context &ctx, AppelLigne &appel)
+{
+    co_await saisirLigne(ctx, appel);
+    co_return ctx.GLOBALRESPONSE;
+}
+const bool kSaisieTypee = [] {
+    common::registerTypedProcedure<AppelLigne &>(QStringLiteral("MAJ_LignesComptabilite"), &saisirLigneAppelee);
+    return true;
+}();
+} // namespace
+
 } // namespace invoicing::saisie

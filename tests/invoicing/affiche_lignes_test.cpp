@@ -6,6 +6,7 @@
 #include "invoicing/bookkeeping/declencheurs_gestion.h"
 #include "invoicing/bookkeeping/ecritures.h"
 #include "invoicing/bookkeeping_window/affiche_lignes.h"
+#include "invoicing/entries/fiche_ligne.h"
 #include "invoicing/bookkeeping_window/menu_outils.h"
 #include "invoicing/bookkeeping_window/regles_liste.h"
 #include "invoicing/frame/invoicing_globals.h"
@@ -194,8 +195,17 @@ protected:
     // The stand-in form: each call takes the next gesture.
     void formulaire()
     {
-        form = std::make_unique<ProcedureSubstitute>(QStringLiteral("MAJ_LignesComptabilite"),
-                                                     [this](rt::Context &ctx) { return enregistrer(ctx, this); });
+        form = std::make_unique<FormSubstitute>(
+            QStringLiteral("MAJ_LignesComptabilite"),
+            [this](rt::Context &ctx, invoicing::saisie::AppelLigne &appel) { return repondre(ctx, this, &appel); });
+    }
+    // As the entry-line form answers the list: "another line" after a line
+    // saved outside treasury journals.
+    static rt::Task<int> repondre(rt::Context &ctx, LignesComptabilite *self, invoicing::saisie::AppelLigne *appel)
+    {
+        co_await enregistrer(ctx, self);
+        appel->suivante = FLAGINSERT == QStringLiteral("1");
+        co_return ctx.GLOBALRESPONSE;
     }
     // The stand-in's body: a coroutine of its own, its arguments in its frame.
     static rt::Task<> enregistrer(rt::Context &ctx, LignesComptabilite *self)
@@ -332,7 +342,8 @@ protected:
     }
 
     std::unique_ptr<invoicing::DeclencheursGestion> declencheurs;
-    std::unique_ptr<ProcedureSubstitute> form;
+    using FormSubstitute = testsupport::TypedProcedureSubstitute<invoicing::saisie::AppelLigne &>;
+    std::unique_ptr<FormSubstitute> form;
     std::deque<Geste> gestes;
     std::vector<int> appels;
     MessageAnswers answers;
