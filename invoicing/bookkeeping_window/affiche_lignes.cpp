@@ -292,9 +292,11 @@ void AfficheLignesComptabilite::build()
         {QStringLiteral("Journal"), txt("JOURNAL"), QStringLiteral("MMM"), p + QStringLiteral("Journal"),
          field(lcp, "JOURNAL")},
         {u("Pièce"), txt("PIECE"), QStringLiteral("0000-00000"), p + QStringLiteral("Piece"), field(lcp, "PIECE")},
-        {QStringLiteral("Date"), dat("DATEMOUVEMENT"), QStringLiteral("00/00/0000"),
+        // The dates and the account leave room for the entry row's calendar
+        // and "F4" buttons laid over them.
+        {QStringLiteral("Date"), dat("DATEMOUVEMENT"), QStringLiteral("00/00/0000MMM"),
          p + QStringLiteral("DateMouvement"), field(lcp, "DATEMOUVEMENT")},
-        {QStringLiteral("Compte"), txt("AFFECTATIONCOMPTE"), QStringLiteral("0000000"),
+        {QStringLiteral("Compte"), txt("AFFECTATIONCOMPTE"), QStringLiteral("0000000MMM"),
          p + QStringLiteral("AffectationCompte"), field(lcp, "AFFECTATIONCOMPTE")},
         {u("Libellé"), txt("LIBELLE"), QString(30, u'n'), p + QStringLiteral("Libelle"), field(lcp, "LIBELLE")},
         {u("Débit"), mnt("MONTANTSORTIE"), echantillonMontant, p + QStringLiteral("MontantSortie"),
@@ -302,7 +304,7 @@ void AfficheLignesComptabilite::build()
         {u("Crédit"), mnt("MONTANTENTREE"), echantillonMontant, p + QStringLiteral("MontantEntree"),
          field(lcp, "MONTANTENTREE"), droite},
         {u("Echéance"), dat("DATEECHEANCE"),
-         QStringLiteral("00/00/0000"), p + QStringLiteral("DateEcheance"), field(lcp, "DATEECHEANCE")},
+         QStringLiteral("00/00/0000MMM"), p + QStringLiteral("DateEcheance"), field(lcp, "DATEECHEANCE")},
         {QStringLiteral("Analytique"), txt("AFFECTATIONANALYTIQUE"), QString(12, u'n'),
          p + QStringLiteral("AffectationAnalytique"), field(lcp, "AFFECTATIONANALYTIQUE")},
         {QStringLiteral("Rglt."), txt("MODEREGLEMENT"), QString(10, u'n'), p + QStringLiteral("ModeReglement"),

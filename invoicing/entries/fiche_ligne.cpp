@@ -317,13 +317,22 @@ void FicheLigne::placer()
                        static_cast<QWidget *>(analytique_), static_cast<QWidget *>(mode_)})
         if (!w->isHidden())
             fin = std::max(fin, w->geometry().right() + 1);
-    int x = fin + 2;
+    // When the columns run past the list's visible part, the buttons go
+    // under the row at its right edge, so the row can always be closed.
+    int boutons = 0;
+    for (QPushButton *b : {okButton(), cancelButton()})
+        boutons += b->sizeHint().width() + 2;
+    int x = fin + 2, yb = 0;
+    if (x + boutons > vue->viewport()->width()) {
+        x = std::max(0, vue->viewport()->width() - boutons);
+        yb = h;
+    }
     for (QPushButton *b : {okButton(), cancelButton()}) {
         const int l = b->sizeHint().width();
-        b->setGeometry(x, 0, l, h);
+        b->setGeometry(x, yb, l, h);
         x += l + 2;
     }
-    setGeometry(QRect(origine, QSize(std::max(x, vue->viewport()->width()), h)));
+    setGeometry(QRect(origine, QSize(std::max({x, fin, vue->viewport()->width()}), yb + h)));
 }
 
 bool FicheLigne::eventFilter(QObject *watched, QEvent *event)
