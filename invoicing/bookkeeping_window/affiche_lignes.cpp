@@ -82,10 +82,14 @@ QString texte(const Row &r, int table, const char *f)
 
 AfficheLignesComptabilite::AfficheLignesComptabilite(rt::Context &ctx) : ctx_(ctx)
 {
+    // Counted in use for the window's life: a form it calls, counting them
+    // too, leaves them open when it returns.
+    std::vector<Table *> tables;
     for (const auto *d : {&common::EXERCICESCOMPTABLES(), &common::JOURNAUX(), &common::LIGNECOMPTABILITE_ALIAS_2(),
                           &common::LIGNESCOMPTABILITE(), &common::PLANCOMPTABLE1_ALIAS(),
-                          &common::PLANCOMPTABLE2_ALIAS()})
-        tableOf(ctx, *d);
+                          &common::PLANCOMPTABLE2_ALIAS(), &common::FISCALITE()})
+        tables.push_back(&tableOf(ctx, *d));
+    inUse_ = std::make_unique<rt::db::TablesInUse>(std::move(tables));
     journaux_ = std::make_unique<Browser>(tableOf(ctx, common::JOURNAUX()));
     exercices_ = std::make_unique<Browser>(tableOf(ctx, common::EXERCICESCOMPTABLES()));
     lignes_ = std::make_unique<Browser>(tableOf(ctx, common::LIGNESCOMPTABILITE()));

@@ -27,7 +27,8 @@ class QTabBar;
 
 namespace rt::db {
 class Table;
-}
+class TablesInUse;
+} // namespace rt::db
 namespace rt::list {
 class Browser;
 class ListWidget;
@@ -42,6 +43,8 @@ public:
     ~AfficheLignesComptabilite() override;
 
     void refresh(bool forced = false) override;
+    // An action (the entry row, a picker) is under way.
+    bool busy() const { return busy_; }
 
     rt::list::Browser &browser() { return *lignes_; }
     rt::list::Browser &journaux() { return *journaux_; }
@@ -105,6 +108,7 @@ private:
     void placer(rt::list::Browser &b, rt::list::ListWidget *l, const std::function<void(rt::db::Table &)> &valeur);
 
     rt::Context &ctx_;
+    std::unique_ptr<rt::db::TablesInUse> inUse_; // before the browsers: it outlives them
     std::unique_ptr<rt::list::Browser> journaux_, exercices_, lignes_;
     rt::list::ListWidget *listeJournaux_ = nullptr, *listeExercices_ = nullptr, *list_ = nullptr;
     QTabBar *onglets_ = nullptr;

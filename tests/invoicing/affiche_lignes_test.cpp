@@ -724,3 +724,25 @@ TEST_F(LignesComptabilite, TheMenuReachesEachProcedureIgnoresTheSideBarAndKeepsT
 }
 
 } // namespace
+
+// The real entry row over the list, cancelled: the list's tables stay open
+// (the row counts them in use too) and the list reads on without an error.
+TEST_F(LignesComptabilite, TheRealEntryRowCancelledLeavesTheListReadable)
+{
+    journauxEtExercices();
+    AfficheLignesComptabilite *w = ouvrir();
+    ASSERT_NE(w, nullptr);
+    w->insertButton()->click();
+    invoicing::saisie::FicheLigne *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if ((row = qobject_cast<invoicing::saisie::FicheLigne *>(t)) && row->isVisible())
+                return true;
+        return false;
+    }));
+    row->cancel();
+    ASSERT_TRUE(waitUntil([&] { return !w->busy(); }));
+    EXPECT_TRUE(w->browser().table().isOpen());
+    w->refresh(true);
+    EXPECT_TRUE(answers.shown().empty());
+}
