@@ -334,16 +334,21 @@ TEST_F(InvoicingFrame, TheInvoiceAndThirdPartyGroupsOpenTheirLists)
     ASSERT_TRUE(attendre([&] { return !ouverte(static_cast<common::ListeTiers *>(nullptr)); }));
 }
 
-// A name nobody registered shows message 6.
-TEST_F(InvoicingFrame, AnUnregisteredWindowShowsMessage6)
+// "Lisez moi" opens the about window shared with the breeding program.
+TEST_F(InvoicingFrame, LisezMoiOpensTheAboutWindow)
 {
     remettre(true);
     FenetreFacturation *frame = ouvrirCadre();
     ASSERT_NE(frame, nullptr);
-    MessageAnswers answers;
-    answers.answer(rt::msg::Ok, "La procédure APropos n'est pas encore définie.");
     frame->commande("?UTILITAIRESLISEZMOI")->trigger();
-    ASSERT_TRUE(attendre([&] { return answers.shown().size() == 1; }));
+    QWidget *about = nullptr;
+    ASSERT_TRUE(attendre([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("APropos") && w->isVisible())
+                about = w;
+        return about != nullptr;
+    }));
+    about->close();
 }
 
 // The treasury transfer: asked, then a checked copy of Compta.tps, then
