@@ -138,6 +138,14 @@ ListeTiers::ListeTiers(rt::Context &ctx, const ProgrammeTiers &programme, bool s
     build();
     setParts({tiers_.get(), list_, insert_, change_, delete_});
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
+    if (programme.invoices) {
+        // Every column of the list in sight beside the client's pieces; the
+        // tab bars scroll rather than widen the window.
+        list_->setMinimumWidth(list_->sizeHint().width());
+        for (QTabBar *bar : {tabs_, letters_})
+            bar->setSizePolicy(QSizePolicy::Ignored, bar->sizePolicy().verticalPolicy());
+        rt::win::fitToContents(this, 760);
+    }
 }
 
 ListeTiers::~ListeTiers() = default;
@@ -189,17 +197,19 @@ void ListeTiers::build()
     const struct {
         const char *caption, *field, *label;
         int chars; // what the column shows whole
+        int narrow; // the same beside the client's pieces (invoicing)
         bool below;
         const char *group;
-    } texts[] = {{"Nom", "NOM", "TIE:Nom", 18, false, "Identité"},
-                 {"Prénom", "PRENOM", "TIE:Prenom", 16, false, "Identité"},
-                 {"Statut", "STATUT", "TIE:Statut", 14, false, ""},
-                 {"Affixe", "AFFIXE", "TIE:Affixe", 18, true, ""},
-                 {"Adresse", "ADRESSE", "TIE:Adresse", 26, false, "Adresse"},
-                 {"Code Postal", "CODEPOSTAL", "TIE:CodePostal", 5, true, "Adresse"},
-                 {"Ville", "VILLE", "TIE:Ville", 20, true, "Adresse"}};
+    } texts[] = {{"Nom", "NOM", "TIE:Nom", 18, 14, false, "Identité"},
+                 {"Prénom", "PRENOM", "TIE:Prenom", 16, 11, false, "Identité"},
+                 {"Statut", "STATUT", "TIE:Statut", 14, 11, false, ""},
+                 {"Affixe", "AFFIXE", "TIE:Affixe", 18, 11, true, ""},
+                 {"Adresse", "ADRESSE", "TIE:Adresse", 26, 20, false, "Adresse"},
+                 {"Code Postal", "CODEPOSTAL", "TIE:CodePostal", 5, 5, true, "Adresse"},
+                 {"Ville", "VILLE", "TIE:Ville", 20, 12, true, "Adresse"}};
     for (const auto &t : texts) {
-        ListColumn c{u(t.caption), text(t.field), QString(t.chars, u'n'), QString::fromLatin1(t.label),
+        ListColumn c{u(t.caption), text(t.field), QString(programme_.invoices ? t.narrow : t.chars, u'n'),
+                     QString::fromLatin1(t.label),
                      field(d, t.field)};
         c.below = t.below;
         c.group = u(t.group);
@@ -440,13 +450,15 @@ void ListeTiers::buildDogLists(QLayout *into)
                                  return {};
                              },
                              QString(), QStringLiteral("RPT:Actuel"), field(rp, "ACTUEL"), Qt::AlignCenter, true});
-    for (const auto &[caption, f, chars] : {std::tuple{"Nom", "NOM", 17}, std::tuple{"Affixe", "AFFIXE", 17},
-                                            std::tuple{"Race", "RACE", 16}})
+    // Narrower beside the client's pieces (invoicing).
+    const auto chars = [this](int wide) { return programme_.invoices ? wide * 2 / 3 : wide; };
+    for (const auto &[caption, f, wide] : {std::tuple{"Nom", "NOM", 17}, std::tuple{"Affixe", "AFFIXE", 17},
+                                           std::tuple{"Race", "RACE", 16}})
         owned.columns.push_back({QString::fromLatin1(caption),
                                  [dog, f](const Row &r, int role) -> QVariant {
                                      return role == Qt::DisplayRole ? QVariant(dog(r, f)) : QVariant();
                                  },
-                                 QString(chars, u'n'), QString::fromLatin1(caption), lookedUp(f)});
+                                 QString(chars(wide), u'n'), QString::fromLatin1(caption), lookedUp(f)});
     owned.columns.push_back({QStringLiteral("Sexe"),
                              [dog, sexIcon, light](const Row &r, int role) -> QVariant {
                                  if (role == Qt::DisplayRole)
@@ -484,11 +496,11 @@ void ListeTiers::buildDogLists(QLayout *into)
         };
     };
     made.columns.push_back(
-        {QStringLiteral("Nom"), text("NOM"), QString(17, u'n'), QStringLiteral("REP:Nom"), field(rep, "NOM")});
+        {QStringLiteral("Nom"), text("NOM"), QString(chars(17), u'n'), QStringLiteral("REP:Nom"), field(rep, "NOM")});
     made.columns.push_back(
-        {QStringLiteral("Affixe"), text("AFFIXE"), QString(20, u'n'), QStringLiteral("REP:Affixe"), field(rep, "AFFIXE")});
+        {QStringLiteral("Affixe"), text("AFFIXE"), QString(chars(20), u'n'), QStringLiteral("REP:Affixe"), field(rep, "AFFIXE")});
     made.columns.push_back(
-        {QStringLiteral("Race"), text("RACE"), QString(16, u'n'), QStringLiteral("REP:Race"), field(rep, "RACE")});
+        {QStringLiteral("Race"), text("RACE"), QString(chars(16), u'n'), QStringLiteral("REP:Race"), field(rep, "RACE")});
     made.columns.push_back({QStringLiteral("Sexe"),
                             [sexIcon](const Row &r, int role) -> QVariant {
                                 if (role == Qt::DisplayRole)
@@ -547,7 +559,7 @@ void ListeTiers::buildInvoices(QLayout *into)
                             QStringLiteral("FAC:DATE_FACT"), field(fac, "DATE_FACT")});
     desc.columns.push_back({u("Livré(e) le"), date("DATE_LIV"), QStringLiteral("00/00/0000"),
                             QStringLiteral("FAC:DATE_LIV"), field(fac, "DATE_LIV")});
-    desc.columns.push_back({u("Libellé"), text("NOMCHIEN"), QString(20, u'n'), QStringLiteral("FAC:NOMCHIEN"),
+    desc.columns.push_back({u("Libellé"), text("NOMCHIEN"), QString(9, u'n'), QStringLiteral("FAC:NOMCHIEN"),
                             field(fac, "NOMCHIEN")});
     desc.columns.push_back({QString(), text("FICHIERORIGINE"), QStringLiteral("MM"),
                             QStringLiteral("FAC:FICHIERORIGINE"), field(fac, "FICHIERORIGINE"), Qt::AlignCenter});

@@ -107,6 +107,9 @@ AfficheLignesComptabilite::AfficheLignesComptabilite(rt::Context &ctx) : ctx_(ct
     build();
     setParts({lignes_.get(), list_, insert_, change_, delete_, true});
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
+    // As wide as the entry list's columns, so the entry row laid over them
+    // lies inside the window.
+    rt::win::fitToContents(this, 680);
 }
 
 AfficheLignesComptabilite::~AfficheLignesComptabilite()
@@ -286,7 +289,7 @@ void AfficheLignesComptabilite::build()
             return {};
         };
     };
-    const QString echantillonMontant = QStringLiteral("-9 999 999,99");
+    const QString echantillonMontant = QStringLiteral("-999 999,99");
     std::vector<ListColumn> colonnes{
         {u("N°."),
          [droite](const Row &r, int role) {
@@ -302,16 +305,16 @@ void AfficheLignesComptabilite::build()
          p + QStringLiteral("DateMouvement"), field(lcp, "DATEMOUVEMENT")},
         {QStringLiteral("Compte"), txt("AFFECTATIONCOMPTE"), QStringLiteral("0000000MMM"),
          p + QStringLiteral("AffectationCompte"), field(lcp, "AFFECTATIONCOMPTE")},
-        {u("Libellé"), txt("LIBELLE"), QString(30, u'n'), p + QStringLiteral("Libelle"), field(lcp, "LIBELLE")},
+        {u("Libellé"), txt("LIBELLE"), QString(18, u'n'), p + QStringLiteral("Libelle"), field(lcp, "LIBELLE")},
         {u("Débit"), mnt("MONTANTSORTIE"), echantillonMontant, p + QStringLiteral("MontantSortie"),
          field(lcp, "MONTANTSORTIE"), droite},
         {u("Crédit"), mnt("MONTANTENTREE"), echantillonMontant, p + QStringLiteral("MontantEntree"),
          field(lcp, "MONTANTENTREE"), droite},
         {u("Echéance"), dat("DATEECHEANCE"),
          QStringLiteral("00/00/0000MMM"), p + QStringLiteral("DateEcheance"), field(lcp, "DATEECHEANCE")},
-        {QStringLiteral("Analytique"), txt("AFFECTATIONANALYTIQUE"), QString(12, u'n'),
+        {QStringLiteral("Analytique"), txt("AFFECTATIONANALYTIQUE"), QString(9, u'n'),
          p + QStringLiteral("AffectationAnalytique"), field(lcp, "AFFECTATIONANALYTIQUE")},
-        {QStringLiteral("Rglt."), txt("MODEREGLEMENT"), QString(10, u'n'), p + QStringLiteral("ModeReglement"),
+        {QStringLiteral("Rglt."), txt("MODEREGLEMENT"), QString(7, u'n'), p + QStringLiteral("ModeReglement"),
          field(lcp, "MODEREGLEMENT")},
         {QString(), icone("FLAGRAPPROCHEMENT", "O", "CHECK(8).ICO"), QString(), QString(), {}, Qt::AlignCenter,
          true},
@@ -325,6 +328,17 @@ void AfficheLignesComptabilite::build()
          [](const Row &r, int role) { return cellule(texte(r, 1, "INTITULE"), role); }, QString(10, u'n'),
          QStringLiteral("PC1:Intitule"), field(common::PLANCOMPTABLE1_ALIAS(), "INTITULE", 1)}};
     list_->setColumns(std::move(colonnes));
+    // As wide as the wider of the two sets of columns a journal shows
+    // (treasury or not), so neither runs past the window.
+    int colonnesAutres = 0, colonnesTresorerie = 0;
+    for (int c = 0; c < liste::kColonnes; ++c) {
+        if (liste::colonneVisible(c, false))
+            colonnesAutres += list_->columnWidth(c);
+        if (liste::colonneVisible(c, true))
+            colonnesTresorerie += list_->columnWidth(c);
+        list_->view()->setColumnHidden(c, !liste::colonneVisible(c, false));
+    }
+    list_->setMinimumWidth(list_->sizeHint().width() + std::max(colonnesAutres, colonnesTresorerie) - colonnesAutres);
     list_->setButtons(nullptr, nullptr, nullptr);
     top->addWidget(list_, 1);
 

@@ -196,14 +196,18 @@ void ListeFactures::build()
     c.push_back(num);
     c.push_back({QStringLiteral("Date"), date("DATE_FACT"), QStringLiteral("00/00/0000"),
                  QStringLiteral("FAC:DATE_FACT"), field(d, "DATE_FACT")});
-    c.push_back({u("Livré le"), date("DATE_LIV"), QStringLiteral("00/00/0000"), QStringLiteral("FAC:DATE_LIV"),
-                 field(d, "DATE_LIV")});
+    // The delivery date under the invoice's: the rows of two lines keep the
+    // list and its panels beside the side bar.
+    ListColumn livraison{u("Livré le"), date("DATE_LIV"), QStringLiteral("00/00/0000"),
+                         QStringLiteral("FAC:DATE_LIV"), field(d, "DATE_LIV")};
+    livraison.below = true;
+    c.push_back(livraison);
     for (const char *f : {"PRENOM", "NOM"}) {
-        ListColumn col{QString(), texte(1, f, 20), QString(10, u'n'), QStringLiteral("TIE:") + s(f), field(tie, s(f), 1)};
+        ListColumn col{QString(), texte(1, f, 20), QString(8, u'n'), QStringLiteral("TIE:") + s(f), field(tie, s(f), 1)};
         col.group = QStringLiteral("Client");
         c.push_back(col);
     }
-    ListColumn chien{QString(), texte(0, "NOMCHIEN", 80), QString(16, u'n'), QStringLiteral("FAC:NOMCHIEN"),
+    ListColumn chien{QString(), texte(0, "NOMCHIEN", 80), QString(12, u'n'), QStringLiteral("FAC:NOMCHIEN"),
                      field(d, "NOMCHIEN")};
     chien.group = QStringLiteral("Chien / Marchandises");
     c.push_back(chien);
@@ -278,17 +282,29 @@ void ListeFactures::buildPanels(QBoxLayout *into)
     // The animal, or the goods.
     auto *animal = new QGroupBox(QStringLiteral("Animal :"), this);
     auto *fa = new QFormLayout(animal);
+    // The values take the panel's width, so a long one wraps to the lines
+    // the layout made room for.
+    fa->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (const auto &[prompt, name] :
          {std::pair{"Nom :", "NOMCHIEN"}, {"Race :", "RACE"}, {"Né(e) le :", "DATENAISSANCE"}, {"Couleur :", "COULEUR"},
           {"Poil :", "POIL"}, {"Identification :", "IDENTIFICATION"}, {"N° LOF :", "NUM_LOF"}})
         fa->addRow(u(prompt), valeur(animal, s(name)));
-    shown_[s("NOMCHIEN")]->setWordWrap(true);
+    for (const char *name : {"NOMCHIEN", "RACE", "COULEUR", "POIL", "IDENTIFICATION"})
+        shown_[s(name)]->setWordWrap(true);
     into->addWidget(animal);
 
     // The client, shown only.
     auto *client = new QGroupBox(QStringLiteral("Client"), this);
     auto *fc = new QFormLayout(client);
+    fc->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto ligne = [&](const QString &prompt, std::initializer_list<const char *> fields) {
+        if (fields.size() == 1) {
+            // A long address or email wraps instead of widening the window.
+            QLabel *l = valeur(client, QStringLiteral("TIE:") + s(*fields.begin()));
+            l->setWordWrap(true);
+            fc->addRow(prompt, l);
+            return;
+        }
         auto *row = new QHBoxLayout;
         for (const char *f : fields)
             row->addWidget(valeur(client, QStringLiteral("TIE:") + s(f)));
@@ -335,12 +351,12 @@ void ListeFactures::buildPanels(QBoxLayout *into)
                                 return role == Qt::DisplayRole ? QVariant(rt::db::trimRight(r.records[0].text("ARTICLE")))
                                                                : QVariant();
                             },
-                            QString(12, u'n'), QStringLiteral("LIF:ARTICLE"), field(lif, "ARTICLE")});
-    desc.columns.push_back({QStringLiteral("PU"), decimal("PU_TTC"), QStringLiteral("-99 999,99"),
+                            QString(8, u'n'), QStringLiteral("LIF:ARTICLE"), field(lif, "ARTICLE")});
+    desc.columns.push_back({QStringLiteral("PU"), decimal("PU_TTC"), QStringLiteral("-9 999,99"),
                             QStringLiteral("LIF:PU_TTC"), field(lif, "PU_TTC"), droite});
     desc.columns.push_back({QStringLiteral("TVA (%)"), decimal("TAUX_TVA"), QStringLiteral("99,99"),
                             QStringLiteral("LIF:TAUX_TVA"), field(lif, "TAUX_TVA"), droite});
-    desc.columns.push_back({QStringLiteral("TTC"), decimal("TOTAL_LIGNE_TTC"), QStringLiteral("-99 999,99"),
+    desc.columns.push_back({QStringLiteral("TTC"), decimal("TOTAL_LIGNE_TTC"), QStringLiteral("-9 999,99"),
                             QStringLiteral("LIF:TOTAL_LIGNE_TTC"), field(lif, "TOTAL_LIGNE_TTC"), droite});
     desc.columns.push_back({QStringLiteral("Compte"),
                             [](const Row &r, int role) -> QVariant {

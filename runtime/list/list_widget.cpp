@@ -518,7 +518,8 @@ QSize ListWidget::sizeHint() const
 {
     int width = 2 * view_->frameWidth() + bar_->sizeHint().width();
     for (int i = 0; i < int(sections_.size()); ++i)
-        width += columnWidth(i);
+        if (!view_->isColumnHidden(i))
+            width += columnWidth(i);
     return {width, QWidget::sizeHint().height()};
 }
 

@@ -135,6 +135,7 @@ TEST_F(ListeDesFactures, OpensOnTheLastPageWithTheHighestNumberAndShowsItsColumn
         facture(n, 7, "M", 999999, "Croquettes", n == 42 ? "O" : "N", 45000 + n);
     open();
     testsupport::expectNothingClipped(window);
+    testsupport::expectWholeBesideSideBar(window);
     testsupport::expectColumnsReadable(*window->list());
     EXPECT_EQ(window->windowTitle(), "Liste des factures");
     EXPECT_EQ(window->tabs()->tabText(0), u("N°."));
@@ -143,12 +144,30 @@ TEST_F(ListeDesFactures, OpensOnTheLastPageWithTheHighestNumberAndShowsItsColumn
     QAbstractItemModel *m = window->list()->view()->model();
     const int row = window->list()->view()->currentIndex().row();
     EXPECT_EQ(m->index(row, 1).data().toString(), "000042");
-    EXPECT_EQ(m->index(row, 4).data().toString(), "Jean");
-    EXPECT_EQ(m->index(row, 8).data().toString(), "O");
-    EXPECT_FALSE(m->index(row, 8).data(Qt::DecorationRole).isNull()); // the check mark
-    EXPECT_TRUE(m->index(row - 1, 8).data(Qt::DecorationRole).isNull());
+    // The delivery date stands under the invoice's, in the same cell.
+    EXPECT_EQ(m->index(row, 2).data().toString().count(u'\n'), 1);
+    EXPECT_EQ(m->index(row, 3).data().toString(), "Jean");
+    EXPECT_EQ(m->index(row, 7).data().toString(), "O");
+    EXPECT_FALSE(m->index(row, 7).data(Qt::DecorationRole).isNull()); // the check mark
+    EXPECT_TRUE(m->index(row - 1, 7).data(Qt::DecorationRole).isNull());
     EXPECT_EQ(shown("TIE:NOM"), "DUPONT");
     EXPECT_EQ(shown("TIE:COMPTE"), "4110007");
+}
+
+// A client's long address and email wrap in the panel: the window keeps
+// beside the side bar with its lists whole.
+TEST_F(ListeDesFactures, LongClientDetailsWrapInsteadOfWideningTheWindow)
+{
+    const QString adresse = u("12 chemin de la grande forge des vieux moulins bas"); // 50, the field's length
+    data.thirdParty({.id = 7,
+                     .nom = "DUPONT",
+                     .more = {{"ADRESSE", adresse},
+                              {"COMPLEMENT", u("Lieu-dit les hauts de la grande forge du moulin")},
+                              {"EMAIL", "jean.dupont.elevage@exemple.fr"}}});
+    facture(1, 7, "M", 999999, "Croquettes pour chiots de grande race, sac de quinze kilos et friandises");
+    open();
+    EXPECT_EQ(shown("TIE:ADRESSE"), adresse);
+    testsupport::expectWholeBesideSideBar(window);
 }
 
 // Every path to a change or a delete of a posted invoice says why it is
@@ -373,8 +392,9 @@ TEST_F(ListeDesFactures, TheHeaderOrderCyclesOnBothLists)
         int section;
         const char *order;
     } cases[] = {
-        {window->list()->view(), &window->factures(), 2, "+FAC:DATE_FACT"},
-        {window->list()->view(), &window->factures(), 2, "-FAC:DATE_FACT"},
+        // The middle of the dates' cell: its second line, the delivery date.
+        {window->list()->view(), &window->factures(), 2, "+FAC:DATE_LIV"},
+        {window->list()->view(), &window->factures(), 2, "-FAC:DATE_LIV"},
         {window->list()->view(), &window->factures(), 2, ""},
         {window->lignes()->list()->view(), &window->lignes()->browser(), 4, "+LIF:TOTAL_LIGNE_TTC"},
         {window->lignes()->list()->view(), &window->lignes()->browser(), 4, "-LIF:TOTAL_LIGNE_TTC"},

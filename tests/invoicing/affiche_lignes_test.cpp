@@ -377,6 +377,7 @@ TEST_F(LignesComptabilite, OneEntryLineEndToEndFromTheSideBar)
         return w && w->browser().view().isOpen();
     }));
     testsupport::expectNothingClipped(w);
+    testsupport::expectWholeBesideSideBar(w);
     // The last journal and year used, with that year's period.
     EXPECT_EQ(w->journal(), u("VVT"));
     EXPECT_EQ(DATE_DEBUT, jour(2026, 1, 1));
@@ -740,6 +741,15 @@ TEST_F(LignesComptabilite, TheRealEntryRowCancelledLeavesTheListReadable)
                 return true;
         return false;
     }));
+    // The row, its OK and Annuler included, lies over the list inside the
+    // window shown at its default size.
+    const QRect fenetre(w->mapToGlobal(QPoint(0, 0)), w->size());
+    ASSERT_TRUE(waitUntil([&] { return row->width() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fenetre.contains(row->geometry())) << row->geometry().x() << "," << row->geometry().width()
+                                                   << " in " << fenetre.x() << "," << fenetre.width();
+    for (QPushButton *b : {row->okButton(), row->cancelButton()})
+        EXPECT_TRUE(fenetre.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())));
     row->cancel();
     ASSERT_TRUE(waitUntil([&] { return !w->busy(); }));
     EXPECT_TRUE(w->browser().table().isOpen());

@@ -119,6 +119,7 @@ TEST_F(ListeTiersFacturation, OpensOnTheLastNameWithTheClientsPiecesAndThisProgr
     piece(45, 40000, "FACTURE", 990);
     open();
     testsupport::expectNothingClipped(window);
+    testsupport::expectWholeBesideSideBar(window);
     EXPECT_EQ(highlighted(), "VIDAL"); // the last page, its last row
     EXPECT_EQ(window->printButton(), nullptr);
     ASSERT_TRUE(window->selectButton());

@@ -1,5 +1,7 @@
 #include "tests/support/layout_check.h"
 
+#include "runtime/window.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTableView>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -202,6 +205,39 @@ void expectNothingClipped(QWidget *window, Columns columns)
     const QStringList faults = clippedWidgets(window, columns);
     if (!faults.isEmpty())
         ADD_FAILURE() << "Cut at the default size of "
+                      << (window ? window->objectName().toStdString() : std::string("(none)")) << ":\n  "
+                      << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+QStringList tooWideBesideSideBar(QWidget *window)
+{
+    if (!window || !window->isVisible())
+        return {QStringLiteral("the window is not shown")};
+    settle();
+    QStringList faults;
+    const QMargins frame = rt::win::frameMargins(window);
+    const int wide = window->width() + frame.left() + frame.right();
+    if (wide > kWidthBesideSideBar)
+        faults << QStringLiteral("the window is %1 wide > %2").arg(wide).arg(kWidthBesideSideBar);
+    const QList<QTableView *> lists = window->findChildren<QTableView *>();
+    for (const QTableView *list : lists) {
+        if (!list->isVisible() || !list->model() || list->model()->columnCount() == 0)
+            continue;
+        const int columns = list->horizontalHeader()->length();
+        if (columns > list->viewport()->width())
+            faults << QStringLiteral("the columns of %1 are %2 wide > %3")
+                          .arg(describe(list, QString()))
+                          .arg(columns)
+                          .arg(list->viewport()->width());
+    }
+    return faults;
+}
+
+void expectWholeBesideSideBar(QWidget *window)
+{
+    const QStringList faults = tooWideBesideSideBar(window);
+    if (!faults.isEmpty())
+        ADD_FAILURE() << "Not whole beside the side bar: "
                       << (window ? window->objectName().toStdString() : std::string("(none)")) << ":\n  "
                       << faults.join(QStringLiteral("\n  ")).toStdString();
 }

@@ -21,4 +21,14 @@ QStringList clippedWidgets(QWidget *window, Columns columns = Columns::Checked);
 // Fails the running test with the list above when it is not empty.
 void expectNothingClipped(QWidget *window, Columns columns = Columns::Checked);
 
+// The smallest screen the programs run on (1280 pixels across) less the
+// frame's side bar (about 190), right of which the windows open.
+constexpr int kWidthBesideSideBar = 1280 - 190;
+// What keeps `window`, shown at its default size, from showing whole beside
+// the side bar: its frame wider than kWidthBesideSideBar, or a list whose
+// columns run past its visible part; empty when nothing does.
+QStringList tooWideBesideSideBar(QWidget *window);
+// Fails the running test with the list above when it is not empty.
+void expectWholeBesideSideBar(QWidget *window);
+
 } // namespace testsupport
