@@ -156,6 +156,25 @@ Cond Cond::contains(std::vector<Part> parts, const QString &separator, const QSt
     return Cond(n);
 }
 
+static void collectFixed(const Cond::Node *n, std::vector<Cond::Fixed> &out)
+{
+    if (!n)
+        return;
+    if (n->kind == Cond::Node::Kind::And) {
+        collectFixed(n->left.get(), out);
+        collectFixed(n->right.get(), out);
+    } else if (n->kind == Cond::Node::Kind::Compare && n->op == Op::Eq && !n->a.lookup) {
+        out.push_back(Cond::Fixed{n->a, n->value()});
+    }
+}
+
+std::vector<Cond::Fixed> Cond::fixedFields() const
+{
+    std::vector<Fixed> out;
+    collectFixed(node_.get(), out);
+    return out;
+}
+
 Cond operator&&(const Cond &a, const Cond &b)
 {
     if (a.isNone())

@@ -108,6 +108,16 @@ public:
     friend Cond operator||(const Cond &a, const Cond &b);
     friend Cond operator!(const Cond &a);
 
+    // The fields the condition holds at one value, with that value (taken
+    // now): those compared equal to a value in a term every row must meet
+    // (the parts of an "and", never under an "or" or a "not"). Looked-up
+    // fields are left out.
+    struct Fixed {
+        FieldRef field;
+        Bound value;
+    };
+    std::vector<Fixed> fixedFields() const;
+
     // The SQL of the condition over the view's tables aliased t0, t1, …,
     // appending its bound values; "1" for no condition.
     QByteArray sql(std::vector<Bound> &binds) const;

@@ -178,6 +178,17 @@ int View::open()
     from_ = from(whereBinds_);
     select_ = "SELECT " + cols.join(", ") + " FROM " + from_ + " WHERE ";
     where_ = cond_.sql(whereBinds_) + table().sqlKeyCondition(key_, "t0");
+    // An order term the condition holds at one value (a journal's lines in
+    // a date key that carries the journal): no row of the view differs
+    // from that value, as the order compares texts without regard to case
+    // and an equality of the condition does at least as strictly.
+    const std::vector<Cond::Fixed> fixed = cond_.fixedFields();
+    fixed_.assign(order_.size(), std::nullopt);
+    for (size_t i = 0; i < order_.size(); ++i)
+        for (const Cond::Fixed &f : fixed)
+            if (order_[i].computed < 0 && !order_[i].field.lookup && order_[i].field.table == f.field.table &&
+                order_[i].field.slot == f.field.slot && order_[i].field.text == f.value.text)
+                fixed_[i] = f.value;
     // Prepared once here, so that an order or condition the driver refuses
     // is known at opening.
     Error e;
@@ -202,6 +213,13 @@ void bind(sqlite3_stmt *s, int index, const Bound &b)
 Bound boundOf(const FieldRef &f, const Record::Value &v)
 {
     return f.text ? Bound{true, 0, rt::db::trimRight(v.s)} : Bound{false, v.i, {}};
+}
+
+// Whether an anchor's value is exactly the bound value (texts without
+// their trailing blanks): equal so, it is equal under any collation.
+bool sameValue(const Bound &b, const Record::Value &v)
+{
+    return b.text ? rt::db::trimRight(v.s) == b.s : v.i == b.i;
 }
 
 } // namespace
@@ -260,6 +278,13 @@ int View::readFrom(const Anchor &anchor, int n, bool forward, const RowSink &row
     // to the least (the first term beyond): each level's rows follow the
     // previous level's in the order.
     for (int level = terms; level >= 0 && read < n; --level) {
+        // No row lies beyond an anchor standing on the one value of a term
+        // the condition holds; asked anyway, SQLite may walk the whole
+        // table to learn it (another key gives the rest of the order
+        // unsorted). An anchor elsewhere (a search's values, a record
+        // outside the condition) is asked as any other.
+        if (level < terms && fixed_[size_t(level)] && sameValue(*fixed_[size_t(level)], anchor.values[size_t(level)]))
+            continue;
         std::vector<Bound> binds = whereBinds_;
         QByteArray sql = select_ + where_;
         for (int i = 0; i < level; ++i) {

@@ -159,6 +159,8 @@ private:
     };
     std::vector<Join> joins_; // one per joined table
     std::vector<Term> order_;
+    // Per order term, the one value the condition holds it at, if any.
+    std::vector<std::optional<Bound>> fixed_;
     std::vector<Computed> computed_;
     int key_ = -1;
     Cond cond_;

@@ -248,3 +248,38 @@ TEST_F(ListFixture, AnOrderOnALookedUpFieldPagesThroughBothTablesAndBlankFirst)
         EXPECT_EQ(back, expected.mid(0, 5));
     }
 }
+
+// An order term the condition holds at one value (the females of the sex
+// key): a page read row by row from each row's anchor gives every row once
+// in order, both ways; an anchor outside the condition (a male) still finds
+// the rows beyond it.
+TEST_F(ListFixture, ATermTheConditionHoldsPagesInOrderFromAnyAnchor)
+{
+    const auto &d = chiens();
+    for (const char *nom : {"C", "A", "E", "B", "A", "D"})
+        add({nom, "F", "O", 0});
+    add({"B", "M", "O", 0});
+    View v(tables[d]);
+    v.setOrderKey(d.keyIndex("KEY_SEXE"));
+    v.setCondition(Cond::equal(field(d, "SEXE"), "F"));
+    ASSERT_EQ(v.open(), 0);
+    for (const bool forward : {true, false}) {
+        QStringList rows;
+        View::Anchor a;
+        int rc = v.readFirst(1, forward, [&] { return rows << v.table().text("NOM"), a = v.anchorOfBuffers(), true; });
+        for (int got = 1; rc == 0 && got == 1;) {
+            got = 0;
+            rc = v.readFrom(a, 1, forward,
+                            [&] { return rows << v.table().text("NOM"), a = v.anchorOfBuffers(), ++got; });
+        }
+        ASSERT_EQ(rc, 0);
+        const QStringList order{"A", "A", "B", "C", "D", "E"};
+        EXPECT_EQ(rows, forward ? order : QStringList(order.rbegin(), order.rend()));
+    }
+    rt::db::Record::Value m, b;
+    m.s = QStringLiteral("M");
+    b.s = QStringLiteral("B");
+    QStringList before;
+    ASSERT_EQ(v.readFrom(View::Anchor{{m, b}, 1}, 10, false, [&] { return before << v.table().text("NOM"), true; }), 0);
+    EXPECT_EQ(before, (QStringList{"E", "D", "C", "B", "A", "A"}));
+}
