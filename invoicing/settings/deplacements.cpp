@@ -319,16 +319,9 @@ void ListeDeplacements::refresh(bool forced)
 {
     if (failed_ || busy_)
         return;
-    const int tab = tabs_->currentIndex();
-    const bool changed = tab != browsedTab_;
-    if (changed || forced || browser_->readPutOff()) {
-        const Browser::Start start = restartAfterSetup(*browser_, browsedTab_ < 0, changed);
-        browsedTab_ = tab;
-        browser_->setSetup(setupFor(tab));
-        browser_->reset(start);
-        if (failed_)
-            return;
-    }
+    if (readTab(*browser_, tabs_->currentIndex(), browsedTab_, forced, [this](int tab) { return setupFor(tab); }) &&
+        failed_)
+        return;
     list_->sync();
     showState();
 }

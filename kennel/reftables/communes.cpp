@@ -269,16 +269,9 @@ void ListeCommunes::refresh(bool forced)
 {
     if (failed_ || busy_)
         return;
-    const int tab = tabs_->currentIndex();
-    const bool changed = tab != browsedTab_;
-    if (changed || forced || towns_->readPutOff()) {
-        const Browser::Start start = restartAfterSetup(*towns_, browsedTab_ < 0, changed);
-        browsedTab_ = tab;
-        towns_->setSetup(setupFor(tab));
-        towns_->reset(start);
-        if (failed_)
-            return;
-    }
+    if (readTab(*towns_, tabs_->currentIndex(), browsedTab_, forced, [this](int tab) { return setupFor(tab); }) &&
+        failed_)
+        return;
     list_->sync();
     showState();
 }
