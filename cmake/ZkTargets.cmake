@@ -1,3 +1,13 @@
+# The shared precompiled header: built once by this small target and reused by
+# every library and test executable (they all carry the same Qt definitions).
+add_library(zkpch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(zkpch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts)
+target_precompile_headers(zkpch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+
+function(zk_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM zkpch)
+endfunction()
+
 # Every folder of the suite is one static library built from the sources it
 # holds, so adding a file never means touching a CMakeLists.
 function(zk_library name dir)
@@ -6,5 +16,5 @@ function(zk_library name dir)
   list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  zk_use_pch(${name})
 endfunction()

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds the suite in build/ (ccache and precompiled headers
-# keep rebuilds short).
+# Builds the suite. "check" (the default): everything, tests and benchmarks,
+# in build/, optimised lightly and without debug information. "release": the
+# programs alone, fully optimised, in build-release/ (what run-kennel.sh
+# installs). ccache's folder is the machine's, shared by every clone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+case "${1:-check}" in
+  check)   dir=build;         opts=(-DCMAKE_BUILD_TYPE=Check) ;;
+  release) dir=build-release; opts=(-DCMAKE_BUILD_TYPE=Release -DZK_BUILD_TESTS=OFF -DZK_BUILD_BENCH=OFF) ;;
+  *) echo "usage: $0 [check|release]" >&2; exit 2 ;;
+esac
+cmake -S . -B "$dir" -G Ninja "${opts[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)"

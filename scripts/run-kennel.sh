@@ -4,9 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh
+scripts/build.sh release
 DEST="$(realpath -m "${1:-dist}")"
-cmake --install build --prefix "$DEST" >/dev/null
+cmake --install build-release --prefix "$DEST" >/dev/null
 cd "$DEST"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   exec xvfb-run -a ./zembkennel

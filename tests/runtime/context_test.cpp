@@ -3,6 +3,7 @@
 #include "tests/support/wait.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
