@@ -1,8 +1,12 @@
 # The shared precompiled header: built once by this small target and reused by
 # every library and test executable (they all carry the same Qt definitions).
+# The header is named relative to the source folder, not by its absolute path,
+# so the generated wrapper reads the same in every clone and ccache can reuse
+# one clone's objects in another.
 add_library(zkpch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(zkpch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts)
-target_precompile_headers(zkpch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+target_include_directories(zkpch PRIVATE ${CMAKE_SOURCE_DIR})
+target_precompile_headers(zkpch PRIVATE [["cmake/pch.h"]])
 
 function(zk_use_pch target)
   target_precompile_headers(${target} REUSE_FROM zkpch)
