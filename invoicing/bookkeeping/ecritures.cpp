@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <functional>
 
 namespace invoicing::compta {
@@ -260,7 +261,9 @@ Resultat passerDans(rt::db::TableSet &tables, const Ecriture &ecriture)
         if (l.echeance.isValid())
             lignes.setInteger(QStringLiteral("DATEECHEANCE"), rt::date::fromQDate(l.echeance));
         // Bank and cash lines wait for their reconciliation.
-        if (common::classeCompte(l.compte) == 5)
+        if (!l.flagRapprochement.isEmpty())
+            lignes.setText(QStringLiteral("FLAGRAPPROCHEMENT"), l.flagRapprochement);
+        else if (common::classeCompte(l.compte) == 5)
             lignes.setText(QStringLiteral("FLAGRAPPROCHEMENT"), QStringLiteral("N"));
         lignes.setText(QStringLiteral("FLAGLETTRAGE"), l.flagLettrage);
         if (lignes.add() != 0)
@@ -531,6 +534,10 @@ Resultat razLettrages(rt::db::TableSet &tables, const Continuer &continuer)
     return remettre(
         tables,
         [](Table &l) {
+            // No mark to reset: the line stays as it is, blank flag included.
+            if (l.text(QStringLiteral("FLAGLETTRAGE")).trimmed().isEmpty() &&
+                l.text(QStringLiteral("LETTRAGE")).trimmed().isEmpty())
+                return false;
             const QString p = prefixe(l, 2);
             const bool tiers = p == u"40" || p == u"41";
             const bool a = poser(l, "FLAGLETTRAGE", tiers ? QStringLiteral("N") : QString());
@@ -760,6 +767,7 @@ Resultat transferer(rt::db::TableSet &tables, const Continuer &continuer)
         return annuler(echecStockage(lignes));
 
     qint64 id = 0;
+    QStringList laissees; // the treasury lines left out, named
     tresorerie.set(common::LIGNESCOMPTA().keyIndex(QStringLiteral("KEY_ID")));
     int rc;
     while ((rc = tresorerie.next()) == 0) {
@@ -770,19 +778,18 @@ Resultat transferer(rt::db::TableSet &tables, const Continuer &continuer)
         const std::vector<Nouvelle> nouvelles = convertir(tresorerie, rattache);
         // The movement must balance: its payment always does, its purchase
         // or sale only when the amounts without tax and the VAT make the
-        // amount with tax.
+        // amount with tax. One that does not is left out and named, so one
+        // cent off in an older line does not hold back all the others.
         Decimal debit = zero(), credit = zero();
         for (const Nouvelle &n : nouvelles) {
             debit = debit.plus(n.debit).value;
             credit = credit.plus(n.credit).value;
         }
         const qint64 numero = tresorerie.integer(QStringLiteral("ID"));
-        if (!debit.minus(credit).value.isZero())
-            return annuler(refus(QStringLiteral("Transfert trésorerie vers comptabilité"),
-                                 QStringLiteral("La ligne de trésorerie n° %1 n'est pas équilibrée (débit %2, crédit %3)."
-                                                "||Le transfert n'a pas été fait.")
-                                     .arg(numero)
-                                     .arg(montant(debit), montant(credit))));
+        if (!debit.minus(credit).value.isZero()) {
+            laissees << QStringLiteral("n° %1 : débit %2, crédit %3").arg(numero).arg(montant(debit), montant(credit));
+            continue;
+        }
         for (const Nouvelle &n : nouvelles) {
             lignes.record().clear();
             lignes.setInteger(QStringLiteral("ID"), ++id);
@@ -817,6 +824,10 @@ Resultat transferer(rt::db::TableSet &tables, const Continuer &continuer)
     Resultat fait;
     for (qint64 i = 1; i <= id; ++i)
         fait.ids.push_back(i);
+    if (!laissees.isEmpty())
+        fait.texte = QStringLiteral("Les lignes de trésorerie suivantes n'ont pas été transférées : leurs montants ne "
+                                    "s'équilibrent pas.|%1||Saisissez leurs écritures dans le journal.")
+                         .arg(laissees.join(u'|'));
     return fait;
 }
 
