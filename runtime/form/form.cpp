@@ -138,6 +138,10 @@ NumberBinding &UpdateForm::bindNumber(QLineEdit *edit, const QString &field)
 {
     return add<NumberBinding>(edit, field);
 }
+TimeBinding &UpdateForm::bindTime(QLineEdit *edit, const QString &field, const QString &picture)
+{
+    return add<TimeBinding>(edit, field, picture);
+}
 MemoBinding &UpdateForm::bindMemo(QPlainTextEdit *edit, const QString &memo)
 {
     return add<MemoBinding>(edit, memo);

@@ -183,6 +183,8 @@ public:
     ChoiceBinding &bindChoice(std::vector<std::pair<QRadioButton *, QString>> choices, const QString &field);
     DateBinding &bindDate(QLineEdit *edit, const QString &field, QPushButton *calendar = nullptr);
     NumberBinding &bindNumber(QLineEdit *edit, const QString &field);
+    // A time of day through a time picture ("@t1": hh:mm).
+    TimeBinding &bindTime(QLineEdit *edit, const QString &field, const QString &picture = QStringLiteral("@t1"));
     MemoBinding &bindMemo(QPlainTextEdit *edit, const QString &memo);
     CodeBinding &bindCode(QComboBox *combo, const QString &field, CodeTable code);
     // A spin box on a number field: integers on a QSpinBox, a DECIMAL on a
