@@ -587,8 +587,7 @@ rt::Task<> FicheChiot::callWindow(std::function<rt::Task<>()> call)
 {
     for (EmbeddedList *l : {pesees_, soins_, alimentation_})
         l->syncRecord();
-    co_await call();
-    redisplay(true);
+    co_await UpdateForm::callWindow(call());
 }
 
 // --- The save --------------------------------------------------------------------
