@@ -530,18 +530,18 @@ TEST_F(FormulaireFacture, AQuantityOfZeroIsRefusedOnTheLine)
     dans<QPushButton>(f, "LIGNES_AJOUTER")->click();
     QWidget *l = attendreFenetre("PU_TTC");
     ASSERT_TRUE(l);
-    taper(dans<QLineEdit>(l, "QUANTITE"), s("0"));
-    taper(dans<QLineEdit>(l, "PU_TTC"), s("900,00"));
     dans<QComboBox>(l, "TAUX_TVA")->setCurrentText(s("20,00"));
     {
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Ok, u("Quantité : 1 au moins."));
+        taper(dans<QLineEdit>(l, "QUANTITE"), s("0"));
         dans<QPushButton>(l, "BUTTONOK")->click();
-        ASSERT_EQ(answers.shown().size(), 1u);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
     }
     EXPECT_TRUE(fenetreAvec("PU_TTC"));
     EXPECT_EQ(dans<QTableWidget>(f, "LIGNES")->rowCount(), 1);
     taper(dans<QLineEdit>(l, "QUANTITE"), s("2"));
+    taper(dans<QLineEdit>(l, "PU_TTC"), s("900,00"));
     dans<QPushButton>(l, "BUTTONOK")->click();
     EXPECT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "TOTALFACTURE")->text() == s("2300,00"); }));
     testsupport::MessageAnswers answers;
