@@ -97,21 +97,30 @@ QString texteExerciceClosInterne()
 }
 } // namespace
 
+namespace {
+// A line touches a closed year by its year or by its date: a line of the
+// next year dated inside the closed one would change what was closed.
+bool ligneClose(const Table &file, const Table &ligne)
+{
+    return common::exerciceClos(file, int(ligne.integer(QStringLiteral("EXERCICECOMPTABLE")))) ||
+           common::jourClos(file, std::int32_t(ligne.integer(QStringLiteral("DATEMOUVEMENT"))));
+}
+} // namespace
+
 std::optional<QString> refusExerciceClos(Table &file, Operation operation)
 {
-    const int nouveau = int(file.integer(QStringLiteral("EXERCICECOMPTABLE")));
     if (operation == Operation::Insert)
-        return common::exerciceClos(file, nouveau) ? std::optional(texteExerciceClos()) : std::nullopt;
+        return ligneClose(file, file) ? std::optional(texteExerciceClos()) : std::nullopt;
     // The stored version, read on the connection of the instance making the
     // change (within this call): it sees that one's transaction.
     const std::shared_ptr<rt::db::Connection> connexion(&file.connection(), [](rt::db::Connection *) {});
     Table stocke(file.decl(), connexion);
     if (stocke.open() != 0 || stocke.reget(file.position()) != 0)
         return std::nullopt; // the operation itself reports the missing record
-    const bool ancienClos = common::exerciceClos(file, int(stocke.integer(QStringLiteral("EXERCICECOMPTABLE"))));
+    const bool ancienClos = ligneClose(file, stocke);
     if (operation == Operation::Delete)
         return ancienClos ? std::optional(texteExerciceClos()) : std::nullopt;
-    if (!ancienClos && !common::exerciceClos(file, nouveau))
+    if (!ancienClos && !ligneClose(file, file))
         return std::nullopt;
     if (neChangeQueLesMarques(stocke, file))
         return std::nullopt;
@@ -207,7 +216,8 @@ Resultat passerDans(rt::db::TableSet &tables, const Ecriture &ecriture)
     if (exercices.get(QStringLiteral("KEY_ANNEE")) != 0)
         return annuler(refus(QStringLiteral("Ecriture refusée"),
                              QStringLiteral("L'exercice %1 n'existe pas.||Enregistrement refusé").arg(ecriture.exercice)));
-    if (exercices.text(QStringLiteral("FLAGCLOTURE")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0)
+    if (common::flagClos(exercices.text(QStringLiteral("FLAGCLOTURE"))) ||
+        common::jourClos(exercices, rt::date::fromQDate(ecriture.date)))
         return annuler(refus(titreExerciceClos(), texteExerciceClos()));
     for (const LigneEcriture &l : ecriture.lignes) {
         plan.record().clear();

@@ -26,9 +26,10 @@ QString titreExerciceClos();
 QString texteExerciceClos();
 
 // Why a change of an entry line would touch a closed fiscal year, or
-// nothing: an add whose year is closed, a write whose stored or new year is
-// closed (unless it changes only the matching and reconciliation marks), a
-// delete whose stored year is closed. `file` is the instance about to make
+// nothing. A line touches a closed year when its year is closed or when
+// its date lies in a closed year (common::jourClos): an add of such a line,
+// a write whose stored or new line is such (unless it changes only the
+// matching and reconciliation marks), a delete of a stored one. `file` is the instance about to make
 // the change (its buffer holds the new values, its position the stored
 // record); the years are read on its connection, inside its transaction.
 std::optional<QString> refusExerciceClos(rt::db::Table &file, rt::db::Operation operation);
@@ -82,7 +83,7 @@ struct Ecriture {
 // off the attached account gets its counterpart, numbered just after it. Refused with nothing written
 // when the debits and credits differ ("Ecriture non équilibrée"), an
 // account is missing, an amount is negative or beyond 9 999 999,99, the year
-// is missing or closed. Otherwise one transaction: the lines numbered after
+// is missing or closed, the date lies in a closed year. Otherwise one transaction: the lines numbered after
 // the highest, the piece given or taken from the year's counter, each line
 // added through `LIGNESCOMPTABILITE`, each account's totals moved; any
 // failure undoes all of it and says why.
