@@ -137,11 +137,71 @@ QString faultText(Fault fault)
         return QStringLiteral("texte après un guillemet fermant");
     case Fault::UndefinedByte:
         return QStringLiteral("caractère non défini en Windows-1252");
+    case Fault::OutsideWindows1252:
+        return QStringLiteral("caractère hors du jeu Windows-1252, qui ne peut pas être enregistré");
     }
     return QString();
 }
 
-Reader::Reader(const QByteArray &bytes) : data_(bytes.constData()), size_(bytes.size()) {}
+namespace {
+
+const char kBom[] = "\xEF\xBB\xBF";
+
+bool startsWithBom(const QByteArray &bytes) { return bytes.startsWith(kBom); }
+
+// The length of the UTF-8 sequence a lead byte starts; 0: not a lead byte.
+int longueurUtf8(unsigned char b)
+{
+    if ((b & 0xE0) == 0xC0)
+        return 2;
+    if ((b & 0xF0) == 0xE0)
+        return 3;
+    if ((b & 0xF8) == 0xF0)
+        return 4;
+    return 0;
+}
+
+// Well-formed UTF-8: no stray continuation byte, no truncated, overlong or
+// surrogate sequence, nothing beyond U+10FFFF.
+bool validUtf8(const QByteArray &bytes)
+{
+    static constexpr char32_t kPlusPetit[] = {0, 0, 0x80, 0x800, 0x10000}; // by length
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = longueurUtf8(p[i]);
+        if (length == 0 || n - i < length)
+            return false;
+        char32_t c = p[i] & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        if (c < kPlusPetit[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+Encoding detectEncoding(const QByteArray &bytes)
+{
+    return validUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+Reader::Reader(const QByteArray &bytes, Encoding encoding)
+    : data_(bytes.constData()), size_(bytes.size()), encoding_(encoding)
+{
+    if (encoding_ == Encoding::Utf8 && startsWithBom(bytes))
+        pos_ = 3;
+}
 
 bool Reader::next(Row &row)
 {
@@ -166,6 +226,14 @@ bool Reader::next(Row &row)
     };
     // Appends bytes [from, to) decoded to s.
     auto append = [&](QString &s, qint64 from, qint64 to) {
+        if (encoding_ == Encoding::Utf8) {
+            // The separators are ASCII: a multi-byte character is never cut.
+            const QString part = QString::fromUtf8(data_ + from, to - from);
+            if (cp1252::firstUnfit(part) >= 0)
+                fault(Fault::OutsideWindows1252);
+            s += part;
+            return;
+        }
         const qsizetype old = s.size();
         s.resize(old + (to - from));
         char16_t *out = reinterpret_cast<char16_t *>(s.data()) + old;

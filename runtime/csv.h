@@ -14,7 +14,9 @@
 // stud-book export, the accounting imports): records of fields separated by
 // commas, a field in double quotes may hold commas, line breaks and doubled
 // quotes; lines end in LF or CRLF, the last one may have no end. Bytes are
-// Windows-1252 and are decoded as such.
+// decoded as Windows-1252, or as UTF-8 when the reader is told so (a
+// byte-order mark at the start is then skipped); detectEncoding() tells
+// which a file's bytes are.
 //
 // A record that breaks the format is not the end of the file: it is read to
 // its line end and handed out with the reason, so the caller can report it
@@ -75,7 +77,14 @@ enum class Fault {
     None,
     TextAfterQuote, // a quoted field followed by something other than a comma or a line end
     UndefinedByte,  // a byte that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+    OutsideWindows1252, // UTF-8 text with a character the files cannot store
 };
+
+enum class Encoding { Windows1252, Utf8 };
+
+// UTF-8 when the bytes are valid UTF-8 (with or without a byte-order mark;
+// plain ASCII is), Windows-1252 otherwise.
+Encoding detectEncoding(const QByteArray &bytes);
 
 struct Row {
     QStringList fields;
@@ -91,7 +100,7 @@ QString faultText(Fault fault);
 class Reader {
 public:
     // The bytes must live as long as the reader.
-    explicit Reader(const QByteArray &bytes);
+    explicit Reader(const QByteArray &bytes, Encoding encoding = Encoding::Windows1252);
 
     // The next record; false at the end of the bytes or at an unterminated
     // quote (unterminated() then tells, with the line where it opened).
@@ -105,6 +114,7 @@ public:
 private:
     const char *data_;
     qint64 size_;
+    Encoding encoding_;
     qint64 pos_ = 0;
     qint64 line_ = 1;
     qint64 unterminatedLine_ = 0;

@@ -2,6 +2,7 @@
 
 #include "common/backup/latest_copy.h"
 #include "common/messages/standardwarning.h"
+#include "common/tables/settings.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 
@@ -25,10 +26,21 @@ QString TableOpenSteps::containerPath() const
 
 namespace {
 
+// A container every breeding data folder holds: a first start makes it.
+bool conteneurDeDepart(const QString &path)
+{
+    for (const TableDecl *d : tablesDeDepart())
+        if (rt::paths::resolve(rt::paths::splitDiskName(d->diskName()).container).compare(path, Qt::CaseInsensitive)
+            == 0)
+            return true;
+    return false;
+}
+
 // A container that the data had and that is gone: its file is missing
-// while its folder holds other containers, and an automatic backup set,
-// made at every start, has a copy of it (a container no set holds never
-// existed at a start: a first start, or a table a first start never had).
+// while its folder holds other containers, and either a first start makes
+// it or an automatic backup set, made at every start, has a copy of it. A
+// container neither says existed (the agenda before its first use, a
+// program's own data before that program's first start) is new.
 bool conteneurDisparu(const OpenSteps &steps, const CopieConteneur &copie)
 {
     const QString path = steps.containerPath();
@@ -37,7 +49,7 @@ bool conteneurDisparu(const OpenSteps &steps, const CopieConteneur &copie)
     const QFileInfo file(path);
     if (QDir(file.absolutePath()).entryList({QStringLiteral("*.tps")}, QDir::Files).isEmpty())
         return false; // a first start
-    return copie.jeu >= 0;
+    return copie.jeu >= 0 || conteneurDeDepart(path);
 }
 
 // Asks whether the missing container may be made empty; the answer Yes.

@@ -56,13 +56,15 @@ private:
 //    (message 4 when the create fails, 5 when the open after it fails); any
 //    other create value: message 4; create omitted: message 30 and the stop
 //    "Disk Error". With create 1, a container file gone from a folder that
-//    holds the other containers and of which an automatic backup set holds
-//    a copy (it existed at an earlier start: deleted, renamed, a failed
-//    restore) is not made silently: the user is told which file is missing
-//    and where its latest copy is, and asked whether to create it empty; No
-//    creates nothing and ends with message 22. A first start (no container
-//    yet), a container no set holds and a table missing from a container
-//    that exists are created without a word;
+//    holds the other containers, when a first start makes it
+//    (tablesDeDepart) or an automatic backup set holds a copy of it (it
+//    existed: deleted, renamed, a failed restore), is not made silently: the
+//    user is told which file is missing and where its latest copy is, or
+//    that no set holds one, and asked whether to create it empty; No creates
+//    nothing and ends with message 22. A first start (no container yet), a
+//    container neither a first start makes nor a set holds (the agenda
+//    before its first use) and a table missing from a container that exists
+//    are created without a word;
 //  - keys to rebuild (46): message 2; No ends the program, Yes rebuilds the
 //    keys (message 3 when that fails) and opens again;
 //  - layout mismatch (47): message 1;

@@ -142,13 +142,18 @@ int creerTablesManquantes(const std::vector<const rt::db::TableDecl *> &tables, 
 
 } // namespace
 
-int creerDonneesElevage(QString *failed)
+std::vector<const rt::db::TableDecl *> tablesDeDepart()
 {
     std::vector<const rt::db::TableDecl *> tables;
     for (const rt::db::TableDecl *d : tablesElevage())
         if (d != &AGENDA())
             tables.push_back(d);
-    return creerTablesManquantes(tables, failed, [](Table &t) {
+    return tables;
+}
+
+int creerDonneesElevage(QString *failed)
+{
+    return creerTablesManquantes(tablesDeDepart(), failed, [](Table &t) {
         if (&t.decl() != &PROPRIETAIRES() || t.records() != 0)
             return int(rt::db::kOk);
         t.record().clear();

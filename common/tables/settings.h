@@ -55,8 +55,13 @@ int effacerMarqueurOuverture(EnregistrementParametres &parametres);
 // informative: the write's error is returned, not told.
 int tamponnerVersion(EnregistrementParametres &parametres);
 
-// First start on an empty folder: creates every missing table of the
-// breeding data (the agenda excepted, which nothing opens) with its keys, and
+// The tables a first start creates: every table of the breeding data but
+// the agenda, which nothing opens. Their containers are in every folder
+// holding breeding data: one gone was lost, not yet to be made.
+std::vector<const rt::db::TableDecl *> tablesDeDepart();
+
+// First start on an empty folder: creates every missing table of
+// tablesDeDepart() with its keys, and
 // the settings record when the settings table holds none (number 1, every
 // other field blank; the kennel's identity is asked by the frame). Returns
 // 0, or the first error met (with the table's label in *failed); the

@@ -6,7 +6,9 @@
 #include "runtime/date.h"
 #include "runtime/storage/tableset.h"
 
+#include <QStringList>
 #include <algorithm>
+#include <tuple>
 
 namespace invoicing::compta {
 
@@ -26,6 +28,17 @@ Resultat echec(const Table &t)
 }
 
 Decimal zero() { return Decimal::fromUnits(0, 2); }
+
+// The first and last days of the year in `exercices`' buffer (1 January
+// and 31 December of its number when not given).
+std::pair<QDate, QDate> datesDe(const Table &exercices, int annee)
+{
+    const auto jour = [&](const char *champ, int m, int j) {
+        const qint64 v = exercices.integer(QString::fromLatin1(champ));
+        return v ? rt::date::toQDate(std::int32_t(v)) : QDate(annee, m, j);
+    };
+    return {jour("DATEDEBUT", 1, 1), jour("DATEFIN", 12, 31)};
+}
 
 struct Solde {
     QString compte;
@@ -131,25 +144,45 @@ Resultat cloturerDans(rt::db::TableSet &tables, int annee, const QDate &debut, c
     e.date = fin;
     e.piece = (QString::number(annee) + QStringLiteral(" - Clot")).left(10);
     const QString libelle = QStringLiteral("Ecriture de clôture");
+    // Like every posted line, the closing lines await their matching and
+    // reconciliation.
+    const QString n = QStringLiteral("N");
     for (const Solde &s : soldes)
-        e.lignes.push_back({s.compte, s.credit, s.debit, libelle, {}, {}, {}});
+        e.lignes.push_back({s.compte, s.credit, s.debit, libelle, {}, {}, {}, n, n});
     const Decimal montant = benefice ? c.minus(d).value : d.minus(c).value;
-    e.lignes.push_back({resultat, benefice ? zero() : montant, benefice ? montant : zero(), libelle, {}, {}, {}});
+    e.lignes.push_back({resultat, benefice ? zero() : montant, benefice ? montant : zero(), libelle, {}, {}, {}, n, n});
     Resultat fait = passerDans(tables, e);
     if (!fait.ok())
         return fait;
 
-    // The closed accounts start the next year from zero.
-    for (const Solde &s : soldes) {
-        plan.record().clear();
-        plan.setText(QStringLiteral("COMPTE"), s.compte);
-        if (plan.get(QStringLiteral("KEY_COMPTE")) != 0)
-            return echec(plan);
-        (void)plan.record().setDecimal(QStringLiteral("DEBIT"), zero());
-        (void)plan.record().setDecimal(QStringLiteral("CREDIT"), zero());
-        if (plan.put() != 0)
-            return echec(plan);
+    // What the next year carries: the balance sheet at the year's end, the
+    // result line included.
+    QStringList reports;
+    plan.set(common::PLANCOMPTABLE2_ALIAS().keyIndex(QStringLiteral("KEY_COMPTE")));
+    while ((rc = plan.next()) == 0) {
+        const QString compte = plan.text(QStringLiteral("COMPTE")).trimmed();
+        const int classe = common::classeCompte(compte);
+        if (classe < 1 || classe > 5)
+            continue;
+        const Decimal solde =
+            plan.record().decimal(QStringLiteral("DEBIT")).minus(plan.record().decimal(QStringLiteral("CREDIT"))).value;
+        if (!solde.isZero())
+            reports << QStringLiteral("%1 : %2 %3")
+                           .arg(compte, solde.isNegative() ? QStringLiteral("crédit") : QStringLiteral("débit"),
+                                solde.isNegative() ? zero().minus(solde).value.toString() : solde.toString());
     }
+    if (rc != rt::db::kNotAvailable)
+        return echec(plan);
+
+    // The totals as the lines give them, as the rebuild of the next year
+    // makes them: the balance sheet over every line, the income statement
+    // over the lines after the closed year (its own lines and closing lines
+    // cancel out). So the next year's lines entered before the closing keep
+    // counting, and the closed accounts start again from zero without them.
+    if (Resultat r = recalculerDans(tables, Comptes::Bilan, {}, {}); !r.ok())
+        return r;
+    if (Resultat r = recalculerDans(tables, Comptes::Resultat, fin.addDays(1), {}); !r.ok())
+        return r;
 
     Table &exercices = tables[common::EXERCICESCOMPTABLES()];
     exercices.record().clear();
@@ -160,10 +193,73 @@ Resultat cloturerDans(rt::db::TableSet &tables, int annee, const QDate &debut, c
     exercices.setText(QStringLiteral("FLAGCLOTURE"), QStringLiteral("O"));
     if (exercices.put() != 0)
         return echec(exercices);
+
+    const auto date = [](const QDate &j) { return j.toString(QStringLiteral("dd/MM/yyyy")); };
+    fait.texte = QStringLiteral("L'exercice %1 (du %2 au %3) est clôturé.||%4 lignes écrites dans le journal %5, "
+                                "pièce %6.|Résultat : %7 %8 au compte %9.||Soldes reportés sur l'exercice suivant :")
+                     .arg(annee)
+                     .arg(date(debut), date(fin))
+                     .arg(fait.ids.size())
+                     .arg(common::JOURNAL_CLOTURE, fait.piece,
+                          benefice ? QStringLiteral("bénéfice de") : QStringLiteral("perte de"),
+                          montant.toString() + (benefice ? QStringLiteral(" porté") : QStringLiteral(" portée")), resultat);
+    fait.texte += reports.isEmpty() ? QStringLiteral(" aucun") : u'|' + reports.join(u'|');
     return fait;
 }
 
 } // namespace
+
+std::optional<ApercuCloture> apercuCloture(rt::db::TableSet &tables, int annee)
+{
+    Table &exercices = tables[common::EXERCICE_ALIAS()];
+    Table &factures = tables[common::FACTURES()];
+    for (Table *t : {&exercices, &factures})
+        if (!t->isOpen() && t->open() != 0)
+            return std::nullopt;
+    exercices.record().clear();
+    exercices.setInteger(QStringLiteral("ANNEE"), annee);
+    if (exercices.get(QStringLiteral("KEY_ANNEE")) != 0)
+        return std::nullopt;
+    ApercuCloture a;
+    a.annee = annee;
+    std::tie(a.debut, a.fin) = datesDe(exercices, annee);
+    const std::int32_t du = rt::date::fromQDate(a.debut), au = rt::date::fromQDate(a.fin);
+    factures.set(-1);
+    while (factures.next() == 0) {
+        // Invoices ("FACTUR", the kind as stored) and credit notes are
+        // posted; quotes and pro-formas never are.
+        const QString type = factures.text(QStringLiteral("TYPE_FACT")).trimmed().toUpper();
+        if (type != u"FACTUR" && type != u"FACTURE" && type != u"AVOIR")
+            continue;
+        const qint64 jour = factures.integer(QStringLiteral("DATE_FACT"));
+        if (jour < du || jour > au)
+            continue;
+        if (factures.text(QStringLiteral("FLAG_COMPTABILISATION")).trimmed().compare(u"O", Qt::CaseInsensitive) != 0)
+            ++a.nonComptabilisees;
+    }
+    return a;
+}
+
+QString questionCloture(const ApercuCloture &a, const QDate &aujourdhui)
+{
+    const auto date = [](const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
+    QStringList avertissements;
+    if (a.fin >= aujourdhui)
+        avertissements << QStringLiteral("Attention : le dernier jour de l'exercice, le %1, n'est pas encore passé.")
+                              .arg(date(a.fin));
+    if (a.nonComptabilisees == 1)
+        avertissements << QStringLiteral("Attention : 1 facture ou avoir de l'exercice n'est pas comptabilisé ; après "
+                                         "la clôture il ne pourra plus l'être.");
+    else if (a.nonComptabilisees > 1)
+        avertissements << QStringLiteral("Attention : %1 factures ou avoirs de l'exercice ne sont pas comptabilisés ; "
+                                         "après la clôture ils ne pourront plus l'être.")
+                              .arg(a.nonComptabilisees);
+    QString texte = QStringLiteral("Clôturer l'exercice %1 du %2 au %3 ?").arg(a.annee).arg(date(a.debut), date(a.fin));
+    if (!avertissements.isEmpty())
+        texte += QStringLiteral("||") + avertissements.join(u'|');
+    return texte + QStringLiteral("||La clôture est définitive : les écritures de l'exercice ne pourront plus être "
+                                  "ajoutées, modifiées ni supprimées.");
+}
 
 std::vector<common::CopieSecurite> copiesCloture()
 {
@@ -192,11 +288,7 @@ Resultat cloturer(rt::db::TableSet &tables, int annee, const Continuer &continue
         return refus(titreExerciceClos(), QStringLiteral("L'exercice %1 est déjà clôturé.").arg(annee));
     if (common::typeJournal(exercices.text(QStringLiteral("JOURNALVENTE"))) != common::JOURNAL_VENTES)
         return refus(kTitre, QStringLiteral("Ce journal n'est pas un journal de vente"));
-    const auto jour = [&](const char *champ, int m, int j) {
-        const qint64 v = exercices.integer(QString::fromLatin1(champ));
-        return v ? rt::date::toQDate(std::int32_t(v)) : QDate(annee, m, j);
-    };
-    const QDate debut = jour("DATEDEBUT", 1, 1), fin = jour("DATEFIN", 12, 31);
+    const auto [debut, fin] = datesDe(exercices, annee);
 
     if (const QString pourquoi = common::faireCopiesSecurite(copiesCloture()); !pourquoi.isEmpty())
         return refus(kTitre, pourquoi + QStringLiteral("||L'exercice n'a pas été clôturé."));

@@ -12,6 +12,7 @@
 #include "common/backup/safety_copies.h"
 #include "invoicing/bookkeeping/ecritures.h"
 
+#include <optional>
 #include <vector>
 
 namespace invoicing::compta {
@@ -32,9 +33,29 @@ std::vector<common::CopieSecurite> copiesCloture();
 // credit total, crediting its debit total) and the result line, posted as
 // one entry dated the year's last day, piece "<année> - Clo"; the closed
 // accounts' totals set to zero while the result account's grow by the
-// result; the year's piece counter 0 and its closed flag "O". `continuer`,
-// asked before each account, undoes everything when it answers false.
+// result; the year's piece counter 0 and its closed flag "O". Every closing
+// line carries "N" in its matching and reconciliation flags. The totals are
+// then rebuilt as the lines give them (the balance sheet over every line,
+// the income statement after the year's last day), so lines of the next
+// year entered before the closing keep counting. `continuer`, asked before
+// each account, undoes everything when it answers false. Done, `texte`
+// tells what was done: the lines written, the result and the balances the
+// next year carries.
 Resultat cloturer(rt::db::TableSet &tables, int annee, const Continuer &continuer = {});
+
+// What the closing of a year is about to do, told before it is confirmed:
+// the year, its dates and how many of its invoices and credit notes (dated
+// within its dates) are not posted yet. None when the year is missing.
+// `questionCloture` is the question: the year and its dates, a warning
+// when its last day is not past on `aujourdhui`, one for the unposted
+// documents with their count, and the closing's finality.
+struct ApercuCloture {
+    int annee = 0;
+    QDate debut, fin;
+    int nonComptabilisees = 0;
+};
+std::optional<ApercuCloture> apercuCloture(rt::db::TableSet &tables, int annee);
+QString questionCloture(const ApercuCloture &apercu, const QDate &aujourdhui);
 
 // The accounts of the result and their titles when made by the closing.
 inline const QString COMPTE_BENEFICE = QStringLiteral("1200000");

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <functional>
 
 namespace invoicing::compta {
@@ -96,21 +97,30 @@ QString texteExerciceClosInterne()
 }
 } // namespace
 
+namespace {
+// A line touches a closed year by its year or by its date: a line of the
+// next year dated inside the closed one would change what was closed.
+bool ligneClose(const Table &file, const Table &ligne)
+{
+    return common::exerciceClos(file, int(ligne.integer(QStringLiteral("EXERCICECOMPTABLE")))) ||
+           common::jourClos(file, std::int32_t(ligne.integer(QStringLiteral("DATEMOUVEMENT"))));
+}
+} // namespace
+
 std::optional<QString> refusExerciceClos(Table &file, Operation operation)
 {
-    const int nouveau = int(file.integer(QStringLiteral("EXERCICECOMPTABLE")));
     if (operation == Operation::Insert)
-        return common::exerciceClos(file, nouveau) ? std::optional(texteExerciceClos()) : std::nullopt;
+        return ligneClose(file, file) ? std::optional(texteExerciceClos()) : std::nullopt;
     // The stored version, read on the connection of the instance making the
     // change (within this call): it sees that one's transaction.
     const std::shared_ptr<rt::db::Connection> connexion(&file.connection(), [](rt::db::Connection *) {});
     Table stocke(file.decl(), connexion);
     if (stocke.open() != 0 || stocke.reget(file.position()) != 0)
         return std::nullopt; // the operation itself reports the missing record
-    const bool ancienClos = common::exerciceClos(file, int(stocke.integer(QStringLiteral("EXERCICECOMPTABLE"))));
+    const bool ancienClos = ligneClose(file, stocke);
     if (operation == Operation::Delete)
         return ancienClos ? std::optional(texteExerciceClos()) : std::nullopt;
-    if (!ancienClos && !common::exerciceClos(file, nouveau))
+    if (!ancienClos && !ligneClose(file, file))
         return std::nullopt;
     if (neChangeQueLesMarques(stocke, file))
         return std::nullopt;
@@ -206,7 +216,8 @@ Resultat passerDans(rt::db::TableSet &tables, const Ecriture &ecriture)
     if (exercices.get(QStringLiteral("KEY_ANNEE")) != 0)
         return annuler(refus(QStringLiteral("Ecriture refusée"),
                              QStringLiteral("L'exercice %1 n'existe pas.||Enregistrement refusé").arg(ecriture.exercice)));
-    if (exercices.text(QStringLiteral("FLAGCLOTURE")).trimmed().compare(u"O", Qt::CaseInsensitive) == 0)
+    if (common::flagClos(exercices.text(QStringLiteral("FLAGCLOTURE"))) ||
+        common::jourClos(exercices, rt::date::fromQDate(ecriture.date)))
         return annuler(refus(titreExerciceClos(), texteExerciceClos()));
     for (const LigneEcriture &l : ecriture.lignes) {
         plan.record().clear();
@@ -260,7 +271,9 @@ Resultat passerDans(rt::db::TableSet &tables, const Ecriture &ecriture)
         if (l.echeance.isValid())
             lignes.setInteger(QStringLiteral("DATEECHEANCE"), rt::date::fromQDate(l.echeance));
         // Bank and cash lines wait for their reconciliation.
-        if (common::classeCompte(l.compte) == 5)
+        if (!l.flagRapprochement.isEmpty())
+            lignes.setText(QStringLiteral("FLAGRAPPROCHEMENT"), l.flagRapprochement);
+        else if (common::classeCompte(l.compte) == 5)
             lignes.setText(QStringLiteral("FLAGRAPPROCHEMENT"), QStringLiteral("N"));
         lignes.setText(QStringLiteral("FLAGLETTRAGE"), l.flagLettrage);
         if (lignes.add() != 0)
@@ -531,6 +544,10 @@ Resultat razLettrages(rt::db::TableSet &tables, const Continuer &continuer)
     return remettre(
         tables,
         [](Table &l) {
+            // No mark to reset: the line stays as it is, blank flag included.
+            if (l.text(QStringLiteral("FLAGLETTRAGE")).trimmed().isEmpty() &&
+                l.text(QStringLiteral("LETTRAGE")).trimmed().isEmpty())
+                return false;
             const QString p = prefixe(l, 2);
             const bool tiers = p == u"40" || p == u"41";
             const bool a = poser(l, "FLAGLETTRAGE", tiers ? QStringLiteral("N") : QString());
@@ -760,6 +777,7 @@ Resultat transferer(rt::db::TableSet &tables, const Continuer &continuer)
         return annuler(echecStockage(lignes));
 
     qint64 id = 0;
+    QStringList laissees; // the treasury lines left out, named
     tresorerie.set(common::LIGNESCOMPTA().keyIndex(QStringLiteral("KEY_ID")));
     int rc;
     while ((rc = tresorerie.next()) == 0) {
@@ -770,19 +788,18 @@ Resultat transferer(rt::db::TableSet &tables, const Continuer &continuer)
         const std::vector<Nouvelle> nouvelles = convertir(tresorerie, rattache);
         // The movement must balance: its payment always does, its purchase
         // or sale only when the amounts without tax and the VAT make the
-        // amount with tax.
+        // amount with tax. One that does not is left out and named, so one
+        // cent off in an older line does not hold back all the others.
         Decimal debit = zero(), credit = zero();
         for (const Nouvelle &n : nouvelles) {
             debit = debit.plus(n.debit).value;
             credit = credit.plus(n.credit).value;
         }
         const qint64 numero = tresorerie.integer(QStringLiteral("ID"));
-        if (!debit.minus(credit).value.isZero())
-            return annuler(refus(QStringLiteral("Transfert trésorerie vers comptabilité"),
-                                 QStringLiteral("La ligne de trésorerie n° %1 n'est pas équilibrée (débit %2, crédit %3)."
-                                                "||Le transfert n'a pas été fait.")
-                                     .arg(numero)
-                                     .arg(montant(debit), montant(credit))));
+        if (!debit.minus(credit).value.isZero()) {
+            laissees << QStringLiteral("n° %1 : débit %2, crédit %3").arg(numero).arg(montant(debit), montant(credit));
+            continue;
+        }
         for (const Nouvelle &n : nouvelles) {
             lignes.record().clear();
             lignes.setInteger(QStringLiteral("ID"), ++id);
@@ -817,6 +834,10 @@ Resultat transferer(rt::db::TableSet &tables, const Continuer &continuer)
     Resultat fait;
     for (qint64 i = 1; i <= id; ++i)
         fait.ids.push_back(i);
+    if (!laissees.isEmpty())
+        fait.texte = QStringLiteral("Les lignes de trésorerie suivantes n'ont pas été transférées : leurs montants ne "
+                                    "s'équilibrent pas.|%1||Saisissez leurs écritures dans le journal.")
+                         .arg(laissees.join(u'|'));
     return fait;
 }
 

@@ -26,9 +26,10 @@ QString titreExerciceClos();
 QString texteExerciceClos();
 
 // Why a change of an entry line would touch a closed fiscal year, or
-// nothing: an add whose year is closed, a write whose stored or new year is
-// closed (unless it changes only the matching and reconciliation marks), a
-// delete whose stored year is closed. `file` is the instance about to make
+// nothing. A line touches a closed year when its year is closed or when
+// its date lies in a closed year (common::jourClos): an add of such a line,
+// a write whose stored or new line is such (unless it changes only the
+// matching and reconciliation marks), a delete of a stored one. `file` is the instance about to make
 // the change (its buffer holds the new values, its position the stored
 // record); the years are read on its connection, inside its transaction.
 std::optional<QString> refusExerciceClos(rt::db::Table &file, rt::db::Operation operation);
@@ -63,6 +64,8 @@ struct LigneEcriture {
     QDate echeance;
     // LCP:FLAGLETTRAGE: "N" for a third party's line awaiting its matching.
     QString flagLettrage{};
+    // LCP:FLAGRAPPROCHEMENT when given; blank: "N" on class 5, else blank.
+    QString flagRapprochement{};
 };
 
 struct Ecriture {
@@ -80,7 +83,7 @@ struct Ecriture {
 // off the attached account gets its counterpart, numbered just after it. Refused with nothing written
 // when the debits and credits differ ("Ecriture non équilibrée"), an
 // account is missing, an amount is negative or beyond 9 999 999,99, the year
-// is missing or closed. Otherwise one transaction: the lines numbered after
+// is missing or closed, the date lies in a closed year. Otherwise one transaction: the lines numbered after
 // the highest, the piece given or taken from the year's counter, each line
 // added through `LIGNESCOMPTABILITE`, each account's totals moved; any
 // failure undoes all of it and says why.
@@ -118,7 +121,9 @@ Resultat supprimer(rt::db::TableSet &tables, qint64 id);
 
 // The resets of marks and analytic codes, each one transaction through
 // `LIGNESCOMPTABILITE` (the guard and the log see every write; a line
-// already as the reset leaves it is not written). Lines of closed years
+// already as the reset leaves it is not written). The matching reset leaves
+// a line whose flag and code are both blank as it is: it bears no mark to
+// reset. Lines of closed years
 // keep their marks; a matching code is cleared only when no line of its
 // group lies in a closed year. When lines were left for that reason the
 // result is done with `texte` "Les écritures des exercices clôturés n'ont
@@ -167,9 +172,12 @@ std::vector<rt::db::Table *> tablesRecalcul(rt::db::TableSet &tables);
 // is unknown), then its purchase ("AAT", an amount paid out), sale ("VVT",
 // an amount received) or miscellaneous entry ("OOD"): the account without
 // tax with its analytic post, the VAT when there is some, the third party.
-// Refused while a closed year has entry lines (they would be erased), and
-// for a treasury line whose movement does not balance, named; a cancel
-// keeps the former lines.
+// Refused while a closed year has entry lines (they would be erased); a
+// cancel keeps the former lines. A treasury line whose movement does not
+// balance (its amounts without tax and VAT do not make its amount with
+// tax) cannot become an entry: it is left out and the result's `texte`
+// names each one left with its debits and credits, for the user to key
+// its entry by hand.
 Resultat transferer(rt::db::TableSet &tables, const Continuer &continuer = {});
 
 } // namespace invoicing::compta

@@ -2,7 +2,6 @@
 
 #include "invoicing/entries/fiche_ligne.h"
 
-#include "invoicing/accounts/regles_comptes.h"
 #include "invoicing/bookkeeping/ecritures.h"
 #include "invoicing/bookkeeping_window/regles_liste.h"
 #include "invoicing/frame/exercice.h"
@@ -894,7 +893,8 @@ rt::Task<> AfficheLignesComptabilite::choisirCompte(bool tiers)
     }
     if (!classe.isEmpty()) {
         call.filter = Cond::firstLetter(field(pc1, "COMPTE"), classe.at(0));
-        call.frontTab = comptes::ongletChoisi(classe);
+        // The picker's tabs are "Classe 1" to "Classe 8", counted from 0.
+        call.frontTab = classe.at(0).digitValue() - 1;
     }
     busy_ = true;
     ctx_.GLOBALREQUEST = rt::request::Select;

@@ -147,8 +147,12 @@ ResultatEnregistrement enregistrerFacture(rt::db::TableSet &tables, const Docume
         r.code = rc;
         return r;
     }
+    // The invoice's buffer is the caller's (a form's own record): what the
+    // attempt put there goes with the rollback.
+    const Record tampon = fac.record();
     auto echouer = [&](const Echec &e) {
         tables.rollback();
+        fac.record() = tampon;
         r.issue = e.issue;
         r.code = e.code;
         r.numero = 0;
@@ -184,6 +188,7 @@ ResultatEnregistrement enregistrerFacture(rt::db::TableSet &tables, const Docume
         if (const int rc = jointes(tables, numero); rc != rt::db::kOk)
             return echouer({IssueEnregistrement::Echec, rc});
     if (const int rc = tables.commit(); rc != rt::db::kOk) {
+        fac.record() = tampon;
         r.code = rc;
         return r;
     }

@@ -2,7 +2,7 @@
 
 #include "common/opening/checkopen.h"
 #include "common/tables/declarations.h"
-#include "runtime/date.h"
+#include "common/tables/exercices_clos.h"
 #include "runtime/storage/tableset.h"
 
 namespace invoicing {
@@ -10,21 +10,13 @@ namespace invoicing {
 std::optional<QString> refusExerciceClos(rt::db::TableSet &tables, std::int32_t dateFacture)
 {
     common::OpenTables ouverte(tables, {&common::EXERCICE_ALIAS()});
-    rt::db::Table &exc = tables[common::EXERCICE_ALIAS()];
-    const int annee = rt::date::toQDate(dateFacture).year();
-    exc.record().clear();
-    exc.setInteger(QStringLiteral("ANNEE"), annee);
-    if (const int rc = exc.setFromBuffer(QStringLiteral("KEY_ANNEE")); rc != rt::db::kOk)
-        return QStringLiteral("Erreur de lecture des exercices comptables (%1).").arg(rc);
-    const int rc = exc.next();
-    if (rc == rt::db::kNotAvailable)
+    int erreur = 0;
+    const auto exercice = common::exerciceDuJour(tables[common::EXERCICE_ALIAS()], dateFacture, &erreur);
+    if (erreur != 0)
+        return QStringLiteral("Erreur de lecture des exercices comptables (%1).").arg(erreur);
+    if (!exercice || !exercice->clos)
         return std::nullopt;
-    if (rc != rt::db::kOk)
-        return QStringLiteral("Erreur de lecture des exercices comptables (%1).").arg(rc);
-    const QString flag = exc.text(QStringLiteral("FLAGCLOTURE")).trimmed();
-    if (flag == QLatin1String("N"))
-        return std::nullopt;
-    return flag + QStringLiteral(" - ") + QString::number(exc.integer(QStringLiteral("ANNEE"))) +
+    return QStringLiteral("O - ") + QString::number(exercice->annee) +
            QStringLiteral("|Cet exercice est clôturé!||Vous ne pouvez plus y créer de factures.");
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // An invoice date in a closed fiscal year is refused, whether typed,
-// picked or found again at the save. The year checked is the first fiscal
-// year (EXERCICESCOMPTABLES) whose year is not below the date's; a date
-// after every recorded year is in an open year.
+// picked or found again at the save. The year checked is the one holding
+// the date (common::exerciceDuJour); a date no year holds is no closed
+// year's: the document is saved, its posting waits for the year.
 #include <QString>
 #include <cstdint>
 #include <optional>

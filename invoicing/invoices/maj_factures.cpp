@@ -231,6 +231,9 @@ protected:
     rt::Task<bool> beforeWrite() override
     {
         Record &r = record();
+        // A refused or failed save gives the form back the invoice as it
+        // was before it: never marked saved or posted by an attempt.
+        const Record avant = r;
         const bool poster = std::exchange(poster_, false);
         r.setText(s("FLAG_ENREG"), s("O"));
         DocumentFacture doc;
@@ -248,8 +251,8 @@ protected:
         tableOf(common::REPRODUCTEURS()).record() = reproducteur;
         const ResultatEnregistrement &res = fait.enregistrement;
         if (fait.refus) {
+            r = avant;
             rt::msg::show(fait.refus->titre, fait.refus->texte);
-            r.setText(s("FLAG_ENREG"), lu_.facture ? lu_.facture->text(s("FLAG_ENREG")) : s("N"));
             redisplay();
             co_return false;
         }
@@ -285,7 +288,7 @@ protected:
             services().message(request() == rt::request::Insert ? 14 : 16, fait.tableEchec);
             break;
         }
-        r.setText(s("FLAG_ENREG"), lu_.facture ? lu_.facture->text(s("FLAG_ENREG")) : s("N"));
+        r = avant;
         redisplay();
         co_return false;
     }

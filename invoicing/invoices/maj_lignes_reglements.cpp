@@ -76,7 +76,11 @@ public:
         auto *f = new QFormLayout;
         main->addLayout(f);
         auto *quantite = nomme(new QLineEdit(this), "QUANTITE");
-        bindNumber(quantite, s("QUANTITE"));
+        // A line sells something: a quantity of 0 would make a sale of 0.
+        auto &bQuantite = bindNumber(quantite, s("QUANTITE"));
+        bQuantite.setCheck([this, &bQuantite](bool) {
+            return record().integer(s("QUANTITE")) > 0 || bQuantite.refuse(s("1 au moins."));
+        });
         f->addRow(QStringLiteral("Quantité :"), quantite);
         auto *article = nomme(new QLineEdit(this), "ARTICLE");
         bindText(article, s("ARTICLE"));

@@ -104,6 +104,37 @@ TotauxResultat calculerTotaux(const common::CodesTva &codes, const std::vector<L
     return r;
 }
 
+std::vector<Ventilation> ventilerLignes(const std::vector<LigneFacture> &lignes)
+{
+    std::vector<Ventilation> v;
+    for (const LigneFacture &l : lignes)
+        v.push_back(ecritureLigne(l));
+    for (size_t i = 0; i < lignes.size(); ++i) {
+        const rt::Decimal &taux = lignes[i].taux;
+        bool dernier = true;
+        for (size_t j = i + 1; j < lignes.size() && dernier; ++j)
+            dernier = !(lignes[j].taux == taux);
+        if (!dernier)
+            continue;
+        // The rate's total, and what its other lines already carry.
+        rt::DecimalResult ttc{lignes[i].totalTtc}, ht{rt::Decimal::fromUnits(0, kDecimalesMontant)},
+            tva{rt::Decimal::fromUnits(0, kDecimalesMontant)};
+        for (size_t j = 0; j < i && ttc && ht && tva; ++j)
+            if (lignes[j].taux == taux) {
+                ttc = ttc->plus(lignes[j].totalTtc);
+                ht = ht->plus(v[j].ht);
+                tva = tva->plus(v[j].tva);
+            }
+        if (!ttc || !ht || !tva)
+            continue; // past any amount: the line keeps its own split
+        const Ventilation duTaux = ventiler(*ttc, taux);
+        const rt::DecimalResult resteHt = duTaux.ht.minus(*ht), resteTva = duTaux.tva.minus(*tva);
+        if (resteHt && resteTva)
+            v[i] = {*resteHt, *resteTva};
+    }
+    return v;
+}
+
 bool estComplet(const QString &type, qint32 idVendu, qint32 client, const TotauxFacture &totaux)
 {
     if (idVendu == 0 || client == 0 || totaux.nbLignes == 0)
@@ -112,7 +143,8 @@ bool estComplet(const QString &type, qint32 idVendu, qint32 client, const Totaux
     const QString kind = type.trimmed().left(kLongueurType);
     if (kind == kDevis.left(kLongueurType) || kind == kProForma.left(kLongueurType))
         return true;
-    return totaux.totalReglements == totaux.totalFacture;
+    // An invoice or a credit note of nothing sells nothing.
+    return !totaux.totalFacture.isZero() && totaux.totalReglements == totaux.totalFacture;
 }
 
 } // namespace invoicing

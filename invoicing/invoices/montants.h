@@ -94,13 +94,20 @@ inline const QString kDevis = QStringLiteral("DEVIS");
 inline const QString kProForma = QStringLiteral("PRO FORMA");
 
 // A document is complete when something is sold (an animal or goods), a
-// client is set and it has a line; an invoice or a credit note must also be
-// paid exactly. The kind is compared as stored or as offered. A quote or a
+// client is set and it has a line; an invoice or a credit note must also
+// have a total other than 0 and be paid exactly. The kind is compared as stored or as offered. A quote or a
 // pro-forma is complete unpaid: no payment ever
 // happens on them.
 bool estComplet(const QString &type, qint32 idVendu, qint32 client, const TotauxFacture &totaux);
 
-// What posting writes for one line: the same split as the slots.
+// One line's own split, as a slot splits its total.
 inline Ventilation ecritureLigne(const LigneFacture &ligne) { return ventiler(ligne.totalTtc, ligne.taux); }
+
+// What posting writes for each line, in the lines' order: its own split,
+// except the last line of each rate, which takes what the rate's split
+// (ventiler of the rate's total) leaves once the rate's other lines are
+// counted. So the lines of a rate add up to the document's own breakdown to
+// the cent, and each line still balances (HT + VAT = its total).
+std::vector<Ventilation> ventilerLignes(const std::vector<LigneFacture> &lignes);
 
 } // namespace invoicing

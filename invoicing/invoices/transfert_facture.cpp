@@ -4,7 +4,9 @@
 
 #include "common/opening/checkopen.h"
 #include "common/tables/declarations.h"
+#include "common/tables/exercices_clos.h"
 #include "runtime/date.h"
+#include "runtime/picture.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
 
@@ -20,12 +22,12 @@ QString s(const char *latin1) { return QString::fromLatin1(latin1); }
 
 constexpr int kLongueurLibelle = 50;
 
+QString jour(std::int32_t date) { return rt::picture::formatDate(date, u"@d6"); }
+
 RefusTransfert refusLigne(const QString &texte)
 {
     return {QStringLiteral("Transfert en comptabilité"), texte + QStringLiteral("||Transfert refusé")};
 }
-
-int anneeFacture(const Record &facture) { return rt::date::year(std::int32_t(facture.integer(s("DATE_FACT")))); }
 
 bool lire(Table &t, const char *champ, const QString &valeur, const char *cle)
 {
@@ -94,13 +96,25 @@ PreparationTransfert preparerTransfert(rt::db::TableSet &tables, const Record &f
         return refuser({QStringLiteral("Erreur de compte"),
                         QStringLiteral("Ce client n'a pas de compte|dans le plan comptable||Veuillez compléter sa "
                                        "fiche |dans la gestion des Tiers|avant de lancer l'opération")});
-    t.exercice = anneeFacture(facture);
+    // The fiscal year whose days hold the invoice date: a school year
+    // takes the spring of its second calendar year.
     Table &exercices = tables[common::EXERCICESCOMPTABLES()];
-    if (!lireId(exercices, "ANNEE", t.exercice, "KEY_ANNEE"))
+    const std::int32_t date = std::int32_t(facture.integer(s("DATE_FACT")));
+    int erreur = 0;
+    const auto exercice = common::exerciceDuJour(exercices, date, &erreur);
+    if (!exercice || !lireId(exercices, "ANNEE", exercice->annee, "KEY_ANNEE"))
         return refuser({QStringLiteral("Erreur d'exercice"),
-                        QStringLiteral("L'exercice %1 n'existe pas.||Veuillez créer cet exercice|avant de lancer "
-                                       "l'opération")
-                            .arg(t.exercice)});
+                        erreur != 0 ? QStringLiteral("Erreur de lecture des exercices comptables (%1).").arg(erreur)
+                                    : QStringLiteral("Aucun exercice comptable ne contient la date du %1.||Veuillez "
+                                                     "créer cet exercice|avant de lancer l'opération")
+                                          .arg(jour(date))});
+    if (exercice->clos)
+        return refuser({compta::titreExerciceClos(),
+                        QStringLiteral("L'exercice %1 du %2 au %3 est clôturé.||Transfert refusé")
+                            .arg(exercice->annee)
+                            .arg(jour(exercice->debut),
+                                 jour(exercice->fin))});
+    t.exercice = exercice->annee;
     t.journal = exercices.text(s("JOURNALVENTE")).trimmed();
     if (t.journal.isEmpty())
         return refuser({QStringLiteral("Erreur de journal"),
@@ -143,25 +157,34 @@ std::vector<compta::Ecriture> ecrituresFacture(const Transfert &transfert, const
                                                const std::vector<Record> &lignes, const common::CodesTva &codes,
                                                const QDate &creation)
 {
-    // A credit note gives back: every side is exchanged.
-    const bool avoir = facture.text(s("LIB_FACT")).trimmed() == kAvoir;
+    std::vector<LigneFacture> montants;
+    Decimal total = Decimal::fromUnits(0, 2);
+    for (const Record &l : lignes) {
+        montants.push_back({l.decimal(s("TOTAL_LIGNE_TTC")), l.decimal(s("TAUX_TVA"))});
+        total = total.plus(montants.back().totalTtc).value;
+    }
+    // A credit note gives back what an invoice took, whichever sign its
+    // amounts were typed with: the sign of its total tells which, and a
+    // credit note of positive amounts has every side exchanged.
+    const bool inverser = facture.text(s("LIB_FACT")).trimmed() == kAvoir && !total.isNegative();
+    const std::vector<Ventilation> ventilations = ventilerLignes(montants);
     const QDate date = rt::date::toQDate(std::int32_t(facture.integer(s("DATE_FACT"))));
     const QString libelle = libelleTransfert(numero, transfert.nomClient);
     std::vector<compta::Ecriture> ecritures;
-    for (const Record &l : lignes) {
-        const Decimal ttc = l.decimal(s("TOTAL_LIGNE_TTC"));
-        const Decimal taux = l.decimal(s("TAUX_TVA"));
-        const Ventilation v = ecritureLigne({ttc, taux});
+    for (size_t i = 0; i < lignes.size(); ++i) {
+        const Record &l = lignes[i];
+        const Decimal &taux = montants[i].taux;
+        const Ventilation &v = ventilations[i];
         compta::Ecriture e;
         e.exercice = transfert.exercice;
         e.journal = transfert.journal;
         e.date = date;
         e.creation = creation;
-        e.lignes.push_back(cote(l.text(s("COMPTEVENTE")).trimmed(), v.ht, !avoir, libelle, date));
+        e.lignes.push_back(cote(l.text(s("COMPTEVENTE")).trimmed(), v.ht, !inverser, libelle, date));
         if (!taux.isZero())
             if (const auto code = codes.parTaux(taux))
-                e.lignes.push_back(cote(code->compteCredit.trimmed(), v.tva, !avoir, libelle, date));
-        compta::LigneEcriture client = cote(transfert.compteClient, ttc, avoir, libelle, date);
+                e.lignes.push_back(cote(code->compteCredit.trimmed(), v.tva, !inverser, libelle, date));
+        compta::LigneEcriture client = cote(transfert.compteClient, montants[i].totalTtc, inverser, libelle, date);
         client.flagLettrage = QStringLiteral("N");
         e.lignes.push_back(client);
         ecritures.push_back(std::move(e));

@@ -10,12 +10,16 @@
 //           return fait.ok() ? 0 : 1; }, invoicing::tablesTransfert(tables));
 //
 // Each invoice line is a piece of its own, numbered by the counter of the
-// fiscal year of the invoice date: its sales account credited by the
+// fiscal year holding the invoice date: its sales account credited by the
 // amount without VAT, the VAT account of its rate by the VAT (none at 0 %),
-// the client's account debited by the line's total. VAT is the line's
-// total less its amount without VAT (`ecritureLigne`), so every piece
-// balances. A credit note ("AVOIR") has debit and credit exchanged; a
-// negative amount stands on the other side. Quotes and pro-forma invoices
+// the client's account debited by the line's total. The amounts of a rate
+// add up to the document's own breakdown of that rate, its last line taking
+// the rounding (`ventilerLignes`); VAT is the line's total less its amount
+// without VAT, so every piece balances. A negative amount stands on the
+// other side. A credit note ("AVOIR") posts the reverse of an invoice
+// whether its amounts were typed positive (every side exchanged) or
+// negative (its total below zero: the amounts as they are, each on the
+// other side by its sign). Quotes and pro-forma invoices
 // are never posted. The chart's totals move through the bookkeeping's one
 // posting routine (`compta::passerDans`).
 #include "invoicing/bookkeeping/ecritures.h"
@@ -33,7 +37,7 @@ namespace invoicing {
 
 // What the posting takes from outside the document, read before the save.
 struct Transfert {
-    int exercice = 0;     // the year of the invoice date: the entries' year and piece counter
+    int exercice = 0;     // the fiscal year holding the invoice date: the entries' year and piece counter
     QString journal;      // that year's EXC:JOURNALVENTE
     QString compteClient; // TIE:COMPTE
     QString nomClient;    // TIE:NOM
@@ -53,9 +57,10 @@ struct PreparationTransfert {
 bool kindComptabilise(const QString &libelle);
 
 // The checks before the question and the save, in this order: a quote or a
-// pro-forma; the client without an account ("Erreur de compte"); the year of
-// the invoice date without its fiscal-year record; that year without a sales
-// journal ("Erreur de journal"); the invoice posted already ("Erreur");
+// pro-forma; the client without an account ("Erreur de compte"); an invoice
+// date no fiscal year holds ("Erreur d'exercice", naming the date); that
+// year closed ("Exercice clôturé"); that year without a sales journal
+// ("Erreur de journal"); the invoice posted already ("Erreur");
 // then, naming the line or the account, a line without sales account, a
 // non-zero rate no VAT code has, an account the chart does not hold (sales,
 // VAT or client). Reads the client, the year and the chart through `tables`.

@@ -74,7 +74,8 @@ Resultat calculerBalance(rt::db::TableSet &tables, const Periode &periode)
     for (const auto &[compte, l] : comptes) {
         plan.record().clear();
         plan.setText(QStringLiteral("COMPTE"), compte);
-        const QString titre = plan.get(QStringLiteral("KEY_COMPTE")) == 0 ? plan.text(QStringLiteral("INTITULE")) : QString();
+        const QString titre =
+            intitule(compte, plan.get(QStringLiteral("KEY_COMPTE")) == 0 ? plan.text(QStringLiteral("INTITULE")) : QString());
         balance.record().clear();
         balance.setText(QStringLiteral("COMPTE"), compte);
         balance.setText(QStringLiteral("REGROUPEMENT"), compte.left(5));

@@ -225,7 +225,8 @@ rt::Task<Result> imprimerGrandLivre(rt::Context &ctx, Periode periode, Filtre fi
             Values v;
             v.insert(QStringLiteral("COMPTE"), tc.compte);
             v.insert(QStringLiteral("INTITULE"),
-                     pc1.get(QStringLiteral("KEY_COMPTE")) == 0 ? pc1.text(QStringLiteral("INTITULE")) : QString());
+                     intitule(tc.compte, pc1.get(QStringLiteral("KEY_COMPTE")) == 0 ? pc1.text(QStringLiteral("INTITULE"))
+                                                                                 : QString()));
             c.print(QStringLiteral("compte"), v);
             e->ouvert = true;
             e->solde = e->report.solde();

@@ -3,6 +3,8 @@
 #include "common/tables/compta_conventions.h"
 #include "runtime/date.h"
 
+#include <algorithm>
+
 using rt::list::Cond;
 using rt::list::FieldRef;
 using rt::list::Op;
@@ -30,6 +32,13 @@ bool reporteSolde(const QString &compte)
     return classe >= 1 && classe <= 5;
 }
 
+QString intituleNonAffecte() { return QStringLiteral("Résultat de l'exercice précédent non affecté"); }
+
+QString intitule(const QString &compte, const QString &titre)
+{
+    return compte.trimmed() == COMPTE_NON_AFFECTE ? intituleNonAffecte() : titre;
+}
+
 Selection::Selection(rt::db::Table &lignes, Periode periode, Filtre filtre)
     : lignes_(lignes), periode_(periode), filtre_(std::move(filtre)), vueCompte_(lignes), vueJournal_(lignes)
 {
@@ -49,6 +58,12 @@ Cond Selection::comptes() const
     if (!filtre_.compteAu.trimmed().isEmpty())
         et(Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Le, filtre_.compteAu.trimmed()));
     return c;
+}
+
+bool Selection::dansFiltre(const QString &compte) const
+{
+    const QString du = filtre_.compteDu.trimmed(), au = filtre_.compteAu.trimmed();
+    return (du.isEmpty() || compte >= du) && (au.isEmpty() || compte <= au);
 }
 
 Cond Selection::conditionPeriode() const
@@ -101,10 +116,27 @@ std::optional<Totaux> Selection::somme(const Cond &c)
 
 std::optional<Totaux> Selection::report(const QString &compte)
 {
+    if (compte.trimmed() == COMPTE_NON_AFFECTE)
+        return nonAffecte();
     if (!reporteSolde(compte))
         return Totaux{};
     return somme(Cond::equal(champ("AFFECTATIONCOMPTE"), compte.trimmed()) &&
                  Cond::compare(champ("DATEMOUVEMENT"), Op::Lt, periode_.du));
+}
+
+std::optional<Totaux> Selection::nonAffecte()
+{
+    if (!dansFiltre(COMPTE_NON_AFFECTE))
+        return Totaux{};
+    // Every earlier line off classes 1 to 5, whatever its journal: a closed
+    // year's closing lines cancel its own.
+    const Cond reporte = Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Ge, QStringLiteral("1")) &&
+                         Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Lt, QStringLiteral("6"));
+    const auto t = somme(Cond::compare(champ("DATEMOUVEMENT"), Op::Lt, periode_.du) && !reporte);
+    if (!t)
+        return std::nullopt;
+    const qint64 solde = t->solde();
+    return solde > 0 ? Totaux{solde, 0} : Totaux{0, -solde};
 }
 
 std::optional<Totaux> Selection::mouvements(const QString &compte)
@@ -143,9 +175,18 @@ std::optional<std::vector<TotauxCompte>> Selection::parCompte()
         return std::nullopt;
     }
     std::vector<TotauxCompte> out;
-    out.reserve(groupes->size());
+    out.reserve(groupes->size() + 1);
     for (const View::GroupTotals &g : *groupes)
         out.push_back({g.group.s, {g.sums[0], g.sums[1]}});
+    const auto resultat = nonAffecte();
+    if (!resultat)
+        return std::nullopt;
+    if (resultat->solde() != 0) {
+        const auto place = std::find_if(out.begin(), out.end(), [](const TotauxCompte &t) {
+            return t.compte.trimmed() >= COMPTE_NON_AFFECTE;
+        });
+        out.insert(place, {COMPTE_NON_AFFECTE, *resultat});
+    }
     return out;
 }
 

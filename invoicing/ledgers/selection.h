@@ -6,7 +6,15 @@
 //     take every line dated before `du`, whatever its journal (a closed
 //     year's result line included); classes 6 to 8 carry nothing;
 //   - the period's lines: dated from `du` to `au`, the closing journal "OCL"
-//     left out.
+//     left out;
+//   - the earlier years' result not yet closed: the lines dated before `du`
+//     on the accounts that carry nothing (classes 6 to 8 and the others),
+//     netted. A closed year's closing entry brings its own to zero and
+//     carries it on its result account; while a year before the period is
+//     still open its result appears as one line of its own, on the
+//     pseudo-account "12" titled "Résultat de l'exercice précédent non
+//     affecté" (a credit for a profit, a debit for a loss), so the carried
+//     balances balance.
 // The general ledger, the journals, the trial balance and the results all
 // take their figures from here, so their totals agree by construction.
 //
@@ -64,6 +72,15 @@ struct Totaux {
     bool operator==(const Totaux &) const = default;
 };
 
+// The line of the earlier years' result not yet closed: account numbers
+// are completed to seven digits, so "12" is never a chart account; it sorts
+// just before the result accounts "1200000" and "1290000".
+inline const QString COMPTE_NON_AFFECTE = QStringLiteral("12");
+QString intituleNonAffecte();
+// The account's title for the ledgers: `titre` from the chart, or that of
+// the line of the result not yet closed.
+QString intitule(const QString &compte, const QString &titre);
+
 struct TotauxCompte {
     QString compte;
     Totaux totaux;
@@ -93,15 +110,20 @@ public:
     rt::list::Cond conditionPeriode() const;
 
     // The balance carried into the period of one account; zero for classes
-    // 6 to 8 without any read.
+    // 6 to 8 without any read; for COMPTE_NON_AFFECTE the earlier years'
+    // result not yet closed.
     std::optional<Totaux> report(const QString &compte);
+    // The earlier years' result not yet closed, netted on one side (zero
+    // when none, or when the account range leaves out COMPTE_NON_AFFECTE).
+    std::optional<Totaux> nonAffecte();
     // The period's movements of one account.
     std::optional<Totaux> mouvements(const QString &compte);
     // The period's movements of one journal (the journal filter aside).
     std::optional<Totaux> mouvementsJournal(const QString &journal);
     // Per account of the range that has lines, in account order: the
     // carried balance plus the period's movements (the trial balance's
-    // totals), in one statement.
+    // totals), in one statement; then, in its place, the line of the
+    // earlier years' result not yet closed when it is not zero.
     std::optional<std::vector<TotauxCompte>> parCompte();
 
     // The next page of up to n period lines in the order, each loaded in
@@ -123,6 +145,7 @@ private:
     const Etat &etat(Ordre o) const { return o == Ordre::Compte ? parCompte_ : parJournal_; }
     rt::list::FieldRef champ(const char *nom) const;
     rt::list::Cond comptes() const;
+    bool dansFiltre(const QString &compte) const;
     std::optional<Totaux> somme(const rt::list::Cond &c);
     int echec(const rt::db::Error &e);
     // The label open (opened here when the caller has not).

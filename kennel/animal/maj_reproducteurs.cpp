@@ -359,16 +359,19 @@ void FicheReproducteur::syncWindow()
         e->sync(*this);
 }
 
-rt::Task<> FicheReproducteur::callWindow(QString name, int request)
+rt::Task<> FicheReproducteur::callWindow(QString name, int request, std::function<void(int)> take)
 {
     syncWindow();
     rt::Context &ctx = context();
     ctx.GLOBALREQUEST = request;
     ctx.GLOBALRESPONSE = rt::response::None;
-    co_await common::callProcedure(ctx, name);
-    // The form's own request never changed: only the globals are put back.
-    ctx.GLOBALREQUEST = rt::request::None;
-    refreshNow();
+    rt::Task<> call = common::callProcedure(ctx, name);
+    co_await callWindow(std::move(call), [&ctx, take](int response) {
+        // The form's own request never changed: only the globals are put back.
+        ctx.GLOBALREQUEST = rt::request::None;
+        if (take)
+            take(response);
+    });
 }
 
 // --- REFRESHWINDOW -------------------------------------------------------------------

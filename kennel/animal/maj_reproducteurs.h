@@ -99,8 +99,11 @@ public:
     void syncWindow();
     // Calls a window of another subsystem by name on the form's context, as
     // every button of the form does: SYNCWINDOW, the call, the request set
-    // back, a refresh. GLOBALREQUEST is set to `request` before the call.
-    rt::Task<> callWindow(QString name, int request = rt::request::None);
+    // back, `take` with the response (a picker's choice copied into the
+    // record before any refresh reads the lookups again), a forced refresh.
+    // GLOBALREQUEST is set to `request` before the call.
+    rt::Task<> callWindow(QString name, int request = rt::request::None, std::function<void(int)> take = {});
+    using rt::form::UpdateForm::callWindow;
 
     // The captions of the ten free fields (settings LIBEL1..LIBEL10), read
     // when the form opens.

@@ -74,8 +74,12 @@ BoutonsReproduction boutonsReproduction(const SituationReproduction &s)
     b.chaleurs = tous;
     const EtatsListe tests{Etat::Actif, s.tests ? Etat::Actif : Etat::Inactif, s.tests ? Etat::Actif : Etat::Inactif};
     if (!s.saillies) {
+        // No mating: nothing to whelp nor to watch before a whelping, also
+        // when a whelping is listed.
         b.progesterone = tests;
         b.saillies = ajoutSeul;
+        b.misesBas = aucun;
+        b.temperatures = Etat::Inactif;
         return b;
     }
     if (!s.miseBas) {

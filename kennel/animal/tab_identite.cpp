@@ -57,18 +57,23 @@ QComboBox *codeField(FicheReproducteur &form, QWidget *parent, const char *field
     return combo;
 }
 
-// Picker of a parent or the producer: the alias buffer starts on the
-// current id; on a choice the id is copied into the record.
+// On a choice in the picker over `t`, its id goes into the record's
+// `field`: taken before the form's refresh reads the lookups again.
+std::function<void(int)> prendreChoix(FicheReproducteur &form, rt::db::Table &t, const QString &field)
+{
+    return [&form, &t, field](int response) {
+        if (response == rt::response::Completed && t.integer("ID") != 0)
+            form.record().setInteger(field, t.integer("ID"));
+    };
+}
+
+// Picker of the producer: the alias buffer starts on the current id.
 rt::Task<> choisir(FicheReproducteur &form, const rt::db::TableDecl &alias, QString field, QString picker)
 {
     rt::db::Table &t = form.tableOf(alias);
     t.record().clear();
     t.setInteger("ID", form.record().integer(field));
-    co_await form.callWindow(picker, rt::request::Select);
-    const bool chosen = form.context().GLOBALRESPONSE == rt::response::Completed;
-    if (chosen && t.integer("ID") != 0)
-        form.record().setInteger(field, t.integer("ID"));
-    form.refreshNow(true);
+    co_await form.callWindow(picker, rt::request::Select, prendreChoix(form, t, field));
 }
 
 rt::Task<> choisirProducteur(FicheReproducteur &form)
@@ -93,15 +98,9 @@ rt::Task<> choisirParent(FicheReproducteur &form, bool pere)
     using namespace rt::list;
     const Cond notSelf = Cond::compare(rt::list::field(alias, QStringLiteral("ID")), Op::Ne, form.record(),
                                        QStringLiteral("ID"));
-    int response;
-    if (pere)
-        response = co_await Select_Pere(ctx, notSelf);
-    else
-        response = co_await Select_Mere(ctx, notSelf);
+    rt::Task<int> call = pere ? Select_Pere(ctx, notSelf) : Select_Mere(ctx, notSelf);
+    co_await form.callWindow(std::move(call), prendreChoix(form, t, field));
     ctx.GLOBALREQUEST = rt::request::None;
-    if (response == rt::response::Completed && t.integer("ID") != 0)
-        form.record().setInteger(field, t.integer("ID"));
-    form.refreshNow(true);
 }
 
 // Reads the third party of the producer id into the producer alias: false

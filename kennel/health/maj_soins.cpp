@@ -388,27 +388,22 @@ private:
     {
         rt::db::TableSet &tables = context().local<rt::db::TableSet>();
         rt::db::Table &soin = table();
-        int r = 0;
-        if (chiot) {
-            ChoixChiot choix;
-            choix.appelant = chiotsSansClient();
-            choix.argument = chiotsPresents();
-            choix.mode = QStringLiteral("Soins");
-            choix.cible = &soin;
-            r = co_await Select_Chiots(context(), choix);
-        } else {
-            const auto &d = common::REPRODUCTEURS();
-            r = co_await Select_Reproducteur(context(),
-                                             Cond::equal(field(d, "PRESENTELEVAGE"), "O") ||
-                                                 Cond::equal(field(d, "PRESENTELEVAGE"), "R"),
-                                             &soin);
-        }
-        if (r == rt::response::Completed) {
+        ChoixChiot choix;
+        choix.appelant = chiotsSansClient();
+        choix.argument = chiotsPresents();
+        choix.mode = QStringLiteral("Soins");
+        choix.cible = &soin;
+        const auto &d = common::REPRODUCTEURS();
+        const Cond presents = Cond::equal(field(d, "PRESENTELEVAGE"), "O") || Cond::equal(field(d, "PRESENTELEVAGE"), "R");
+        // The picker writes its choice into the care itself.
+        rt::Task<int> appel = chiot ? Select_Chiots(context(), choix) : Select_Reproducteur(context(), presents, &soin);
+        co_await callWindow(std::move(appel), [this, &tables, chiot](int r) {
+            // Cancelled: the name shown stays that of the care's animal.
+            if (r != rt::response::Completed)
+                return;
             const rt::db::Table &a = tables[chiot ? common::CHIOTS() : common::REPRODUCTEURS()];
             nommer(common::NOMCOMPLET(a.text("NOM"), a.text("AFFIXE"), a.text("AFFIXEPLACE"), 80));
-        }
-        // Cancelled: the name shown stays that of the care's animal.
-        redisplay();
+        });
     }
 
     // The prescription line form: the care's number goes with a new line;

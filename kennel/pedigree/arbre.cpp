@@ -5,6 +5,8 @@
 #include "runtime/report/document.h"
 
 #include <map>
+#include <set>
+#include <vector>
 
 namespace kennel::pedigree {
 
@@ -47,77 +49,81 @@ QString taille(const rt::Decimal &d)
     return t;
 }
 
-// Fixed point for the rate: units of 2^-40 (the deepest nesting of paths
-// inside the window needs far fewer bits, so every sum is exact).
-constexpr int kEchelle = 40;
-constexpr qint64 kUn = qint64(1) << kEchelle;
+// The rate is the inbreeding coefficient of the pedigree the tree shows:
+// every animal of slots 2-63, each one met in slots 2-31 with the parents
+// the tree gives it (an animal met only in the fifth generation has none),
+// and the subject with its sire and dam. The tabular method gives it
+// exactly: with the animals ordered parents first, an animal's relationship
+// with itself is 1 plus half its parents' relationship, with an animal
+// placed before it half the sum of that animal's relationships with its two
+// parents; the subject's coefficient is half its sire's relationship with
+// its dam. Fixed point in units of 2^-80: each animal placed adds at most
+// one halving, and a tree holds at most 62 animals, so every value is exact.
+using Fixe = __int128;
+constexpr int kEchelle = 80;
+constexpr Fixe kUn = Fixe(1) << kEchelle;
 
-bool dansSousArbre(int slot, int racine)
-{
-    while (slot > racine)
-        slot /= 2;
-    return slot == racine;
-}
-
-struct Taux {
-    const std::array<qint32, kConnus + 1> &ids;
-    std::map<int, qint64> connus; // F of a slot's animal, by root slot
-
-    // The slot where the animal first occurs (the shallowest).
-    int premier(qint32 id) const
+class Parente {
+public:
+    explicit Parente(const std::array<qint32, kConnus + 1> &ids)
     {
-        for (int s = 1; s <= kConnus; ++s)
-            if (ids[size_t(s)] == id)
-                return s;
-        return 0;
+        for (int s = 2; s <= kConnus; ++s)
+            if (ids[size_t(s)] > 0)
+                parentsDe_.try_emplace(ids[size_t(s)], std::array<qint32, 2>{0, 0});
+        for (int s = 2; s <= kCases; ++s)
+            if (ids[size_t(s)] > 0)
+                parentsDe_[ids[size_t(s)]] = {ids[size_t(slotPere(s))], ids[size_t(slotMere(s))]};
     }
 
-    // The chain from `slot` down to `fin` shares no animal with the other
-    // chain but A, and holds A only at its top.
-    bool cheminsDisjoints(int i, int finI, int j, int finJ) const
+    // The coefficient of an animal whose parents are `pere` and `mere`.
+    Fixe consanguinite(qint32 pere, qint32 mere)
     {
-        const qint32 a = ids[size_t(i)];
-        for (int p = i / 2; p >= finI; p /= 2)
-            if (ids[size_t(p)] == a)
-                return false;
-        for (int q = j / 2; q >= finJ; q /= 2)
-            if (ids[size_t(q)] == a)
-                return false;
-        for (int p = i; p >= finI; p /= 2)
-            for (int q = j; q >= finJ; q /= 2)
-                if ((p != i || q != j) && ids[size_t(p)] == ids[size_t(q)])
-                    return false;
-        return true;
+        const int p = placer(pere), m = placer(mere);
+        if (p < 0 || m < 0)
+            return 0;
+        relations();
+        return a_[size_t(p)][size_t(m)] >> 1;
     }
 
-    // The rate of the animal of `racine`, over its ancestors in the window.
-    qint64 de(int racine)
+private:
+    // The animal's rank, its parents placed first; -1 for none. An animal
+    // met again among its own ancestors (wrong data) is not its own parent:
+    // the loop is cut there.
+    int placer(qint32 id)
     {
-        if (const auto it = connus.find(racine); it != connus.end())
+        if (id <= 0)
+            return -1;
+        if (const auto it = rang_.find(id); it != rang_.end())
             return it->second;
-        connus[racine] = 0; // an animal its own ancestor adds nothing more
-        const int pere = slotPere(racine), mere = slotMere(racine);
-        qint64 somme = 0;
-        if (mere <= kConnus) {
-            const int g0 = generation(racine);
-            for (int i = pere; i <= kConnus; ++i) {
-                if (ids[size_t(i)] <= 0 || !dansSousArbre(i, pere))
-                    continue;
-                for (int j = mere; j <= kConnus; ++j) {
-                    if (ids[size_t(j)] != ids[size_t(i)] || !dansSousArbre(j, mere))
-                        continue;
-                    if (!cheminsDisjoints(i, pere, j, mere))
-                        continue;
-                    const int n = (generation(i) - g0) + (generation(j) - g0) - 1;
-                    const int origine = premier(ids[size_t(i)]);
-                    const qint64 fa = origine == racine ? 0 : de(origine);
-                    somme += (kUn + fa) >> n;
-                }
-            }
-        }
-        connus[racine] = somme;
-        return somme;
+        if (!enCours_.insert(id).second)
+            return -1;
+        const std::array<qint32, 2> p = parentsDe_[id];
+        const std::array<int, 2> rangs{placer(p[0]), placer(p[1])};
+        enCours_.erase(id);
+        const int r = int(parents_.size());
+        parents_.push_back(rangs);
+        rang_[id] = r;
+        return r;
     }
+
+    void relations()
+    {
+        const size_t n = parents_.size();
+        a_.assign(n, std::vector<Fixe>(n, 0));
+        auto de = [this](size_t j, int parent) { return parent < 0 ? Fixe(0) : a_[j][size_t(parent)]; };
+        for (size_t i = 0; i < n; ++i) {
+            const auto [pere, mere] = parents_[i];
+            for (size_t j = 0; j < i; ++j)
+                a_[i][j] = a_[j][i] = (de(j, pere) + de(j, mere)) >> 1;
+            a_[i][i] = kUn + (pere < 0 || mere < 0 ? 0 : a_[size_t(pere)][size_t(mere)] >> 1);
+        }
+    }
+
+    std::map<qint32, std::array<qint32, 2>> parentsDe_;
+    std::map<qint32, int> rang_;
+    std::set<qint32> enCours_;
+    std::vector<std::array<int, 2>> parents_; // by rank: the parents' ranks
+    std::vector<std::vector<Fixe>> a_;        // the relationships, by rank
 };
 
 } // namespace
@@ -243,11 +249,9 @@ QString Pedigree::tauxTexte() const
 
 qint64 tauxConsanguinite(const std::array<qint32, kConnus + 1> &ids)
 {
-    Taux t{ids, {}};
-    const qint64 f = t.de(1);
+    const Fixe f = Parente(ids).consanguinite(ids[2], ids[3]);
     // Percent, in millionths, rounded once, half up.
-    const __int128 m = (__int128(f) * 100'000'000 + (__int128(1) << (kEchelle - 1))) >> kEchelle;
-    return qint64(m);
+    return qint64((f * 100'000'000 + (Fixe(1) << (kEchelle - 1))) >> kEchelle);
 }
 
 Pedigree calculer(const Depart &depart, const Source &source)

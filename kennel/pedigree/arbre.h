@@ -9,13 +9,14 @@
 // The result is a value owned by the view that computed it: two views never
 // see each other's tree, and the print prints the tree its view hands it.
 //
-// The rate follows Wright's path method over the slots 2-63: an animal A at
-// sire-side slot i and dam-side slot j forms a path when the chain from i
-// down to the sire and the chain from j down to the dam share no animal but
-// A; the path adds 100 x 0.5^(gi + gj - 1) x (1 + F_A), F_A being A's own
-// rate by the same method over its ancestors inside the window (from its
-// shallowest slot). The sum is exact and rounded once to six places, half
-// up (0.1953125 gives 0.195313).
+// The rate is the inbreeding coefficient of the pedigree the tree shows:
+// the animals of slots 2-63, each one met in slots 2-31 with the parents the
+// tree gives it (one met only in the fifth generation has none), the
+// subject with its sire and dam; computed exactly by the tabular method
+// (additive relationships), then rounded once to six places, half up
+// (0.1953125 gives 0.195313). Wherever the pedigree fits in five generations
+// this is Wright's sum over the paths with (1 + F_A); where an ancestor the
+// tree shows repeats deeper, its paths go on through the parents shown.
 //
 // An id naming no animal shows as texteIntrouvable and ends its branch; the
 // computation never stops the program.
@@ -131,8 +132,9 @@ struct Pedigree {
 
 Pedigree calculer(const Depart &depart, const Source &source);
 
-// The rate of a slot table alone (ids 1-based, slots 1-63), in millionths of
-// a percent: what calculer() gives for those ids.
+// The rate of a slot table alone (ids 1-based, slots 1-63; slot 1, the
+// subject, is no animal of the pedigree), in millionths of a percent: what
+// calculer() gives for those ids.
 qint64 tauxConsanguinite(const std::array<qint32, kConnus + 1> &ids);
 
 // --- Reading the tables -------------------------------------------------------

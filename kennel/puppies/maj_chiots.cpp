@@ -279,9 +279,9 @@ QWidget *FicheChiot::buildGeneral()
     bindDate(naissance, QStringLiteral("DATENAISSANCE"), ne).setRecallable(false);
     naissance->setEnabled(false);
     fp->addRow(ne, naissance);
-    auto *heure = new QLabel(papiers);
-    heure->setObjectName(QStringLiteral("HEURENAISSANCE"));
-    bindDisplay(heure, QStringLiteral("HEURENAISSANCE"), QStringLiteral("@t1"));
+    auto *heure = edit(papiers, "HEURENAISSANCE", 5);
+    heure->setToolTip(u("Heure de naissance au format HH:MM"));
+    bindTime(heure, QStringLiteral("HEURENAISSANCE"));
     fp->addRow(u("Heure Naissance :"), heure);
     auto *ident = edit(papiers, "IDENTIFICATION_NUM", 30);
     ident->setToolTip(u("N° de tatouage ou de puce. Champ obligatoire."));
@@ -587,8 +587,7 @@ rt::Task<> FicheChiot::callWindow(std::function<rt::Task<>()> call)
 {
     for (EmbeddedList *l : {pesees_, soins_, alimentation_})
         l->syncRecord();
-    co_await call();
-    redisplay(true);
+    co_await UpdateForm::callWindow(call());
 }
 
 // --- The save --------------------------------------------------------------------

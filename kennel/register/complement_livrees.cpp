@@ -185,11 +185,26 @@ bool FicheComplementLivreES::validate()
 
 bool FicheComplementLivreES::mayAbandon()
 {
-    // The caller needs a complete entry: the close box does what OK does.
+    // The caller needs a complete entry: the close box hands over only one
+    // that OK's checks pass, and says so otherwise.
     if (context().closingDown())
         return true;
-    QMetaObject::invokeMethod(this, [this] { ok(); }, Qt::QueuedConnection);
+    if (const std::optional<livre::Refus> refus = livre::verifierComplement(record())) {
+        livre::montrerRefus(*this, {QStringLiteral("Fermeture interdite"), refus->champ});
+        return false;
+    }
+    closing_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        ok();
+        closing_ = false;
+    }, Qt::QueuedConnection);
     return false;
+}
+
+rt::Task<bool> FicheComplementLivreES::beforeWrite()
+{
+    // OK only checks: the entry is handed over when the window closes.
+    co_return closing_;
 }
 
 rt::Task<> FicheComplementLivreES::choisirFournisseur()

@@ -8,10 +8,12 @@
 // derogation and a comment, and the caller writes the entry in its save's
 // transaction: this form writes nothing.
 //
-// OK runs the seven checks in order (message, focus, the form stays) and,
-// when all pass, closes completed; the close box does what OK does, since
-// the caller needs a complete entry. A close-down ends it cancelled (the
-// animal form then takes its own cancel path).
+// OK runs the seven checks in order (message, focus, the form stays) and
+// does nothing more: the entry is handed over when the window closes. The
+// close box closes completed when the checks pass; otherwise it says
+// "Fermeture interdite", puts the focus on the first faulty field and stays,
+// since the caller needs a complete entry. A close-down ends it cancelled
+// (the animal form then takes its own cancel path).
 #ifndef Q_MOC_RUN
 #include "runtime/context.h"
 #endif
@@ -30,12 +32,14 @@ protected:
     void refreshWindow() override;
     bool validate() override;
     bool mayAbandon() override;
+    rt::Task<bool> beforeWrite() override;
 
 private:
     void build();
     rt::Task<> choisirFournisseur();
 
     livre::LignesTiers fournisseur_;
+    bool closing_ = false; // the close box asked: OK's pass may complete
 };
 
 rt::Task<> ComplementLivreES(rt::Context &ctx);

@@ -74,7 +74,10 @@ Bilan importer(const QString &chemin, bool refaireCorrespondances, Avancement &a
 
     std::vector<Ligne> lignes;
     {
-        rt::csv::Reader lecteur(octets);
+        // An export saved in UTF-8 (a byte-order mark or not) is read as
+        // such; any other as Windows-1252. A text the tables cannot store is
+        // the row's fault.
+        rt::csv::Reader lecteur(octets, rt::csv::detectEncoding(octets));
         rt::csv::Row row;
         int n = 0;
         while (lecteur.next(row)) {

@@ -1,6 +1,7 @@
 #pragma once
 // The stud-book import's work, without windows: reads and checks the whole
-// WinSIS-CAT export, then, in one transaction over both containers, loads
+// WinSIS-CAT export (UTF-8 when it is valid UTF-8, Windows-1252 otherwise;
+// a row with a text the tables cannot store is refused and reported), then, in one transaction over both containers, loads
 // the correspondence table (when asked) and the stud-book table into work
 // copies that take the tables' places only when everything went through.
 // A cancel, an unreadable export, an unterminated quote, an export without

@@ -77,18 +77,13 @@ rt::Task<> choisirTiers(rt::form::UpdateForm &form, const rt::db::TableDecl &vue
     rt::Context &ctx = form.context();
     ctx.GLOBALREQUEST = rt::request::Select;
     ctx.GLOBALRESPONSE = rt::response::None;
-    co_await common::callProcedure(ctx, procedure);
-    const bool choisi = ctx.GLOBALRESPONSE == rt::response::Completed;
-    ctx.GLOBALREQUEST = rt::request::None;
-    ctx.GLOBALRESPONSE = rt::response::None;
-    if (choisi) {
-        form.record().setInteger(champ, t.integer("ID"));
-        const int index = form.record().decl().fieldIndex(champ);
-        for (const auto &b : form.bindings())
-            if (b->field() == index)
-                b->setDirty(false); // the choice replaces the typing
-    }
-    form.redisplay(true);
+    rt::Task<> appel = common::callProcedure(ctx, procedure);
+    co_await form.callWindow(std::move(appel), [&form, &ctx, &t, champ](int reponse) {
+        ctx.GLOBALREQUEST = rt::request::None;
+        ctx.GLOBALRESPONSE = rt::response::None;
+        if (reponse == rt::response::Completed)
+            form.record().setInteger(champ, t.integer("ID"));
+    });
 }
 
 QLayout *enteteFiche(rt::form::UpdateForm &form)

@@ -76,6 +76,8 @@ struct FicheLivreES::Tiers {
     QLabel *promptStatut = nullptr, *marqueStatut = nullptr;
     QComboBox *statut = nullptr;
     rt::form::Binding *bindingStatut = nullptr;
+    qint64 id = 0;   // the third party whose status was last offered
+    QString offert;  // the status that offer put in the field
 };
 
 FicheLivreES::FicheLivreES(rt::Context &ctx)
@@ -118,9 +120,12 @@ QWidget *FicheLivreES::blocTiers(QWidget *page, Tiers &t, const char *bouton, co
     g->addLayout(ligneStatut, row++, 1, 1, 3);
     g->setColumnStretch(3, 1);
 
-    bindNumber(t.numero, QString::fromLatin1(champ));
-    t.bindingStatut = &bindText(t.statut->lineEdit(), QString::fromLatin1(statut)).named(promptStatut.trimmed());
     const bool client = QByteArray(champ) == "CLIENTID";
+    bindNumber(t.numero, QString::fromLatin1(champ)).setCheck([this, client](bool) {
+        tiersChoisi(client);
+        return true;
+    });
+    t.bindingStatut = &bindText(t.statut->lineEdit(), QString::fromLatin1(statut)).named(promptStatut.trimmed());
     bindingOf(t.numero)->pickerOnFocus(
         [this, client, champ] {
             return livre::lireTiers(tableOf(client ? common::TIERS_ALIAS() : common::TIERS_ALIAS_PRODUCTEUR()),
@@ -356,7 +361,13 @@ void FicheLivreES::prime(rt::db::Record &r)
     r.setText("TYPESORTIE", QString());
 }
 
-void FicheLivreES::afficherTiers(Tiers &t, const rt::db::TableDecl &alias, const char *champ, const char *statut)
+void FicheLivreES::opening()
+{
+    fournisseur_->id = record().integer("FOURNISSEURID");
+    client_->id = record().integer("CLIENTID");
+}
+
+void FicheLivreES::afficherTiers(Tiers &t, const rt::db::TableDecl &alias, const char *champ)
 {
     rt::db::Table &tiers = tableOf(alias);
     const qint64 id = record().integer(QString::fromLatin1(champ));
@@ -366,18 +377,35 @@ void FicheLivreES::afficherTiers(Tiers &t, const rt::db::TableDecl &alias, const
     t.statut->setVisible(choisi);
     t.promptStatut->setVisible(choisi);
     t.marqueStatut->setVisible(choisi);
-    if (choisi) {
-        // The third party's own status, whatever the list showed.
-        record().setText(QString::fromLatin1(statut), tiers.text("STATUT"));
-        if (!t.bindingStatut->dirty())
-            t.bindingStatut->load(record());
-    }
+}
+
+void FicheLivreES::tiersChoisi(bool client)
+{
+    // The status is the user's once chosen: a third party chosen offers its
+    // own only to a field still blank or holding the previous offer, and a
+    // refresh never touches it (an exit leaves the entry's as it was).
+    Tiers &t = client ? *client_ : *fournisseur_;
+    const QString champ = QString::fromLatin1(client ? "CLIENTID" : "FOURNISSEURID");
+    const QString statut = QString::fromLatin1(client ? "QUALITECLIENT" : "QUALITEFOURNISSEUR");
+    const qint64 id = record().integer(champ);
+    if (id == t.id)
+        return;
+    t.id = id;
+    const QString actuel = rt::db::trimRight(record().text(statut));
+    if (t.bindingStatut->dirty() || (!actuel.isEmpty() && actuel != t.offert))
+        return;
+    rt::db::Table &tiers = tableOf(client ? common::TIERS_ALIAS() : common::TIERS_ALIAS_PRODUCTEUR());
+    livre::lireTiers(tiers, id);
+    t.offert = rt::db::trimRight(tiers.text("STATUT"));
+    record().setText(statut, t.offert);
+    t.bindingStatut->load(record());
+    t.bindingStatut->setDirty(false); // shown by the form, not chosen by the user
 }
 
 void FicheLivreES::refreshWindow()
 {
-    afficherTiers(*fournisseur_, common::TIERS_ALIAS_PRODUCTEUR(), "FOURNISSEURID", "QUALITEFOURNISSEUR");
-    afficherTiers(*client_, common::TIERS_ALIAS(), "CLIENTID", "QUALITECLIENT");
+    afficherTiers(*fournisseur_, common::TIERS_ALIAS_PRODUCTEUR(), "FOURNISSEURID");
+    afficherTiers(*client_, common::TIERS_ALIAS(), "CLIENTID");
     client_->marqueStatut->hide();
 
     const int r = request();
@@ -403,6 +431,10 @@ void FicheLivreES::refreshWindow()
 
 bool FicheLivreES::validate()
 {
+    // A number typed and OK pressed at once: its status is offered before
+    // the checks see the field.
+    tiersChoisi(false);
+    tiersChoisi(true);
     rt::db::Table &f = tableOf(common::TIERS_ALIAS_PRODUCTEUR());
     rt::db::Table &c = tableOf(common::TIERS_ALIAS());
     livre::lireTiers(f, record().integer("FOURNISSEURID"));
@@ -456,10 +488,13 @@ rt::form::WriteWith FicheLivreES::writeWith()
 
 rt::Task<> FicheLivreES::choisirTiers(bool client)
 {
-    return client ? livre::choisirTiers(*this, common::TIERS_ALIAS(), QStringLiteral("CLIENTID"),
-                                        QStringLiteral("Select_Client"))
-                  : livre::choisirTiers(*this, common::TIERS_ALIAS_PRODUCTEUR(), QStringLiteral("FOURNISSEURID"),
-                                        QStringLiteral("Select_Fournisseur"));
+    if (client)
+        co_await livre::choisirTiers(*this, common::TIERS_ALIAS(), QStringLiteral("CLIENTID"),
+                                     QStringLiteral("Select_Client"));
+    else
+        co_await livre::choisirTiers(*this, common::TIERS_ALIAS_PRODUCTEUR(), QStringLiteral("FOURNISSEURID"),
+                                     QStringLiteral("Select_Fournisseur"));
+    tiersChoisi(client);
 }
 
 rt::Task<> FicheLivreES::choisirReproducteur()

@@ -44,6 +44,7 @@ public:
 protected:
     void startEditing(rt::db::Record &record) override;
     void prime(rt::db::Record &record) override;
+    void opening() override;
     void refreshWindow() override;
     bool validate() override;
     rt::form::WriteWith writeWith() override;
@@ -54,7 +55,8 @@ private:
     void ligneDate(QGridLayout *grille, int row, const QString &bouton, const char *champ, const QString &nom);
     QWidget *blocTiers(QWidget *page, Tiers &t, const char *bouton, const char *champ, const char *statut,
                        const QString &prompt, const QString &promptStatut, const QString &adresse);
-    void afficherTiers(Tiers &t, const rt::db::TableDecl &alias, const char *champ, const char *statut);
+    void afficherTiers(Tiers &t, const rt::db::TableDecl &alias, const char *champ);
+    void tiersChoisi(bool client);
     rt::Task<> choisirTiers(bool client);
     rt::Task<> choisirReproducteur();
     void chiotExterieur();

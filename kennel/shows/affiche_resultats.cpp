@@ -27,9 +27,11 @@
 
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -90,6 +92,9 @@ void ListeResultats::build()
     const auto &d = decl(travail_);
     const auto &rep = common::REPRODUCTEURS();
     setWindowTitle(travail_ ? u("Liste des résultats en concours de travail") : u("Liste des résultats en exposition"));
+    // The show list bears its side bar group's icon; the trial list has none of its own.
+    if (!travail_)
+        setWindowIcon(rt::icons::icon(QStringLiteral("award_star_bronze_3.ico")));
     auto *main = new QHBoxLayout(this);
     auto *gauche = new QVBoxLayout;
     main->addLayout(gauche, 3);
@@ -182,26 +187,69 @@ void ListeResultats::build()
     count_ = new QLabel(this);
     gauche->addWidget(count_);
 
-    // The selected result's panel.
-    auto *panneau = new QFormLayout;
+    // The selected result's panel: its dog, its show or trial, its result.
+    auto *panneau = new QVBoxLayout;
     main->addLayout(panneau, 1);
-    auto ligne = [&](const QString &prompt) {
+    auto groupe = [&] {
+        auto *g = new QGroupBox(this);
+        auto *f = new QFormLayout(g);
+        panneau->addWidget(g);
+        return f;
+    };
+    // A line showing a field of the dog or of the result (none: filled apart).
+    auto ligne = [&](QFormLayout *f, const QString &prompt, const char *name, Lines *lines) {
         auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        panneau->addRow(prompt, l);
+        f->addRow(prompt, l);
+        if (lines)
+            lines->emplace_back(QString::fromLatin1(name), l);
         return l;
     };
-    nom_ = ligne(QString());
-    race_ = ligne(QStringLiteral("Race :"));
-    dateMois_ = ligne(QStringLiteral("Date :"));
-    lieu_ = ligne(QStringLiteral("Lieu :"));
-    type_ = ligne(travail_ ? QStringLiteral("Type :") : QStringLiteral("Type:"));
-    classement_ = ligne(QStringLiteral("Classement :"));
-    qualificatif_ = ligne(QStringLiteral("Qualificatif :"));
-    photo_ = ligne(QString());
+    QFormLayout *chien = groupe();
+    nom_ = ligne(chien, QString(), "NOMCOMPLET", nullptr);
+    ligne(chien, QStringLiteral("Race :"), "RACE", &dogLines_);
+    ligne(chien, QStringLiteral("Couleur :"), "COULEUR", &dogLines_);
+    ligne(chien, QStringLiteral("Texture Poil :"), "POIL", &dogLines_);
+    ligne(chien, u("Variété :"), "VARIETE", &dogLines_);
+    // The sex is shown on the two buttons, never chosen here.
+    auto *sexe = new QWidget(this);
+    sexe->setObjectName(QStringLiteral("SEXE"));
+    auto *hs = new QHBoxLayout(sexe);
+    hs->setContentsMargins(0, 0, 0, 0);
+    for (const char *valeur : {"M", "F"}) {
+        auto *b = new QRadioButton(QString::fromLatin1(valeur), sexe);
+        b->setObjectName(QStringLiteral("SEXE_") + QString::fromLatin1(valeur));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hs->addWidget(b);
+        sexe_.push_back(b);
+    }
+    hs->addStretch();
+    chien->addRow(QStringLiteral("Sexe "), sexe);
+
+    QFormLayout *epreuve = groupe();
+    dateMois_ = ligne(epreuve, QStringLiteral("Date :"), "DATE", nullptr);
+    ligne(epreuve, QStringLiteral("Lieu :"), "LIEU", &resultLines_);
+    type_ = ligne(epreuve, travail_ ? QStringLiteral("Type :") : QStringLiteral("Type:"), "TYPE", nullptr);
+    if (travail_)
+        ligne(epreuve, u("Catégorie :"), "CATEGORIE", &resultLines_);
+    else
+        ligne(epreuve, QStringLiteral("Classe:"), "CLASSE", &resultLines_);
+    ligne(epreuve, travail_ ? QStringLiteral("Juge :") : QStringLiteral("Juge:"), "JUGE", &resultLines_);
+
+    QFormLayout *resultat = groupe();
+    ligne(resultat, QStringLiteral("Classement :"), "CLASSEMENT", &resultLines_);
+    ligne(resultat, QStringLiteral("Qualificatif :"), "QUALIFICATIF", &resultLines_);
+    if (travail_)
+        ligne(resultat, u("Résultats :"), "RESULTATS", &resultLines_);
+    ligne(resultat, QString(), "PHOTO", &resultLines_);
+    photo_ = new QLabel(this);
     photo_->setObjectName(QStringLiteral("IMAGE1"));
     photo_->setCursor(Qt::PointingHandCursor);
     photo_->installEventFilter(this);
+    resultat->addRow(photo_);
+    panneau->addStretch();
 
     // The commands, pressed by the side bar's tasks and the keys only.
     insert_ = new QPushButton(QStringLiteral("Ajouter"), this);
@@ -286,13 +334,19 @@ void ListeResultats::refresh(bool forced)
         return;
     const int tab = tabs_->currentIndex();
     const bool changed = tab != browsedTab_;
+    bool newDog = false;
     if (changed && tab == 1) {
         // The "Chien" tab lists the dog of the result selected before.
-        dog_ = ctx_.local<rt::db::TableSet>()[common::REPRODUCTEURS()].integer("ID");
+        const qint64 dog = ctx_.local<rt::db::TableSet>()[common::REPRODUCTEURS()].integer("ID");
+        newDog = dog != dog_;
+        dog_ = dog;
     }
     if (changed || forced || browser_->readPutOff()) {
         Browser::Start start = Browser::Start::Around;
-        if (firstRead_ || (changed && (tab == 1 || tab == 0 || tab == 5))) {
+        // A tab comes back around the result selected, but for a new dog,
+        // the kennel's own dogs or the trial types (tab 6), and the trial
+        // list's first tab, which start from their beginning.
+        if (firstRead_ || newDog || (changed && (tab == 5 || (travail_ && tab == 0)))) {
             start = Browser::Start::Top;
         } else if (changed) {
             if (browser_->hasRows())
@@ -322,7 +376,16 @@ void ListeResultats::showPanel()
     const rt::db::Record &chien = ctx_.local<rt::db::TableSet>()[common::REPRODUCTEURS()].record();
     nom_->setText(chien.integer("ID") ? common::NOMCOMPLET(chien.text("NOM"), chien.text("AFFIXE"), chien.text("AFFIXEPLACE"), 80)
                                       : QString());
-    race_->setText(chien.text("RACE"));
+    for (const auto &[f, label] : dogLines_)
+        label->setText(chien.text(f));
+    const QString sexe = rt::db::trimRight(chien.text("SEXE"));
+    for (QRadioButton *b : sexe_) {
+        // Exclusive buttons cannot all be cleared: a dog without a sex
+        // shows neither.
+        b->setAutoExclusive(false);
+        b->setChecked(b->text() == sexe);
+        b->setAutoExclusive(true);
+    }
     // Where the tab searches by a typed day (or a trial's type), the panel
     // shows what was typed instead of the result's: blank until a key.
     const int tab = tabs_->currentIndex();
@@ -332,13 +395,14 @@ void ListeResultats::showPanel()
                             : res ? std::int32_t(res->integer("DATE")) : 0;
     dateMois_->setText(d > 0 ? QStringLiteral("%1/%2").arg(rt::date::month(d), 2, 10, QLatin1Char('0')).arg(rt::date::year(d))
                              : QString());
-    lieu_->setText(res ? res->text("LIEU") : QString());
+    for (const auto &[f, label] : resultLines_)
+        label->setText(res ? rt::db::trimRight(res->text(f)) : QString());
     type_->setText(typeTape ? browser_->searchText().left(20) : res ? res->text("TYPE") : QString());
-    classement_->setText(res ? res->text("CLASSEMENT") : QString());
-    qualificatif_->setText(res ? res->text("QUALIFICATIF") : QString());
     // The picture of "Photos", as a thumbnail; a name that cannot be a
     // photo's shows nothing.
     const QString nomPhoto = res ? rt::db::trimRight(res->text("PHOTO")) : QString();
+    // A picture that cannot be read shows nothing: its name is on the line
+    // above.
     photoFile_.clear();
     photo_->clear();
     if (!nomPhoto.isEmpty() && photo::refusNomPhoto(nomPhoto).isEmpty()) {
@@ -347,8 +411,6 @@ void ListeResultats::showPanel()
             photoFile_ = photo::cheminPhoto(nomPhoto);
             const int side = photo_->fontMetrics().height() * 6;
             photo_->setPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        } else {
-            photo_->setText(nomPhoto);
         }
     }
 }

@@ -10,9 +10,12 @@
 #endif
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QTabBar;
 
 namespace rt::db {
@@ -63,8 +66,10 @@ private:
     std::unique_ptr<rt::list::Browser> browser_;
     rt::list::ListWidget *list_ = nullptr;
     QTabBar *tabs_ = nullptr;
-    QLabel *count_ = nullptr, *nom_ = nullptr, *race_ = nullptr, *dateMois_ = nullptr, *lieu_ = nullptr,
-           *type_ = nullptr, *classement_ = nullptr, *qualificatif_ = nullptr, *photo_ = nullptr;
+    using Lines = std::vector<std::pair<QString, QLabel *>>; // field, the panel's line
+    QLabel *count_ = nullptr, *nom_ = nullptr, *dateMois_ = nullptr, *type_ = nullptr, *photo_ = nullptr;
+    Lines dogLines_, resultLines_;
+    std::vector<QRadioButton *> sexe_;
     QPushButton *choisirChien_ = nullptr, *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr;
     QString photoFile_;
     qint64 dog_ = 0;

@@ -445,11 +445,12 @@ private:
     {
         rt::db::Table &rep = tableOf(common::REPRODUCTEURS());
         rep.setInteger("ID", record().integer("IDCHIEN"));
-        const int r = co_await Select_Reproducteur(context(), chiensPossibles());
-        if (r == rt::response::Completed)
-            record().setInteger("IDCHIEN", rep.integer("ID"));
-        // Cancelled: the result keeps its dog, whatever the picker left.
-        redisplay();
+        rt::Task<int> appel = Select_Reproducteur(context(), chiensPossibles());
+        co_await callWindow(std::move(appel), [this, &rep](int r) {
+            // Cancelled: the result keeps its dog, whatever the picker left.
+            if (r == rt::response::Completed)
+                record().setInteger("IDCHIEN", rep.integer("ID"));
+        });
         nommer();
     }
 

@@ -251,11 +251,14 @@ rt::Task<> FicheLiaison::chooseDog()
     rep.record().clear();
     rep.setInteger("ID", record().integer(QStringLiteral("IDCHIEN")));
     ctx.GLOBALREQUEST = rt::request::Select;
-    co_await common::callProcedure(ctx, QStringLiteral("Select_Reproducteur"));
-    if (ctx.GLOBALRESPONSE == rt::response::Completed && rep.integer("ID") != 0)
-        record().setInteger(QStringLiteral("IDCHIEN"), rep.integer("ID"));
-    ctx.GLOBALREQUEST = request;
-    redisplay();
+    // The refresh reads the dog again by the record's id into this buffer:
+    // the choice is taken first.
+    rt::Task<> call = common::callProcedure(ctx, QStringLiteral("Select_Reproducteur"));
+    co_await callWindow(std::move(call), [this, &ctx, &rep, request](int response) {
+        if (response == rt::response::Completed && rep.integer("ID") != 0)
+            record().setInteger(QStringLiteral("IDCHIEN"), rep.integer("ID"));
+        ctx.GLOBALREQUEST = request;
+    });
 }
 
 rt::Task<> FicheLiaison::chooseOwner()
@@ -267,11 +270,12 @@ rt::Task<> FicheLiaison::chooseOwner()
     rt::db::Table &tiers = tableOf(common::TIERS());
     tiers.record().clear();
     tiers.setInteger("ID", record().integer(QStringLiteral("TIERSID")));
-    const int r = co_await selectThirdParty(ctx, TiersPicker::Tiers);
-    if (r == rt::response::Completed && tiers.integer("ID") != 0)
-        record().setInteger(QStringLiteral("TIERSID"), tiers.integer("ID"));
-    ctx.GLOBALREQUEST = request;
-    redisplay();
+    rt::Task<int> call = selectThirdParty(ctx, TiersPicker::Tiers);
+    co_await callWindow(std::move(call), [this, &ctx, &tiers, request](int response) {
+        if (response == rt::response::Completed && tiers.integer("ID") != 0)
+            record().setInteger(QStringLiteral("TIERSID"), tiers.integer("ID"));
+        ctx.GLOBALREQUEST = request;
+    });
 }
 
 namespace {

@@ -688,6 +688,47 @@ void DateBinding::pick()
     form_.redisplay();
 }
 
+// --- Time -----------------------------------------------------------------------------------
+
+TimeBinding::TimeBinding(UpdateForm &form, QLineEdit *edit, const QString &field, const QString &picture)
+    : Binding(form, field), edit_(edit), picture_(picture)
+{
+    // Room for a time typed with seconds, so that it is refused with a word
+    // instead of being cut short while typed.
+    edit->setMaxLength(8);
+    edit->setPlaceholderText(QStringLiteral("hh:mm"));
+    applyTyping(edit, Typing::Digits);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { changed(); });
+}
+
+void TimeBinding::load(const db::Record &record)
+{
+    if (edit_)
+        edit_->setText(rt::picture::formatTime(std::int32_t(record.integer(field_)), picture_));
+}
+
+QString TimeBinding::take(db::Record &record)
+{
+    if (!edit_ || edit_->isReadOnly())
+        return {};
+    const rt::picture::Picture p = rt::picture::Picture::parse(picture_);
+    const QString typed = edit_->text().trimmed();
+    if (typed == rt::picture::formatTime(std::int32_t(record.integer(field_)), p))
+        return {};
+    const auto read = rt::picture::deformatTime(typed, p);
+    if (!read.ok())
+        return read.error;
+    if (rt::picture::deformatTime(rt::picture::formatTime(read.value, p), p).value != read.value)
+        return QStringLiteral("Heure au format HH:MM, sans secondes.");
+    record.setInteger(field_, read.value);
+    return {};
+}
+
+std::vector<QWidget *> TimeBinding::widgets() const
+{
+    return edit_ ? std::vector<QWidget *>{edit_.data()} : std::vector<QWidget *>{};
+}
+
 // --- Code field ----------------------------------------------------------------------------
 
 CodeBinding::CodeBinding(UpdateForm &form, QComboBox *combo, const QString &field, CodeTable code)

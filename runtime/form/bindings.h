@@ -249,6 +249,22 @@ private:
     QPointer<QPushButton> calendar_;
 };
 
+// A time of day typed through a time picture ("@t1": hh:mm). "14h30",
+// "1430" and "9" are read too; blank is no time, "00:00" midnight. A time the
+// picture cannot show (seconds under hh:mm) is refused rather than cut, and a
+// stored one the user leaves as shown is kept whole.
+class TimeBinding : public Binding {
+public:
+    TimeBinding(UpdateForm &form, QLineEdit *edit, const QString &field, const QString &picture);
+    void load(const db::Record &record) override;
+    QString take(db::Record &record) override;
+    std::vector<QWidget *> widgets() const override;
+
+private:
+    QPointer<QLineEdit> edit_;
+    QString picture_;
+};
+
 // A code field: a drop list with typing, filled sorted from the labels of a
 // code table. Leaving it with a value not in the list asks whether to add
 // it: Yes adds the row, refills and accepts again; No sends the focus back.

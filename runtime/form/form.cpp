@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -138,6 +139,10 @@ NumberBinding &UpdateForm::bindNumber(QLineEdit *edit, const QString &field)
 {
     return add<NumberBinding>(edit, field);
 }
+TimeBinding &UpdateForm::bindTime(QLineEdit *edit, const QString &field, const QString &picture)
+{
+    return add<TimeBinding>(edit, field, picture);
+}
 MemoBinding &UpdateForm::bindMemo(QPlainTextEdit *edit, const QString &memo)
 {
     return add<MemoBinding>(edit, memo);
@@ -194,8 +199,8 @@ void UpdateForm::setCancelButton(QPushButton *button)
 
 void UpdateForm::redisplay(bool forced)
 {
-    if (accepting_)
-        return; // held until the accept-all pass ends
+    if (accepting_ || calling_ > 0)
+        return; // held until the accept-all pass ends, or the called window's choice is taken
     loading_ = true;
     // A control typed into and not yet accepted keeps what the user typed:
     // leaving it takes or refuses it.
@@ -247,6 +252,65 @@ void UpdateForm::forgetTyping()
 {
     for (const auto &b : bindings_)
         b->setDirty(false);
+}
+
+// --- Called windows --------------------------------------------------------------
+
+// Holds the form's refreshes from the start of a call until its choice is
+// taken. A close-down may destroy the call's frame after the form.
+class UpdateForm::CallHold {
+public:
+    explicit CallHold(UpdateForm &form) : form_(&form) { ++form.calling_; }
+    ~CallHold() { release(); }
+    CallHold(const CallHold &) = delete;
+    CallHold &operator=(const CallHold &) = delete;
+    void release()
+    {
+        if (form_)
+            --form_->calling_;
+        form_ = nullptr;
+    }
+
+private:
+    QPointer<UpdateForm> form_;
+};
+
+rt::Task<int> UpdateForm::callWindow(rt::Task<int> call, std::function<void(int)> take)
+{
+    CallHold hold(*this);
+    const int response = co_await std::move(call);
+    takeChoice(response, take);
+    hold.release();
+    redisplay(true);
+    co_return response;
+}
+
+rt::Task<int> UpdateForm::callWindow(rt::Task<> call, std::function<void(int)> take)
+{
+    CallHold hold(*this);
+    co_await std::move(call);
+    const int response = ctx_.GLOBALRESPONSE;
+    takeChoice(response, take);
+    hold.release();
+    redisplay(true);
+    co_return response;
+}
+
+void UpdateForm::takeChoice(int response, const std::function<void(int)> &take)
+{
+    if (!take)
+        return;
+    const db::Record before = record();
+    take(response);
+    const db::Record &now = record();
+    const db::TableDecl &decl = now.decl();
+    for (int s = 0; s < decl.slotCount(); ++s) {
+        if (now.slot(s) == before.slot(s))
+            continue;
+        for (const auto &b : bindings_)
+            if (b->field() == decl.fieldOfSlot(s))
+                b->setDirty(false); // the choice replaces the typing
+    }
 }
 
 // --- The life of the form -------------------------------------------------------
@@ -823,7 +887,7 @@ void UpdateForm::resizeEvent(QResizeEvent *event)
 
 bool UpdateForm::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && windowOpen_) {
+    if (event->type() == QEvent::WindowActivate && windowOpen_ && calling_ == 0) {
         // Back from another window: what it changed shows.
         const bool was = forced_;
         forced_ = true;

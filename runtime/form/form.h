@@ -158,6 +158,20 @@ public:
     // focus and after a resize (refreshForced() says so meanwhile).
     void redisplay(bool forced = false);
     bool refreshForced() const { return forced_; }
+    // Calls another window in the form's context (a picker, a form) and
+    // waits for it, then runs `take` with its response (the call's result, or
+    // GLOBALRESPONSE for a call that answers there): `take` copies what the
+    // window chose into the record. No refresh of the form runs from the
+    // call's start until `take` has run: a refresh reads the form's lookups
+    // again by the record's values, and would put the record's old value
+    // back over the choice the window left in the lookup's buffer. The
+    // controls of the fields `take` changed drop what was typed in them (the
+    // choice replaces it); then the form is redisplayed, forced. Returns the
+    // response.
+    rt::Task<int> callWindow(rt::Task<int> call, std::function<void(int response)> take = {});
+    rt::Task<int> callWindow(rt::Task<> call, std::function<void(int response)> take = {});
+    // True while a window called through callWindow runs (refreshes held).
+    bool callingWindow() const { return calling_ > 0; }
     // Focus to the first control that takes it.
     void focusFirst();
     // Runs `move`, a move of the focus the form makes itself (back to a
@@ -183,6 +197,8 @@ public:
     ChoiceBinding &bindChoice(std::vector<std::pair<QRadioButton *, QString>> choices, const QString &field);
     DateBinding &bindDate(QLineEdit *edit, const QString &field, QPushButton *calendar = nullptr);
     NumberBinding &bindNumber(QLineEdit *edit, const QString &field);
+    // A time of day through a time picture ("@t1": hh:mm).
+    TimeBinding &bindTime(QLineEdit *edit, const QString &field, const QString &picture = QStringLiteral("@t1"));
     MemoBinding &bindMemo(QPlainTextEdit *edit, const QString &memo);
     CodeBinding &bindCode(QComboBox *combo, const QString &field, CodeTable code);
     // A spin box on a number field: integers on a QSpinBox, a DECIMAL on a
@@ -262,6 +278,8 @@ private:
     bool tellDuplicateKey(); // message 24 naming the first clashing key; false: none found
     void forgetTyping();
     void leaving(QWidget *control, Qt::FocusReason reason);
+    void takeChoice(int response, const std::function<void(int)> &take);
+    class CallHold;
     void entering(QWidget *control, Qt::FocusReason reason);
 
     rt::Context &ctx_;
@@ -285,6 +303,7 @@ private:
     bool loading_ = false;
     bool windowOpen_ = false;
     bool forced_ = false;
+    int calling_ = 0; // windows called through callWindow still running
     bool shown_ = false;
     bool closeWithoutQuestion_ = false;
 };

@@ -632,6 +632,9 @@ void Browser::insertRow(int at, Row row)
         }
     }
     page_.insert(page_.begin() + at, std::move(row));
+    // The rows changed: a view of the page must take the new row (a page
+    // with room for it grows by one row).
+    ++pageVersion_;
     highlight_ = at;
     changed();
 }

@@ -320,7 +320,7 @@ void InPlaceList::closeList()
 
 // --- The open row ---------------------------------------------------------
 
-void InPlaceList::openRow(int request, int column)
+void InPlaceList::openRow(int request, int column, const rt::db::Record *prefill)
 {
     ctx_.GLOBALREQUEST = request;
     ctx_.VCRREQUEST = 0;
@@ -339,11 +339,14 @@ void InPlaceList::openRow(int request, int column)
     }
     request_open_ = request;
     openRowIndex_ = browser_->highlighted();
+    list_->holdScrolling(true); // the entries lie over the row
     list_->sync();
     for (const InPlaceColumn &c : desc_.columns) {
         auto *e = new QLineEdit(list_->view()->viewport());
         e->setMaxLength(c.length > 0 ? c.length : 32767);
-        e->setText(trimmedRight(table_.record().text(c.field)));
+        // A pre-filled row differs from the record as it opened: it is
+        // written even when nothing is typed over it.
+        e->setText(trimmedRight((prefill ? *prefill : table_.record()).text(c.field)));
         e->setFrame(false);
         e->installEventFilter(this);
         if (c.prepare)
@@ -380,6 +383,7 @@ void InPlaceList::closeEditors()
     }
     request_open_ = 0;
     openRowIndex_ = -1;
+    list_->holdScrolling(false);
 }
 
 void InPlaceList::entriesToBuffer()
@@ -411,6 +415,7 @@ void InPlaceList::endRow(End how, Then then)
     std::optional<View::Anchor> written;
     const int request = request_open_;
     const int column = column_;
+    bool wrote = false;
     {
         Guard guard(ending_);
         if (how == End::Ask) {
@@ -422,6 +427,7 @@ void InPlaceList::endRow(End how, Then then)
                 box.text = QStringLiteral("Do you want to save the changes to this record?");
                 box.icon = rt::msg::Icon::Question;
                 box.buttons = rt::msg::Yes | rt::msg::No | rt::msg::Cancel;
+                box.defaultButton = rt::msg::No; // Enter keeps the record as it was
                 const int answer = rt::msg::show(box, this);
                 if (answer == rt::msg::Cancel) {
                     editors_[size_t(column_)]->setFocus();
@@ -430,7 +436,6 @@ void InPlaceList::endRow(End how, Then then)
                 how = answer == rt::msg::Yes ? End::Save : End::Drop;
             }
         }
-        bool wrote = false;
         if (how == End::Save && rowChanged()) {
             // The row as it opened with the entries over it (a click on
             // another row has put that row into the buffer meanwhile).
@@ -471,22 +476,28 @@ void InPlaceList::endRow(End how, Then then)
         openRow(1, keepColumn);
         return;
     }
-    // Up: the same request on the row above (a new row opens below it).
-    auto rowNow = [this] { return browser_->highlightedRow() ? browser_->highlightedRow()->anchor.row : 0; };
-    const qint64 before = rowNow();
-    browser_->scroll(then == Then::Next ? Browser::Scroll::LineDown : Browser::Scroll::LineUp);
-    list_->sync();
-    if (rowNow() == before)
-        return; // no row further
+    // The same request on the next or previous row; at either end of the
+    // table the highlight cannot move and the same row opens again. Up on a
+    // new row opens another below the row then highlighted, holding its
+    // values.
+    if (!browser_->hasRows())
+        return;
+    // A new row dropped has handed the highlight to the row above it already.
+    if (request != 1 || wrote) {
+        browser_->scroll(then == Then::Next ? Browser::Scroll::LineDown : Browser::Scroll::LineUp);
+        list_->sync();
+    }
+    if (browser_->rereadHighlighted() != 0)
+        return;
+    std::optional<rt::db::Record> prefill;
     if (request == 1) {
+        prefill = table_.record();
         table_.record().clear();
         table_.record().clearMemos();
-    } else if (browser_->rereadHighlighted() != 0) {
-        return;
     }
     if (desc_.hooks.before && !desc_.hooks.before(*this, request))
         return;
-    openRow(request, keepColumn);
+    openRow(request, keepColumn, prefill ? &*prefill : nullptr);
 }
 
 void InPlaceList::finish(int request, int response, std::optional<View::Anchor> written)

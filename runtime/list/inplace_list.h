@@ -21,7 +21,9 @@
 // insert or update hook writes it (0 done, 3 the row stays open); the
 // buffer then takes the kept copy back. After a completed write the list
 // stands on the row written; Down and Up go on with the same request on the
-// next or previous row (a further new row after a new one).
+// next or previous row, or on the same row at either end of the table (Down
+// after a new row: a further blank row below it; Up after a new row: a new
+// row below the row above, holding that row's values).
 //
 // The record as it was when its row opened is the old key of the integrity
 // layer: the snapshot is taken when a row opens (Services::snapshot) on the
@@ -206,7 +208,8 @@ private:
     // A command on the highlighted row: the open row ended, the record read
     // again; false when there is none or it cannot be read.
     bool readHighlighted();
-    void openRow(int request, int column);
+    // `prefill`: the entries show its values instead of the buffer's.
+    void openRow(int request, int column, const rt::db::Record *prefill = nullptr);
     void closeEditors();
     void placeEditors();
     void finish(int request, int response, std::optional<View::Anchor> written);

@@ -19,6 +19,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace rt::list {
 
@@ -301,7 +304,12 @@ ListWidget::ListWidget(Browser &browser, QWidget *parent) : QWidget(parent), bro
     bar_->setRange(0, 100);
     bar_->setPageStep(10);
     connect(bar_, &QScrollBar::actionTriggered, this, &ListWidget::barAction);
+    bar_->installEventFilter(this);
     connect(bar_, &QScrollBar::sliderReleased, this, [this] {
+        if (held_) {
+            sync();
+            return;
+        }
         reactedToUser();
         browser_.drag(bar_->sliderPosition());
         sync();
@@ -627,11 +635,45 @@ void ListWidget::barAction(int action)
     case QAbstractSlider::SliderToMaximum: s = Browser::Scroll::Bottom; break;
     default: return; // a drag acts when the thumb is let go
     }
+    if (held_) {
+        QMetaObject::invokeMethod(this, [this] { sync(); }, Qt::QueuedConnection);
+        return;
+    }
     reactedToUser();
     browser_.scroll(s);
     // The bar applies its own step after this signal: put the thumb back
     // where the list says, once it has.
     QMetaObject::invokeMethod(this, [this] { sync(); emit selectionChanged(); }, Qt::QueuedConnection);
+}
+
+bool ListWidget::wheel(QWheelEvent *e)
+{
+    const QPoint delta = e->angleDelta();
+    if (std::abs(delta.x()) > std::abs(delta.y()))
+        return false; // sideways: the view scrolls its columns
+    if (held_ || delta.y() == 0)
+        return true;
+    // The thumb follows key values, not pixels: a notch moves the list by
+    // rows as the bar's arrows do (by pages with Ctrl or Shift, as the bar
+    // itself would); a finer wheel adds up to whole rows.
+    const bool pages = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (pages != wheelPages_)
+        wheelRest_ = 0;
+    wheelPages_ = pages;
+    wheelRest_ += delta.y() * (pages ? 1 : QApplication::wheelScrollLines());
+    const int steps = wheelRest_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelRest_ -= steps * QWheelEvent::DefaultDeltasPerStep;
+    if (steps == 0)
+        return true;
+    reactedToUser();
+    const bool up = steps > 0; // turned away from the user
+    const Browser::Scroll s = pages ? (up ? Browser::Scroll::PageUp : Browser::Scroll::PageDown)
+                                    : (up ? Browser::Scroll::LineUp : Browser::Scroll::LineDown);
+    for (int i = 0; i < std::abs(steps); ++i)
+        browser_.scroll(s);
+    sync();
+    emit selectionChanged();
+    return true;
 }
 
 void ListWidget::openMenu(const QPoint &globalPos)
@@ -743,12 +785,12 @@ bool ListWidget::eventFilter(QObject *watched, QEvent *event)
             }
             return true;
         }
-        case QEvent::Wheel:
-            return true; // the thumb follows key values, not pixels
         default:
             break;
         }
     }
+    if (event->type() == QEvent::Wheel && (watched == view_ || watched == view_->viewport() || watched == bar_))
+        return wheel(static_cast<QWheelEvent *>(event));
     return QWidget::eventFilter(watched, event);
 }
 

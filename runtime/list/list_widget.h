@@ -2,9 +2,11 @@
 // The widget of a list: the page of a Browser in a table view with its rows
 // banded by their place in the page, its own vertical scroll bar whose
 // thumb (0 to 100) follows the list's key values rather than pixels, the
-// keys of the lists (arrows, pages, Home, End; typing searches; Insert,
-// Delete, Ctrl+Enter, double click), the popup menu, and the header double
-// click that orders the list by a column (" »", " «").
+// wheel (a notch moves the highlight by the desktop's wheel lines, as that
+// many clicks on the bar's arrows would), the keys of the lists (arrows,
+// pages, Home, End; typing searches; Insert, Delete, Ctrl+Enter, double
+// click), the popup menu, and the header double click that orders the list
+// by a column (" »", " «").
 //
 // The actions press the window's buttons, shown or hidden: Insert the
 // insert button (also on an empty list), Delete the delete button,
@@ -88,6 +90,10 @@ public:
     // picker whose one column is its order).
     void setHeaderSingleClick(bool single) { headerSingleClick_ = single; }
 
+    // While held, the wheel and the scroll bar leave the page where it is
+    // (a row edited in place lies over it).
+    void holdScrolling(bool held) { held_ = held; }
+
     // The page, the highlight, the header marks and the scroll bar as the
     // browser holds them now.
     void sync();
@@ -151,6 +157,7 @@ private:
     void reactedToUser();
     void fitColumns();
     bool handleKey(class QKeyEvent *e);
+    bool wheel(class QWheelEvent *e);
     void buildSections();
     int naturalWidth(int column) const;
     int sectionOf(int column) const;
@@ -172,6 +179,9 @@ private:
     bool selecting_ = false;
     bool keysActive_ = true;
     bool syncing_ = false;
+    bool held_ = false;
+    int wheelRest_ = 0; // a finer wheel's turn not yet a whole row or page
+    bool wheelPages_ = false;
     quint64 shownPage_ = ~quint64(0); // the page version the model shows
     QTableView *frozen_ = nullptr;
     int frozenCount_ = 0;

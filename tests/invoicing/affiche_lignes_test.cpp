@@ -3,6 +3,7 @@
 // line, the balance guard and the insert chain, the edge states, and the
 // menu of operations and prints. The entry-line form is stood in for by a
 // procedure that writes what a script tells it, as the form would.
+#include "invoicing/accounts/liste_plan_comptable.h"
 #include "invoicing/bookkeeping/declencheurs_gestion.h"
 #include "invoicing/bookkeeping/ecritures.h"
 #include "invoicing/bookkeeping_window/affiche_lignes.h"
@@ -756,3 +757,42 @@ TEST_F(LignesComptabilite, TheRealEntryRowCancelledLeavesTheListReadable)
     w->refresh(true);
     EXPECT_TRUE(answers.shown().empty());
 }
+
+// The account pickers of the "Tiers" and "Budget" tabs open with the class
+// they list in front: class 4 for a third party, 6 for a purchases journal's
+// budget and 7 for a sales journal's.
+TEST_F(LignesComptabilite, TheAccountPickersOpenOnTheClassTheyList)
+{
+    journauxEtExercices();
+    data.row(common::JOURNAUX(), {{"CODEJOURNAL", "ACH"}, {"TYPEJOURNAL", "A"}, {"DESCRIPTION", "Achats"}});
+    SELECTIONDERNIERJOURNAL = QStringLiteral("TBQ");
+    AfficheLignesComptabilite *w = ouvrir();
+    ASSERT_NE(w, nullptr);
+    const auto picker = [] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<invoicing::comptes::ListePlanComptable *>(t); p && p->isVisible())
+                return p;
+        return static_cast<invoicing::comptes::ListePlanComptable *>(nullptr);
+    };
+    const struct {
+        const char *journal;
+        bool tiers;
+        const char *onglet;
+    } cases[] = {{"TBQ", true, "Classe 4"}, {"ACH", false, "Classe 6"}, {"VVT", false, "Classe 7"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.journal);
+        if (w->journal() != QString::fromLatin1(c.journal)) {
+            journal(w, c.journal);
+            ASSERT_TRUE(waitUntil([&] { return w->journal() == QString::fromLatin1(c.journal); }));
+        }
+        w->onglets()->setCurrentIndex(w->rangOnglet(c.tiers ? liste::Tiers : liste::Budget));
+        (c.tiers ? w->tiersButton() : w->budgetButton())->click();
+        invoicing::comptes::ListePlanComptable *p = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (p = picker()) != nullptr; }));
+        EXPECT_EQ(p->classes()->tabText(p->classes()->currentIndex()), u(c.onglet));
+        p->closeButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return picker() == nullptr && !w->busy(); }));
+    }
+    EXPECT_TRUE(answers.shown().empty());
+}
+

@@ -11,11 +11,13 @@
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/data_folder.h"
+#include "tests/invoicing/sommes_lignes.h"
 #include "tests/support/kennel_data.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace common;
 using namespace invoicing::compta;
@@ -291,4 +293,119 @@ TEST(Cloture, ARefusedClosingLeavesEverythingAsItWas)
     Annee db(100000, true, "ACH");
     ASSERT_FALSE(cloturer(db.set, 2024).ok());
     EXPECT_FALSE(QFile::exists(copie("Clot_Compta.tps")));
+}
+
+// The closing lines wait for their matching and reconciliation like every
+// posted line: "N" in both marks, so the matching and reconciliation lists
+// show them.
+TEST(Cloture, TheClosingLinesAwaitTheirMatchingAndReconciliation)
+{
+    Annee db;
+    ASSERT_TRUE(cloturer(db.set, 2024).ok());
+    Table &t = db.lu(LIGNESCOMPTABILITE());
+    int n = 0;
+    t.set(-1);
+    while (t.next() == 0) {
+        if (t.text("JOURNAL").trimmed() != u"OCL")
+            continue;
+        ++n;
+        EXPECT_EQ(t.text("FLAGLETTRAGE"), QStringLiteral("N")) << t.integer("ID");
+        EXPECT_EQ(t.text("FLAGRAPPROCHEMENT"), QStringLiteral("N")) << t.integer("ID");
+    }
+    EXPECT_EQ(n, 3);
+}
+
+// Lines of the next year entered before the closing keep counting: after
+// it, every account's totals are the sums of its lines, as a rebuild of the
+// next year makes them (the closed year's income lines and closing lines
+// cancel out).
+TEST(Cloture, AfterTheClosingEachAccountsTotalsAreTheSumsOfItsLines)
+{
+    Annee db;
+    db.ligne(2025, "VVT", "4110000", 40000, 0, jour(2025, 10, 1));
+    db.ligne(2025, "VVT", "7010000", 0, 40000, jour(2025, 10, 1));
+    db.ligne(2025, "ACH", "6010000", 7000, 0, jour(2025, 11, 2));
+    db.ligne(2025, "ACH", "5120000", 0, 7000, jour(2025, 11, 2));
+    // As the postings left them.
+    db.totaux("4110000", 190000, 0);
+    db.totaux("7010000", 0, 190000);
+    db.totaux("6010000", 107000, 20000);
+    db.totaux("5120000", 20000, 137000);
+    ASSERT_TRUE(testsupport::totauxEcartes(db.lu(PLANCOMPTABLE()), testsupport::sommesDesLignes(db.lu(LIGNESCOMPTABILITE())))
+                    .isEmpty());
+    const Resultat r = cloturer(db.set, 2024);
+    ASSERT_TRUE(r.ok()) << r.texte.toStdString();
+    EXPECT_EQ(testsupport::totauxEcartes(db.lu(PLANCOMPTABLE()), testsupport::sommesDesLignes(db.lu(LIGNESCOMPTABILITE())))
+                  .join(u"; ")
+                  .toStdString(),
+              "");
+    EXPECT_EQ(db.plan().toStdString(), "1200000 300,00/700,00, 4110000 1900,00/0,00, 5120000 200,00/1370,00, "
+                                       "6010000 70,00/0,00, 7010000 0,00/400,00, A000000 0,00/0,00");
+}
+
+// The closing tells what it did: its lines, the result and the balances
+// the next year carries (the balance-sheet accounts at the year's end).
+TEST(Cloture, TheClosingTellsWhatItDid)
+{
+    const struct {
+        const char *nom;
+        qint64 depense;
+        const char *texte;
+    } cas[] = {
+        {"profit", 100000,
+         "L'exercice 2024 (du 01/09/2024 au 31/08/2025) est clôturé.||3 lignes écrites dans le journal OCL, "
+         "pièce 2024 - Clo.|Résultat : bénéfice de 700,00 porté au compte 1200000.||Soldes reportés sur "
+         "l'exercice suivant :|1200000 : crédit 400,00|4110000 : débit 1500,00|5120000 : crédit 1100,00"},
+        {"loss", 200000,
+         "L'exercice 2024 (du 01/09/2024 au 31/08/2025) est clôturé.||3 lignes écrites dans le journal OCL, "
+         "pièce 2024 - Clo.|Résultat : perte de 300,00 portée au compte 1290000.||Soldes reportés sur "
+         "l'exercice suivant :|1200000 : débit 300,00|1290000 : débit 300,00|4110000 : débit 1500,00|"
+         "5120000 : crédit 2100,00"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Annee db(c.depense);
+        const Resultat r = cloturer(db.set, 2024);
+        ASSERT_TRUE(r.ok()) << r.texte.toStdString();
+        EXPECT_EQ(r.texte.toStdString(), std::string(c.texte));
+    }
+}
+
+// Before it is confirmed, the closing names the year and its dates and
+// warns of what cannot be undone: a year not over yet, invoices and credit
+// notes of the year still unposted (quotes, posted documents and documents
+// dated outside the year aside).
+TEST(Cloture, TheQuestionNamesTheYearAndWarnsOfWhatCannotBeUndone)
+{
+    Annee db;
+    int num = 0;
+    for (const auto &[type, date, flag] : {std::tuple{"FACTUR", jour(2024, 10, 1), "N"},
+                                          {"AVOIR", jour(2025, 8, 31), ""},
+                                          {"DEVIS", jour(2025, 1, 5), "N"},
+                                          {"FACTUR", jour(2025, 2, 1), "O"},
+                                          {"FACTUR", jour(2025, 9, 1), "N"}})
+        db.data.row(FACTURES(), {{"NUM_FACT", ++num}, {"TYPE_FACT", type}, {"DATE_FACT", date},
+                                 {"FLAG_COMPTABILISATION", flag}});
+    const ApercuCloture a = apercuCloture(db.set, 2024).value();
+    EXPECT_EQ(a.annee, 2024);
+    EXPECT_EQ(a.debut, QDate(2024, 9, 1));
+    EXPECT_EQ(a.fin, QDate(2025, 8, 31));
+    EXPECT_EQ(a.nonComptabilisees, 2);
+    const QString fin = QStringLiteral("||La clôture est définitive : les écritures de l'exercice ne pourront plus "
+                                       "être ajoutées, modifiées ni supprimées.");
+    EXPECT_EQ(questionCloture(a, QDate(2025, 9, 1)),
+              QStringLiteral("Clôturer l'exercice 2024 du 01/09/2024 au 31/08/2025 ?||Attention : 2 factures ou "
+                             "avoirs de l'exercice ne sont pas comptabilisés ; après la clôture ils ne pourront "
+                             "plus l'être.") + fin);
+    ApercuCloture b = a;
+    b.nonComptabilisees = 1;
+    EXPECT_EQ(questionCloture(b, QDate(2025, 8, 31)),
+              QStringLiteral("Clôturer l'exercice 2024 du 01/09/2024 au 31/08/2025 ?||Attention : le dernier jour "
+                             "de l'exercice, le 31/08/2025, n'est pas encore passé.|Attention : 1 facture ou avoir "
+                             "de l'exercice n'est pas comptabilisé ; après la clôture il ne pourra plus l'être.") +
+                  fin);
+    b.nonComptabilisees = 0;
+    EXPECT_EQ(questionCloture(b, QDate(2026, 1, 1)),
+              QStringLiteral("Clôturer l'exercice 2024 du 01/09/2024 au 31/08/2025 ?") + fin);
+    EXPECT_FALSE(apercuCloture(db.set, 2030).has_value());
 }

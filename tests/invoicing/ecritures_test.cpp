@@ -500,7 +500,7 @@ TEST(Ecritures, TheResetsOfMarksAndAnalyticCodes)
         bool closSignale;
     };
     const std::vector<Raz> raz{
-        {"matching", razLettrages, "FLAGLETTRAGE", &Compte::lettrage, 12, true},
+        {"matching", razLettrages, "FLAGLETTRAGE", &Compte::lettrage, 11, true},
         {"reconciliation", razRapprochements, "FLAGRAPPROCHEMENT", &Compte::rapprochement, 11, false},
         {"analytic codes", razAnalytique, "AFFECTATIONANALYTIQUE", &Compte::analytique, 10, false},
     };
@@ -557,6 +557,36 @@ TEST(Ecritures, TheResetsOfMarksAndAnalyticCodes)
     }
 }
 
+// A line whose matching flag and code are both blank bears no matching mark:
+// the reset leaves it as it is, whatever its account, and writes nothing.
+// A line with either mark is reset as its account says.
+TEST(Ecritures, TheMatchingResetLeavesALineWithoutMarksAsItIs)
+{
+    Compta db;
+    const struct {
+        int id;
+        const char *compte, *flag, *code, *apres;
+    } cas[] = {{30, "4010000", "", "", ""},   {31, "4110000", "", "", ""},  {32, "4010000", "", "Z", "N"},
+               {33, "4110000", "O", "", "N"}, {34, "4210000", "O", "", ""}, {35, "4210000", "", "", ""}};
+    for (const auto &c : cas)
+        db.data.row(LIGNESCOMPTABILITE(), {{"ID", c.id},
+                                           {"EXERCICECOMPTABLE", 2026},
+                                           {"AFFECTATIONCOMPTE", c.compte},
+                                           {"FLAGLETTRAGE", c.flag},
+                                           {"LETTRAGE", c.code}});
+    const QByteArray avant = db.log();
+    const Resultat r = razLettrages(db.set);
+    ASSERT_TRUE(r.ok()) << r.texte.toStdString();
+    for (const auto &c : cas) {
+        Table &t = db.ligne(LIGNESCOMPTABILITE(), c.id);
+        EXPECT_EQ(t.text("FLAGLETTRAGE"), QString::fromLatin1(c.apres)) << c.id;
+        EXPECT_EQ(t.text("LETTRAGE"), QString()) << c.id;
+    }
+    // Line 7 of the fixture, on 4110000 without marks, too.
+    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 7).text("FLAGLETTRAGE"), QString());
+    EXPECT_EQ(db.log().mid(avant.size()).count("\"Update\""), 3);
+}
+
 // The Utilitaires menu's batches run their services and tell what they
 // left: the matching reset says the closed year kept its marks; the
 // balance-sheet rebuild counts up to the current year's end.
@@ -573,7 +603,8 @@ TEST(Ecritures, TheBatchProceduresOfTheMenu)
         answers.answer(rt::msg::Ok, texteClosNonModifies());
         lancer("RAZ_Lettrages");
     }
-    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 7).text("FLAGLETTRAGE"), QStringLiteral("N"));
+    // Line 7 bore no mark: it stays blank.
+    EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 7).text("FLAGLETTRAGE"), QString());
     EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 6).text("LETTRAGE"), QStringLiteral("AB"));
 
     invoicing::DATE_FIN = jour(2025, 12, 31);
@@ -681,15 +712,53 @@ TEST(Ecritures, TheTreasuryTransfer)
     EXPECT_EQ(db.ligne(LIGNESCOMPTABILITE(), 1).integer("DATEECHEANCE"), jour(2026, 5, 2));
     EXPECT_EQ(db.log().count("\"Insert\""), 28);
 
-    db.data.row(LIGNESCOMPTA(), {{"ID", 4}, {"EXERCICECOMPTABLE", 2026}, {"JOURNALTRESORERIE", "TBQ"},
-                                 {"AFFECTATIONTIERS", "4010000"}, {"MONTANTSORTIEHT", 10000},
-                                 {"MONTANTTVA", 2000}, {"MONTANTSORTIETTC", 13000}});
-    const Resultat desequilibre = transferer(db.set);
-    EXPECT_TRUE(desequilibre.texte.contains(QStringLiteral("n° 4 n'est pas équilibrée"))) << desequilibre.texte.toStdString();
-    EXPECT_EQ(lignes(), attendu);
     int lus = 0;
     EXPECT_FALSE(transferer(db.set, [&] { return ++lus < 2; }).ok());
     EXPECT_EQ(lignes(), attendu);
+}
+
+// An older treasury line whose amounts do not add up (here one cent off)
+// cannot become a balanced entry: it is left out, and named with its sums,
+// while every other line is transferred and the totals follow them.
+TEST(Ecritures, TheTreasuryTransferLeavesOutALineThatDoesNotBalanceAndNamesIt)
+{
+    Compta db;
+    Table &annee = db.ouverte(EXERCICESCOMPTABLES());
+    annee.setInteger("ANNEE", 2025);
+    ASSERT_EQ(annee.get("KEY_ANNEE"), 0);
+    annee.setText("FLAGCLOTURE", QString());
+    ASSERT_EQ(annee.put(), 0);
+    db.data.row(PLANCOMPTABLE(), {{"COMPTE", "4010000"}, {"INTITULE", "Fournisseurs"}})
+        .row(PLANCOMPTABLE(), {{"COMPTE", "6060000"}, {"INTITULE", "Achats"}})
+        .row(PLANCOMPTABLE(), {{"COMPTE", "4456600"}, {"INTITULE", "TVA"}})
+        .row(JOURNAUX(), {{"CODEJOURNAL", "TBQ"}, {"TYPEJOURNAL", "T"}, {"COMPTERATTACHE", "5120000"}});
+    const struct {
+        int id;
+        qint64 ht, tva, ttc;
+    } tresorerie[] = {{1, 10000, 2000, 12000}, {2, 10000, 1960, 11959}, {3, 5000, 1000, 6000}, {4, 100, 0, 101}};
+    for (const auto &t : tresorerie)
+        db.data.row(LIGNESCOMPTA(), {{"ID", t.id}, {"EXERCICECOMPTABLE", 2026}, {"JOURNALTRESORERIE", "TBQ"},
+                                     {"PIECE", QStringLiteral("T%1").arg(t.id)}, {"DATEMOUVEMENT", jour(2026, 5, 2)},
+                                     {"AFFECTATIONTIERS", "4010000"}, {"AFFECTATIONBUDGET", "6060000"},
+                                     {"AFFECTATIONTVA", "4456600"}, {"MONTANTSORTIEHT", t.ht},
+                                     {"MONTANTTVA", t.tva}, {"MONTANTSORTIETTC", t.ttc}});
+    testsupport::MessageAnswers answers;
+    const Resultat r = transferer(db.set);
+    ASSERT_TRUE(r.ok()) << r.texte.toStdString();
+    EXPECT_EQ(r.texte, QStringLiteral("Les lignes de trésorerie suivantes n'ont pas été transférées : leurs montants "
+                                      "ne s'équilibrent pas.|n° 2 : débit 239,19, crédit 239,18|"
+                                      "n° 4 : débit 2,01, crédit 2,02||Saisissez leurs écritures dans le journal."));
+    EXPECT_EQ(r.ids.size(), 10u);
+    QStringList pieces;
+    Table &t = db.ouverte(LIGNESCOMPTABILITE());
+    t.set("KEY_ID");
+    while (t.next() == 0)
+        if (!pieces.contains(t.text("PIECE").trimmed()))
+            pieces << t.text("PIECE").trimmed();
+    EXPECT_EQ(pieces, QStringList({"T1", "T3"}));
+    EXPECT_EQ(db.totaux("4010000"), QStringLiteral("180,00/180,00"));
+    EXPECT_EQ(db.totaux("5120000"), QStringLiteral("0,00/180,00"));
+    EXPECT_EQ(db.totaux("6060000"), QStringLiteral("150,00/0,00"));
 }
 
 // A copied text renamed (a payment mode) reaches the open year's line and

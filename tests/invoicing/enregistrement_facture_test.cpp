@@ -197,11 +197,11 @@ TEST_F(EnregistrementFacture, AClosedFiscalYearRefusesTheDateAgainAtTheSave)
         int annee;
         const char *refus; // nullptr: open
     } cas[] = {
-        {2022, "O - 2023|Cet exercice est clôturé!||Vous ne pouvez plus y créer de factures."}, // the next year's record
+        {2022, nullptr}, // no year holds it: no closed year's
         {2023, "O - 2023|Cet exercice est clôturé!||Vous ne pouvez plus y créer de factures."},
         {2024, nullptr},
         {2025, nullptr},
-        {2026, nullptr}, // no year at or after it: open
+        {2026, nullptr}, // no year holds it
     };
     for (const auto &c : cas) {
         const auto refus = invoicing::refusExerciceClos(tables, jour(c.annee));

@@ -379,6 +379,27 @@ TEST_F(ExercicesTest, TheYearEndButtonsRebuildAndClose)
     const QStringList reconstruit{"5120000 900,00/400,00", "6010000 400,00/0,00", "7010000 0,00/900,00"};
     EXPECT_EQ(plan(), reconstruit);
 
+    // The question names the year, its dates and the invoice still unposted
+    // (a quote aside); "Non" changes nothing and the form stays.
+    data.row(common::FACTURES(), {{"NUM_FACT", 1}, {"TYPE_FACT", "FACTUR"}, {"DATE_FACT", jour(2024, 11, 5)},
+                                  {"FLAG_COMPTABILISATION", "N"}})
+        .row(common::FACTURES(), {{"NUM_FACT", 2}, {"TYPE_FACT", "DEVIS"}, {"DATE_FACT", jour(2024, 11, 6)}});
+    const QString question = u("Clôturer l'exercice 2024 du 01/01/2024 au 31/12/2024 ?||Attention : 1 facture ou "
+                               "avoir de l'exercice n'est pas comptabilisé");
+    call = fiche(rt::request::Change, 2024);
+    ASSERT_NE(form, nullptr);
+    answers.answer(rt::msg::No, question);
+    control<QPushButton>("CLOTURE")->click();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }, 10000));
+    formtest::settle();
+    EXPECT_EQ(answers.shown().back().defaultButton, rt::msg::No);
+    EXPECT_FALSE(call->done);
+    EXPECT_EQ(lignes(), 4);
+    EXPECT_EQ(plan(), reconstruit);
+    EXPECT_EQ(annees(), QStringList{"2024 01/01/2024-31/12/2024 VTE N 7"});
+    form->cancel();
+    ASSERT_TRUE(fini(*call));
+
     // Cancelled as its window opens: nothing changes.
     rt::ProgressWindow::setStartHook([](rt::ProgressWindow &w) {
         EXPECT_EQ(w.comment(), QStringLiteral("RAZ des comptes 6, 7 et 8"));
@@ -386,9 +407,9 @@ TEST_F(ExercicesTest, TheYearEndButtonsRebuildAndClose)
     });
     call = fiche(rt::request::Change, 2024);
     ASSERT_NE(form, nullptr);
-    answers.answer(rt::msg::Ok, u("Clôture abandonnée"));
+    answers.answer(rt::msg::Yes, question).answer(rt::msg::Ok, u("Clôture abandonnée"));
     control<QPushButton>("CLOTURE")->click();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !answers.shown().empty(); }, 10000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 3; }, 10000));
     formtest::settle();
     EXPECT_FALSE(call->done);
     EXPECT_EQ(lignes(), 4);
@@ -400,6 +421,11 @@ TEST_F(ExercicesTest, TheYearEndButtonsRebuildAndClose)
     rt::ProgressWindow::setStartHook({});
     call = fiche(rt::request::Change, 2024);
     ASSERT_NE(form, nullptr);
+    answers.answer(rt::msg::Yes, question)
+        .answer(rt::msg::Ok, u("L'exercice 2024 (du 01/01/2024 au 31/12/2024) est clôturé.||3 lignes écrites dans "
+                               "le journal OCL, pièce 2024 - Clo.|Résultat : bénéfice de 500,00 porté au compte "
+                               "1200000.||Soldes reportés sur l'exercice suivant :|1200000 : crédit 500,00|"
+                               "5120000 : débit 500,00"));
     control<QPushButton>("CLOTURE")->click();
     ASSERT_TRUE(fini(*call));
     EXPECT_EQ(call->response, rt::response::Completed);

@@ -1,9 +1,14 @@
 // The selection every ledger reads: carried balances of classes 1 to 5, the
 // period's lines without the closing journal, sums per account, pages.
+#include "invoicing/ledgers/balance.h"
 #include "invoicing/ledgers/selection.h"
+
+#include "common/tables/compta_conventions.h"
 
 #include "tests/invoicing/deux_exercices.h"
 #include "tests/invoicing/dossier_compta.h"
+
+#include <map>
 
 using namespace invoicing::ledgers;
 using testsupport::jourDe;
@@ -138,6 +143,106 @@ TEST_F(Selection2025, PagesFollowTheKeyOrderWhateverTheirSize)
     EXPECT_EQ(t01.mouvementsJournal("OCL"), std::optional<Totaux>(Totaux{}));
     Selection classe6(lignes(), annee2025, {"6", "6999999", {}});
     EXPECT_EQ(lire(classe6, Ordre::Journal, 3, lignes()), QStringList({"6010000 ACH 14"}));
+}
+
+// The selection summed again from the stored lines alone: classes 1 to 5
+// carry every earlier line, the other accounts' earlier lines make the
+// earlier years' result, the period counts without "OCL".
+struct Independante {
+    std::map<QString, Totaux> comptes;
+    qint64 resultatAnterieur = 0; // debit − credit
+};
+Independante sommer(rt::db::Table &t, const Periode &p)
+{
+    Independante out;
+    t.set(-1);
+    while (t.next() == 0) {
+        const qint64 jour = t.integer("DATEMOUVEMENT");
+        const QString compte = t.text("AFFECTATIONCOMPTE").trimmed();
+        const Totaux l{t.integer("MONTANTSORTIE"), t.integer("MONTANTENTREE")};
+        if (jour < p.du) {
+            if (reporteSolde(compte))
+                out.comptes[compte] += l;
+            else
+                out.resultatAnterieur += l.solde();
+        } else if (jour <= p.au && !common::estJournalCloture(t.text("JOURNAL")))
+            out.comptes[compte] += l;
+    }
+    return out;
+}
+
+// While 2024 is still open, its result (sales 1000,00 − expenses 300,00)
+// is carried on a line of its own, so the 2025 trial balance balances; once
+// 2024 is closed the closing entry carries it on 1200000 and the line goes.
+// Every account's sums and the line equal an independent sum of the lines,
+// and the trial balance written shows the line under its title.
+TEST_F(Selection2025, TheResultOfAYearStillOpenIsCarriedOnALineOfItsOwn)
+{
+    rt::db::Table &t = data.table(common::LIGNESCOMPTABILITE());
+    std::vector<rt::db::Record> cloture;
+    t.set(-1);
+    while (t.next() == 0)
+        if (common::estJournalCloture(t.text("JOURNAL")))
+            cloture.push_back(t.record());
+    for (const rt::db::Record &r : cloture) {
+        t.record() = r;
+        ASSERT_EQ(t.get("KEY_ID"), 0);
+        ASSERT_EQ(t.deleteRecord(), 0);
+    }
+    for (const bool ouverte : {true, false}) {
+        SCOPED_TRACE(ouverte ? "2024 open" : "2024 closed");
+        if (!ouverte)
+            for (const rt::db::Record &r : cloture) {
+                t.record() = r;
+                ASSERT_EQ(t.add(), 0);
+            }
+        Selection s(lignes(), annee2025);
+        const auto comptes = s.parCompte();
+        ASSERT_TRUE(comptes) << s.error().text.toStdString();
+        const Independante attendu = sommer(t, annee2025);
+        Totaux total;
+        QStringList vus;
+        for (const TotauxCompte &c : *comptes) {
+            vus << c.compte;
+            total += c.totaux;
+            if (c.compte == COMPTE_NON_AFFECTE) {
+                EXPECT_EQ(c.totaux.solde(), attendu.resultatAnterieur);
+                EXPECT_EQ(s.report(c.compte), std::optional<Totaux>(c.totaux));
+            } else {
+                EXPECT_EQ(c.totaux, attendu.comptes.at(c.compte)) << c.compte.toStdString();
+            }
+        }
+        EXPECT_EQ(total.debit, total.credit);
+        if (ouverte) {
+            EXPECT_EQ(vus, QStringList({"12", "4110000", "5120000", "6010000", "7010000"}));
+            EXPECT_EQ(comptes->front().totaux, (Totaux{0, 70000}));
+            EXPECT_EQ(total, (Totaux{275000, 275000}));
+            // A range that leaves out the result accounts leaves out the line.
+            Selection bornee(lignes(), annee2025, {"4000000", "5999999", {}});
+            EXPECT_EQ(bornee.parCompte()->size(), 2u);
+        } else {
+            EXPECT_EQ(vus, QStringList({"1200000", "4110000", "5120000", "6010000", "7010000"}));
+            EXPECT_EQ(attendu.resultatAnterieur, 0);
+        }
+
+        // The trial balance written from it balances too, the line titled.
+        ASSERT_TRUE(calculerBalance(tables, annee2025).ok());
+        rt::db::Table &b = tables[common::BALANCE()];
+        if (!b.isOpen()) {
+            ASSERT_EQ(b.open(), 0);
+        }
+        qint64 debit = 0, credit = 0;
+        QString titre;
+        b.set(-1);
+        while (b.next() == 0) {
+            debit += b.integer("TOTALDEBIT");
+            credit += b.integer("TOTALCREDIT");
+            if (b.text("COMPTE").trimmed() == COMPTE_NON_AFFECTE)
+                titre = b.text("LIBELLE").trimmed();
+        }
+        EXPECT_EQ(debit, credit);
+        EXPECT_EQ(titre, ouverte ? QString::fromUtf8("Résultat de l'exercice précédent non affecté") : QString());
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "runtime/paths.h"
 #include "runtime/picture.h"
 #include "runtime/storage/tableset.h"
+#include "runtime/storage/triggers.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/close_contexts.h"
 #include "tests/support/date_answers.h"
@@ -522,6 +523,33 @@ TEST_F(FormulaireFacture, NegativePricesAndTheLineTotalAtOk)
     ASSERT_TRUE(fini());
 }
 
+TEST_F(FormulaireFacture, AQuantityOfZeroIsRefusedOnTheLine)
+{
+    QWidget *f = ouvrir(rt::request::Change, 41);
+    ASSERT_TRUE(f);
+    dans<QPushButton>(f, "LIGNES_AJOUTER")->click();
+    QWidget *l = attendreFenetre("PU_TTC");
+    ASSERT_TRUE(l);
+    dans<QComboBox>(l, "TAUX_TVA")->setCurrentText(s("20,00"));
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, u("Quantité : 1 au moins."));
+        taper(dans<QLineEdit>(l, "QUANTITE"), s("0"));
+        dans<QPushButton>(l, "BUTTONOK")->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
+    }
+    EXPECT_TRUE(fenetreAvec("PU_TTC"));
+    EXPECT_EQ(dans<QTableWidget>(f, "LIGNES")->rowCount(), 1);
+    taper(dans<QLineEdit>(l, "QUANTITE"), s("2"));
+    taper(dans<QLineEdit>(l, "PU_TTC"), s("900,00"));
+    dans<QPushButton>(l, "BUTTONOK")->click();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "TOTALFACTURE")->text() == s("2300,00"); }));
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+}
+
 TEST_F(FormulaireFacture, APostedInvoiceIsNeitherChangedNorDeleted)
 {
     data.row(common::FACTURES(), {{"NUM_FACT", 43}, {"FLAG_COMPTABILISATION", "O"}, {"TOTAL_FACT", 1000}});
@@ -678,6 +706,114 @@ TEST_F(TransfertDepuisLeFormulaire, ARefusalKeepsTheFormThenThePostingSavesTheIn
     answers.answer(rt::msg::Ok, s("Modification interdite!"));
     EXPECT_FALSE(ouvrir(rt::request::Change, 44));
     ASSERT_TRUE(fini());
+}
+
+namespace {
+// Refuses every entry line added.
+struct PanneEcritures : rt::db::Trigger {
+    bool before(rt::db::Table &, rt::db::Operation op, QString &refusal) override
+    {
+        refusal = s("panne");
+        return op != rt::db::Operation::Insert;
+    }
+};
+} // namespace
+
+TEST_F(TransfertDepuisLeFormulaire, APostingRefusedOrFailedInsideTheSaveLeavesTheInvoiceUnposted)
+{
+    // What another station does while the question waits for its answer,
+    // and how it is undone for the next case.
+    rt::db::Table &exercices = tables[common::EXERCICESCOMPTABLES()];
+    rt::db::Table &plan = tables[common::PLANCOMPTABLE()];
+    const auto lire = [&](rt::db::Table &t, const char *champ, const QVariant &v, const char *cle) {
+        EXPECT_TRUE(t.isOpen() || t.open() == 0);
+        t.record().clear();
+        if (v.typeId() == QMetaType::QString)
+            t.setText(s(champ), v.toString());
+        else
+            t.setInteger(s(champ), v.toLongLong());
+        EXPECT_EQ(t.get(s(cle)), 0) << champ;
+    };
+    const auto annee = [&](const char *flag) {
+        lire(exercices, "ANNEE", annee_, "KEY_ANNEE");
+        exercices.setText(s("FLAGCLOTURE"), s(flag));
+        EXPECT_EQ(exercices.put(), 0);
+        exercices.close();
+    };
+    int panne = 0;
+    const struct {
+        const char *cas;
+        std::function<void()> pendant, defaire;
+        const char *titre;
+    } cas[] = {
+        {"the year closed", [&] { annee("O"); }, [&] { annee("N"); }, "Exercice clôturé"},
+        {"the year deleted",
+         [&] {
+             lire(exercices, "ANNEE", annee_, "KEY_ANNEE");
+             EXPECT_EQ(exercices.deleteRecord(), 0);
+             exercices.close();
+         },
+         [&] {
+             data.row(common::EXERCICESCOMPTABLES(),
+                      {{"ANNEE", annee_}, {"DERNIERNUMEROPIECE", 4}, {"JOURNALVENTE", "VVT"}, {"FLAGCLOTURE", "N"}});
+             exercices.close();
+         },
+         "Ecriture refusée"},
+        {"the sales account deleted",
+         [&] {
+             lire(plan, "COMPTE", s("7010000"), "KEY_COMPTE");
+             EXPECT_EQ(plan.deleteRecord(), 0);
+             plan.close();
+         },
+         [&] {
+             data.row(common::PLANCOMPTABLE(), {{"COMPTE", "7010000"}, {"INTITULE", "7010000"}});
+             plan.close();
+         },
+         "Ecriture refusée"},
+        {"an entry's write failing",
+         [&] { panne = rt::db::addTrigger(s("LIGNESCOMPTABILITE"), std::make_shared<PanneEcritures>()); },
+         [&] { rt::db::removeTrigger(panne); }, "Comptabilité"},
+    };
+    auto tiers = choisirTiers(6);
+    for (const auto &c : cas) {
+        QWidget *f = ouvrir(rt::request::Change, 44);
+        ASSERT_TRUE(f) << c.cas;
+        dans<QPushButton>(f, "BUTTONCLIENT")->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "CLIENT")->text().contains(s("Leroy")); }));
+        auto *transfert = dans<QPushButton>(f, "BUTTONTRANSFERT");
+        {
+            testsupport::MessageAnswers answers;
+            answers.withEventLoops();
+            answers.answer(rt::msg::Yes, u("Confirmez-vous le transfert"));
+            answers.answer(rt::msg::Ok);
+            QMetaObject::invokeMethod(qApp, c.pendant, Qt::QueuedConnection);
+            transfert->click();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 2; })) << c.cas;
+            EXPECT_EQ(answers.shown()[1].caption, u(c.titre)) << c.cas << ": " << answers.shown()[1].text.toStdString();
+        }
+        c.defaire();
+        // The form holds the invoice as before: unposted, its client chosen.
+        EXPECT_FALSE(call_->done) << c.cas;
+        EXPECT_TRUE(transfert->isEnabled()) << c.cas;
+        EXPECT_TRUE(dans<QLabel>(f, "CLIENT")->text().contains(s("Leroy"))) << c.cas;
+        dans<QPushButton>(f, "BUTTONOK")->click();
+        ASSERT_TRUE(fini()) << c.cas;
+        const auto doc = invoicing::lireDocumentFacture(tables, 44);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->facture->text(s("FLAG_COMPTABILISATION")), s("N")) << c.cas;
+        EXPECT_EQ(doc->facture->integer(s("NUM_CLI_FACT")), 6) << c.cas;
+        EXPECT_EQ(doc->lignes.at(0).text(s("FLAGCOMPTAB")), s("N")) << c.cas;
+        EXPECT_EQ(compter(common::LIGNESCOMPTABILITE()), 0) << c.cas;
+    }
+    // Then the posting goes through.
+    QWidget *f = ouvrir(rt::request::Change, 44);
+    ASSERT_TRUE(f);
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Yes, u("Confirmez-vous le transfert"));
+    answers.answer(rt::msg::Ok, u("Transfert en comptabilité terminé"));
+    dans<QPushButton>(f, "BUTTONTRANSFERT")->click();
+    ASSERT_TRUE(fini());
+    EXPECT_EQ(compter(common::LIGNESCOMPTABILITE()), 3);
 }
 
 TEST_F(FormulaireFacture, DeletingASaleGivesThePuppyBackAndRemovesTheBuyersLink)

@@ -130,6 +130,10 @@ TEST(Montants, CompletenessAsksPaymentOnlyOfInvoicesAndCreditNotes)
         {kFacture, 0, 3, 50000, 50000, false},
         {kFacture, 12, 0, 50000, 50000, false},
         {kDevis, 0, 3, 50000, 0, false},
+        // A total of 0 sells nothing.
+        {kFacture, 12, 3, 0, 0, false},
+        {kAvoir, 12, 3, 0, 0, false},
+        {kDevis, 12, 3, 0, 0, true},
     };
     for (const auto &c : cas) {
         const auto r = calculerTotaux(kCodes, {{eur(c.total), eur(2000)}},

@@ -7,6 +7,8 @@
 
 #include "invoicing/bookkeeping/declencheurs_gestion.h"
 #include "invoicing/bookkeeping/journal_utilisations.h"
+#include "invoicing/invoices/montants.h"
+#include "invoicing/ledgers/lettrage.h"
 
 #include "common/tables/codes_tva.h"
 #include "common/tables/declarations.h"
@@ -17,6 +19,8 @@
 #include "tests/invoicing/dossier_compta.h"
 
 #include <QFile>
+#include <array>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -43,7 +47,8 @@ struct Ligne {
 
 // Accounts 4110000 (clients), 7010000 and 7070000 (sales), 4457100 (VAT);
 // VAT codes 20 %, 5,5 % and 0 %; the year 2026 at piece 11 with its sales
-// journal "VVT", 2025 without one; client 7 DUPONT with an account, 8
+// journal "VVT", 2025 without one, 2024 closed (all three calendar years,
+// their days left blank); client 7 DUPONT with an account, 8
 // without; invoice 41 stored unposted with one line.
 class TransfertFacture : public testsupport::DossierCompta {
 protected:
@@ -57,6 +62,7 @@ protected:
             .row(common::CODESTVA(), {{"ID", 3}, {"TAUXTVA", 0}})
             .row(common::EXERCICESCOMPTABLES(), {{"ANNEE", 2026}, {"DERNIERNUMEROPIECE", 11}, {"JOURNALVENTE", "VVT"}, {"FLAGCLOTURE", "N"}})
             .row(common::EXERCICESCOMPTABLES(), {{"ANNEE", 2025}, {"DERNIERNUMEROPIECE", 3}, {"FLAGCLOTURE", "N"}})
+            .row(common::EXERCICESCOMPTABLES(), {{"ANNEE", 2024}, {"JOURNALVENTE", "VVT"}, {"FLAGCLOTURE", "O"}})
             .thirdParty({.id = 7, .nom = "Dupont", .more = {{"COMPTE", "4110000"}}})
             .thirdParty({.id = 8, .nom = "Martin"})
             .row(common::FACTURES(), {{"NUM_FACT", 41},
@@ -217,6 +223,8 @@ TEST_F(TransfertFacture, AmountsOfALineByKindOfDocument)
         {"AVOIR", {"120.00", "20.00", "7010000"}, {"7010000 100,00/0,00", "4457100 20,00/0,00", "4110000 0,00/120,00"}},
         // A negative line (a discount) stands on the other side.
         {"FACTURE", {"-12.00", "20.00", "7010000"}, {"7010000 10,00/0,00", "4457100 2,00/0,00", "4110000 0,00/12,00"}},
+        // A credit note typed with negative amounts gives back as well.
+        {"AVOIR", {"-120.00", "20.00", "7010000"}, {"7010000 100,00/0,00", "4457100 20,00/0,00", "4110000 0,00/120,00"}},
     };
     for (const auto &c : cas) {
         const DocumentFacture d = facture({c.ligne}, c.type);
@@ -234,6 +242,89 @@ TEST_F(TransfertFacture, AmountsOfALineByKindOfDocument)
     }
     EXPECT_EQ(invoicing::libelleTransfert(42, s("Dupont")), u("Facture N° 42 - DUPONT"));
     EXPECT_EQ(invoicing::libelleTransfert(123456, QString(60, u'x')).size(), 50);
+}
+
+TEST_F(TransfertFacture, AnInvoiceAndItsCreditNoteLeaveEveryAccountAtZeroAndTheClientMatchable)
+{
+    // A credit note is typed either way: negative as the amount in words
+    // reads it, or positive.
+    for (const char *avoir : {"-120.00", "120.00"}) {
+        ASSERT_TRUE(poster({}, facture({{"120.00", "20.00", "7010000"}})).ok()) << avoir;
+        ASSERT_TRUE(poster({}, facture({{avoir, "20.00", "7010000"}}, "AVOIR")).ok()) << avoir;
+        for (const char *compte : {"7010000", "4457100", "4110000"}) {
+            const QString t = totaux(compte);
+            EXPECT_EQ(t.section(u'/', 0, 0), t.section(u'/', 1, 1)) << avoir << " " << compte;
+        }
+    }
+    EXPECT_EQ(totaux("4110000"), s("240,00/240,00"));
+    // The client's lines match together.
+    std::vector<qint64> client;
+    Table &t = lire(common::LIGNESCOMPTABILITE());
+    t.set(common::LIGNESCOMPTABILITE().keyIndex(s("KEY_ID")));
+    while (t.next() == 0)
+        if (t.text(s("AFFECTATIONCOMPTE")).trimmed() == u"4110000") {
+            EXPECT_EQ(t.text(s("FLAGLETTRAGE")).trimmed(), s("N"));
+            client.push_back(t.integer(s("ID")));
+        }
+    ASSERT_EQ(client.size(), 4u);
+    data.row(common::FISCALITE(), {{"ID", 1}});
+    tables[common::FISCALITE()].close();
+    const auto lettre = invoicing::ledgers::lettrer(tables, client);
+    EXPECT_TRUE(lettre.ok()) << lettre.texte.toStdString();
+}
+
+TEST_F(TransfertFacture, TheJournalCarriesTheDocumentsOwnAmountsPerRate)
+{
+    const invoicing::Transfert t{2026, s("VVT"), s("4110000"), s("Dupont")};
+    const struct {
+        const char *type;
+        std::vector<Ligne> lignes;
+    } cas[] = {
+        {"FACTURE", {{"10.00", "20.00", "7070000"}, {"20.80", "20.00", "7070000"}}},
+        {"FACTURE", {{"0.10", "5.50", "7010000"}, {"0.10", "5.50", "7010000"}, {"0.10", "5.50", "7010000"}}},
+        {"FACTURE", {{"10.00", "20.00", "7070000"}, {"0.10", "5.50", "7010000"}, {"20.80", "20.00", "7010000"},
+                     {"0.10", "5.50", "7010000"}, {"1250.00", "0.00", "7010000"}, {"0.10", "5.50", "7010000"}}},
+        {"AVOIR", {{"-10.00", "20.00", "7070000"}, {"-20.80", "20.00", "7070000"}}},
+        {"AVOIR", {{"0.10", "5.50", "7010000"}, {"0.10", "5.50", "7010000"}, {"0.10", "5.50", "7010000"}}},
+    };
+    for (const auto &c : cas) {
+        const DocumentFacture d = facture(c.lignes, c.type);
+        std::vector<invoicing::LigneFacture> montants;
+        for (const Record &l : d.lignes)
+            montants.push_back({l.decimal(s("TOTAL_LIGNE_TTC")), l.decimal(s("TAUX_TVA"))});
+        const auto doc = invoicing::calculerTotaux(codes, montants, {});
+        ASSERT_TRUE(doc.ok());
+        const auto e = invoicing::ecrituresFacture(t, *d.facture, 42, d.lignes, codes, QDate(2026, 3, 12));
+        ASSERT_EQ(e.size(), d.lignes.size());
+        // Per VAT slot: what the sales and VAT lines take, credit less debit.
+        std::array<Decimal, common::CodesTva::kNombre> ht{}, tva{};
+        ht.fill(eur("0.00"));
+        tva.fill(eur("0.00"));
+        for (size_t i = 0; i < e.size(); ++i) {
+            const int k = invoicing::slotTva(codes, montants[i].taux);
+            ASSERT_GT(k, 0);
+            const auto &l = e[i].lignes;
+            ht[k - 1] = *ht[k - 1].plus(*l[0].credit.minus(l[0].debit));
+            if (l.size() == 3)
+                tva[k - 1] = *tva[k - 1].plus(*l[1].credit.minus(l[1].debit));
+            Decimal debit = eur("0.00"), credit = eur("0.00");
+            for (const auto &x : l) {
+                debit = *debit.plus(x.debit);
+                credit = *credit.plus(x.credit);
+            }
+            EXPECT_EQ(debit, credit) << c.type << " piece " << i;
+        }
+        // An invoice credits what the document shows, a credit note debits it.
+        const bool avoir = s(c.type) == s("AVOIR");
+        for (int k = 0; k < common::CodesTva::kNombre; ++k) {
+            const Decimal attenduHt = avoir ? *eur("0.00").minus(doc.totaux.ht[k].abs()) : doc.totaux.ht[k].abs();
+            const Decimal attenduTva = avoir ? *eur("0.00").minus(doc.totaux.tva[k].abs()) : doc.totaux.tva[k].abs();
+            EXPECT_EQ(ht[k], attenduHt) << c.type << " " << c.lignes.size() << " lines, slot " << k + 1 << ": "
+                                        << ht[k].toString().toStdString();
+            EXPECT_EQ(tva[k], attenduTva) << c.type << " " << c.lignes.size() << " lines, slot " << k + 1 << ": "
+                                          << tva[k].toString().toStdString();
+        }
+    }
 }
 
 TEST_F(TransfertFacture, RefusalsComeBeforeAnythingIsWritten)
@@ -256,7 +347,9 @@ TEST_F(TransfertFacture, RefusalsComeBeforeAnythingIsWritten)
         {"client without account", {{"120.00", "20.00", "7010000"}}, "FACTURE", 8, 2026, "Erreur de compte",
          "Ce client n'a pas de compte|dans le plan comptable"},
         {"year without record", {{"120.00", "20.00", "7010000"}}, "FACTURE", 7, 2027, "Erreur d'exercice",
-         "L'exercice 2027 n'existe pas."},
+         "Aucun exercice comptable ne contient la date du 10/03/2027."},
+        {"year closed", {{"120.00", "20.00", "7010000"}}, "FACTURE", 7, 2024, "Exercice clôturé",
+         "L'exercice 2024 du 01/01/2024 au 31/12/2024 est clôturé."},
         {"year without sales journal", {{"120.00", "20.00", "7010000"}}, "FACTURE", 7, 2025, "Erreur de journal",
          "Le journal de vente n'est pas défini pour cet exercice."},
         {"a quote", {{"120.00", "20.00", "7010000"}}, "DEVIS", 7, 2026, "Transfert en comptabilité",
@@ -293,6 +386,49 @@ TEST_F(TransfertFacture, RefusalsComeBeforeAnythingIsWritten)
     EXPECT_TRUE(ecritures().empty());
     EXPECT_EQ(compteur(), 11);
     EXPECT_EQ(totaux("4110000"), s("0,00/0,00"));
+}
+
+TEST_F(TransfertFacture, AnInvoiceGoesToTheSchoolYearHoldingItsDateAndNotOnceThatYearIsClosed)
+{
+    Table &t = lire(common::EXERCICESCOMPTABLES());
+    for (const auto &[annee, debut, fin] : {std::tuple{2025, rt::date::fromYmd(2025, 9, 1), rt::date::fromYmd(2026, 8, 31)},
+                                            std::tuple{2026, rt::date::fromYmd(2026, 9, 1), rt::date::fromYmd(2027, 8, 31)}}) {
+        t.record().clear();
+        t.setInteger(s("ANNEE"), annee);
+        ASSERT_EQ(t.get(s("KEY_ANNEE")), 0);
+        t.setInteger(s("DATEDEBUT"), debut);
+        t.setInteger(s("DATEFIN"), fin);
+        t.setText(s("JOURNALVENTE"), s("VVT"));
+        ASSERT_EQ(t.put(), 0);
+    }
+    // 10/03/2026 lies in the school year 2025-2026.
+    const auto r = poster({}, facture({{"120.00", "20.00", "7010000"}}));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(ecritures().at(0), s("7010000 0,00/100,00 2025-0004"));
+    EXPECT_EQ(compteur(2025), 4);
+    EXPECT_EQ(compteur(2026), 11);
+    Table &l = lire(common::LIGNESCOMPTABILITE());
+    l.set(common::LIGNESCOMPTABILITE().keyIndex(s("KEY_ID")));
+    ASSERT_EQ(l.next(), 0);
+    EXPECT_EQ(l.integer(s("EXERCICECOMPTABLE")), 2025);
+
+    // Once that year is closed, an invoice of 15/03/2026 is refused first.
+    t.record().clear();
+    t.setInteger(s("ANNEE"), 2025);
+    ASSERT_EQ(t.get(s("KEY_ANNEE")), 0);
+    t.setText(s("FLAGCLOTURE"), s("O"));
+    ASSERT_EQ(t.put(), 0);
+    DocumentFacture d = facture({{"60.00", "20.00", "7010000"}});
+    d.facture->setInteger(s("DATE_FACT"), rt::date::fromYmd(2026, 3, 15));
+    const auto p = invoicing::preparerTransfert(tables, *d.facture, d.lignes, codes);
+    ASSERT_TRUE(p.refus);
+    EXPECT_EQ(p.refus->titre, u("Exercice clôturé"));
+    EXPECT_EQ(p.refus->texte, u("L'exercice 2025 du 01/09/2025 au 31/08/2026 est clôturé.||Transfert refusé"));
+    // Were it prepared before the closing, the save refuses it all the same.
+    const invoicing::Transfert force{2026, s("VVT"), s("4110000"), s("Dupont")};
+    const auto refus = invoicing::sauvegarderFacture(tables, {}, d, force, codes, kAujourdhui);
+    EXPECT_FALSE(refus.ok());
+    EXPECT_EQ(ecritures().size(), 3u);
 }
 
 namespace {

@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
@@ -370,6 +371,49 @@ TEST_F(KennelFrame, DataWithoutSettingsRecordStopsWithTheStartMessage)
     ASSERT_TRUE(attendre([&] { return !failure.isEmpty(); }));
     EXPECT_TRUE(failure.contains(QStringLiteral(" Next / Initialize Main Fichiers\\Reprod\\!Proprios.tps")))
         << failure.toStdString();
+}
+
+// A data file gone from an installed kennel while no automatic backup set
+// holds a copy is named when a window first needs it, and made empty only on
+// the user's word: No makes nothing and ends (message 22), Yes makes it
+// empty and the register opens on it.
+TEST_F(KennelFrame, ADataFileGoneWithoutAnyBackupSetIsNamedAndMadeEmptyOnlyOnYes)
+{
+    installer();
+    ASSERT_TRUE(QFile::remove(folder.file("Fichiers/LivreES.tps")));
+    ASSERT_FALSE(QDir(folder.file("Sauvegardes")).exists() &&
+                 !QDir(folder.file("Sauvegardes")).entryList(QDir::Files).isEmpty());
+    for (const bool oui : {false, true}) {
+        SCOPED_TRACE(oui);
+        contexts = std::make_unique<rt::Contexts>();
+        QString failure;
+        QObject::connect(contexts.get(), &rt::Contexts::procedureFailed,
+                         [&](int, const QString &what) { failure = what; });
+        ASSERT_NE(ouvrirCadre(), nullptr);
+        testsupport::MessageAnswers answers;
+        answers.answer(oui ? rt::msg::Yes : rt::msg::No, QStringLiteral("Fichiers\\LivreES.tps est introuvable"));
+        if (!oui)
+            answers.answer(rt::msg::Ok); // message 22: nothing made, the end
+        ASSERT_NE(common::startProcedure(*contexts, QStringLiteral("Affiche_LivreES")), 0);
+        if (oui) {
+            ASSERT_TRUE(attendre([this] { return contexts->count() == 3; }));
+            EXPECT_TRUE(QFile::exists(folder.file("Fichiers/LivreES.tps")));
+        } else {
+            ASSERT_TRUE(attendre([&] { return !failure.isEmpty(); }));
+            EXPECT_TRUE(failure.contains(QStringLiteral("Erreur création fichier"))) << failure.toStdString();
+            EXPECT_FALSE(QFile::exists(folder.file("Fichiers/LivreES.tps")));
+        }
+        ASSERT_FALSE(answers.shown().empty());
+        EXPECT_EQ(answers.shown()[0].caption, QString::fromUtf8("Fichier de données introuvable"));
+        EXPECT_TRUE(answers.shown()[0].text.contains(
+            QString::fromUtf8("Aucune sauvegarde automatique n'en contient de copie")));
+        EXPECT_TRUE(answers.shown()[0].text.contains(QString::fromUtf8("Voulez-vous créer LivreES.tps vide ?")));
+        contexts.reset();
+    }
+    rt::db::TableSet set;
+    Table &les = set[common::LIVREES()];
+    ASSERT_EQ(les.open(), 0);
+    EXPECT_EQ(les.records(), 0);
 }
 
 TEST_F(KennelFrame, TheHandOverMarkerFoundIsClearedAndSkipsTheWelcomeWindow)

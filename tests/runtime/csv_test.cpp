@@ -70,10 +70,10 @@ struct Read {
     qint64 unterminatedLine = 0;
 };
 
-Read readAll(const QByteArray &bytes)
+Read readAll(const QByteArray &bytes, rt::csv::Encoding encoding = rt::csv::Encoding::Windows1252)
 {
     Read r;
-    rt::csv::Reader reader(bytes);
+    rt::csv::Reader reader(bytes, encoding);
     rt::csv::Row row;
     while (reader.next(row)) {
         r.rows << row.fields;
@@ -163,4 +163,44 @@ TEST(CsvReader, TheOffsetFollowsTheRecords)
     ASSERT_TRUE(reader.next(row));
     EXPECT_EQ(row.end, bytes.size());
     EXPECT_FALSE(reader.next(row));
+}
+
+// A file's bytes are UTF-8 when they are valid UTF-8, Windows-1252 otherwise;
+// read as UTF-8 a byte-order mark is skipped and a character the files
+// cannot store is the record's fault.
+TEST(CsvReader, Utf8WithOrWithoutAMarkAndWindows1252Otherwise)
+{
+    using rt::csv::Encoding;
+    using rt::csv::Fault;
+    struct Detected {
+        const char *name;
+        QByteArray bytes;
+        Encoding encoding;
+    };
+    const Detected detected[] = {
+        {"ASCII", "a,b\n", Encoding::Utf8},
+        {"UTF-8", "M\xC3\xBCller,\xE2\x82\xAC\n", Encoding::Utf8},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF\"SZ\",1\n", Encoding::Utf8},
+        {"Windows-1252", "M\xFCller,\x80\n", Encoding::Windows1252},
+        {"a lead byte cut short", "ab\xC3", Encoding::Windows1252},
+        {"an overlong form", "\xC0\xAF", Encoding::Windows1252},
+        {"a surrogate", "\xED\xA0\x80", Encoding::Windows1252},
+        {"a stray continuation", "a\x80" "b", Encoding::Windows1252},
+    };
+    for (const Detected &d : detected)
+        EXPECT_EQ(rt::csv::detectEncoding(d.bytes), d.encoding) << d.name;
+
+    const Read mark = readAll("\xEF\xBB\xBF\"SZ\",\"M\xC3\xBCller\"\nx,\xC5\x92uvre \xE2\x82\xAC\n", Encoding::Utf8);
+    EXPECT_EQ(mark.rows, (QList<QStringList>{{"SZ", QString::fromUtf8("Müller")}, {"x", QString::fromUtf8("Œuvre €")}}));
+    EXPECT_EQ(mark.faults, (QList<Fault>{Fault::None, Fault::None}));
+    EXPECT_EQ(mark.lines, (QList<qint64>{1, 2}));
+
+    // "Ł" and a character beyond the 16-bit plane have no Windows-1252 byte.
+    const Read outside = readAll("ok,1\n\xC5\x81ukasz,2\n\"\xF0\x9F\x90\x95\",3\nok,4\n", Encoding::Utf8);
+    EXPECT_EQ(outside.faults, (QList<Fault>{Fault::None, Fault::OutsideWindows1252, Fault::OutsideWindows1252, Fault::None}));
+    EXPECT_EQ(outside.lines, (QList<qint64>{1, 2, 3, 4}));
+    EXPECT_FALSE(rt::csv::faultText(Fault::OutsideWindows1252).isEmpty());
+
+    // Read as Windows-1252 the mark is three characters of the first field.
+    EXPECT_EQ(readAll("\xEF\xBB\xBF" "a\n").rows, (QList<QStringList>{{QString::fromUtf8("ï»¿a")}}));
 }

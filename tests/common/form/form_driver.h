@@ -3,11 +3,16 @@
 // list or picker calls it (request in GLOBALREQUEST, buffer prepared by the
 // caller), wait for its window, read the response it hands back.
 #include "runtime/context.h"
+#include "runtime/list/list_widget.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
 #include <QKeyEvent>
 #include <QWidget>
 #include <functional>
@@ -94,6 +99,71 @@ inline bool typeInto(QWidget *form, const char *name, const QString &text)
     w->setFocus();
     typeText(w, text);
     return true;
+}
+
+// A field of a record as text: a number's digits, a text without its
+// trailing blanks.
+inline QString rowValue(const rt::db::Record &r, const QString &field)
+{
+    const int f = r.decl().fieldIndex(field);
+    if (f < 0)
+        return {};
+    const rt::db::FieldType &type = r.decl().fields()[size_t(f)].type;
+    if (type.isText())
+        return r.text(f).trimmed();
+    return QString::number(r.integer(f));
+}
+
+// Chooses, in the list window (a picker) that `form` opened in context
+// `ctx`, the row whose first record has `value` in `field` (rowValue), looking through
+// its tabs from the one it opened on, with its "Sélectionner" button (else a
+// double click on the row), and waits until the form is back in front.
+// False when no window opened or no tab lists the row.
+inline bool chooseRow(rt::Context &ctx, QWidget *form, const QString &field, const QString &value)
+{
+    QWidget *w = nullptr;
+    rt::list::ListWidget *list = nullptr;
+    if (!testsupport::waitUntil([&] {
+            w = ctx.window();
+            list = w && w != form && w->isVisible() ? w->findChild<rt::list::ListWidget *>() : nullptr;
+            return list != nullptr;
+        }))
+        return false;
+    settle();
+    auto find = [&] {
+        const auto &page = list->browser().page();
+        for (size_t i = 0; i < page.size(); ++i)
+            if (rowValue(page[i].records[0], field) == value)
+                return int(i);
+        return -1;
+    };
+    int row = find();
+    const auto bars = w->findChildren<QTabBar *>();
+    for (QTabBar *tabs : bars)
+        for (int t = 0; row < 0 && t < tabs->count(); ++t) {
+            if (!tabs->isVisible() || !tabs->isTabEnabled(t))
+                continue;
+            tabs->setCurrentIndex(t);
+            settle();
+            row = find();
+        }
+    if (row < 0)
+        return false;
+    list->browser().select(row);
+    list->sync();
+    settle();
+    QPushButton *select = nullptr;
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        if (b->isVisible() && b->isEnabled() && QString(b->text()).remove(u'&') == QString::fromUtf8("Sélectionner"))
+            select = b;
+    if (select) {
+        select->click();
+    } else {
+        QTableView *view = list->view();
+        const QRect cell = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    return testsupport::waitUntil([&] { return ctx.window() == form; });
 }
 
 } // namespace formtest

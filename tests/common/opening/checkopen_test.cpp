@@ -395,20 +395,48 @@ TEST(CheckOpen, AContainerGoneFromTheDataIsMadeEmptyOnYesAndTheRestIsUntouched)
     EXPECT_TRUE(QFile::exists(folder.file("Sauvegardes/15 - Tiers.tps")));
 }
 
-TEST(CheckOpen, ContainersNoSetHoldsAreMadeWithoutAWord)
+// A container a first start makes is in every breeding data folder: gone
+// with every copy of it, it is still named, said to be in no set, and made
+// empty only on Yes.
+TEST(CheckOpen, AContainerAFirstStartMakesGoneWithEveryCopyIsNamedAndMadeOnlyOnYes)
 {
-    // A table a first start never made (the agenda), and a container gone
-    // with every copy of it: nothing says they existed.
     testsupport::TempProgramFolder folder;
     dataWithoutTiers();
     for (const char *n : {"14", "15"})
         ASSERT_TRUE(QFile::remove(folder.file(QString("Sauvegardes/%1 - Tiers.tps").arg(n))));
+    for (const int answer : {NO, YES}) {
+        SCOPED_TRACE(answer);
+        testsupport::MessageAnswers answers;
+        answers.answer(answer, "Fichiers\\Tiers.tps est introuvable");
+        if (answer == NO)
+            answers.answer(OK); // message 22: the program ends
+        TableSet s(std::make_shared<rt::db::Connection>());
+        Table &t = s[TIERS()];
+        try {
+            CheckOpen(t, 1);
+            EXPECT_EQ(answer, YES) << "the program goes on";
+        } catch (const testsupport::ProgramStopped &stop) {
+            EXPECT_EQ(answer, NO);
+            EXPECT_EQ(stop.message, "Erreur création fichier");
+        }
+        ASSERT_FALSE(answers.shown().empty());
+        EXPECT_TRUE(answers.shown()[0].text.contains("Aucune sauvegarde automatique n'en contient de copie"))
+            << answers.shown()[0].text.toStdString();
+        EXPECT_EQ(QFile::exists(folder.file("Fichiers/Tiers.tps")), answer == YES);
+        EXPECT_EQ(t.isOpen(), answer == YES);
+    }
+}
+
+TEST(CheckOpen, AContainerNeitherAFirstStartMakesNorASetHoldsIsMadeWithoutAWord)
+{
+    // The agenda, made on its first use, beside data that hold every other
+    // container.
+    testsupport::TempProgramFolder folder;
+    ASSERT_EQ(creerDonneesElevage(), 0);
     testsupport::MessageAnswers answers; // no box may open
     TableSet s(std::make_shared<rt::db::Connection>());
-    for (const rt::db::TableDecl *d : {&AGENDA(), &TIERS()}) {
-        Table &t = s[*d];
-        CheckOpen(t, 1);
-        EXPECT_TRUE(t.isOpen()) << d->label().toStdString();
-    }
+    Table &t = s[AGENDA()];
+    CheckOpen(t, 1);
+    EXPECT_TRUE(t.isOpen());
     EXPECT_TRUE(answers.shown().empty());
 }

@@ -44,8 +44,9 @@ TEST(AnimalFormRules, TheReproductionTabButtonTable)
     } cases[] = {
         {{false, false, false, false, false}, {U, U, U}, {I, I, I}, {I, I, I}, {I, I, I}, I},
         {{true, false, true, true, true}, {A, I, I}, {I, I, I}, {I, I, I}, {I, I, I}, I},
-        {{true, true, false, false, false}, {A, A, A}, {A, I, I}, {A, I, I}, {U, U, U}, U},
-        {{true, true, false, false, true}, {A, A, A}, {A, A, A}, {A, I, I}, {U, U, U}, U},
+        {{true, true, false, false, false}, {A, A, A}, {A, I, I}, {A, I, I}, {I, I, I}, I},
+        {{true, true, false, false, true}, {A, A, A}, {A, A, A}, {A, I, I}, {I, I, I}, I},
+        {{true, true, false, true, false}, {A, A, A}, {A, I, I}, {A, I, I}, {I, I, I}, I},
         {{true, true, true, false, false}, {A, A, A}, {A, I, I}, {A, A, A}, {A, I, I}, A},
         {{true, true, true, true, true}, {A, A, A}, {I, I, I}, {I, I, I}, {I, A, A}, I},
     };

@@ -110,6 +110,53 @@ TEST(PedigreeTaux, TableDesCas)
     }
 }
 
+// The rate is the coefficient of the pedigree the tree shows: an ancestor
+// shown in the boxes keeps its parents where it repeats deeper, so its paths
+// go on past the fifth generation.
+TEST(PedigreeTaux, UnAncetreMontreGardeSesParentsOuIlSeRepete)
+{
+    struct Cas {
+        const char *nom;
+        std::vector<Parents> animaux; // the subject is 1
+        const char *taux;
+    };
+    const Cas cas[] = {
+        // Sire 2 (by 4 out of 5), dam 3; 4 by 7 out of 3, 5 by 6, 6 by 4.
+        // Paths 2-4-7-3 (6.25) and 2-5-6-4-7-3 (1.5625), 7 met again in
+        // generation 5 under 4.
+        {"sept animaux", {{1, 2, 3}, {2, 4, 5}, {4, 7}, {7, 0, 3}, {5, 6}, {6, 4}, {3}}, "7.812500"},
+        // Fifteen animals, every one shown in the first four generations.
+        {"quinze animaux",
+         {{1, 2, 3},
+          {2, 5, 4},
+          {3, 6, 14},
+          {4, 5, 7},
+          {5, 8, 10},
+          {6, 8, 9},
+          {7, 12, 10},
+          {8, 13, 10},
+          {9, 15, 14},
+          {10, 12, 11},
+          {11, 13, 12},
+          {12, 14, 13},
+          {13, 14, 15},
+          {14, 0, 15},
+          {15}},
+         "47.387695"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        const Pedigree p = calculer(Depart{Genre::Reproducteur, 1}, famille(c.animaux));
+        for (const Parents &a : c.animaux) {
+            bool montre = false;
+            for (int s = 1; s <= kCases; ++s)
+                montre = montre || p.ids[size_t(s)] == a.id;
+            EXPECT_TRUE(montre) << a.id;
+        }
+        EXPECT_EQ(p.taux().toString(QLatin1Char('.')), c.taux);
+    }
+}
+
 TEST(PedigreeTaux, RangsDesAncetresCommuns)
 {
     const Pedigree p =

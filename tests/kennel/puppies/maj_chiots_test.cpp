@@ -8,6 +8,7 @@
 #include "runtime/list/embedded_list.h"
 #include "runtime/paths.h"
 #include "runtime/picture.h"
+#include "runtime/timeofday.h"
 #include "common/tables/conventions.h"
 #include "tests/kennel/puppies/puppies_fixture.h"
 #include "tests/support/file_answers.h"
@@ -116,6 +117,78 @@ TEST_F(MajChiots, ANewNameIsSavedWithItsRegisterEntry)
     EXPECT_EQ(e.text("RACE").trimmed(), "Beagle");
     EXPECT_EQ(e.text("IDENTIFICATION_NUM").trimmed(), "25026960612345678901"); // the entry's 20
     EXPECT_EQ(e.integer("DATEMODIFICATION"), rt::date::today());
+}
+
+// The birth time is typed as hours and minutes and saved with the puppy; a
+// time that cannot be one is refused with the field's name, and nothing the
+// user typed is lost: corrected, it saves with the rest.
+TEST_F(MajChiots, TheBirthTimeIsTypedAndSaved)
+{
+    data.puppy({.id = 14, .nom = "Lune", .sexe = "F", .more = {{"HEURENAISSANCE", rt::timeofday::fromHms(8, 15)}}});
+    entree(14, "Lune");
+    struct Cas {
+        const char *tape;
+        const char *refus; // nullptr: kept
+        int h, m;          // stored once saved; h -1: no time
+        const char *montre;
+    };
+    const Cas cas[] = {
+        {"14:05", nullptr, 14, 5, "14:05"},
+        {"9h30", nullptr, 9, 30, "09:30"},
+        {"0000", nullptr, 0, 0, "00:00"},
+        {"", nullptr, -1, 0, ""},
+        {"25:00", "Heure Naissance : heure invalide.", 0, 0, nullptr},
+        {"12:60", "Heure Naissance : heure invalide.", 0, 0, nullptr},
+        {"14:30:05", "Heure Naissance : heure au format HH:MM, sans secondes.", 0, 0, nullptr},
+        {"midi", "Heure Naissance : heure invalide.", 0, 0, nullptr},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.tape);
+        const qint64 avant = chiot(14).integer("HEURENAISSANCE");
+        auto call = ouvrir(rt::request::Change, 14);
+        kennel::FicheChiot *f = fiche(*call);
+        ASSERT_TRUE(f);
+        auto *heure = control<QLineEdit>(f, "HEURENAISSANCE");
+        ASSERT_TRUE(heure);
+        EXPECT_TRUE(heure->isEnabled());
+        EXPECT_FALSE(heure->isReadOnly());
+        EXPECT_EQ(heure->toolTip(), u("Heure de naissance au format HH:MM"));
+        EXPECT_EQ(heure->text(), rt::picture::formatTime(qint32(avant), u"@t1"));
+        remplacer(f, "NOM", "Lunette");
+        remplacer(f, "HEURENAISSANCE", u(c.tape));
+        if (c.refus) {
+            answers.answer(OK, u(c.refus));
+            f->ok();
+            formtest::settle();
+            EXPECT_FALSE(call->done);
+            // Nothing lost: the name and the typing stay, the focus is back.
+            EXPECT_EQ(heure->text(), u(c.tape));
+            EXPECT_EQ(control<QLineEdit>(f, "NOM")->text(), "Lunette");
+            EXPECT_EQ(QApplication::focusWidget(), heure);
+            remplacer(f, "HEURENAISSANCE", "7:45");
+            f->ok();
+            ASSERT_TRUE(fini(*call));
+            EXPECT_EQ(chiot(14).integer("HEURENAISSANCE"), rt::timeofday::fromHms(7, 45));
+        } else {
+            f->ok();
+            ASSERT_TRUE(fini(*call));
+            EXPECT_EQ(chiot(14).integer("HEURENAISSANCE"), c.h < 0 ? 0 : rt::timeofday::fromHms(c.h, c.m));
+        }
+        EXPECT_EQ(call->response, rt::response::Completed);
+        EXPECT_EQ(chiot(14).text("NOM").trimmed(), "Lunette");
+    }
+    // The history key brings back the time last saved.
+    auto call = ouvrir(rt::request::Change);
+    kennel::FicheChiot *f = fiche(*call);
+    ASSERT_TRUE(f);
+    auto *heure = control<QLineEdit>(f, "HEURENAISSANCE");
+    EXPECT_EQ(heure->text(), "");
+    heure->setFocus();
+    f->recallHistory(heure);
+    EXPECT_EQ(heure->text(), "07:45");
+    f->ok();
+    ASSERT_TRUE(fini(*call));
+    EXPECT_EQ(chiot().integer("HEURENAISSANCE"), rt::timeofday::fromHms(7, 45));
 }
 
 TEST_F(MajChiots, OkWithoutAChangeWritesTheEntryAlone)

@@ -312,6 +312,54 @@ TEST_F(Classes, IdsAreNumberedFromOneThenLastPlusOneAndEscLeavesNoClass)
     EXPECT_EQ(ids(), QStringList({"1", "3", "4", "5"}));
 }
 
+// "Ajouter" shows its new row, on an empty list and below a class: the
+// list's rows grow by it and its three entries lie, visible, over its
+// cells; what is typed there lands in the table.
+TEST_F(Classes, AjouterShowsTheNewRowWithItsEntriesOverIt)
+{
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty" : "one class");
+        rt::db::Table &t = data.table(common::EXPOS_CLASSES());
+        ASSERT_EQ(t.empty(), 0);
+        if (!empty)
+            data.row(common::EXPOS_CLASSES(), {{"ID", 1}, {"LIBELLE", "Jeune"}, {"AGE", "9-18 mois"}, {"ABV", "J"}});
+        InPlaceList *w = open(rft::classes());
+        ASSERT_TRUE(w);
+        QTableView *view = w->list()->view();
+        const int before = view->model()->rowCount();
+        ASSERT_EQ(before, empty ? 0 : 1);
+        w->button(InPlaceButton::Insert)->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->editing());
+        EXPECT_EQ(view->model()->rowCount(), before + 1);
+        const int row = w->browser().highlighted();
+        EXPECT_EQ(row, before);
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(c);
+            QLineEdit *e = w->editor(c);
+            ASSERT_TRUE(e);
+            const QRect cell = view->visualRect(view->model()->index(row, c));
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_FALSE(cell.isEmpty());
+            EXPECT_EQ(e->geometry(), cell);
+            EXPECT_TRUE(view->viewport()->rect().contains(e->geometry()));
+        }
+        EXPECT_TRUE(w->editor(0)->hasFocus());
+        type(w, "Ouverte");
+        key(w, Qt::Key_Tab);
+        type(w, "15 mois et +");
+        key(w, Qt::Key_Tab);
+        type(w, "O");
+        key(w, Qt::Key_Return);
+        EXPECT_FALSE(w->editing());
+        EXPECT_EQ(labels(common::EXPOS_CLASSES(), "LIBELLE", 0),
+                  empty ? QStringList({"Ouverte"}) : QStringList({"Jeune", "Ouverte"}));
+        EXPECT_EQ(shown(w), empty ? QStringList({"Ouverte"}) : QStringList({"Jeune", "Ouverte"}));
+        w->close();
+        ASSERT_TRUE(finished());
+    }
+}
+
 TEST_F(Classes, ALabelAndAnAbbreviationBothTakenGiveTwoMessagesInKeyOrder)
 {
     data.row(common::EXPOS_CLASSES(), {{"ID", 1}, {"LIBELLE", "Jeune"}, {"AGE", "9-18 mois"}, {"ABV", "J"}});

@@ -6,6 +6,7 @@
 #include "common/form/code_list.h"
 
 #include <QApplication>
+#include <QWheelEvent>
 
 using testsupport::InPlaceLists;
 using rt::list::InPlaceList;
@@ -87,8 +88,10 @@ TEST_F(Engine, KeySequencesEndTheOpenRowAsTheirSettingsSay)
             for (int a : c.answers)
                 boxes.answer(a, "Do you want to save the changes to this record?");
             key(w, c.key);
-            for (const rt::msg::Box &b : boxes.shown())
+            for (const rt::msg::Box &b : boxes.shown()) {
                 EXPECT_EQ(b.caption, "Update Cancelled");
+                EXPECT_EQ(b.defaultButton, Button::No); // Enter keeps the record
+            }
         }
         EXPECT_EQ(w->editing(), c.open);
         EXPECT_EQ(counted.inserts + counted.updates, c.writes);
@@ -142,6 +145,82 @@ TEST_F(Engine, DownOnANewRowSavesItAndOpensAnotherAndOnAChangeGoesToTheNextRow)
     EXPECT_EQ(counted.updates, 1);
     w->close(); // before its description goes
     ASSERT_TRUE(finished());
+}
+
+// Up and Down save the open row and go on: at either end of the table on the
+// same row again; Up on a new row opens another below the row above it,
+// holding that row's label (so saving it as it stands meets the duplicate).
+TEST_F(Engine, ArrowsGoOnAtTheEndsOfTheTableAndUpOnANewRowHoldsTheRowAbove)
+{
+    const struct {
+        const char *name;
+        const char *on; // the row highlighted first
+        bool insert;    // a new row below it, else it changed
+        const char *typed;
+        Qt::Key key;
+        QStringList after; // the table after the key
+        int request;       // of the row open afterwards
+        const char *entry; // its entry's text
+        const char *at;    // the row changed, or the row above the new one
+    } cases[] = {
+        {"Down on the last row while changing", "Noir", false, "Noir 2", Qt::Key_Down,
+         {"Blanc", "Fauve", "Noir 2"}, 2, "Noir 2", "Noir 2"},
+        {"Up on the first row while changing", "Blanc", false, "Argent", Qt::Key_Up,
+         {"Argent", "Fauve", "Noir"}, 2, "Argent", "Argent"},
+        {"Down on the last row unchanged", "Noir", false, nullptr, Qt::Key_Down, {"Blanc", "Fauve", "Noir"}, 2,
+         "Noir", "Noir"},
+        {"Down in the middle while changing", "Blanc", false, "Blanc 2", Qt::Key_Down,
+         {"Blanc 2", "Fauve", "Noir"}, 2, "Fauve", "Fauve"},
+        {"Up on a new row", "Fauve", true, "Gris", Qt::Key_Up, {"Blanc", "Fauve", "Gris", "Noir"}, 1, "Fauve",
+         "Fauve"},
+        {"Up on a new row that sorts first", "Blanc", true, "Argent", Qt::Key_Up,
+         {"Argent", "Blanc", "Fauve", "Noir"}, 1, "Argent", "Argent"},
+        {"Up on a new row left blank", "Fauve", true, nullptr, Qt::Key_Up, {"Blanc", "Fauve", "Noir"}, 1, "Fauve",
+         "Fauve"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::db::Table &t = data.table(common::COULEURS());
+        ASSERT_EQ(t.empty(), 0);
+        data.codes(common::COULEURS(), {"Blanc", "Fauve", "Noir"});
+        InPlaceList *w = open(kennel::reftables::couleurs());
+        ASSERT_TRUE(w);
+        highlight(w, c.on);
+        w->button(c.insert ? rt::list::InPlaceButton::Insert : rt::list::InPlaceButton::Change)->click();
+        ASSERT_TRUE(w->editing());
+        if (c.typed)
+            type(w, QString::fromUtf8(c.typed));
+        key(w, c.key);
+        EXPECT_EQ(labels(common::COULEURS()), c.after);
+        ASSERT_TRUE(w->editing());
+        EXPECT_EQ(w->editRequest(), c.request);
+        EXPECT_EQ(w->editor(0)->text(), c.entry);
+        // The entry lies over the highlighted row.
+        const int h = w->browser().highlighted();
+        const QModelIndex cell = w->list()->view()->model()->index(h, 0);
+        ASSERT_TRUE(cell.isValid());
+        EXPECT_EQ(w->editor(0)->geometry(), w->list()->view()->visualRect(cell));
+        EXPECT_EQ(shown(w).value(c.request == 1 ? h - 1 : h), c.at);
+        // The wheel leaves the page still under the open row.
+        QWidget *rows = w->list()->view()->viewport();
+        QWheelEvent notch(QPointF(5, 5), rows->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(rows, &notch);
+        EXPECT_EQ(w->browser().highlighted(), h);
+        if (c.request == 1) {
+            // Written as it stands: the label is taken.
+            testsupport::MessageAnswers boxes;
+            boxes.answer(Button::Ok, "COL:KeyLibelle");
+            key(w, Qt::Key_Return);
+            EXPECT_EQ(boxes.shown().size(), 1u);
+            EXPECT_TRUE(w->editing());
+        }
+        key(w, Qt::Key_Escape);
+        EXPECT_FALSE(w->editing());
+        EXPECT_EQ(labels(common::COULEURS()), c.after);
+        w->close();
+        ASSERT_TRUE(finished());
+    }
 }
 
 TEST_F(Engine, ADuplicateNamesItsKeyAndStaysOpen)

@@ -1,8 +1,8 @@
 // The completion of a new animal's register entry, driven from the real
-// animal form as the user meets it: the producer as supplier, the checks of
-// OK and of the close box, the one entry written with the animal, a
-// close-down; and a producer that no longer exists, called as the animal
-// form calls it.
+// animal form as the user meets it: the producer as supplier, OK that only
+// checks, the close box that hands over a complete entry and refuses an
+// incomplete one, the one entry written with the animal, a close-down; and
+// a producer that no longer exists, called as the animal form calls it.
 #include "kennel/register/complement_livrees.h"
 
 #include "common/procedures.h"
@@ -102,20 +102,31 @@ TEST_F(Completion, TheProducerIsTheSupplierAndOnlyACompleteEntryIsWrittenWithThe
     EXPECT_EQ(qualite->text(), "");
     EXPECT_EQ(c->findChild<QPushButton *>(QStringLiteral("CANCEL")), nullptr);
 
-    // OK and the close box both refuse an incomplete entry; the form stays.
+    // OK names what the entry lacks; the close box refuses an incomplete
+    // entry. The form stays, the focus on the field.
     answers.answer(OK, QStringLiteral("Qualité fournisseur obligatoire"));
     c->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     formtest::settle();
     EXPECT_EQ(QApplication::focusWidget(), qualite);
-    answers.answer(OK, QStringLiteral("Qualité fournisseur obligatoire"));
+    c->findChild<QLineEdit *>(QStringLiteral("NOM"))->setFocus();
+    answers.answer(OK, QStringLiteral("Fermeture interdite"));
     c->close();
+    formtest::settle();
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), qualite);
+    EXPECT_FALSE(call->done);
+    EXPECT_EQ(entries(), 0);
+
+    // A complete entry: OK checks and does nothing more, the close box
+    // hands the entry over and the animal form writes it.
+    formtest::typeText(qualite, QStringLiteral("Elevage voisin")); // any text
+    c->findChild<QPushButton *>(QStringLiteral("OK"))->click();
     formtest::settle();
     EXPECT_TRUE(c->isVisible());
     EXPECT_FALSE(call->done);
     EXPECT_EQ(entries(), 0);
-
-    formtest::typeText(qualite, QStringLiteral("Elevage voisin")); // any text
-    c->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+    EXPECT_EQ(qualite->text(), "Elevage voisin");
+    c->close();
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     EXPECT_EQ(call->response, rt::response::Completed);
     rt::db::Table &les = data.table(common::LIVREES());

@@ -5,6 +5,8 @@
 // the delete request, and the picker that opens on entering a number.
 #include "kennel/register/maj_livrees.h"
 
+#include "kennel/register/impressions.h"
+
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/conventions.h"
@@ -18,6 +20,7 @@
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/pdf_tools.h"
 #include "tests/support/procedure_substitute.h"
 
 #include <QComboBox>
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -57,6 +61,12 @@ rt::Task<> choisirTiers(rt::Context &ctx, const rt::db::TableDecl &alias, TiersP
     co_return;
 }
 
+rt::Task<> imprimer(rt::Context &ctx, kennel::impression::Sortie sortie, bool *done)
+{
+    co_await kennel::Impression_Registre_ES(ctx, sortie);
+    *done = true;
+}
+
 struct Lien {
     qint64 chien, tiers;
     bool actuel;
@@ -76,7 +86,8 @@ protected:
             .codes(common::POILS(), {"Court"})
             .thirdParty({.id = 1, .nom = "ELEVAGE"})
             .thirdParty({.id = 7, .nom = "DUPONT", .more = {{"PRENOM", "Jean"}, {"STATUT", "Eleveur"}}})
-            .thirdParty({.id = 8, .nom = "MARTIN", .more = {{"STATUT", "Particulier"}}});
+            .thirdParty({.id = 8, .nom = "MARTIN", .more = {{"STATUT", "Particulier"}}})
+            .thirdParty({.id = 9, .nom = "LEROY"}); // no status of its own
     }
     void TearDown() override
     {
@@ -125,6 +136,42 @@ protected:
         fournisseur.choix = 7;
         child<QPushButton>(f, "BUTTONFOURNISSEUR")->click();
         formtest::settle();
+    }
+
+    // Picks a third party with the supplier's or the client's button.
+    void pick(QWidget *f, TiersPicker &picker, const char *button, qint32 id)
+    {
+        picker.choix = id;
+        child<QPushButton>(f, button)->click();
+        formtest::settle();
+    }
+    // Picks a status from a drop list as the user does.
+    void pickStatus(QWidget *f, const char *name, const char *status)
+    {
+        auto *combo = child<QComboBox>(f, name);
+        const int i = combo->findText(QString::fromUtf8(status));
+        ASSERT_GE(i, 0) << status;
+        combo->setCurrentIndex(i);
+        formtest::settle();
+    }
+    // The text of the printed register, as its PDF reads.
+    QString printedRegister()
+    {
+        rt::report::Unattended ui;
+        rt::report::SilentProgress progress;
+        ui.fileName = folder.file(QStringLiteral("registre.pdf"));
+        bool done = false;
+        rt::Contexts run;
+        run.start([&](rt::Context &ctx) { return imprimer(ctx, kennel::impression::Sortie{&ui, &progress}, &done); });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return done && run.count() == 0; }));
+        return testsupport::pdfText(ui.fileName);
+    }
+    // A register line's third party as printed: "<name> <initial>. / <status>".
+    static bool printed(const QString &text, const char *name, const char *status)
+    {
+        const QRegularExpression line(QStringLiteral("%1 +\\S?\\. / %2\\b")
+                                          .arg(QString::fromUtf8(name), QString::fromUtf8(status)));
+        return text.contains(line);
     }
 
     QList<qint64> ids(const rt::db::TableDecl &decl)
@@ -370,7 +417,7 @@ TEST_F(RegisterForm, AnExitIsPrimedAsASaleOfTodayAndMovesTheOwner)
     EXPECT_EQ(call->response, rt::response::Completed);
     const rt::db::Record r = read(common::LIVREES(), 1);
     EXPECT_EQ(r.integer("CLIENTID"), 8);
-    EXPECT_EQ(r.text("QUALITEFOURNISSEUR"), "Eleveur"); // the supplier's status as it stands now
+    EXPECT_EQ(r.text("QUALITEFOURNISSEUR"), "Autre"); // an exit leaves the entry as it was
     EXPECT_EQ(read(common::REPRODUCTEURS(), 3).text("PRESENTELEVAGE"), "I");
     EXPECT_EQ(liens(), (std::vector<Lien>{{3, 1, false}, {3, 8, true}}));
 }
@@ -496,4 +543,133 @@ TEST_F(RegisterForm, AViewAddsNothingToTheCodeTablesAndOkWritesNothing)
     f->cancel();
     finish(*call);
     EXPECT_EQ(read(common::LIVREES(), 1).text("RACE"), "Beagle");
+}
+
+// The status on screen is the one saved and printed: choosing a third party
+// offers its own status, the user's choice stays whatever is chosen after it,
+// and a blank status is refused.
+TEST_F(RegisterForm, TheSupplierStatusSavedAndPrintedIsTheOneShown)
+{
+    struct Case {
+        qint32 tiers;
+        const char *offered; // shown once the third party is chosen
+        const char *chosen;  // then picked by the user ("": nothing)
+        qint32 then;         // another supplier chosen afterwards (0: none)
+        const char *saved;   // "": refused, then "Autre" picked and saved
+        const char *name;    // as the register prints it
+    };
+    const Case cases[] = {
+        {9, "", "", 0, "", "LEROY"},
+        {9, "", "Eleveur", 0, "Eleveur", "LEROY"},
+        {7, "Eleveur", "", 0, "Eleveur", "DUPONT"},
+        {7, "Eleveur", "Magasin", 0, "Magasin", "DUPONT"},
+        {7, "Eleveur", "", 8, "Particulier", "MARTIN"},
+        {7, "Eleveur", "Magasin", 8, "Magasin", "MARTIN"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(n);
+        auto call = open(rt::request::Insert);
+        auto *f = form(*call);
+        ASSERT_NE(f, nullptr);
+        const QByteArray nom = "Chien" + QByteArray::number(++n);
+        type(f, "IDENTIFICATION_NUM", QString::number(250000 + n));
+        type(f, "NOM", QString::fromLatin1(nom));
+        type(f, "DATENAISSANCE", QStringLiteral("02/05/2024"));
+        type(f, "RACE", QStringLiteral("Beagle"));
+        pick(f, fournisseur, "BUTTONFOURNISSEUR", c.tiers);
+        auto *statut = child<QComboBox>(f, "QUALITEFOURNISSEUR");
+        EXPECT_EQ(statut->currentText(), c.offered);
+        EXPECT_EQ(f->record().text("QUALITEFOURNISSEUR"), c.offered);
+        if (*c.chosen)
+            pickStatus(f, "QUALITEFOURNISSEUR", c.chosen);
+        if (c.then)
+            pick(f, fournisseur, "BUTTONFOURNISSEUR", c.then);
+        QString saved = QString::fromUtf8(c.saved);
+        if (saved.isEmpty()) {
+            answers.answer(OK, QStringLiteral("Qualité fournisseur obligatoire"));
+            f->ok();
+            formtest::settle();
+            ASSERT_FALSE(call->done);
+            EXPECT_EQ(QApplication::focusWidget(), statut->lineEdit());
+            saved = QStringLiteral("Autre");
+            pickStatus(f, "QUALITEFOURNISSEUR", "Autre");
+        }
+        EXPECT_EQ(statut->currentText(), saved);
+        f->ok();
+        finish(*call);
+        EXPECT_EQ(call->response, rt::response::Completed);
+        EXPECT_EQ(read(common::LIVREES(), n).text("QUALITEFOURNISSEUR"), saved);
+    }
+    const QString registre = printedRegister();
+    n = 0;
+    for (const Case &c : cases) {
+        const QByteArray saved = *c.saved ? QByteArray(c.saved) : QByteArray("Autre");
+        EXPECT_TRUE(printed(registre, c.name, saved.constData())) << ++n << " " << c.name << " / " << saved.constData();
+    }
+}
+
+// An exit saves the client's status as shown and leaves the entry's fields
+// as they were: a puppy's entry keeps the "Elevage" its litter wrote.
+TEST_F(RegisterForm, AnExitSavesTheClientStatusShownAndLeavesTheEntryAsItWas)
+{
+    struct Case {
+        qint32 client;
+        const char *offered;
+        const char *chosen;
+        const char *saved; // "": refused, then "Autre" picked and saved
+        const char *name;
+    };
+    const Case cases[] = {
+        {9, "", "", "", "LEROY"},
+        {9, "", "Magasin", "Magasin", "LEROY"},
+        {8, "Particulier", "", "Particulier", "MARTIN"},
+        {8, "Particulier", "Eleveur", "Eleveur", "MARTIN"},
+    };
+    qint32 id = 0;
+    for (const Case &c : cases) {
+        ++id;
+        SCOPED_TRACE(id);
+        data.puppy({.id = id, .nom = QStringLiteral("Chiot%1").arg(id)})
+            .row(common::LIVREES(), {{"ID", id},
+                                     {"NOM", QStringLiteral("Chiot%1").arg(id)},
+                                     {"IDCHIEN", common::DECALAGE_ID_CHIOT + id},
+                                     {"FICHIERORIGINE", "C"},
+                                     {"DATEENTREE", 80000},
+                                     {"FOURNISSEURID", 1},
+                                     {"QUALITEFOURNISSEUR", "Elevage"}});
+        auto call = open(rt::request::Change, id);
+        auto *f = form(*call);
+        ASSERT_NE(f, nullptr);
+        pick(f, client, "BUTTONCLIENT", c.client);
+        auto *statut = child<QComboBox>(f, "QUALITECLIENT");
+        EXPECT_EQ(statut->currentText(), c.offered);
+        if (*c.chosen)
+            pickStatus(f, "QUALITECLIENT", c.chosen);
+        QString saved = QString::fromUtf8(c.saved);
+        if (saved.isEmpty()) {
+            answers.answer(OK, QStringLiteral("Qualité du client obligatoire"));
+            f->ok();
+            formtest::settle();
+            ASSERT_FALSE(call->done);
+            EXPECT_EQ(QApplication::focusWidget(), statut->lineEdit());
+            saved = QStringLiteral("Autre");
+            pickStatus(f, "QUALITECLIENT", "Autre");
+        }
+        f->ok();
+        finish(*call);
+        EXPECT_EQ(call->response, rt::response::Completed);
+        const rt::db::Record r = read(common::LIVREES(), id);
+        EXPECT_EQ(r.integer("CLIENTID"), c.client);
+        EXPECT_EQ(r.text("QUALITECLIENT"), saved);
+        EXPECT_EQ(r.integer("FOURNISSEURID"), 1);
+        EXPECT_EQ(r.text("QUALITEFOURNISSEUR"), "Elevage");
+    }
+    const QString registre = printedRegister();
+    EXPECT_EQ(registre.count(QRegularExpression(QStringLiteral("ELEVAGE +\\. / Elevage\\b"))), 4);
+    id = 0;
+    for (const Case &c : cases) {
+        const QByteArray saved = *c.saved ? QByteArray(c.saved) : QByteArray("Autre");
+        EXPECT_TRUE(printed(registre, c.name, saved.constData())) << ++id << " " << c.name << " / " << saved.constData();
+    }
 }

@@ -136,9 +136,9 @@ struct Chien {
     QString livrePere, szPere, livreMere, szMere;
 };
 
-QByteArray csvField(const QString &v)
+QByteArray csvField(const QString &v, bool utf8)
 {
-    QByteArray b = rt::cp1252::encode(v);
+    QByteArray b = utf8 ? v.toUtf8() : rt::cp1252::encode(v);
     if (b.contains(',') || b.contains('"') || b.contains('\n')) {
         b.replace("\"", "\"\"");
         return '"' + b + '"';
@@ -146,7 +146,7 @@ QByteArray csvField(const QString &v)
     return b;
 }
 
-QByteArray ligne(const Chien &c)
+QByteArray ligne(const Chien &c, bool utf8 = false)
 {
     QStringList cols(kColonnes);
     cols[ZUCHTBUCH] = c.livre;
@@ -165,7 +165,7 @@ QByteArray ligne(const Chien &c)
     cols[SZNRMUTTER] = c.szMere;
     QByteArrayList out;
     for (const QString &v : cols)
-        out << csvField(v);
+        out << csvField(v, utf8);
     return out.join(',') + "\r\n";
 }
 
@@ -358,6 +358,46 @@ TEST_F(WinsisImport, RejectedLinesGetNoIdAndAreReported)
     EXPECT_EQ(b.rapport[2].ligne, 4);
     EXPECT_EQ(b.rapport[2].raison, rt::csv::faultText(rt::csv::Fault::TextAfterQuote));
     EXPECT_TRUE(texteRapport(b.rapport).startsWith("Ligne 2 : 4 colonne(s) au lieu de 25\n"));
+}
+
+// An export saved in UTF-8, with or without a byte-order mark, is read as
+// UTF-8 (its first stud-book number included); any other as Windows-1252; a
+// row whose text the tables cannot store is refused with its line.
+TEST_F(WinsisImport, AnExportInUtf8IsReadAsUtf8AndATextOutsideTheStoredSetIsRefused)
+{
+    const QString muller = QString::fromUtf8("Müllerhof");
+    const auto export_ = [&](bool utf8) {
+        return ligne({.livre = "SZ", .sz = "100", .nom = "Arko", .affixe = muller}, utf8) +
+               ligne({.sz = "200", .nom = "Bella", .affixe = muller, .livrePere = "SZ", .szPere = "100"}, utf8);
+    };
+    struct Case {
+        const char *nom;
+        QByteArray octets;
+    };
+    const Case cases[] = {
+        {"Windows-1252", export_(false)},
+        {"UTF-8", export_(true)},
+        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + export_(true)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nom);
+        ecrireExport(c.octets);
+        const Bilan b = lancer(true);
+        ASSERT_EQ(b.fin, Bilan::Fin::Termine) << b.detail.toStdString();
+        EXPECT_TRUE(b.rapport.isEmpty());
+        EXPECT_EQ(base(tables), (QList<Ligne>{{1, "Arko", muller, 0, 0}, {2, "Bella", muller, 1, 0}}));
+        EXPECT_EQ(correspondances(tables), (QStringList{"1 SZ/100 Arko " + muller, "2 SZ/200 Bella " + muller}));
+    }
+
+    ecrireExport(ligne({.sz = "1", .nom = "Un"}, true) +
+                 ligne({.sz = "2", .nom = QString::fromUtf8("Łukasz"), .affixe = muller}, true) +
+                 ligne({.sz = "3", .nom = "Trois", .affixe = muller}, true));
+    const Bilan b = lancer(true);
+    ASSERT_EQ(b.fin, Bilan::Fin::Termine);
+    EXPECT_EQ(base(tables), (QList<Ligne>{{1, "Un", "", 0, 0}, {2, "Trois", muller, 0, 0}}));
+    ASSERT_EQ(b.rapport.size(), 1);
+    EXPECT_EQ(b.rapport[0].ligne, 2);
+    EXPECT_EQ(b.rapport[0].raison, rt::csv::faultText(rt::csv::Fault::OutsideWindows1252));
 }
 
 // --- The menu's procedure -------------------------------------------------

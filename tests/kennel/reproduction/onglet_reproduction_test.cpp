@@ -930,6 +930,40 @@ TEST_F(OngletReproduction, EveryMatingButtonIsDisabledOnAnOlderHeat)
     finish(*call);
 }
 
+// Without a mating on the latest heat nothing can be whelped nor read before
+// a whelping: the whelping buttons and the temperature button are off, and
+// the keys answer the refusal, also when a whelping is listed.
+TEST_F(OngletReproduction, WithoutAMatingNoWhelpingAndNoTemperatureReadingCanBeOpened)
+{
+    data.femelle(3, "Perle");
+    data.chaleur(1, 3, A, A + 12);
+    for (const bool portee : {false, true}) {
+        SCOPED_TRACE(portee);
+        if (portee)
+            data.portee(1, 3, 1, A + 74, 2, 1);
+        auto call = open(3);
+        FicheReproducteur *f = form(*call);
+        onglet(f, FicheReproducteur::Reproduction);
+        EmbeddedList *saillies = liste(f, "LISTSAILLIES");
+        EmbeddedList *misesBas = liste(f, "LISTMISESBAS");
+        EXPECT_EQ(saillies->browser().count(), 0);
+        EXPECT_EQ(misesBas->browser().count(), portee ? 1 : 0);
+        EXPECT_TRUE(saillies->insertButton()->isEnabled());
+        for (QPushButton *b : {misesBas->insertButton(), misesBas->changeButton(), misesBas->deleteButton()})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        auto *temperatures = f->findChild<QPushButton *>("BUTTONTEMPERATURES");
+        EXPECT_FALSE(temperatures->isEnabled());
+        EXPECT_FALSE(temperatures->isVisibleTo(f));
+        EXPECT_FALSE(f->findChild<QLabel *>("PROMPTTEMPERATURES")->isVisibleTo(f));
+        answers.answer(OK, "Ajout interdit");
+        key(misesBas, Qt::Key_Insert);
+        EXPECT_EQ(ctx(*call).window(), f);
+        EXPECT_EQ(data.table(common::MISESBAS()).records(), portee ? 1 : 0);
+        f->cancel();
+        finish(*call);
+    }
+}
+
 // --- Whelpings --------------------------------------------------------------------------------
 
 namespace {

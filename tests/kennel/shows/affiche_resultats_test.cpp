@@ -1,7 +1,8 @@
 // The show and trial result lists on a small kennel: which results each tab
 // lists (presence of the joined dog, blank places and judges left out, the
 // kennel's affix as the keys compare it), the "Chien" tab's dog, the side
-// bar's tasks on an empty tab, and a cancelled dog picker.
+// bar's tasks on an empty tab, a cancelled dog picker, the panel of the
+// selected result and the result kept on coming back to a tab.
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/declarations.h"
@@ -9,6 +10,7 @@
 #include "kennel/shows/affiche_resultats.h"
 #include "runtime/list/picker.h"
 #include "runtime/date.h"
+#include "runtime/icons.h"
 #include "runtime/paths.h"
 #include "runtime/form/form.h"
 #include "tests/common/form/form_driver.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -90,6 +93,26 @@ protected:
         QCoreApplication::processEvents();
         number = n;
     }
+    // Closes the list open, when one is.
+    void closeList()
+    {
+        if (!window)
+            return;
+        window->close();
+        EXPECT_TRUE(waitUntil([&] { return !contexts.find(number); }));
+        window = nullptr;
+        opened.clear();
+    }
+    // Opens the list unless it is the one open; true when it opened.
+    bool openOnce(const char *procedure)
+    {
+        if (window && opened == procedure)
+            return false;
+        closeList();
+        open(procedure);
+        opened = procedure;
+        return true;
+    }
     QList<qint64> ids()
     {
         window->browser().scroll(rt::list::Browser::Scroll::Top);
@@ -103,6 +126,46 @@ protected:
         window->tabs()->setCurrentIndex(index);
         QCoreApplication::processEvents();
     }
+    // Selects the result `id` of the tab, page after page from the top, and
+    // shows it as a click on its row does.
+    bool select(qint64 id)
+    {
+        rt::list::Browser &b = window->browser();
+        b.scroll(rt::list::Browser::Scroll::Top);
+        for (int pages = 0; pages < 100; ++pages) {
+            for (size_t i = 0; i < b.page().size(); ++i)
+                if (b.page()[i].records[0].integer("ID") == id) {
+                    b.select(int(i));
+                    window->list()->sync();
+                    window->refresh(false);
+                    return true;
+                }
+            const qint64 last = b.page().empty() ? -1 : b.page().back().records[0].integer("ID");
+            b.scroll(rt::list::Browser::Scroll::PageDown);
+            if (b.page().empty() || b.page().back().records[0].integer("ID") == last)
+                return false;
+        }
+        return false;
+    }
+    qint64 selected() const
+    {
+        const rt::list::Row *r = window->browser().highlightedRow();
+        return r ? r->records[0].integer("ID") : -1;
+    }
+    QString panel(const char *name) const
+    {
+        auto *l = window->findChild<QLabel *>(QString::fromLatin1(name));
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+    // The caption of a panel's line: the label whose buddy it is.
+    QString caption(const char *name) const
+    {
+        QWidget *w = window->findChild<QWidget *>(QString::fromLatin1(name));
+        for (QLabel *l : window->findChildren<QLabel *>())
+            if (w && l->buddy() == w)
+                return l->text();
+        return QStringLiteral("<none>");
+    }
 
     testsupport::TempProgramFolder folder;
     rt::db::TableSet tables;
@@ -110,6 +173,7 @@ protected:
     rt::Contexts contexts;
     ListeResultats *window = nullptr;
     int number = 0;
+    QByteArray opened;
 };
 
 } // namespace
@@ -137,9 +201,7 @@ TEST_F(ResultLists, EachTabListsItsResults)
             tab(5);
             EXPECT_EQ(ids(), (QList<qint64>{1, 5, 8}));
         }
-        window->close();
-        ASSERT_TRUE(waitUntil([&] { return !contexts.find(number); }));
-        window = nullptr;
+        closeList();
     }
 }
 
@@ -239,22 +301,7 @@ TEST_F(ResultLists, ThePanelShowsTheResultsPictureFromPhotosAndOnlyAPhotosName)
     };
     for (const Case &c : {Case{9, ".\\Photos\\alpha.jpg"}, Case{10, ""}, Case{1, ""}}) {
         SCOPED_TRACE(c.id);
-        const auto &page = window->browser().page();
-        bool found = false;
-        for (size_t i = 0; i < page.size() && !found; ++i)
-            if (page[i].records[0].integer("ID") == c.id) {
-                window->browser().select(int(i));
-                window->list()->sync();
-                found = true;
-            }
-        if (!found) {
-            window->browser().scroll(rt::list::Browser::Scroll::Bottom);
-            for (size_t i = 0; i < window->browser().page().size(); ++i)
-                if (window->browser().page()[i].records[0].integer("ID") == c.id)
-                    window->browser().select(int(i));
-        }
-        window->refresh(false);
-        ASSERT_EQ(window->browser().highlightedRow()->records[0].integer("ID"), c.id);
+        ASSERT_TRUE(select(c.id));
         EXPECT_EQ(window->panelPhotoFile(), QString::fromLatin1(c.file));
         EXPECT_EQ(window->panelPhoto()->pixmap().isNull(), QString::fromLatin1(c.file).isEmpty());
     }
@@ -287,17 +334,9 @@ TEST_F(ResultLists, TheTypedLocatorShowsInThePanelWhereTheTabSearchesByIt)
         {"Affiche_Travail", 1, "80003", 1, 80003, "", true},
         {"Affiche_Travail", 5, "Ri", 10, 80009, "Ri", true},
     };
-    QByteArray ouverte;
     for (const Case &c : cases) {
         SCOPED_TRACE((QByteArray(c.procedure) + " tab " + QByteArray::number(c.tab)).toStdString());
-        if (ouverte != c.procedure) {
-            if (window) {
-                window->close();
-                ASSERT_TRUE(waitUntil([&] { return !contexts.find(number); }));
-            }
-            open(c.procedure);
-            ouverte = c.procedure;
-        }
+        openOnce(c.procedure);
         tab(0);
         window->browser().scroll(rt::list::Browser::Scroll::Top);
         window->browser().select(0); // Alpha, for the "Chien" tab
@@ -320,6 +359,131 @@ TEST_F(ResultLists, TheTypedLocatorShowsInThePanelWhereTheTabSearchesByIt)
             window->browser().scroll(rt::list::Browser::Scroll::LineUp);
             window->refresh(false);
             EXPECT_EQ(*c.type ? window->panelType()->text() : window->panelDate()->text(), QString());
+        }
+    }
+}
+
+// The panel beside the list: the selected result's dog (name in its affix's
+// place, breed, colour, coat, variety, sex), its show or trial and its
+// result with the photograph's file name, for each row selected in turn.
+TEST_F(ResultLists, ThePanelShowsTheSelectedResultsDogShowAndResult)
+{
+    data.animal({.id = 6, .nom = "Zeta", .sexe = "M", .presence = "O", .affixe = "de Zem", .race = "Beagle",
+                 .more = {{"AFFIXEPLACE", "B"}, {"COULEUR", "Fauve"}, {"POIL", "Ras"}, {"VARIETE", "Standard"}}})
+        .animal({.id = 7, .nom = "Iota", .sexe = "F", .presence = "O", .affixe = "du Bois", .race = "Teckel",
+                 .more = {{"COULEUR", "Noir et feu"}, {"POIL", "Long"}, {"VARIETE", "Nain"}}})
+        .row(common::EXPOS_CLASSES(), {{"ID", 1}, {"LIBELLE", "Ouverte"}, {"ABV", "O"}});
+    const std::int32_t mai = rt::date::fromYmd(2024, 5, 12), juin = rt::date::fromYmd(2024, 6, 2);
+    data.row(common::EXPOSITIONS(), {{"ID", 11}, {"IDCHIEN", 6}, {"DATE", mai}, {"LIEU", "Dax"}, {"TYPE", "Nationale"},
+                                     {"CLASSE", "Ouverte"}, {"JUGE", "M. Martin"}, {"CLASSEMENT", "1"},
+                                     {"QUALIFICATIF", "Excellent"}, {"PHOTO", "zeta.jpg"}})
+        .row(common::EXPOSITIONS(), {{"ID", 12}, {"IDCHIEN", 7}, {"DATE", juin}, {"LIEU", "Pau"}, {"TYPE", "CACS"},
+                                     {"CLASSE", "Jeune"}, {"JUGE", "Mme Durand"}, {"CLASSEMENT", "2"},
+                                     {"QUALIFICATIF", "Très bon"}})
+        .row(common::TRAVAILCONCOURS(), {{"ID", 11}, {"IDCHIEN", 6}, {"DATE", mai}, {"LIEU", "Dax"}, {"TYPE", "Ring"},
+                                         {"CATEGORIE", "Cat. 1"}, {"JUGE", "M. Martin"}, {"RESULTATS", "285"},
+                                         {"CLASSEMENT", "1"}, {"QUALIFICATIF", "Excellent"}, {"PHOTO", "zeta.jpg"}})
+        .row(common::TRAVAILCONCOURS(), {{"ID", 12}, {"IDCHIEN", 7}, {"DATE", juin}, {"LIEU", "Pau"}, {"TYPE", "Pistage"},
+                                         {"CATEGORIE", "Cat. 2"}, {"JUGE", "Mme Durand"}, {"RESULTATS", "190"},
+                                         {"CLASSEMENT", "2"}, {"QUALIFICATIF", "Très bon"}});
+    struct Line {
+        const char *name, *caption, *shown;
+    };
+    struct Case {
+        const char *procedure;
+        qint64 id;
+        const char *sexe; // the radio button checked
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {"Affiche_Expos", 11, "SEXE_M",
+         {{"NOMCOMPLET", "", "de Zem Zeta"}, {"RACE", "Race :", "Beagle"}, {"COULEUR", "Couleur :", "Fauve"},
+          {"POIL", "Texture Poil :", "Ras"}, {"VARIETE", "Variété :", "Standard"}, {"DATE", "Date :", "05/2024"},
+          {"LIEU", "Lieu :", "Dax"}, {"TYPE", "Type:", "Nationale"}, {"CLASSE", "Classe:", "Ouverte"},
+          {"JUGE", "Juge:", "M. Martin"}, {"CLASSEMENT", "Classement :", "1"},
+          {"QUALIFICATIF", "Qualificatif :", "Excellent"}, {"PHOTO", "", "zeta.jpg"}}},
+        {"Affiche_Expos", 12, "SEXE_F",
+         {{"NOMCOMPLET", "", "Iota du Bois"}, {"RACE", "Race :", "Teckel"}, {"COULEUR", "Couleur :", "Noir et feu"},
+          {"POIL", "Texture Poil :", "Long"}, {"VARIETE", "Variété :", "Nain"}, {"DATE", "Date :", "06/2024"},
+          {"CLASSE", "Classe:", "Jeune"}, {"JUGE", "Juge:", "Mme Durand"}, {"CLASSEMENT", "Classement :", "2"},
+          {"QUALIFICATIF", "Qualificatif :", "Très bon"}, {"PHOTO", "", ""}}},
+        {"Affiche_Travail", 11, "SEXE_M",
+         {{"NOMCOMPLET", "", "de Zem Zeta"}, {"COULEUR", "Couleur :", "Fauve"}, {"POIL", "Texture Poil :", "Ras"},
+          {"VARIETE", "Variété :", "Standard"}, {"DATE", "Date :", "05/2024"}, {"LIEU", "Lieu :", "Dax"},
+          {"TYPE", "Type :", "Ring"}, {"CATEGORIE", "Catégorie :", "Cat. 1"}, {"JUGE", "Juge :", "M. Martin"},
+          {"CLASSEMENT", "Classement :", "1"}, {"QUALIFICATIF", "Qualificatif :", "Excellent"},
+          {"RESULTATS", "Résultats :", "285"}, {"PHOTO", "", "zeta.jpg"}}},
+        {"Affiche_Travail", 12, "SEXE_F",
+         {{"NOMCOMPLET", "", "Iota du Bois"}, {"COULEUR", "Couleur :", "Noir et feu"}, {"VARIETE", "Variété :", "Nain"},
+          {"TYPE", "Type :", "Pistage"}, {"CATEGORIE", "Catégorie :", "Cat. 2"}, {"JUGE", "Juge :", "Mme Durand"},
+          {"RESULTATS", "Résultats :", "190"}, {"PHOTO", "", ""}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((QByteArray(c.procedure) + " result " + QByteArray::number(c.id)).toStdString());
+        if (openOnce(c.procedure))
+            testsupport::expectNothingClipped(window);
+        tab(2); // every result, by date
+        ASSERT_TRUE(select(c.id));
+        for (const Line &l : c.lines) {
+            SCOPED_TRACE(l.name);
+            EXPECT_EQ(panel(l.name), QString::fromUtf8(l.shown));
+            if (*l.caption)
+                EXPECT_EQ(caption(l.name), QString::fromUtf8(l.caption));
+        }
+        for (const char *radio : {"SEXE_M", "SEXE_F"}) {
+            auto *b = window->findChild<QRadioButton *>(QString::fromLatin1(radio));
+            ASSERT_NE(b, nullptr) << radio;
+            EXPECT_EQ(b->isChecked(), QByteArray(radio) == c.sexe) << radio;
+            EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << radio; // shown, not chosen
+        }
+        EXPECT_EQ(caption("SEXE"), "Sexe ");
+    }
+    // The show list bears the side bar group's icon.
+    openOnce("Affiche_Expos");
+    EXPECT_EQ(window->windowIcon().pixmap(16).toImage(),
+              rt::icons::icon(QStringLiteral("award_star_bronze_3.ico")).pixmap(16).toImage());
+}
+
+// Coming back to a tab: the show list keeps the selected result on its first
+// tab as on the others, over more results than a page holds; the kennel's
+// own tab, and the trial list's first tab, start from their beginning.
+TEST_F(ResultLists, ChangingTabAndBackKeepsTheSelectedResult)
+{
+    common::TITULAIRE_AFFIXE = QStringLiteral("du Val");
+    for (const rt::db::TableDecl *t : {&common::EXPOSITIONS(), &common::TRAVAILCONCOURS()})
+        for (qint64 id = 20; id < 80; ++id)
+            data.row(*t, {{"ID", id}, {"IDCHIEN", 1}, {"DATE", 81000 + id},
+                          {"LIEU", QStringLiteral("Lieu %1").arg(id)}, {"JUGE", QStringLiteral("Juge %1").arg(id)}});
+    struct Case {
+        const char *procedure;
+        int from, to;  // the tab the result is selected on, the one gone to and back from
+        qint64 kept;   // the result selected on coming back (-1: the tab's first)
+    };
+    const Case cases[] = {
+        {"Affiche_Expos", 0, 2, 50},
+        {"Affiche_Expos", 2, 0, 50},
+        {"Affiche_Expos", 3, 4, 50},
+        {"Affiche_Expos", 2, 5, -1},
+        {"Affiche_Travail", 2, 3, 50},
+        {"Affiche_Travail", 2, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((QByteArray(c.procedure) + " " + QByteArray::number(c.from) + " → " +
+                      QByteArray::number(c.to)).toStdString());
+        openOnce(c.procedure);
+        tab(c.from);
+        ASSERT_TRUE(select(50));
+        tab(c.to);
+        if (c.kept < 0) {
+            EXPECT_EQ(window->browser().highlighted(), 0);
+            EXPECT_NE(selected(), 50);
+        } else {
+            EXPECT_EQ(selected(), c.kept);
+        }
+        if (c.kept >= 0) {
+            tab(c.from);
+            EXPECT_EQ(selected(), c.kept);
+            EXPECT_EQ(panel("LIEU"), "Lieu 50");
         }
     }
 }

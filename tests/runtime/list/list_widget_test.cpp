@@ -6,9 +6,12 @@
 #include "runtime/list/list_widget.h"
 #include "tests/support/list_models.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace listtest;
 using namespace rt::list;
@@ -132,4 +135,81 @@ TEST_F(ListWidgetTest, AHeaderDoubleClickOrdersByTheLineUnderThePointer)
     for (const Row &r : browser.page())
         affixes << rt::db::trimRight(r.records[0].text("AFFIXE"));
     EXPECT_EQ(affixes, (QStringList{"du Val", "des Monts", "de l'Aube"}));
+}
+
+// The wheel moves a list longer than its page as clicks on the scroll bar's
+// arrows would: the desktop's lines a notch, whole rows out of a finer
+// wheel, a page a notch with Ctrl, over the rows or over the bar.
+TEST_F(ListWidgetTest, TheWheelMovesTheListAsTheScrollBarWould)
+{
+    addNumbered(40);
+    struct Turn {
+        int delta;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    const struct {
+        const char *name;
+        int lines;
+        std::vector<Turn> turns;
+        bool overBar;
+        std::vector<QAbstractSlider::SliderAction> bar; // the same moves by the bar
+        const char *highlight = nullptr;
+    } cases[] = {
+        {"a notch down: three rows", 3, {{-120}}, false, std::vector(3, QAbstractSlider::SliderSingleStepAdd)},
+        {"five notches down scroll the page", 3, std::vector<Turn>(5, {-120}), false,
+         std::vector(15, QAbstractSlider::SliderSingleStepAdd), "N013"},
+        {"the desktop's five lines", 5, std::vector<Turn>(3, {-120}), false,
+         std::vector(15, QAbstractSlider::SliderSingleStepAdd)},
+        {"a finer wheel adds up to rows", 3, std::vector<Turn>(6, {-40}), false,
+         std::vector(6, QAbstractSlider::SliderSingleStepAdd)},
+        {"down then back up", 3, {{-120}, {-120}, {-120}, {-120}, {120}}, false,
+         [] {
+             std::vector v(12, QAbstractSlider::SliderSingleStepAdd);
+             v.insert(v.end(), 3, QAbstractSlider::SliderSingleStepSub);
+             return v;
+         }()},
+        {"over the bar", 3, std::vector<Turn>(5, {-120}), true, std::vector(15, QAbstractSlider::SliderSingleStepAdd)},
+        {"Ctrl: a page a notch", 3, {{-120, Qt::ControlModifier}, {-120, Qt::ControlModifier}}, false,
+         std::vector(2, QAbstractSlider::SliderPageStepAdd)},
+    };
+    const int linesBefore = QApplication::wheelScrollLines();
+    Browser byBar{tables[chiens()]};
+    byBar.setSetup(browser.setup());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setWheelScrollLines(c.lines);
+        show(false);
+        ASSERT_GE(browser.pageSize(), 5);
+        ASSERT_LT(browser.pageSize(), 20);
+        ASSERT_TRUE(browser.pageFull());
+        ListWidget twin(byBar);
+        twin.setColumns({column("Sexe", "SEXE"), column("Nom", "NOM"), column("Affixe", "AFFIXE", true)});
+        twin.resize(list->size());
+        twin.show();
+        byBar.reset(Browser::Start::Top);
+        twin.sync();
+        ASSERT_EQ(byBar.pageSize(), browser.pageSize());
+
+        QWidget *target = c.overBar ? static_cast<QWidget *>(list->scrollBar()) : list->view()->viewport();
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        for (const Turn &t : c.turns) {
+            QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, t.delta), Qt::NoButton, t.modifiers,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &e);
+        }
+        for (QAbstractSlider::SliderAction a : c.bar) {
+            twin.scrollBar()->triggerAction(a);
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        if (c.highlight) {
+            EXPECT_EQ(highlightedName(browser), c.highlight);
+            EXPECT_NE(names(browser).front(), "ALPHA"); // the page has moved
+        }
+        EXPECT_EQ(names(browser), names(byBar));
+        EXPECT_EQ(highlightedName(browser), highlightedName(byBar));
+        EXPECT_EQ(list->view()->currentIndex().row(), browser.highlighted());
+        EXPECT_EQ(list->scrollBar()->sliderPosition(), twin.scrollBar()->sliderPosition());
+    }
+    QApplication::setWheelScrollLines(linesBefore);
 }
