@@ -33,12 +33,8 @@ rt::Task<> Ecritures_Clotures(rt::Context &ctx)
             t->close();
     }
     if (apercu) {
-        rt::msg::Box question;
-        question.caption = kTitre;
-        question.text = compta::questionCloture(*apercu, QDate::currentDate());
-        question.icon = rt::msg::Icon::Question;
-        question.buttons = rt::msg::Yes | rt::msg::No;
-        question.defaultButton = rt::msg::No;
+        const rt::msg::Box question{kTitre, compta::questionCloture(*apercu, QDate::currentDate()),
+                                    rt::msg::Icon::Question, rt::msg::Yes | rt::msg::No, rt::msg::No};
         if (rt::msg::show(question) != rt::msg::Yes) {
             ctx.GLOBALRESPONSE = rt::response::Cancelled;
             co_return;

@@ -366,12 +366,13 @@ rt::Task<> FicheReproducteur::callWindow(QString name, int request, std::functio
     ctx.GLOBALREQUEST = request;
     ctx.GLOBALRESPONSE = rt::response::None;
     rt::Task<> call = common::callProcedure(ctx, name);
-    co_await callWindow(std::move(call), [&ctx, take](int response) {
+    std::function<void(int)> back = [&ctx, take](int response) {
         // The form's own request never changed: only the globals are put back.
         ctx.GLOBALREQUEST = rt::request::None;
         if (take)
             take(response);
-    });
+    };
+    co_await callWindow(std::move(call), std::move(back));
 }
 
 // --- REFRESHWINDOW -------------------------------------------------------------------

@@ -73,7 +73,8 @@ rt::Task<> choisir(FicheReproducteur &form, const rt::db::TableDecl &alias, QStr
     rt::db::Table &t = form.tableOf(alias);
     t.record().clear();
     t.setInteger("ID", form.record().integer(field));
-    co_await form.callWindow(picker, rt::request::Select, prendreChoix(form, t, field));
+    std::function<void(int)> take = prendreChoix(form, t, field);
+    co_await form.callWindow(picker, rt::request::Select, std::move(take));
 }
 
 rt::Task<> choisirProducteur(FicheReproducteur &form)
@@ -99,7 +100,8 @@ rt::Task<> choisirParent(FicheReproducteur &form, bool pere)
     const Cond notSelf = Cond::compare(rt::list::field(alias, QStringLiteral("ID")), Op::Ne, form.record(),
                                        QStringLiteral("ID"));
     rt::Task<int> call = pere ? Select_Pere(ctx, notSelf) : Select_Mere(ctx, notSelf);
-    co_await form.callWindow(std::move(call), prendreChoix(form, t, field));
+    std::function<void(int)> take = prendreChoix(form, t, field);
+    co_await form.callWindow(std::move(call), std::move(take));
     ctx.GLOBALREQUEST = rt::request::None;
 }
 

@@ -397,13 +397,14 @@ private:
         const Cond presents = Cond::equal(field(d, "PRESENTELEVAGE"), "O") || Cond::equal(field(d, "PRESENTELEVAGE"), "R");
         // The picker writes its choice into the care itself.
         rt::Task<int> appel = chiot ? Select_Chiots(context(), choix) : Select_Reproducteur(context(), presents, &soin);
-        co_await callWindow(std::move(appel), [this, &tables, chiot](int r) {
+        std::function<void(int)> prendre = [this, &tables, chiot](int r) {
             // Cancelled: the name shown stays that of the care's animal.
             if (r != rt::response::Completed)
                 return;
             const rt::db::Table &a = tables[chiot ? common::CHIOTS() : common::REPRODUCTEURS()];
             nommer(common::NOMCOMPLET(a.text("NOM"), a.text("AFFIXE"), a.text("AFFIXEPLACE"), 80));
-        });
+        };
+        co_await callWindow(std::move(appel), std::move(prendre));
     }
 
     // The prescription line form: the care's number goes with a new line;

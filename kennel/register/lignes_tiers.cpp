@@ -78,12 +78,13 @@ rt::Task<> choisirTiers(rt::form::UpdateForm &form, const rt::db::TableDecl &vue
     ctx.GLOBALREQUEST = rt::request::Select;
     ctx.GLOBALRESPONSE = rt::response::None;
     rt::Task<> appel = common::callProcedure(ctx, procedure);
-    co_await form.callWindow(std::move(appel), [&form, &ctx, &t, champ](int reponse) {
+    std::function<void(int)> prendre = [&form, &ctx, &t, champ](int reponse) {
         ctx.GLOBALREQUEST = rt::request::None;
         ctx.GLOBALRESPONSE = rt::response::None;
         if (reponse == rt::response::Completed)
             form.record().setInteger(champ, t.integer("ID"));
-    });
+    };
+    co_await form.callWindow(std::move(appel), std::move(prendre));
 }
 
 QLayout *enteteFiche(rt::form::UpdateForm &form)

@@ -446,11 +446,12 @@ private:
         rt::db::Table &rep = tableOf(common::REPRODUCTEURS());
         rep.setInteger("ID", record().integer("IDCHIEN"));
         rt::Task<int> appel = Select_Reproducteur(context(), chiensPossibles());
-        co_await callWindow(std::move(appel), [this, &rep](int r) {
+        std::function<void(int)> prendre = [this, &rep](int r) {
             // Cancelled: the result keeps its dog, whatever the picker left.
             if (r == rt::response::Completed)
                 record().setInteger("IDCHIEN", rep.integer("ID"));
-        });
+        };
+        co_await callWindow(std::move(appel), std::move(prendre));
         nommer();
     }
 

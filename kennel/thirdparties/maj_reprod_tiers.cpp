@@ -254,11 +254,12 @@ rt::Task<> FicheLiaison::chooseDog()
     // The refresh reads the dog again by the record's id into this buffer:
     // the choice is taken first.
     rt::Task<> call = common::callProcedure(ctx, QStringLiteral("Select_Reproducteur"));
-    co_await callWindow(std::move(call), [this, &ctx, &rep, request](int response) {
+    std::function<void(int)> take = [this, &ctx, &rep, request](int response) {
         if (response == rt::response::Completed && rep.integer("ID") != 0)
             record().setInteger(QStringLiteral("IDCHIEN"), rep.integer("ID"));
         ctx.GLOBALREQUEST = request;
-    });
+    };
+    co_await callWindow(std::move(call), std::move(take));
 }
 
 rt::Task<> FicheLiaison::chooseOwner()
@@ -271,11 +272,12 @@ rt::Task<> FicheLiaison::chooseOwner()
     tiers.record().clear();
     tiers.setInteger("ID", record().integer(QStringLiteral("TIERSID")));
     rt::Task<int> call = selectThirdParty(ctx, TiersPicker::Tiers);
-    co_await callWindow(std::move(call), [this, &ctx, &tiers, request](int response) {
+    std::function<void(int)> take = [this, &ctx, &tiers, request](int response) {
         if (response == rt::response::Completed && tiers.integer("ID") != 0)
             record().setInteger(QStringLiteral("TIERSID"), tiers.integer("ID"));
         ctx.GLOBALREQUEST = request;
-    });
+    };
+    co_await callWindow(std::move(call), std::move(take));
 }
 
 namespace {

@@ -378,6 +378,15 @@ TEST_F(ExercicesTest, TheYearEndButtonsRebuildAndClose)
     EXPECT_EQ(invoicing::DATE_FIN, jour(2024, 12, 31));
     const QStringList reconstruit{"5120000 900,00/400,00", "6010000 400,00/0,00", "7010000 0,00/900,00"};
     EXPECT_EQ(plan(), reconstruit);
+    // A closing not done: the form stays, nothing changed; then cancelled.
+    const auto resteOuvert = [&](const auto &appel) {
+        EXPECT_FALSE(appel.done);
+        EXPECT_EQ(lignes(), 4);
+        EXPECT_EQ(plan(), reconstruit);
+        EXPECT_EQ(annees(), QStringList{"2024 01/01/2024-31/12/2024 VTE N 7"});
+        form->cancel();
+        EXPECT_TRUE(fini(appel));
+    };
 
     // The question names the year, its dates and the invoice still unposted
     // (a quote aside); "Non" changes nothing and the form stays.
@@ -393,12 +402,7 @@ TEST_F(ExercicesTest, TheYearEndButtonsRebuildAndClose)
     EXPECT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }, 10000));
     formtest::settle();
     EXPECT_EQ(answers.shown().back().defaultButton, rt::msg::No);
-    EXPECT_FALSE(call->done);
-    EXPECT_EQ(lignes(), 4);
-    EXPECT_EQ(plan(), reconstruit);
-    EXPECT_EQ(annees(), QStringList{"2024 01/01/2024-31/12/2024 VTE N 7"});
-    form->cancel();
-    ASSERT_TRUE(fini(*call));
+    resteOuvert(*call);
 
     // Cancelled as its window opens: nothing changes.
     rt::ProgressWindow::setStartHook([](rt::ProgressWindow &w) {
@@ -411,12 +415,7 @@ TEST_F(ExercicesTest, TheYearEndButtonsRebuildAndClose)
     control<QPushButton>("CLOTURE")->click();
     EXPECT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 3; }, 10000));
     formtest::settle();
-    EXPECT_FALSE(call->done);
-    EXPECT_EQ(lignes(), 4);
-    EXPECT_EQ(plan(), reconstruit);
-    EXPECT_EQ(annees(), QStringList{"2024 01/01/2024-31/12/2024 VTE N 7"});
-    form->cancel();
-    ASSERT_TRUE(fini(*call));
+    resteOuvert(*call);
 
     rt::ProgressWindow::setStartHook({});
     call = fiche(rt::request::Change, 2024);

@@ -121,7 +121,7 @@ TEST_F(ChoixDesPickers, EveryPickerButtonOfTheBreedingFormsKeepsTheRowChosen)
          "ID", "2", "TIP:NOM", "MARTIN", nombre(rep, "PRODUCTEURID"), "2"},
         {"père", "MAJ_Reproducteurs", Change, tampon(rep, 9), {}, "BUTTONPERE", "ID", "10", "NOMCOMPLETPERE", "Atlas",
          nombre(rep, "PEREID"), "10"},
-        {"mère", "MAJ_Reproducteurs", Change, tampon(rep, 10), {}, "BUTTONMERE", "ID", "9", "NOMCOMPLETMERE", "Gaia",
+        {"mère", "MAJ_Reproducteurs", Change, tampon(rep, 5), {}, "BUTTONMERE", "ID", "9", "NOMCOMPLETMERE", "Gaia",
          nombre(rep, "MEREID"), "9"},
         {"chien d'une liaison", "MAJ_Reprod_Tiers", Change, tampon(common::REPROD_PROP, 1), {}, "choisirChien", "ID",
          "10", "nomChien", "Atlas", nombre(common::REPROD_PROP, "IDCHIEN"), "10"},

@@ -196,7 +196,8 @@ TEST_F(FirstMorning, FromAnEmptyFolderToFourAnimalsThenQuitter)
         .answer(rt::msg::Yes, u("Voulez-vous l'ajouter ?"))
         .answer(rt::msg::Yes, u("Voulez-vous l'ajouter ?"));
     // A present animal's register entry is completed in its own window: the
-    // kennel as supplier, a status typed.
+    // kennel as supplier, a status typed, OK's checks passed, the window
+    // closed.
     cliquer(f, "OK");
     ASSERT_TRUE(attendre([] { return fenetre<kennel::FicheComplementLivreES>() != nullptr; }));
     kennel::FicheComplementLivreES *complement = fenetre<kennel::FicheComplementLivreES>();
@@ -206,6 +207,8 @@ TEST_F(FirstMorning, FromAnEmptyFolderToFourAnimalsThenQuitter)
     qualite->setFocus();
     formtest::typeText(qualite, u("Elevage"));
     complement->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+    formtest::settle();
+    complement->close();
     attendreEnregistre(1);
     ASSERT_EQ(answers.shown().size(), 3u);
     EXPECT_EQ(answers.shown()[0].caption, u("Affixe non trouvé !"));

@@ -19,6 +19,7 @@
 #include "runtime/instance.h"
 #include "runtime/list/picker.h"
 #include "runtime/paths.h"
+#include "runtime/storage/connection.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
@@ -380,6 +381,9 @@ TEST_F(KennelFrame, DataWithoutSettingsRecordStopsWithTheStartMessage)
 TEST_F(KennelFrame, ADataFileGoneWithoutAnyBackupSetIsNamedAndMadeEmptyOnlyOnYes)
 {
     installer();
+    // The set-up's connection lets go of the file, as a program started
+    // afterwards never held it.
+    ASSERT_TRUE(rt::db::Connection::forThisThread()->releaseFiles().ok());
     ASSERT_TRUE(QFile::remove(folder.file("Fichiers/LivreES.tps")));
     ASSERT_FALSE(QDir(folder.file("Sauvegardes")).exists() &&
                  !QDir(folder.file("Sauvegardes")).entryList(QDir::Files).isEmpty());
@@ -396,8 +400,10 @@ TEST_F(KennelFrame, ADataFileGoneWithoutAnyBackupSetIsNamedAndMadeEmptyOnlyOnYes
             answers.answer(rt::msg::Ok); // message 22: nothing made, the end
         ASSERT_NE(common::startProcedure(*contexts, QStringLiteral("Affiche_LivreES")), 0);
         if (oui) {
-            ASSERT_TRUE(attendre([this] { return contexts->count() == 3; }));
-            EXPECT_TRUE(QFile::exists(folder.file("Fichiers/LivreES.tps")));
+            // The register's list opens on the file made empty.
+            ASSERT_TRUE(attendre([this] {
+                return contexts->count() == 3 && QFile::exists(folder.file("Fichiers/LivreES.tps"));
+            }));
         } else {
             ASSERT_TRUE(attendre([&] { return !failure.isEmpty(); }));
             EXPECT_TRUE(failure.contains(QStringLiteral("Erreur création fichier"))) << failure.toStdString();

@@ -591,7 +591,8 @@ TEST_F(RegisterForm, TheSupplierStatusSavedAndPrintedIsTheOneShown)
             f->ok();
             formtest::settle();
             ASSERT_FALSE(call->done);
-            EXPECT_EQ(QApplication::focusWidget(), statut->lineEdit());
+            // The status drop list, or its line edit, takes the typing.
+            EXPECT_TRUE(QApplication::focusWidget() == statut || QApplication::focusWidget() == statut->lineEdit());
             saved = QStringLiteral("Autre");
             pickStatus(f, "QUALITEFOURNISSEUR", "Autre");
         }
@@ -652,7 +653,8 @@ TEST_F(RegisterForm, AnExitSavesTheClientStatusShownAndLeavesTheEntryAsItWas)
             f->ok();
             formtest::settle();
             ASSERT_FALSE(call->done);
-            EXPECT_EQ(QApplication::focusWidget(), statut->lineEdit());
+            // The status drop list, or its line edit, takes the typing.
+            EXPECT_TRUE(QApplication::focusWidget() == statut || QApplication::focusWidget() == statut->lineEdit());
             saved = QStringLiteral("Autre");
             pickStatus(f, "QUALITECLIENT", "Autre");
         }

@@ -1096,12 +1096,8 @@ TEST_F(MisesBas, AnEmptyWhelpingCreatesNothingAndSaysNothing)
 
 TEST_F(MisesBas, ADeleteShownAndConfirmedRemovesTheUnsoldPuppiesAndSetsTheFlag)
 {
-    // No mating left on the heat: the delete is not barred by the dates.
-    data.table(common::SAILLIES()).record().clear();
-    data.table(common::SAILLIES()).setInteger("ID", 1);
-    ASSERT_EQ(data.table(common::SAILLIES()).get("KEY_ID"), 0);
-    ASSERT_EQ(data.table(common::SAILLIES()).deleteRecord(), 0);
-    data.portee(1, 3, 1, A + 200, 2, 0);
+    // The whelping on its expected day: the delete is not barred by the dates.
+    data.portee(1, 3, 1, A + 74, 2, 0);
     data.chiot(1, 1, "M");
     data.chiot(2, 1, "M", 7); // sold
     auto call = open(3);

@@ -427,8 +427,9 @@ TEST_F(ResultLists, ThePanelShowsTheSelectedResultsDogShowAndResult)
         for (const Line &l : c.lines) {
             SCOPED_TRACE(l.name);
             EXPECT_EQ(panel(l.name), QString::fromUtf8(l.shown));
-            if (*l.caption)
+            if (*l.caption) {
                 EXPECT_EQ(caption(l.name), QString::fromUtf8(l.caption));
+            }
         }
         for (const char *radio : {"SEXE_M", "SEXE_F"}) {
             auto *b = window->findChild<QRadioButton *>(QString::fromLatin1(radio));

@@ -49,11 +49,11 @@ rt::Task<> SidePanelStandIn(rt::Context &ctx)
 
 class StockList : public ::testing::Test {
 protected:
+    // An installed kennel's data, empty: every file a first start makes.
     void SetUp() override
     {
-        Table &rep = tables[common::REPRODUCTEURS()];
-        ASSERT_EQ(rep.create(), 0);
-        ASSERT_EQ(rep.open(), 0);
+        ASSERT_EQ(common::creerDonneesElevage(), 0);
+        ASSERT_EQ(tables[common::REPRODUCTEURS()].open(), 0);
     }
     void TearDown() override
     {
