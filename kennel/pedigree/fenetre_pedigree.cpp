@@ -5,6 +5,7 @@
 #include "kennel/pedigree/pedigree_fenetres.h"
 #include "runtime/icons.h"
 #include "runtime/paths.h"
+#include "runtime/text_fit.h"
 #include "runtime/storage/record.h"
 #include "runtime/window.h"
 
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -94,9 +96,11 @@ void ArbreWidget::montrer(const Pedigree &p)
 
 QSize ArbreWidget::sizeHint() const
 {
-    // 16 boxes of two lines in the last column.
+    // 16 boxes of two lines in the last column; as wide as the room beside
+    // the side bar of a 1280-pixel screen allows, so that a name with its
+    // affix is read whole.
     const int ligne = fontMetrics().height();
-    return {fontMetrics().averageCharWidth() * 150, 16 * (2 * ligne + 6) + 2 * kMarge};
+    return {std::min(fontMetrics().averageCharWidth() * 180, 1060), 16 * (2 * ligne + 6) + 2 * kMarge};
 }
 
 QSize ArbreWidget::minimumSizeHint() const { return {400, 260}; }
@@ -155,13 +159,16 @@ void ArbreWidget::paintEvent(QPaintEvent *)
         int y = c.top() + 1;
         painter.setPen(palette().text().color());
         for (int i = 0; i < textes.size(); ++i) {
-            painter.setFont(i == 0 ? gras : normal);
-            const QFontMetrics fm(painter.font());
-            if (y + fm.height() > c.bottom() + 1)
+            // The lines keep their places; a long one is written smaller
+            // before it is cut.
+            QFont f = i == 0 ? gras : normal;
+            const int hauteur = QFontMetrics(f).height();
+            if (y + hauteur > c.bottom() + 1)
                 break;
-            painter.drawText(QRect(c.left() + 3, y, c.width() - 6, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                             fm.elidedText(textes[i], Qt::ElideRight, c.width() - 6));
-            y += fm.height();
+            const QString texte = rt::fitText(f, textes[i], c.width() - 6, painter.device());
+            painter.setFont(f);
+            painter.drawText(QRect(c.left() + 3, y, c.width() - 6, hauteur), Qt::AlignLeft | Qt::AlignVCenter, texte);
+            y += hauteur;
         }
         const QRect ph = rectPhoto(s);
         if (!ph.isEmpty())

@@ -51,8 +51,10 @@ Layout layoutRegistre()
     h.height = 35;
     h.add({text(9, 5, QStringLiteral("Registre des entrées - sorties ")).withFont(gras10),
            field(73, 5, QStringLiteral("ZMX:TITRE")).first(45).withFont(gras10),
-           field(177, 2, QStringLiteral("ZMX:PRENOM_RESPONSABLE")).first(20).withFont(gras10),
-           field(214, 2, QStringLiteral("ZMX:NOM_RESPONSABLE")).first(20).withFont(gras10),
+           // The name's line in 10 points ends above the address (as in
+           // the care register).
+           field(177, 1, QStringLiteral("ZMX:PRENOM_RESPONSABLE")).first(20).withFont(gras10),
+           field(214, 1, QStringLiteral("ZMX:NOM_RESPONSABLE")).first(20).withFont(gras10),
            field(177, 5, QStringLiteral("ZMX:ADRESSE1")).first(30),
            field(177, 9, QStringLiteral("ZMX:ADRESSE2")).first(30),
            field(177, 13, QStringLiteral("ZMX:CP")),

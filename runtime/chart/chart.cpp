@@ -1,10 +1,13 @@
 #include "runtime/chart/chart.h"
 
 #include <QGraphicsSimpleTextItem>
+#include <QPainter>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <functional>
 
 namespace rt::chart {
 
@@ -156,17 +159,35 @@ void ChartView::placeTexts()
             if (item->isVisible())
                 right = left + item->boundingRect().width();
         }
+    // Inside the chart: a label that would start left of it starts at its edge.
+    const QRectF area = c->rect();
+    auto inside = [&area](QGraphicsSimpleTextItem *item, QPointF at) {
+        const QSizeF size = item->boundingRect().size();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+        item->setPos(at);
+    };
     for (const Tick &t : desc_.yTicks)
         if (t.shown && !t.label.isEmpty() && i < texts_.size()) {
             QGraphicsSimpleTextItem *item = texts_[i++];
             const QPointF p = c->mapToPosition({t.from - t.length, t.at}, anchor);
-            item->setPos(p.x() - item->boundingRect().width() - 2, p.y() - item->boundingRect().height() / 2);
+            inside(item, {p.x() - item->boundingRect().width() - 2, p.y() - item->boundingRect().height() / 2});
         }
+    const size_t labels = i;
     for (const Text &t : desc_.texts)
         if (t.shown && i < texts_.size()) {
             QGraphicsSimpleTextItem *item = texts_[i++];
             const QPointF p = c->mapToPosition(t.at, anchor);
-            item->setPos(p.x(), p.y() - item->boundingRect().height() / 2);
+            QPointF at(p.x(), p.y() - item->boundingRect().height() / 2);
+            // A text the chart places itself (an axis name) goes below the
+            // tick labels it would cover.
+            for (size_t k = 0; k < labels; ++k) {
+                const QGraphicsSimpleTextItem *label = texts_[k];
+                if (label->isVisible()
+                    && label->sceneBoundingRect().intersects(QRectF(at, item->boundingRect().size())))
+                    at.setY(label->sceneBoundingRect().bottom() + 1);
+            }
+            inside(item, at);
         }
 }
 
@@ -176,22 +197,40 @@ void ChartView::resizeEvent(QResizeEvent *event)
     placeTexts();
 }
 
-QImage render(const Description &d, QSize size, std::vector<QPointF> *pixels)
+namespace {
+
+// The chart laid out at its size, never on screen, then handed to `use`.
+void laidOut(const Description &d, QSize size, const std::function<void(ChartView &)> &use)
 {
     ChartView view;
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(size);
     view.setDescription(d);
-    view.show(); // lays the chart out at its size; never on screen
+    view.show();
     view.chart()->setAnimationOptions(QChart::NoAnimation);
     QCoreApplication::sendPostedEvents();
-    QImage image = view.grab().toImage();
-    if (pixels) {
-        pixels->clear();
-        for (const Marker &m : d.markers)
-            pixels->push_back(view.pixelOf(m.at));
-    }
+    use(view);
+}
+
+} // namespace
+
+QImage render(const Description &d, QSize size, std::vector<QPointF> *pixels)
+{
+    QImage image;
+    laidOut(d, size, [&](ChartView &view) {
+        image = view.grab().toImage();
+        if (pixels) {
+            pixels->clear();
+            for (const Marker &m : d.markers)
+                pixels->push_back(view.pixelOf(m.at));
+        }
+    });
     return image;
+}
+
+void paint(QPainter &painter, const Description &d, QSize size)
+{
+    laidOut(d, size, [&](ChartView &view) { view.render(&painter, QRectF(QPointF(0, 0), QSizeF(size))); });
 }
 
 } // namespace rt::chart

@@ -23,6 +23,8 @@
 #include <QtCharts/QChartView>
 #include <vector>
 
+class QPainter;
+
 namespace rt::chart {
 
 // The graph defaults of every chart of both programs, in points.
@@ -117,5 +119,7 @@ private:
 // `pixels`, when given, receives the pixel of each marker's centre, shown
 // or not.
 QImage render(const Description &d, QSize size, std::vector<QPointF> *pixels = nullptr);
+// The same drawing on any painter (a printer's, a test's recording device).
+void paint(QPainter &painter, const Description &d, QSize size);
 
 } // namespace rt::chart

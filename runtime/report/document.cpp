@@ -1,5 +1,7 @@
 #include "runtime/report/document.h"
 
+#include "runtime/text_fit.h"
+
 #include "runtime/date.h"
 #include "runtime/paths.h"
 
@@ -218,25 +220,29 @@ void paintPage(QPainter &painter, const Document &doc, int pageIndex, double dot
             const QString t = doc.textOf(page, p);
             if (t.isEmpty())
                 break;
-            const QFont f = qfont(it.font.value_or(doc.layout.defaultFont));
-            painter.setFont(f);
+            QFont f = qfont(it.font.value_or(doc.layout.defaultFont));
             painter.setPen(it.color);
-            const QFontMetricsF fm(f, painter.device());
             QRectF box = r;
-            if (box.width() <= 0)
-                box.setWidth(fm.horizontalAdvance(t) + fm.averageCharWidth());
-            if (box.height() <= 0)
-                box.setHeight(fm.height());
             int flags = qtAlign(it.align) | Qt::AlignTop;
             if (it.wrap) {
+                painter.setFont(f);
+                if (box.height() <= 0)
+                    box.setHeight(QFontMetricsF(f, painter.device()).height());
                 flags |= Qt::TextWordWrap;
                 painter.save();
                 painter.setClipRect(box, Qt::IntersectClip);
                 painter.drawText(box, flags, t);
                 painter.restore();
-            } else {
-                painter.drawText(box, flags | Qt::TextDontClip, t);
+                break;
             }
+            const QString shown = box.width() > 0 ? rt::fitText(f, t, box.width(), painter.device()) : t;
+            painter.setFont(f);
+            const QFontMetricsF fm(f, painter.device());
+            if (box.width() <= 0)
+                box.setWidth(fm.horizontalAdvance(shown) + fm.averageCharWidth());
+            if (box.height() <= 0)
+                box.setHeight(fm.height());
+            painter.drawText(box, flags | Qt::TextDontClip, shown);
             break;
         }
         }

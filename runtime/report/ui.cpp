@@ -24,6 +24,7 @@ void Unattended::preview(const Document &doc, const std::vector<Target> &, Targe
 {
     ++previews;
     previewedPages = doc.pageCount();
+    previewed = doc;
     if (previewPrints)
         done(previewTarget.value_or(current));
     else

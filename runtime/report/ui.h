@@ -54,6 +54,7 @@ public:
     int choosers = 0;
     int previews = 0;
     int previewedPages = 0;
+    Document previewed; // the last document previewed, as it was laid out
     int fileDialogs = 0;
 
     void chooseTarget(const std::vector<Target> &offered,

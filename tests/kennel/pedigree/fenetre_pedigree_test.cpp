@@ -11,12 +11,15 @@
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/painted_text.h"
 #include "tests/support/pdf_tools.h"
 #include "common/program_globals.h"
 #include "runtime/report/progress.h"
 #include "runtime/report/ui.h"
 
 #include <QFile>
+#include <QPainter>
+#include <algorithm>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -39,6 +42,8 @@ rt::Task<> PedigreeEssaiIxia(rt::Context &ctx) { co_await kennel::Pedigree_Repro
 ZK_PROCEDURE(PedigreeEssaiIxia);
 rt::Task<> PedigreeEssaiSimulation(rt::Context &ctx) { co_await kennel::Pedigree_Simulation(ctx, 6, 0); }
 ZK_PROCEDURE(PedigreeEssaiSimulation);
+rt::Task<> PedigreeEssaiNomsLongs(rt::Context &ctx) { co_await kennel::Pedigree_Reproducteurs(ctx, 23); }
+ZK_PROCEDURE(PedigreeEssaiNomsLongs);
 
 QStringList textes(QTreeWidget *l)
 {
@@ -109,6 +114,31 @@ protected:
 };
 
 } // namespace
+
+// At the window's default size a long name is written whole, smaller if
+// need be, and every text stays inside its box.
+TEST_F(FenetresPedigree, LongNamesAreReadWholeAtTheDefaultSize)
+{
+    testsupport::KennelData()
+        .animal({.id = 20, .nom = "Gaspard de la Haute Futaie", .sexe = "M", .affixe = "du Moulin"})
+        .animal({.id = 21, .nom = "Hermine des Grands Chênes", .affixe = "de la Vallée"})
+        .animal({.id = 22, .nom = "Ivanhoé du Moulin de la Tour", .sexe = "M", .pere = 20, .mere = 21})
+        .animal({.id = 23, .nom = "Jasmine des Prés Fleuris", .pere = 22, .mere = 21});
+    FenetrePedigree *f = demarrer("PedigreeEssaiNomsLongs");
+    ASSERT_TRUE(f);
+    QWidget *arbre = f->arbre();
+    const auto textes = testsupport::paintedTexts(arbre->size(), arbre->logicalDpiX(),
+                                                  [&](QPainter &p) { arbre->render(&p); });
+    ASSERT_FALSE(textes.empty());
+    for (const char *nom : {"Gaspard de la Haute Futaie", "Hermine des Grands Chênes", "Ivanhoé du Moulin de la Tour",
+                            "Jasmine des Prés Fleuris"}) {
+        const QString n = QString::fromUtf8(nom);
+        EXPECT_TRUE(std::any_of(textes.begin(), textes.end(),
+                                [&](const testsupport::PaintedText &t) { return t.text.startsWith(n); }))
+            << nom;
+    }
+    testsupport::expectTextsApart(textes, QRectF(arbre->rect()));
+}
 
 TEST_F(FenetresPedigree, FromTheStockListReCentredOnBox5ThenBackToTheFirstAnimal)
 {

@@ -9,6 +9,7 @@
 #include "tests/kennel/breeding_folder.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/painted_text.h"
 #include "tests/support/pdf_tools.h"
 
 #include <QFile>
@@ -111,6 +112,28 @@ TEST_F(ImpressionPedigree, PrintsTheHeadingTheSubjectTheDateTheRateAndTheBoxes)
     EXPECT_EQ(info.value("Subject"), "Pedigree_Impression");
     EXPECT_EQ(info.value("Author"), "Pedigree_Impression");
     EXPECT_EQ(info.value("Creator"), "zembkennel");
+}
+
+// A box's line as long as a usual one (a birth date, a LOF number, a
+// fifteen-digit chip) stays inside its box, in every generation.
+TEST_F(ImpressionPedigree, EveryTextStaysInsideItsBoxAndOffTheOthers)
+{
+    // Each its own chip and LOF numbers.
+    const auto longues = [](const char *puce) {
+        return testsupport::Fields{{"LOF_NUM", QStringLiteral("LOF 2 BA %1/2019").arg(puce + 10)},
+                                   {"IDENTIFICATION_NUM", puce},
+                                   {"DATENAISSANCE", rt::date::fromQDate(QDate(2019, 6, 10))}};
+    };
+    testsupport::KennelData donnees;
+    donnees.animal({.id = 11, .nom = "Gaspard de la Haute Futaie", .sexe = "M", .more = longues("250269800011121")})
+        .animal({.id = 12, .nom = "Hermine des Grands Chênes", .more = longues("250269800011122")})
+        .animal({.id = 13, .nom = "Ivanhoé du Moulin de la Tour", .sexe = "M", .pere = 11, .mere = 12,
+                 .more = longues("250269800011123")})
+        .animal({.id = 14, .nom = "Jasmine", .pere = 13, .mere = 12, .more = longues("250269800011124")});
+    const Issue issue = imprimer(arbre(14));
+    EXPECT_EQ(issue.reponse, 1);
+    ASSERT_EQ(ui.previewed.pageCount(), 1);
+    testsupport::expectReportTextsFit(ui.previewed);
 }
 
 TEST_F(ImpressionPedigree, WithPreviewsOffThePdfIsWrittenAtOnce)

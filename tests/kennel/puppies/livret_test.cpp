@@ -9,9 +9,11 @@
 #include "runtime/report/progress.h"
 #include "tests/kennel/puppies/puppies_fixture.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/painted_text.h"
 #include "tests/support/pdf_tools.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -121,6 +123,23 @@ TEST(LivretGraphe, DateOrderLabelsAndTheAxisAbove2500)
     d = kennel::livret::grapheLivret({{1, 3000, 0, 1}, {2, 4100, 0, 2}});
     EXPECT_GT(d.y.max, 4100) << "a weight above 2500 g stays inside the graph";
     EXPECT_GE(d.yTicks.back().at, 4000);
+}
+
+// At the booklet's size the graph's texts stand apart: "Date" under the
+// dates, never over them, from one weighing to a month of them.
+TEST(LivretGraphe, ItsTextsStandApart)
+{
+    const QSize taille(1176, 312);
+    for (int n : {1, 2, 8, 31}) {
+        SCOPED_TRACE(n);
+        std::vector<kennel::pesees::Pesee> liste;
+        for (int i = 0; i < n; ++i)
+            liste.push_back({rt::date::fromYmd(2024, 10, 1 + i), 300 + 40 * i, 0, i});
+        const rt::chart::Description d = kennel::livret::grapheLivret(liste);
+        const auto textes = testsupport::paintedTexts(taille, 96, [&](QPainter &p) { rt::chart::paint(p, d, taille); });
+        ASSERT_FALSE(textes.empty());
+        testsupport::expectTextsApart(textes, QRectF(QPointF(0, 0), QSizeF(taille)));
+    }
 }
 
 TEST_F(Livret, TheCareAndFeedingLinesOfThePuppyOnly)

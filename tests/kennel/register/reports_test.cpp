@@ -16,6 +16,7 @@
 #include "runtime/report/await.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/painted_text.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/program_folder.h"
 
@@ -271,6 +272,9 @@ TEST_F(Rapports, RegisterInEntryDateOrderWithThirdPartiesAndMothers)
     // The dog's id on six digits.
     EXPECT_TRUE(t.contains(QStringLiteral("500001")));
     EXPECT_TRUE(t.contains(QStringLiteral("000002")));
+
+    // Every text inside its box and off the others, the header's included.
+    testsupport::expectReportTextsFit(ui.previewed);
 
     const auto info = testsupport::pdfInfo(ui.fileName);
     EXPECT_EQ(info.value(QStringLiteral("Subject")), QStringLiteral("Impression_Registre_ES"));
@@ -558,6 +562,7 @@ TEST_F(Rapports, CareRegisterNamesEachAnimalByItsOriginInCareDateOrder)
     EXPECT_TRUE(t.contains(QStringLiteral("12")));
     EXPECT_FALSE(t.contains(QStringLiteral("00/00/0000")));
     EXPECT_FALSE(t.contains(QStringLiteral("30/12/1899")));
+    testsupport::expectReportTextsFit(ui.previewed);
 }
 
 TEST_F(Rapports, CareRegisterCountsOverPagesAndAnEmptyCareTablePrintsNothing)
