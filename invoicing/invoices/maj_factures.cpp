@@ -631,10 +631,14 @@ private:
     rt::Task<> choisirClient()
     {
         context().GLOBALREQUEST = rt::request::Select;
-        co_await common::callProcedure(context(), s("Select_Tiers"));
-        const bool choisi = context().GLOBALRESPONSE == rt::response::Completed;
-        record().setInteger(s("NUM_CLI_FACT"), choisi ? tableOf(common::TIERS()).integer(s("ID")) : 0);
-        redisplay();
+        // The refresh reads the client again by the record's number into
+        // the buffer the picker leaves its choice in: the choice is taken first.
+        rt::Task<> appel = common::callProcedure(context(), s("Select_Tiers"));
+        std::function<void(int)> prendre = [this](int reponse) {
+            const bool choisi = reponse == rt::response::Completed;
+            record().setInteger(s("NUM_CLI_FACT"), choisi ? tableOf(common::TIERS()).integer(s("ID")) : 0);
+        };
+        co_await callWindow(std::move(appel), std::move(prendre));
     }
 
     bool vendRefuse(const char *quoi)

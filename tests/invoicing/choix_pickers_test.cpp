@@ -260,4 +260,28 @@ TEST_F(ChoixDesPickersFacturation, EveryPickerButtonOfTheInvoicingFormsKeepsTheR
         formtest::checkPickerCase(contexts, c);
 }
 
+// A client number that names nobody opens the same picker on leaving the
+// field: the refresh then looks for that number again.
+TEST_F(ChoixDesPickersFacturation, AnUnknownClientNumberOpensThePickerWhoseChoiceIsKept)
+{
+    auto call = formtest::start(
+        contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Factures")); },
+        rt::request::Change, tampon(common::FACTURES, "K_NUM_FACT", "NUM_FACT", 41));
+    rt::Context *ctx = contexts.find(call->context);
+    auto *f = formtest::window<rt::form::UpdateForm>(contexts, *call);
+    ASSERT_NE(f, nullptr);
+    auto *numero = formtest::control<QLineEdit>(f, "NUM_CLI_FACT");
+    ASSERT_NE(numero, nullptr);
+    numero->setFocus();
+    numero->selectAll();
+    formtest::typeText(numero, QStringLiteral("999"));
+    QTest::keyClick(numero, Qt::Key_Tab);
+    ASSERT_TRUE(formtest::chooseRow(*ctx, f, QStringLiteral("ID"), QStringLiteral("4")));
+    formtest::settle();
+    EXPECT_EQ(formtest::shownText(formtest::control<QWidget>(f, "CLIENT")), QStringLiteral("MARTIN"));
+    f->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(stocke(common::FACTURES, "K_NUM_FACT", "NUM_FACT", 41, "NUM_CLI_FACT")(0), QStringLiteral("4"));
+}
+
 } // namespace
