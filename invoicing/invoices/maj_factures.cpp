@@ -631,10 +631,14 @@ private:
     rt::Task<> choisirClient()
     {
         context().GLOBALREQUEST = rt::request::Select;
-        co_await common::callProcedure(context(), s("Select_Tiers"));
-        const bool choisi = context().GLOBALRESPONSE == rt::response::Completed;
-        record().setInteger(s("NUM_CLI_FACT"), choisi ? tableOf(common::TIERS()).integer(s("ID")) : 0);
-        redisplay();
+        // The refresh reads the client again by the record's number into
+        // the buffer the picker leaves its choice in: the choice is taken first.
+        rt::Task<> appel = common::callProcedure(context(), s("Select_Tiers"));
+        std::function<void(int)> prendre = [this](int reponse) {
+            const bool choisi = reponse == rt::response::Completed;
+            record().setInteger(s("NUM_CLI_FACT"), choisi ? tableOf(common::TIERS()).integer(s("ID")) : 0);
+        };
+        co_await callWindow(std::move(appel), std::move(prendre));
     }
 
     bool vendRefuse(const char *quoi)
@@ -661,13 +665,17 @@ private:
         // Arguments as named values: a temporary in a co_await expression is not safe here.
         const rt::list::Cond condition = facture ? sansClient() : avecClient();
         const QString type = record().text(s("LIB_FACT"));
-        auto appel = common::callTypedProcedure<rt::list::Cond, QString>(context(), s("Select_Chiots"), condition, type);
-        const int r = co_await std::move(appel);
-        rt::db::Table &chiot = tableOf(common::CHIOTS());
-        if (r != rt::response::Completed) {
-            chiot.record().clear();
-            rienVendu();
-        } else {
+        // The refresh reads the animal sold again by the record's id into the
+        // buffer the picker leaves its choice in: the choice is taken first.
+        rt::Task<int> appel =
+            common::callTypedProcedure<rt::list::Cond, QString>(context(), s("Select_Chiots"), condition, type);
+        std::function<void(int)> prendre = [this](int r) {
+            rt::db::Table &chiot = tableOf(common::CHIOTS());
+            if (r != rt::response::Completed) {
+                chiot.record().clear();
+                rienVendu();
+                return;
+            }
             oublierCouleur();
             record().setText(s("FICHIERORIGINE"), s("C"));
             record().setInteger(s("ID_CHIEN"), chiot.integer(s("ID")));
@@ -675,8 +683,8 @@ private:
             // A reserved puppy brings its holder; otherwise the client stays.
             if (const qint64 titulaire = chiot.integer(s("ID_RESERVATION")))
                 record().setInteger(s("NUM_CLI_FACT"), titulaire);
-        }
-        redisplay();
+        };
+        co_await callWindow(std::move(appel), std::move(prendre));
     }
 
     rt::Task<> choisirReproducteur()
@@ -685,18 +693,19 @@ private:
             co_return;
         const rt::list::Cond presents =
             rt::list::Cond::equal(rt::list::field(common::REPRODUCTEURS(), s("PRESENTELEVAGE")), "O");
-        auto appel = common::callTypedProcedure<rt::list::Cond>(context(), s("Select_Reproducteur"), presents);
-        const int r = co_await std::move(appel);
-        rt::db::Table &rep = tableOf(common::REPRODUCTEURS());
-        if (r != rt::response::Completed) {
-            rep.record().clear();
-            rienVendu();
-        } else {
+        rt::Task<int> appel = common::callTypedProcedure<rt::list::Cond>(context(), s("Select_Reproducteur"), presents);
+        std::function<void(int)> prendre = [this](int r) {
+            rt::db::Table &rep = tableOf(common::REPRODUCTEURS());
+            if (r != rt::response::Completed) {
+                rep.record().clear();
+                rienVendu();
+                return;
+            }
             oublierCouleur();
             record().setText(s("FICHIERORIGINE"), s("R"));
             record().setInteger(s("ID_CHIEN"), rep.integer(s("ID")));
-        }
-        redisplay();
+        };
+        co_await callWindow(std::move(appel), std::move(prendre));
     }
 
     void choisirMarchandises()

@@ -404,10 +404,14 @@ rt::Task<> FicheReservation::choisirClient()
     tiers.setInteger(QStringLiteral("ID"), record().integer(QStringLiteral("ID_RESERVATION")));
     rt::Context &ctx = context();
     ctx.GLOBALREQUEST = rt::request::Select;
-    co_await common::callProcedure(ctx, QStringLiteral("Select_Tiers"));
-    if (ctx.GLOBALRESPONSE == rt::response::Completed)
-        record().setInteger(QStringLiteral("ID_RESERVATION"), tiers.integer(QStringLiteral("ID")));
-    redisplay(true);
+    // The refresh reads the client again by the record's number into this
+    // buffer: the choice is taken first.
+    rt::Task<> call = common::callProcedure(ctx, QStringLiteral("Select_Tiers"));
+    std::function<void(int)> take = [this, &tiers](int response) {
+        if (response == rt::response::Completed)
+            record().setInteger(QStringLiteral("ID_RESERVATION"), tiers.integer(QStringLiteral("ID")));
+    };
+    co_await callWindow(std::move(call), std::move(take));
 }
 
 int FicheReservation::effacerReservation()
