@@ -64,23 +64,6 @@ std::function<void(rt::form::UpdateForm *)> venteEnCours(const char *origine, qi
     };
 }
 
-// The desktop brings the form back to the front as the picker it called
-// disappears, before the picker's end reaches the form: the form refreshes
-// then, while the choice waits in the picker's buffer.
-class RetourAuPremierPlan : public QObject {
-public:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        auto *w = qobject_cast<QWidget *>(o);
-        if (e->type() != QEvent::Hide || !w || !w->isWindow() || qobject_cast<rt::form::UpdateForm *>(w))
-            return false;
-        for (QWidget *t : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<rt::form::UpdateForm *>(t); f && f->isVisible())
-                QApplication::setActiveWindow(f);
-        return false;
-    }
-};
-
 class ChoixDesPickersFacturation : public testsupport::DossierFacturation {
 protected:
     void SetUp() override
@@ -137,11 +120,9 @@ protected:
         for (Table *t : tables.openTables())
             t->close();
         declencheurs = std::make_unique<invoicing::DeclencheursGestion>();
-        qApp->installEventFilter(&premierPlan);
     }
     void TearDown() override
     {
-        qApp->removeEventFilter(&premierPlan);
         DossierFacturation::TearDown();
         rt::form::clearHistoryRecords();
     }
@@ -192,7 +173,6 @@ protected:
     }
 
     testsupport::MessageAnswers answers;
-    RetourAuPremierPlan premierPlan;
     std::unique_ptr<invoicing::DeclencheursGestion> declencheurs;
 };
 

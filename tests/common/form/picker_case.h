@@ -8,6 +8,8 @@
 #include "tests/common/form/form_driver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -50,9 +52,30 @@ inline QString shownText(QWidget *w)
     return {};
 }
 
+// The desktop brings the form back to the front as the picker it called
+// disappears, before the picker's end reaches the form: the form refreshes
+// then, while the choice waits in the picker's buffer. The offscreen
+// platform does not, so the table does it for the time of a case.
+class BackToTheFront : public QObject {
+public:
+    BackToTheFront() { qApp->installEventFilter(this); }
+    ~BackToTheFront() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (e->type() != QEvent::Hide || !w || !w->isWindow() || qobject_cast<rt::form::UpdateForm *>(w))
+            return false;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<rt::form::UpdateForm *>(t); f && f->isVisible())
+                QApplication::setActiveWindow(f);
+        return false;
+    }
+};
+
 inline void checkPickerCase(rt::Contexts &contexts, const PickerCase &c)
 {
     SCOPED_TRACE(c.name);
+    const BackToTheFront desktop;
     auto call = start(
         contexts, [p = QString::fromLatin1(c.procedure)](rt::Context &ctx) { return common::callProcedure(ctx, p); },
         c.request, c.prepare);
