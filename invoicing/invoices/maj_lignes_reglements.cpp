@@ -2,6 +2,7 @@
 // the buffer its caller hands it and writes nothing.
 #include "invoicing/invoices/maj_factures.h"
 
+#include "invoicing/accounts/regles_comptes.h"
 #include "invoicing/invoices/amorcage.h"
 #include "invoicing/invoices/montants.h"
 
@@ -150,6 +151,9 @@ private:
     // A sales account of class 7, by the chart's picker.
     rt::Task<> choisirCompte()
     {
+        if (!comptes::offreUnCompte(tableOf(common::PLANCOMPTABLE1_ALIAS()), s("7"),
+                                    QStringLiteral("7070000 Ventes de marchandises")))
+            co_return;
         common::ListCall appel;
         appel.filter = rt::list::Cond::firstLetter(rt::list::field(common::PLANCOMPTABLE1_ALIAS(), s("COMPTE")), u'7');
         context().GLOBALREQUEST = rt::request::Select;
