@@ -85,7 +85,18 @@ public:
         f->addRow(QStringLiteral("Quantité :"), quantite);
         auto *article = nomme(new QLineEdit(this), "ARTICLE");
         bindText(article, s("ARTICLE"));
-        f->addRow(s("Article :"), article);
+        // The field holds a few characters only: how many are used shows, so
+        // that a longer text is not cut unseen.
+        auto *limite = nomme(new QLabel(this), "ARTICLE_LIMITE");
+        const auto compter = [article, limite] {
+            limite->setText(QStringLiteral("%1 / %2 caractères").arg(article->text().size()).arg(article->maxLength()));
+        };
+        connect(article, &QLineEdit::textChanged, limite, compter);
+        compter();
+        auto *ligneArticle = new QHBoxLayout;
+        ligneArticle->addWidget(article, 1);
+        ligneArticle->addWidget(limite);
+        f->addRow(s("Article :"), ligneArticle);
         auto *prix = nomme(new QLineEdit(this), "PU_TTC");
         bindNumber(prix, s("PU_TTC"));
         f->addRow(s("P.U. TTC :"), prix);
