@@ -261,6 +261,19 @@ TEST_F(InvoicingFrame, AFirstStartWritesTheStartingRows)
     EXPECT_EQ(tva.text("COMPTE_TVA_CREDIT").trimmed(), QString("4457100"));
 }
 
+// The toolbar shows the year in use as soon as a window changes it.
+TEST_F(InvoicingFrame, TheToolbarFollowsTheYearInUse)
+{
+    remettre(true);
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    auto *annee = frame->findChild<QLabel *>("?DERNIEREXERCICEUTILISE");
+    ASSERT_NE(annee, nullptr);
+    EXPECT_EQ(annee->text(), QString::number(invoicing::DERNIEREXERCICEUTILISE));
+    invoicing::DERNIEREXERCICEUTILISE = 2031;
+    EXPECT_TRUE(attendre([&] { return annee->text() == "2031"; }));
+}
+
 // The close box with the box ticked closes without storing.
 TEST_F(InvoicingFrame, TheCloseBoxWithTheBoxTickedStoresNothing)
 {
