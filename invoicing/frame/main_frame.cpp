@@ -328,6 +328,8 @@ void FenetreFacturation::ouvertureFenetre()
     common::THREAD_SIDEPANEL = common::startProcedure(ctx_.contexts(), QStringLiteral("MenuGauche"));
     const bool developpeur = common::FLAG_UTILISATEUR.trimmed().toUpper() == kNiveauDeveloppeur;
     commande(QStringLiteral("?UTILITAIRESOUTILSDEVELOPPEMENT"))->setVisible(developpeur);
+    // "Débug" shows the program's inner values: for the developer only.
+    commande(QStringLiteral("?REGION1"))->setVisible(developpeur);
     if (!conditionsAcceptees(parametres_.table().text(QStringLiteral("FLAG_ACCEPTATION"))))
         ctx_.spawn(common::callProcedure(ctx_, QStringLiteral("RECOMMANDATIONS")));
     REFRESHWINDOW();

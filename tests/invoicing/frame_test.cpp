@@ -261,6 +261,21 @@ TEST_F(InvoicingFrame, AFirstStartWritesTheStartingRows)
     EXPECT_EQ(tva.text("COMPTE_TVA_CREDIT").trimmed(), QString("4457100"));
 }
 
+// "Débug" shows the program's inner values: only the developer level sees it.
+TEST_F(InvoicingFrame, TheDebugButtonIsForTheDeveloperLevelOnly)
+{
+    remettre(true);
+    for (const char *niveau : {"", "vizer"}) {
+        parametrer([&](Table &zmx) { zmx.setText("NIVEAU_UTILISATEUR", niveau); });
+        FenetreFacturation *frame = ouvrirCadre();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->commande("?REGION1")->isVisible(), *niveau != 0) << niveau;
+        frame->close();
+        ASSERT_TRUE(attendre([&] { return contexts->count() == 0; }));
+        remettre(true);
+    }
+}
+
 // The toolbar shows the year in use as soon as a window changes it.
 TEST_F(InvoicingFrame, TheToolbarFollowsTheYearInUse)
 {
