@@ -110,7 +110,8 @@ namespace {
 // an opened table needs (0 or the error). 0, or the first error met (with
 // the table's label in *failed); the tables that exist are left as they are.
 int creerTablesManquantes(const std::vector<const rt::db::TableDecl *> &tables, QString *failed,
-                          const std::function<int(Table &)> &after = {})
+                          const std::function<int(Table &)> &after = {},
+                          std::vector<const rt::db::TableDecl *> *created = nullptr)
 {
     auto conn = rt::db::Connection::forThisThread();
     int first = rt::db::kOk;
@@ -126,6 +127,8 @@ int creerTablesManquantes(const std::vector<const rt::db::TableDecl *> &tables, 
         int rc = t.open();
         if (rc == rt::db::kNotFound) {
             rc = t.create();
+            if (rc == rt::db::kOk && created)
+                created->push_back(d);
             if (rc == rt::db::kOk)
                 rc = t.open();
         }
@@ -163,9 +166,9 @@ int creerDonneesElevage(QString *failed)
     });
 }
 
-int creerDonneesGestion(QString *failed)
+int creerDonneesGestion(QString *failed, std::vector<const rt::db::TableDecl *> *created)
 {
-    return creerTablesManquantes(tablesGestion(), failed);
+    return creerTablesManquantes(tablesGestion(), failed, {}, created);
 }
 
 } // namespace common

@@ -69,7 +69,9 @@ std::vector<const rt::db::TableDecl *> tablesDeDepart();
 int creerDonneesElevage(QString *failed = nullptr);
 
 // The same for the invoicing and bookkeeping tables (declarationsGestion),
-// which only the invoicing program creates: every missing one, empty.
-int creerDonneesGestion(QString *failed = nullptr);
+// which only the invoicing program creates: every missing one, empty. The
+// tables created now are added to *created (the first start writes their
+// starting rows).
+int creerDonneesGestion(QString *failed = nullptr, std::vector<const rt::db::TableDecl *> *created = nullptr);
 
 } // namespace common

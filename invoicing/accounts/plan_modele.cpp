@@ -1,5 +1,6 @@
 #include "invoicing/accounts/plan_modele.h"
 
+#include "invoicing/accounts/donnees_depart.h"
 #include "invoicing/accounts/liste_plan_comptable.h"
 #include "invoicing/accounts/ligne_modele.h"
 
@@ -85,8 +86,19 @@ rt::Task<> ImportPC(rt::Context &ctx)
     ctx.GLOBALRESPONSE = rt::response::None;
     const QString copie = rt::paths::resolve(kCopieImport);
     QFile::remove(copie);
-    const QString source = rt::files::chooseOpen(nullptr, QStringLiteral("Recherche fichier texte"), QString(),
-                                                 QStringLiteral("Fichiers texte (*.txt);;Tous les fichiers (*.*)"));
+    // The model shipped with the program first; another file on "Non".
+    const int choix =
+        rt::msg::show(QStringLiteral("Importation PC modèle"),
+                      QStringLiteral("Importer le plan comptable modèle fourni avec le programme ?||Non : choisir un "
+                                     "autre fichier texte."),
+                      rt::msg::Icon::Question, rt::msg::Yes | rt::msg::No | rt::msg::Cancel, rt::msg::Yes);
+    if (choix != rt::msg::Yes && choix != rt::msg::No)
+        co_return;
+    const QString source =
+        choix == rt::msg::Yes
+            ? kPlanModeleFourni
+            : rt::files::chooseOpen(nullptr, QStringLiteral("Recherche fichier texte"), QString(),
+                                    QStringLiteral("Fichiers texte (*.txt);;Tous les fichiers (*.*)"));
     if (source.isEmpty())
         co_return;
     QFile fichier(source);
@@ -97,6 +109,8 @@ rt::Task<> ImportPC(rt::Context &ctx)
                       rt::msg::Icon::Hand);
         co_return;
     }
+    // A copy of the shipped file is read-only like its source.
+    QFile::setPermissions(copie, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     QFile lu(copie);
     if (!lu.open(QIODevice::ReadOnly)) {
         rt::msg::show(QStringLiteral("ERREUR"), QStringLiteral("Erreur %1 ouverture du fichier : %2")

@@ -1,6 +1,7 @@
 #include "invoicing/accounts/regles_comptes.h"
 
 #include "common/tables/compta_conventions.h"
+#include "runtime/msgbox.h"
 #include "runtime/storage/table.h"
 
 namespace invoicing::comptes {
@@ -47,6 +48,23 @@ int ongletChoisi(const QString &choix)
     bool ok = false;
     const int n = rt::db::trimRight(choix).toInt(&ok);
     return ok && n >= 3 && n <= 10 ? n - 3 : 0;
+}
+
+bool offreUnCompte(rt::db::Table &plan, const QString &prefixe, const QString &exemple)
+{
+    plan.record().clear();
+    plan.setText(QStringLiteral("COMPTE"), prefixe);
+    const bool trouve = plan.setFromBuffer(QStringLiteral("KEY_COMPTE")) == rt::db::kOk && plan.next() == rt::db::kOk &&
+                        plan.text(QStringLiteral("COMPTE")).startsWith(prefixe);
+    plan.record().clear();
+    if (!trouve)
+        rt::msg::show(QStringLiteral("Plan comptable"),
+                      QStringLiteral("Le plan comptable n'a aucun compte commençant par %1.||Créez-le d'abord (par "
+                                     "exemple %2) :|Paramétrage > Paramétrage comptabilité > Gestion du plan "
+                                     "comptable.")
+                          .arg(prefixe, exemple),
+                      rt::msg::Icon::Exclamation);
+    return trouve;
 }
 
 } // namespace invoicing::comptes

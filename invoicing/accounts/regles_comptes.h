@@ -5,6 +5,7 @@
 #include "runtime/decimal.h"
 #include "runtime/list/condition.h"
 #include "runtime/storage/record.h"
+#include "runtime/storage/table.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,5 +34,12 @@ rt::list::Cond conditionOnglet(const rt::db::TableDecl &plan, int onglet);
 // The tab a caller's choice of the older kind names: "3" is "Classe 1" …
 // "10" "Classe 8" (the class plus 2); any other text the first tab.
 int ongletChoisi(const QString &choix);
+
+// Whether the chart (`plan`: the chart or one of its aliases, open) holds an
+// account whose number begins with `prefixe`. When it holds none, the user
+// is told which account to create first and where (`exemple`, for instance
+// "4456600 TVA déductible"), rather than being shown an empty picker that
+// cannot add one. The record buffer is left cleared.
+bool offreUnCompte(rt::db::Table &plan, const QString &prefixe, const QString &exemple);
 
 } // namespace invoicing::comptes

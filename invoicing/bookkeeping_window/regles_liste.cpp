@@ -2,6 +2,8 @@
 
 #include "common/tables/declarations.h"
 
+#include <algorithm>
+
 namespace invoicing::liste {
 
 using rt::list::Cond;
@@ -146,7 +148,19 @@ bool cameraVisible(const QString &journal, const QString &compte)
 
 QString cheminExport(const QString &cheminCompta, int annee)
 {
-    return cheminCompta.trimmed() + u'\\' + QString::number(annee);
+    // Choosing a year in the list of fiscal years makes the accounting
+    // folder that year's own folder ("Comptabilite\2026"): its year gives way
+    // to the year chosen here rather than getting it a second time.
+    QString dossier = cheminCompta.trimmed();
+    if (dossier.isEmpty())
+        dossier = QStringLiteral("Comptabilite");
+    const qsizetype separateur = std::max(dossier.lastIndexOf(u'\\'), dossier.lastIndexOf(u'/'));
+    const QString dernier = dossier.mid(separateur + 1);
+    const bool dossierAnnee = separateur >= 0 && dernier.size() == 4 &&
+                              std::all_of(dernier.begin(), dernier.end(), [](QChar c) { return c.isDigit(); });
+    if (dossierAnnee)
+        dossier.truncate(separateur);
+    return dossier + u'\\' + QString::number(annee);
 }
 
 } // namespace invoicing::liste

@@ -71,7 +71,9 @@ Refus refusAjout();
 // The camera button: outside treasury journals, on a line booked on an
 // account of classes 6 to 9.
 bool cameraVisible(const QString &journal, const QString &compte);
-// The export folder of a year: the accounting folder clipped, "\" and the year.
+// The export folder of a year: the accounting folder clipped ("Comptabilite"
+// when blank, without the year folder a chosen fiscal year gave it), "\" and
+// the year.
 QString cheminExport(const QString &cheminCompta, int annee);
 
 } // namespace invoicing::liste

@@ -3,6 +3,7 @@
 #include "invoicing/frame/invoicing_globals.h"
 
 #include "common/frame/stop_texts.h"
+#include "common/tables/compta_conventions.h"
 #include "common/tables/declarations.h"
 
 #include "runtime/date.h"
@@ -37,9 +38,28 @@ int lireFiscalite(Table &fsc)
     return fsc.add();
 }
 
+// The code of the first sales journal, blank when there is none: a year
+// created here can post its invoices at once.
+QString premierJournalDeVente(rt::db::TableSet &tables)
+{
+    Table &jrx = tables[common::JOURNAUX()];
+    const bool ouvert = jrx.isOpen();
+    if (!ouvert && jrx.open() != rt::db::kOk)
+        return {};
+    jrx.record().clear();
+    jrx.setText(QStringLiteral("TYPEJOURNAL"), common::JOURNAL_VENTES);
+    QString code;
+    if (jrx.setFromBuffer(QStringLiteral("KEY_TYPEJOURNAL")) == rt::db::kOk && jrx.next() == rt::db::kOk &&
+        jrx.text(QStringLiteral("TYPEJOURNAL")).trimmed() == common::JOURNAL_VENTES)
+        code = jrx.text(QStringLiteral("CODEJOURNAL")).trimmed();
+    if (!ouvert)
+        jrx.close();
+    return code;
+}
+
 // The first fiscal year at or after `annee`, else today's civil year
-// (added when missing).
-int lireExercice(Table &exc, int annee, const QDate &aujourdhui)
+// (added when missing, with the first sales journal).
+int lireExercice(rt::db::TableSet &tables, Table &exc, int annee, const QDate &aujourdhui)
 {
     exc.record().clear();
     exc.setInteger(QStringLiteral("ANNEE"), annee);
@@ -59,6 +79,8 @@ int lireExercice(Table &exc, int annee, const QDate &aujourdhui)
     exc.setInteger(QStringLiteral("DATEDEBUT"), rt::date::fromYmd(civile, 1, 1));
     exc.setInteger(QStringLiteral("DATEFIN"), rt::date::fromYmd(civile, 12, 31));
     exc.setText(QStringLiteral("FLAGCLOTURE"), QStringLiteral("N"));
+    const QString journal = premierJournalDeVente(tables);
+    exc.setText(QStringLiteral("JOURNALVENTE"), journal);
     return exc.add();
 }
 
@@ -76,7 +98,7 @@ QString lireFiscaliteEtExercice(rt::db::TableSet &tables, const QDate &aujourdhu
     const int annee = anneeUtilisee(fsc.text(QStringLiteral("DERNIEREXERCICEUTILISE")), aujourdhui.year());
 
     Table &exc = tables[common::EXERCICESCOMPTABLES()];
-    if (lireExercice(exc, annee, aujourdhui) != rt::db::kOk)
+    if (lireExercice(tables, exc, annee, aujourdhui) != rt::db::kOk)
         return common::texteArret(exc, QStringLiteral(" Next Exercice"), false);
     // The year of the record taken: new lines and pieces must not mix the
     // year asked for with another year's dates.
@@ -108,7 +130,7 @@ int lirePremiereFiscalite(Table &fsc) { return lireFiscalite(fsc); }
 QString reprendreExercice(rt::db::TableSet &tables, int annee, const QDate &aujourdhui)
 {
     Table &exc = tables[common::EXERCICESCOMPTABLES()];
-    if (lireExercice(exc, annee, aujourdhui) != rt::db::kOk)
+    if (lireExercice(tables, exc, annee, aujourdhui) != rt::db::kOk)
         return common::texteArret(exc, QStringLiteral(" Next Exercice"), false);
     prendreExercice(exc);
     return {};

@@ -1,5 +1,6 @@
 #include "invoicing/frame/invoicing_program.h"
 
+#include "invoicing/accounts/donnees_depart.h"
 #include "invoicing/bookkeeping/declencheurs_gestion.h"
 #include "invoicing/frame/exercice.h"
 #include "invoicing/frame/invoicing_globals.h"
@@ -86,8 +87,15 @@ rt::Task<> Main(rt::Context &ctx)
     // entry lines' audit log) until the program ends.
     DeclencheursGestion declencheurs;
     QString manquante;
-    if (common::creerDonneesGestion(&manquante) != rt::db::kOk)
+    std::vector<const rt::db::TableDecl *> creees;
+    if (common::creerDonneesGestion(&manquante, &creees) != rt::db::kOk)
         rt::msg::stop(QStringLiteral("Les fichiers de la gestion n'ont pas pu être créés (table %1).").arg(manquante));
+    // A first start: the chart, journals and VAT codes an invoice needs.
+    // Without them the program still works; the user creates them by hand.
+    if (const QString echec = comptes::ecrireDonneesDeDepart(tables, creees); !echec.isEmpty())
+        rt::msg::show(QStringLiteral("ATTENTION"),
+                      QStringLiteral("Les données de départ n'ont pas pu être écrites (table %1).").arg(echec),
+                      rt::msg::Icon::Exclamation);
 
     {
         common::OpenTables enUsage(ctx,

@@ -83,7 +83,12 @@ FenetreFacturation::FenetreFacturation(rt::Context &ctx, common::EnregistrementP
     rt::win::refreshAfterResize(ctx_, this, [this] { REFRESHWINDOW(); });
 
     timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, [this] { majBarreEtat(QDateTime::currentDateTime()); });
+    // The year in use follows the windows that change it (the list of fiscal
+    // years, the bookkeeping window, the company settings) within a second.
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        majBarreEtat(QDateTime::currentDateTime());
+        majExercice();
+    });
     majBarreEtat(QDateTime::currentDateTime());
     timer_.start();
     REFRESHWINDOW();
@@ -287,8 +292,13 @@ void FenetreFacturation::REFRESHWINDOW()
     setWindowTitle(u("ZEMB-Facturation ") + version + u("  (Niveau utilisateur : ") +
                    common::FLAG_UTILISATEUR.trimmed() + u(")"));
     setWindowIcon(rt::icons::icon(kIcone));
-    exercice_->setText(QStringLiteral("%1").arg(DERNIEREXERCICEUTILISE, 4, 10, QLatin1Char('0')));
+    majExercice();
     update();
+}
+
+void FenetreFacturation::majExercice()
+{
+    exercice_->setText(QStringLiteral("%1").arg(DERNIEREXERCICEUTILISE, 4, 10, QLatin1Char('0')));
 }
 
 void FenetreFacturation::majBarreEtat(const QDateTime &now)
@@ -318,6 +328,8 @@ void FenetreFacturation::ouvertureFenetre()
     common::THREAD_SIDEPANEL = common::startProcedure(ctx_.contexts(), QStringLiteral("MenuGauche"));
     const bool developpeur = common::FLAG_UTILISATEUR.trimmed().toUpper() == kNiveauDeveloppeur;
     commande(QStringLiteral("?UTILITAIRESOUTILSDEVELOPPEMENT"))->setVisible(developpeur);
+    // "Débug" shows the program's inner values: for the developer only.
+    commande(QStringLiteral("?REGION1"))->setVisible(developpeur);
     if (!conditionsAcceptees(parametres_.table().text(QStringLiteral("FLAG_ACCEPTATION"))))
         ctx_.spawn(common::callProcedure(ctx_, QStringLiteral("RECOMMANDATIONS")));
     REFRESHWINDOW();

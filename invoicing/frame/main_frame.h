@@ -50,6 +50,7 @@ public:
 
     void REFRESHWINDOW();
     void majBarreEtat(const QDateTime &now);
+    void majExercice(); // the toolbar's year in use
     // Paramétrage and Utilitaires are locked while more than two contexts run.
     void appliquerNombreContextes(int count);
 

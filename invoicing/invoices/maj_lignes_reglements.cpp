@@ -2,6 +2,7 @@
 // the buffer its caller hands it and writes nothing.
 #include "invoicing/invoices/maj_factures.h"
 
+#include "invoicing/accounts/regles_comptes.h"
 #include "invoicing/invoices/amorcage.h"
 #include "invoicing/invoices/montants.h"
 
@@ -84,7 +85,18 @@ public:
         f->addRow(QStringLiteral("Quantité :"), quantite);
         auto *article = nomme(new QLineEdit(this), "ARTICLE");
         bindText(article, s("ARTICLE"));
-        f->addRow(s("Article :"), article);
+        // The field holds a few characters only: how many are used shows, so
+        // that a longer text is not cut unseen.
+        auto *limite = nomme(new QLabel(this), "ARTICLE_LIMITE");
+        const auto compter = [article, limite] {
+            limite->setText(QStringLiteral("%1 / %2 caractères").arg(article->text().size()).arg(article->maxLength()));
+        };
+        connect(article, &QLineEdit::textChanged, limite, compter);
+        compter();
+        auto *ligneArticle = new QHBoxLayout;
+        ligneArticle->addWidget(article, 1);
+        ligneArticle->addWidget(limite);
+        f->addRow(s("Article :"), ligneArticle);
         auto *prix = nomme(new QLineEdit(this), "PU_TTC");
         bindNumber(prix, s("PU_TTC"));
         f->addRow(s("P.U. TTC :"), prix);
@@ -150,6 +162,9 @@ private:
     // A sales account of class 7, by the chart's picker.
     rt::Task<> choisirCompte()
     {
+        if (!comptes::offreUnCompte(tableOf(common::PLANCOMPTABLE1_ALIAS()), s("7"),
+                                    QStringLiteral("7070000 Ventes de marchandises")))
+            co_return;
         common::ListCall appel;
         appel.filter = rt::list::Cond::firstLetter(rt::list::field(common::PLANCOMPTABLE1_ALIAS(), s("COMPTE")), u'7');
         context().GLOBALREQUEST = rt::request::Select;

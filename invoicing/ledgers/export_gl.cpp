@@ -25,7 +25,7 @@ compta::Resultat refus(const QString &texte) { return compta::Resultat{kTitre, t
 // previous copy only once it is whole.
 QString copier(const QString &source, const QString &dossier)
 {
-    const QString d = QDir::isAbsolutePath(dossier) ? dossier : rt::paths::resolve(dossier);
+    const QString d = QFileInfo(cheminCopie(source, dossier)).path();
     if (!QDir().mkpath(d))
         return QStringLiteral("Le dossier d'exportation %1 ne peut pas être créé.").arg(QDir::toNativeSeparators(d));
     QFile in(source);
@@ -38,6 +38,12 @@ QString copier(const QString &source, const QString &dossier)
 }
 
 } // namespace
+
+QString cheminCopie(const QString &fichier, const QString &dossierExport)
+{
+    const QString d = dossierExport.trimmed();
+    return QDir(QDir::isAbsolutePath(d) ? d : rt::paths::resolve(d)).filePath(QFileInfo(fichier).fileName());
+}
 
 QStringList enteteExportCsv()
 {

@@ -14,6 +14,10 @@ namespace invoicing::ledgers {
 
 QStringList enteteExportCsv();
 
+// Where the copy of `fichier` goes in the export folder `dossierExport`
+// (relative to the program folder when not absolute).
+QString cheminCopie(const QString &fichier, const QString &dossierExport);
+
 // `fichier`: the file to write; `dossierExport`: blank for no copy.
 // On success `texte` tells the lines written.
 compta::Resultat exporterLignes(rt::db::TableSet &tables, const Periode &periode, const QString &fichier,

@@ -19,6 +19,7 @@
 #include "runtime/window.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -63,13 +64,17 @@ rt::Task<QString> choisirCompte(rt::Context &ctx, QChar classe)
     co_return compte;
 }
 
-// The refusal told, or "Exportation terminée".
-void direExport(const compta::Resultat &r)
+// The refusal told, or "Exportation terminée" with the files written.
+void direExport(const compta::Resultat &r, const QStringList &fichiers)
 {
-    if (!r.ok())
+    if (!r.ok()) {
         compta::dire(r);
-    else
-        rt::msg::show(s("Exportation"), s("Exportation terminée"), rt::msg::Icon::Information);
+        return;
+    }
+    QStringList lignes{s("Exportation terminée"), QString()};
+    for (const QString &f : fichiers)
+        lignes << QDir::toNativeSeparators(f);
+    rt::msg::show(s("Exportation"), lignes.join(u'|'), rt::msg::Icon::Information);
 }
 
 } // namespace
@@ -93,13 +98,16 @@ Periode periodeCourante(rt::db::TableSet &tables)
 rt::Task<> Export_GL_CSV(rt::Context &ctx)
 {
     auto &tables = ctx.local<rt::db::TableSet>();
+    const QString fichier = rt::paths::resolve(s("Fichiers\\Export_GL.csv"));
     compta::Resultat r;
     {
         rt::win::BusyCursor attente;
-        r = exporterLignes(tables, periodeCourante(tables), rt::paths::resolve(s("Fichiers\\Export_GL.csv")),
-                           CHEMINCOMPTAEXPORT);
+        r = exporterLignes(tables, periodeCourante(tables), fichier, CHEMINCOMPTAEXPORT);
     }
-    direExport(r);
+    QStringList fichiers{fichier};
+    if (!CHEMINCOMPTAEXPORT.trimmed().isEmpty())
+        fichiers << cheminCopie(fichier, CHEMINCOMPTAEXPORT);
+    direExport(r, fichiers);
     co_return;
 }
 
@@ -151,7 +159,8 @@ public:
         connect(imprimer_, &QPushButton::clicked, this,
                 [this] { ctx_.spawn([](rt::Context &c, Periode p) -> rt::Task<> { co_await imprimerBalance(c, p); }(ctx_, periode_)); });
         connect(exporter_, &QPushButton::clicked, this, [this] {
-            direExport(exporterBalance(ctx_.local<rt::db::TableSet>(), rt::paths::resolve(s("Fichiers\\Balance.csv"))));
+            const QString fichier = rt::paths::resolve(s("Fichiers\\Balance.csv"));
+            direExport(exporterBalance(ctx_.local<rt::db::TableSet>(), fichier), {fichier});
         });
     }
 

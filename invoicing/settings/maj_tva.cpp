@@ -1,7 +1,10 @@
 #include "invoicing/settings/maj_tva.h"
 
+#include "invoicing/accounts/regles_comptes.h"
+
 #include "common/form/form_services.h"
 #include "common/list_call.h"
+#include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
@@ -94,6 +97,13 @@ rt::Task<> FicheTva::choisir(bool debit)
     const QString champ = debit ? QStringLiteral("COMPTE_TVA_DEBIT") : QStringLiteral("COMPTE_TVA_CREDIT");
     const QString actuel = record().text(champ).trimmed();
     rt::db::Table &t = tableOf(plan);
+    {
+        rt::db::TablesInUse enUsage({&t}, [](rt::db::Table &x) { common::CheckOpen(x, 1); });
+        if (!comptes::offreUnCompte(t, debit ? kPrefixeTvaDeductible : kPrefixeTvaCollectee,
+                                    debit ? QStringLiteral("4456600 TVA déductible")
+                                          : QStringLiteral("4457100 TVA collectée")))
+            co_return;
+    }
     t.record().clear();
     t.setText(QStringLiteral("COMPTE"), actuel.isEmpty() ? (debit ? kPrefixeTvaDeductible : kPrefixeTvaCollectee)
                                                           : actuel);

@@ -80,7 +80,18 @@ TEST(ReglesListe, TabsColumnsCameraAndExportFolder)
                    {"TBQ", "6010000", false}, {"AAC", "", false}, {"VVT", "4110000", false}};
     for (const auto &c : cameras)
         EXPECT_EQ(cameraVisible(u(c.journal), u(c.compte)), c.camera) << c.journal << " " << c.compte;
-    EXPECT_EQ(cheminExport(u("C:\\Compta  "), 2026), u("C:\\Compta\\2026"));
+    // The year's folder once: a year chosen in the list of fiscal years
+    // makes the accounting folder that year's folder already; a blank one
+    // is the program's own "Comptabilite".
+    const struct {
+        const char *compta, *attendu;
+        int annee;
+    } chemins[] = {{"C:\\Compta  ", "C:\\Compta\\2026", 2026},
+                   {"Comptabilite\\2026", "Comptabilite\\2026", 2026},
+                   {"Comptabilite\\2025", "Comptabilite\\2026", 2026},
+                   {"", "Comptabilite\\2026", 2026}};
+    for (const auto &c : chemins)
+        EXPECT_EQ(cheminExport(u(c.compta), c.annee), u(c.attendu)) << c.compta;
     EXPECT_EQ(captionsOnglets().size(), kOnglets);
 }
 

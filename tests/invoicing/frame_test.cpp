@@ -233,6 +233,62 @@ TEST_F(InvoicingFrame, TheFrameTheSideBarAndTheWarningUntilAccepted)
     EXPECT_EQ(fenetreOuverte("RECOMMANDATIONS"), nullptr);
 }
 
+// The first start on a folder without the invoicing data writes the rows a
+// first invoice with VAT needs: the year's sales journal, the VAT accounts
+// of the chart and the VAT codes naming them.
+TEST_F(InvoicingFrame, AFirstStartWritesTheStartingRows)
+{
+    remettre(true);
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(invoicing::JOURNALVENTE, QString("VVT"));
+    frame->close();
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 0; }));
+    rt::db::TableSet set;
+    Table &plan = set[common::PLANCOMPTABLE()];
+    ASSERT_EQ(plan.open(), 0);
+    for (const char *compte : {"4456600", "4457100", "4110000", "7070000"}) {
+        plan.record().clear();
+        plan.setText("COMPTE", compte);
+        EXPECT_EQ(plan.get("KEY_COMPTE"), 0) << compte;
+    }
+    Table &tva = set[common::CODESTVA()];
+    ASSERT_EQ(tva.open(), 0);
+    tva.record().clear();
+    tva.setInteger("ID", 1);
+    ASSERT_EQ(tva.get("KEY_ID"), 0);
+    EXPECT_EQ(tva.text("COMPTE_TVA_DEBIT").trimmed(), QString("4456600"));
+    EXPECT_EQ(tva.text("COMPTE_TVA_CREDIT").trimmed(), QString("4457100"));
+}
+
+// "Débug" shows the program's inner values: only the developer level sees it.
+TEST_F(InvoicingFrame, TheDebugButtonIsForTheDeveloperLevelOnly)
+{
+    remettre(true);
+    for (const char *niveau : {"", "vizer"}) {
+        parametrer([&](Table &zmx) { zmx.setText("NIVEAU_UTILISATEUR", niveau); });
+        FenetreFacturation *frame = ouvrirCadre();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->commande("?REGION1")->isVisible(), *niveau != 0) << niveau;
+        frame->close();
+        ASSERT_TRUE(attendre([&] { return contexts->count() == 0; }));
+        remettre(true);
+    }
+}
+
+// The toolbar shows the year in use as soon as a window changes it.
+TEST_F(InvoicingFrame, TheToolbarFollowsTheYearInUse)
+{
+    remettre(true);
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    auto *annee = frame->findChild<QLabel *>("?DERNIEREXERCICEUTILISE");
+    ASSERT_NE(annee, nullptr);
+    EXPECT_EQ(annee->text(), QString::number(invoicing::DERNIEREXERCICEUTILISE));
+    invoicing::DERNIEREXERCICEUTILISE = 2031;
+    EXPECT_TRUE(attendre([&] { return annee->text() == "2031"; }));
+}
+
 // The close box with the box ticked closes without storing.
 TEST_F(InvoicingFrame, TheCloseBoxWithTheBoxTickedStoresNothing)
 {

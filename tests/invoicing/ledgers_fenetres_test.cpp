@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +171,12 @@ TEST_F(FenetresTest, ExportSaysItIsDone)
     invoicing::CHEMINCOMPTAEXPORT.clear();
     EXPECT_TRUE(QFile::exists(rt::paths::resolve(QStringLiteral("Fichiers\\Export_GL.csv"))));
     EXPECT_TRUE(QFile::exists(rt::paths::resolve(QStringLiteral("Export\\Export_GL.csv"))));
+    // The message says where the files went.
+    ASSERT_FALSE(answers.shown().empty());
+    const QString texte = answers.shown().back().text;
+    for (const char *f : {"Fichiers\\Export_GL.csv", "Export\\Export_GL.csv"})
+        EXPECT_TRUE(texte.contains(QDir::toNativeSeparators(rt::paths::resolve(QString::fromLatin1(f)))))
+            << texte.toStdString();
 }
 
 } // namespace

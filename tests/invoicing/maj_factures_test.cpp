@@ -565,6 +565,26 @@ TEST_F(FormulaireFacture, APostedInvoiceIsNeitherChangedNorDeleted)
     EXPECT_TRUE(invoicing::lireDocumentFacture(tables, 43));
 }
 
+// The article holds 30 characters: the form shows how many are used, so a
+// longer text is not cut without the user seeing it.
+TEST_F(FormulaireFacture, TheArticleShowsItsLimit)
+{
+    auto call = formtest::start(contexts, [](rt::Context &ctx) -> rt::Task<> {
+        co_await invoicing::MAJ_LignesFactures(ctx, 0, s("Beagle"));
+    }, rt::request::Insert, [](rt::Context &ctx) { ctx.local<rt::db::TableSet>()[common::LIGNESFACTURES()].record().clear(); });
+    QWidget *l = attendreFenetre("PU_TTC");
+    ASSERT_TRUE(l);
+    auto *limite = dans<QLabel>(l, "ARTICLE_LIMITE");
+    ASSERT_TRUE(limite);
+    EXPECT_EQ(limite->text(), u("6 / 30 caractères"));
+    taper(dans<QLineEdit>(l, "ARTICLE"), u("Chiot Berger Allemand Mâle n° 1 (LOF)"));
+    EXPECT_EQ(dans<QLineEdit>(l, "ARTICLE")->text(), u("Chiot Berger Allemand Mâle n° "));
+    EXPECT_EQ(limite->text(), u("30 / 30 caractères"));
+    testsupport::expectNothingClipped(l);
+    annulerEnfant(l, "PU_TTC");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+}
+
 TEST_F(FormulaireFacture, TheHistoryKeyInEachForm)
 {
     // A first line and a first payment accepted, then a second of each: Ctrl+'

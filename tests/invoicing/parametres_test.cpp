@@ -334,6 +334,36 @@ TEST_F(Parametres, ThePickersOfferOnlyTheVatAccounts)
     EXPECT_EQ(call->response, rt::response::Completed);
 }
 
+// A chart without any deductible-VAT account: the picker, which cannot add
+// one, is not opened empty; the user is told which account to create and
+// where. The collected-VAT account the chart holds is picked as usual.
+TEST_F(Parametres, WithoutAVatAccountThePickerSaysWhatToCreate)
+{
+    compte("4457100", "TVA collectée");
+    auto call = ouvrir("MAJ_TVA", rt::request::Insert);
+    auto *f = formtest::window<FicheTva>(contexts, *call);
+    ASSERT_TRUE(f);
+    answers.answer(rt::msg::Ok, u("Le plan comptable n'a aucun compte commençant par 44566.||Créez-le d'abord (par "
+                                  "exemple 4456600 TVA déductible) :|Paramétrage > Paramétrage comptabilité > "
+                                  "Gestion du plan comptable."));
+    f->choixDebit()->click();
+    formtest::settle();
+    EXPECT_EQ(visible<invoicing::comptes::ListePlanComptable>(), nullptr);
+    EXPECT_EQ(answers.shown().size(), 1u);
+    f->choixCredit()->click();
+    invoicing::comptes::ListePlanComptable *picker = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return (picker = visible<invoicing::comptes::ListePlanComptable>()) != nullptr; }));
+    formtest::settle();
+    picker->selectButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !visible<invoicing::comptes::ListePlanComptable>(); }));
+    formtest::settle();
+    EXPECT_EQ(f->record().text("COMPTE_TVA_CREDIT").trimmed(), QString("4457100"));
+    answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler ?"));
+    f->cancelButton()->click();
+    ASSERT_TRUE(fini(*call));
+}
+
 // --- The company settings ---------------------------------------------------------------
 
 TEST_F(Parametres, OkSetsTheProgramsValuesAndTheStoredYearWhole)

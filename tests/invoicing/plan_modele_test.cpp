@@ -118,6 +118,7 @@ TEST_F(PlanModeleTest, AnImportReplacesTheModelChartInFileOrder)
 {
     data.row(common::PLANCOMPTABLEMODELE(), {{"COMPTE", "99"}, {"INTITULE", "Ancien"}});
     const QString source = fichier("plan.txt", "7;Produits;\r\n601;Achats\r\n\r\n6;Charges;\r\n601;Achats;\r\n");
+    answers.answer(rt::msg::No, u("Importer le plan comptable modèle fourni"));
     files.next(source, "Recherche fichier texte");
     rt::list::Picker *w = demarrer(QStringLiteral("ImportPC"));
     ASSERT_NE(w, nullptr);
@@ -141,11 +142,13 @@ TEST_F(PlanModeleTest, ACancelledImportKeepsThePreviousModelChart)
 {
     data.row(common::PLANCOMPTABLEMODELE(), {{"COMPTE", "41"}, {"INTITULE", "Clients"}});
     // The dialog cancelled: nothing more, no window.
+    answers.answer(rt::msg::No, u("Importer le plan comptable modèle fourni"));
     files.cancel();
     EXPECT_EQ(demarrer(QStringLiteral("ImportPC")), nullptr);
     EXPECT_EQ(modele(), QStringList{"41|Clients"});
 
     // A source that cannot be copied: "ERREUR".
+    answers.answer(rt::msg::No, u("Importer le plan comptable modèle fourni"));
     files.next(folder.file(QStringLiteral("absent.txt")));
     answers.answer(rt::msg::Ok, u("ouverture du fichier"));
     EXPECT_EQ(demarrer(QStringLiteral("ImportPC")), nullptr);
@@ -157,6 +160,7 @@ TEST_F(PlanModeleTest, ACancelledImportKeepsThePreviousModelChart)
     QByteArray gros;
     for (int i = 0; i < 5000; ++i)
         gros += QByteArray::number(600000 + i) + ";Compte;\r\n";
+    answers.answer(rt::msg::No, u("Importer le plan comptable modèle fourni"));
     files.next(fichier("gros.txt", gros));
     rt::ProgressWindow::setStartHook([](rt::ProgressWindow &p) { p.cancelButton()->click(); });
     rt::list::Picker *w = demarrer(QStringLiteral("ImportPC"));
@@ -167,6 +171,7 @@ TEST_F(PlanModeleTest, ACancelledImportKeepsThePreviousModelChart)
 
     // A file of 0 bytes: an empty model chart, and its window.
     rt::ProgressWindow::setStartHook({});
+    answers.answer(rt::msg::No, u("Importer le plan comptable modèle fourni"));
     files.next(fichier("vide.txt", {}));
     w = demarrer(QStringLiteral("ImportPC"));
     ASSERT_NE(w, nullptr);
@@ -176,6 +181,35 @@ TEST_F(PlanModeleTest, ACancelledImportKeepsThePreviousModelChart)
         formtest::settle();
         EXPECT_TRUE(lignes(w).isEmpty());
     }
+    w->close();
+    ASSERT_TRUE(fini());
+}
+
+// The model chart shipped with the program is offered first: "Oui" imports
+// it without a file to look for; "Annuler" ends with nothing changed.
+TEST_F(PlanModeleTest, TheShippedModelChartIsOfferedFirst)
+{
+    data.row(common::PLANCOMPTABLEMODELE(), {{"COMPTE", "41"}, {"INTITULE", "Clients"}});
+    answers.answer(rt::msg::Cancel, u("Importer le plan comptable modèle fourni avec le programme ?"));
+    EXPECT_EQ(demarrer(QStringLiteral("ImportPC")), nullptr);
+    EXPECT_EQ(modele(), QStringList{"41|Clients"});
+
+    answers.answer(rt::msg::Yes, u("Importer le plan comptable modèle fourni avec le programme ?"));
+    rt::list::Picker *w = demarrer(QStringLiteral("ImportPC"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(files.asked().empty());
+    const QStringList importe = modele();
+    ASSERT_FALSE(importe.isEmpty());
+    EXPECT_EQ(importe.front(), u("1|Comptes de capitaux"));
+    EXPECT_TRUE(importe.contains(u("4456600|TVA déductible sur autres biens et services")));
+    EXPECT_TRUE(importe.contains(u("4457100|TVA collectée")));
+    w->close();
+    ASSERT_TRUE(fini());
+    // A second import over the copy left by the first.
+    answers.answer(rt::msg::Yes, u("Importer le plan comptable modèle fourni avec le programme ?"));
+    w = demarrer(QStringLiteral("ImportPC"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(modele(), importe);
     w->close();
     ASSERT_TRUE(fini());
 }
