@@ -441,25 +441,20 @@ TEST_F(Televersement, AccentedPhotoNamesShowOnTheAnimalsPageAndAPathNeverReaches
                                 QStringLiteral("Lune du Val d'Œuvre œ.jpg"), QStringLiteral("a b.jpg")};
     testsupport::KennelData data;
     for (int i = 0; i < photos.size(); ++i) {
-        data.animal({.id = i + 1, .nom = "Chienne", .sexe = "F", .presence = "O", .race = "Berger",
+        data.animal({.id = i + 1, .nom = QStringLiteral("Chienne %1").arg(i), .sexe = "F", .presence = "O", .race = "Berger",
                      .more = {{"PHOTO", photos[i]}}});
         ecrire(folder.file("Photos/" + photos[i]), "photo " + photos[i].toUtf8());
     }
     data.animal({.id = 9, .nom = "Intrus", .sexe = "F", .presence = "O", .race = "Berger",
                  .more = {{"PHOTO", "../admin/config.inc.php"}}});
-    ASSERT_EQ(chaine(20250601), IssueChaine::Terminee);
     {
-        rt::Contexts contexts;
-        FenetreLignesOK *w = demarrer<FenetreLignesOK>(contexts, "MessageLignesOK");
-        ASSERT_NE(w, nullptr);
         testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Yes, QStringLiteral("mettre à jour les photos"))
+        answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
             .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"))
             .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
-        rt::desktop::setOpenHook([](const QUrl &) { return true; });
-        w->boutonContinuer()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 60000));
-        rt::desktop::setOpenHook({});
+        executer("FTP_SITE");
+        ASSERT_EQ(answers.shown().size(), 4u);
     }
     testsupport::PhpServer php(racine.filePath("www/elevage"));
     ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
