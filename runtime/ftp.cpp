@@ -20,8 +20,11 @@ void initialiseOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-QString describe(CURLcode code, const char *detail)
+// What failed, in French. `reply` is the server's last reply code (0 when
+// none), which tells a full hosting space from other refusals.
+QString describe(CURLcode code, long reply)
 {
+    const bool full = reply == 452 || reply == 552;
     switch (code) {
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("Le serveur a refusé l'identification (compte ou mot de passe).");
@@ -35,17 +38,40 @@ QString describe(CURLcode code, const char *detail)
         return QStringLiteral("Le fichier ou le dossier n'existe pas sur le serveur.");
     case CURLE_REMOTE_ACCESS_DENIED:
         return QStringLiteral("Le serveur refuse l'accès au dossier.");
-    case CURLE_UPLOAD_FAILED:
-        return QStringLiteral("Le serveur a refusé l'envoi du fichier.");
     case CURLE_READ_ERROR:
         return QStringLiteral("Le fichier local ne peut être lu.");
     case CURLE_WRITE_ERROR:
         return QStringLiteral("Le fichier reçu ne peut être écrit.");
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        if (full)
+            return QStringLiteral("L'espace d'hébergement du serveur est plein : le fichier n'a pas pu être "
+                                  "enregistré.");
+        if (reply == 426)
+            return QStringLiteral("Le serveur a interrompu la réception du fichier (espace d'hébergement plein "
+                                  "ou connexion coupée).");
+        if (code == CURLE_UPLOAD_FAILED)
+            return QStringLiteral("Le serveur a refusé l'envoi du fichier.");
+        return QStringLiteral("Le fichier n'est pas arrivé en entier : la connexion avec le serveur a été coupée.");
+    case CURLE_QUOTE_ERROR:
+        if (full)
+            return QStringLiteral("L'espace d'hébergement du serveur est plein.");
+        return QStringLiteral("Le serveur a refusé de renommer ou d'effacer le fichier.");
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("La connexion chiffrée (TLS) avec le serveur a échoué.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("Le certificat du serveur n'est pas reconnu : la connexion chiffrée (TLS) est "
+                              "refusée et rien n'a été envoyé en clair.");
     default:
         break;
     }
-    QString text = QString::fromUtf8(detail && *detail ? detail : curl_easy_strerror(code));
-    return QStringLiteral("Erreur de transfert %1 : %2").arg(int(code)).arg(text);
+    if (reply > 0)
+        return QStringLiteral("Le transfert a échoué (erreur %1, réponse du serveur %2).").arg(int(code)).arg(reply);
+    return QStringLiteral("Le transfert a échoué (erreur %1).").arg(int(code));
 }
 
 size_t writeToFile(char *data, size_t size, size_t count, void *file)
@@ -64,6 +90,17 @@ size_t writeToBuffer(char *data, size_t size, size_t count, void *buffer)
 {
     static_cast<QByteArray *>(buffer)->append(data, qsizetype(size * count));
     return size * count;
+}
+
+} // namespace
+
+QString temporaryName(const QString &name) { return name + QStringLiteral(".envoi"); }
+
+namespace {
+
+Result refusedName(const QString &name)
+{
+    return {-1, QStringLiteral("Le nom « %1 » ne peut servir de nom de fichier.").arg(name)};
 }
 
 } // namespace
@@ -94,8 +131,7 @@ struct Session::Impl {
             parts << name;
         for (qsizetype i = 0; i < parts.size(); ++i) {
             if (!isPlainRemoteName(parts[i])) {
-                refused->code = -1;
-                refused->message = QStringLiteral("Le nom « %1 » ne peut servir de nom de fichier.").arg(parts[i]);
+                *refused = refusedName(parts[i]);
                 return {};
             }
             u += QUrl::toPercentEncoding(parts[i]);
@@ -125,6 +161,34 @@ struct Session::Impl {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
         curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L); // passive mode
         curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L); // binary
+        // TLS whenever the server offers it (AUTH TLS before USER), for the
+        // commands and the data; in clear only when it refuses AUTH.
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        if (!server.trustedCertificates.isEmpty()) {
+            const QByteArray ca = QFile::encodeName(server.trustedCertificates);
+            curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData()); // copied by libcurl
+        }
+    }
+
+    // Commands sent in the folder once it is reached (RNFR, DELE...).
+    Result command(const QStringList &folders, const QString &name, const QList<QByteArray> &commands)
+    {
+        Result r;
+        const QByteArray u = url(folders, {}, &r);
+        if (u.isEmpty())
+            return r;
+        if (!isPlainRemoteName(name))
+            return refusedName(name);
+        curl_slist *list = nullptr;
+        for (const QByteArray &c : commands)
+            list = curl_slist_append(list, c.constData());
+        prepare(u);
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTQUOTE, list);
+        r = perform(name);
+        curl_slist_free_all(list);
+        return r;
     }
 
     bool stopped() const { return stop && stop->requested(); }
@@ -171,8 +235,10 @@ struct Session::Impl {
         Result r;
         if (stopped())
             return {kStopped, QStringLiteral("Transfert interrompu.")};
+        long reply = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
         r.code = int(rc);
-        r.message = what.isEmpty() ? describe(rc, error) : what + QStringLiteral(" : ") + describe(rc, error);
+        r.message = what.isEmpty() ? describe(rc, reply) : what + QStringLiteral(" : ") + describe(rc, reply);
         return r;
     }
 };
@@ -201,8 +267,28 @@ Session::~Session()
 Result Session::upload(const QStringList &folders, const QString &name, const QString &localPath,
                        bool createFolders)
 {
+    const Result r = uploadTemporary(folders, name, localPath, createFolders);
+    return r.ok() ? publish(folders, name) : r;
+}
+
+Result Session::publish(const QStringList &folders, const QString &name)
+{
+    return d->command(folders, name,
+                      {"RNFR " + temporaryName(name).toUtf8(), "RNTO " + name.toUtf8()});
+}
+
+Result Session::remove(const QStringList &folders, const QString &name)
+{
+    return d->command(folders, name, {"DELE " + name.toUtf8()});
+}
+
+Result Session::uploadTemporary(const QStringList &folders, const QString &name, const QString &localPath,
+                                bool createFolders)
+{
     Result r;
-    const QByteArray u = d->url(folders, name, &r);
+    if (!isPlainRemoteName(name))
+        return refusedName(name);
+    const QByteArray u = d->url(folders, temporaryName(name), &r);
     if (u.isEmpty())
         return r;
     QFile file(localPath);
@@ -215,7 +301,11 @@ Result Session::upload(const QStringList &folders, const QString &name, const QS
     curl_easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     if (createFolders)
         curl_easy_setopt(d->curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
-    return d->perform(name);
+    r = d->perform(name);
+    // What arrived of a failed transfer goes: it would only take up space.
+    if (!r.ok() && !r.stopped() && r.code != -1)
+        d->command(folders, name, {"DELE " + temporaryName(name).toUtf8()});
+    return r;
 }
 
 Result Session::download(const QStringList &folders, const QString &name, const QString &localPath)

@@ -1,6 +1,11 @@
 #pragma once
-// File transfers with an FTP server through libcurl: upload, download and
-// name listing of one remote folder. The account and password go to the
+// File transfers with an FTP server through libcurl: upload, download,
+// rename, removal and name listing of one remote folder. The session asks
+// the server for TLS (explicit AUTH TLS) and goes on in clear only when the
+// server does not offer it; a server that offers it but whose certificate
+// cannot be trusted is refused, so the password never travels in clear to
+// a server able to encrypt. One session keeps one connection for all its
+// operations. The account and password go to the
 // library only (never into a URL, a file or a log); every folder and file
 // name is one plain name, percent-encoded into the URL, so a name from the
 // data can never reach another folder or add a command.
@@ -27,6 +32,10 @@ struct Server {
     // Seconds allowed to reach the server and get its greeting: a server
     // that cannot be reached is given up after that.
     int connectTimeout = 15;
+    // Certificates (PEM file) trusted besides the system's, for a server
+    // whose certificate comes from an authority of its own; empty: the
+    // system's only.
+    QString trustedCertificates;
 };
 
 // Result::code of an operation ended by the stop request.
@@ -48,9 +57,19 @@ public:
     Session &operator=(const Session &) = delete;
 
     // Sends a local file as `name` into the folder; createFolders makes the
-    // missing folders of the path first.
+    // missing folders of the path first. The file goes up under its
+    // temporary name and replaces `name` only once it arrived whole: a
+    // failed transfer leaves the previous file as it was.
     Result upload(const QStringList &folders, const QString &name, const QString &localPath,
                   bool createFolders);
+    // The first half of upload(): the file lands as temporaryName(name),
+    // removed again when the transfer fails.
+    Result uploadTemporary(const QStringList &folders, const QString &name, const QString &localPath,
+                           bool createFolders);
+    // The second half: temporaryName(name) replaces `name`.
+    Result publish(const QStringList &folders, const QString &name);
+    // Removes `name` from the folder.
+    Result remove(const QStringList &folders, const QString &name);
     // Fetches `name` of the folder into localPath (created or replaced).
     Result download(const QStringList &folders, const QString &name, const QString &localPath);
     // The names in the folder (files and folders alike, without "." and "..").
@@ -60,6 +79,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The name a file travels under until it arrived whole.
+QString temporaryName(const QString &name);
 
 // True when name can be one element of a remote path: not empty, not "." or
 // "..", no '/' or '\\', no control character.

@@ -17,6 +17,7 @@
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
@@ -90,6 +91,13 @@ rt::Task<> siteLocal(rt::Context &ctx, QWidget *fenetre)
             {maquette, QDir::fromNativeSeparators(dossier)}};
         for (const auto &[de, vers] : copies) {
             if (const QString echec = copierDossier(de, vers); !echec.isEmpty()) {
+                rt::msg::show(kTitre, echec, rt::msg::Icon::Exclamation);
+                co_return;
+            }
+        }
+        for (const QString &photos : {rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\photos")),
+                                      QDir::fromNativeSeparators(dossier) + QStringLiteral("/photos")}) {
+            if (const QString echec = retirerPhotosSupprimees(photos); !echec.isEmpty()) {
                 rt::msg::show(kTitre, echec, rt::msg::Icon::Exclamation);
                 co_return;
             }
@@ -178,9 +186,16 @@ FenetreGestionSites::FenetreGestionSites(rt::Context &ctx, QWidget *parent) : QW
     fermer_->setToolTip(QStringLiteral("Fermeture de la fenêtre."));
     fermer_->setStatusTip(fermer_->toolTip());
 
+    // The uploads send only what changed since the server got it; this box
+    // sends everything, for a server changed by other hands.
+    toutRenvoyer_ = new QCheckBox(QStringLiteral("Renvoyer tous les fichiers au serveur, même ceux qui n'ont pas changé"));
+    toutRenvoyer_->setChecked(ctx_.local<OptionsEnvoi>().toutRenvoyer);
+    connect(toutRenvoyer_, &QCheckBox::toggled, this, [this](bool oui) { ctx_.local<OptionsEnvoi>().toutRenvoyer = oui; });
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(titre, 0, Qt::AlignHCenter);
     layout->addLayout(grille);
+    layout->addWidget(toutRenvoyer_);
     layout->addWidget(fermer_, 0, Qt::AlignHCenter);
 
     connect(boutons_[0], &QToolButton::clicked, this, [this] {

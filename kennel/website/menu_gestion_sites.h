@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QPushButton;
 class QToolButton;
 
@@ -29,6 +30,8 @@ public:
     QToolButton *boutonActualites() const { return boutons_[4]; }
     QToolButton *boutonLiens() const { return boutons_[5]; }
     QPushButton *boutonFermer() const { return fermer_; }
+    // Every file sent again by the uploads started here, changed or not.
+    QCheckBox *caseToutRenvoyer() const { return toutRenvoyer_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -39,6 +42,7 @@ private:
     rt::Context &ctx_;
     QToolButton *boutons_[6] = {};
     QPushButton *fermer_;
+    QCheckBox *toutRenvoyer_;
 };
 
 // The actions, in the window's context.

@@ -101,7 +101,8 @@ rt::Task<> MessageLignesOK(rt::Context &ctx)
             const std::pair<QString, QString> copies[] = {
                 {photos, maquette}, {maquette, QDir::fromNativeSeparators(d) + QStringLiteral("/photos")}};
             for (const auto &[de, vers] : copies)
-                if (const QString echec = copierDossier(de, vers); !echec.isEmpty()) {
+                if (QString echec = copierDossier(de, vers); !echec.isEmpty() ||
+                                                             !(echec = retirerPhotosSupprimees(vers)).isEmpty()) {
                     rt::msg::show(kTitreMaj, echec, rt::msg::Icon::Exclamation);
                     co_return;
                 }
@@ -109,10 +110,14 @@ rt::Task<> MessageLignesOK(rt::Context &ctx)
         std::vector<Envoi> envois = arbre(photos, {QStringLiteral("photos")});
         for (Envoi &e : arbre(images, {QStringLiteral("images")}))
             envois.push_back(std::move(e));
+        // Data that names photos not on the server would show broken images.
         const bool fait = co_await televerser(ctx, *frais, std::move(envois));
-        (void)fait;
+        if (!fait)
+            co_return;
     }
     co_await common::callProcedure(ctx, QStringLiteral("FTP_LIGNES"));
+    if (ctx.GLOBALRESPONSE == rt::response::Cancelled)
+        co_return;
     // The remote install page, when the site has an address.
     const std::optional<rt::db::Record> apres = relireParametres(ctx, kTitreMaj);
     if (const QString adresse = apres ? champ(*apres, "SITE_URL_DISTANT").trimmed() : QString(); !adresse.isEmpty())

@@ -13,7 +13,9 @@
 #include "runtime/storage/tableset.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -116,30 +118,125 @@ std::vector<Envoi> arbre(const QString &local, const QStringList &distant)
 BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
                    std::shared_ptr<rt::StopRequest> stop)
 {
+    return envoyer(serveur, racine, envois, {}, std::move(stop));
+}
+
+BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
+                   const QStringList &suppressions, std::shared_ptr<rt::StopRequest> stop)
+{
     BilanEnvoi bilan;
     rt::ftp::Session session(serveur, stop);
+    const auto chemin = [](const Envoi &e) { return (e.dossiers + QStringList{e.nom}).join(u'/'); };
+    // 1. Every file under its temporary name: the site on line stays whole
+    // until all of them have arrived.
     for (std::size_t i = 0; i < envois.size(); ++i) {
         const Envoi &e = envois[i];
-        const QString chemin = (e.dossiers + QStringList{e.nom}).join(u'/');
-        const rt::ftp::Result r = session.upload(racine + e.dossiers, e.nom, e.local, true);
+        const rt::ftp::Result r = session.uploadTemporary(racine + e.dossiers, e.nom, e.local, true);
         if (r.ok())
             continue;
-        if (r.stopped()) {
-            bilan.interrompu = true;
-            for (std::size_t j = i; j < envois.size(); ++j)
-                bilan.echecs << (envois[j].dossiers + QStringList{envois[j].nom}).join(u'/') +
-                                    QStringLiteral(" : non envoyé (transfert interrompu)");
-            break;
-        }
-        bilan.echecs << chemin + QStringLiteral(" : ") + r.message;
-        if (echecDuServeur(r.code)) {
-            for (std::size_t j = i + 1; j < envois.size(); ++j)
-                bilan.echecs << (envois[j].dossiers + QStringList{envois[j].nom}).join(u'/') +
-                                    QStringLiteral(" : non envoyé");
-            break;
-        }
+        bilan.interrompu = r.stopped();
+        if (!bilan.interrompu)
+            bilan.echecs << chemin(e) + QStringLiteral(" : ") + r.message;
+        for (std::size_t j = bilan.interrompu ? i : i + 1; j < envois.size(); ++j)
+            bilan.echecs << chemin(envois[j]) + (bilan.interrompu ? QStringLiteral(" : non envoyé (transfert interrompu)")
+                                                                  : QStringLiteral(" : non envoyé"));
+        // The files already arrived go again: nothing of this run is published.
+        if (!bilan.interrompu && !echecDuServeur(r.code))
+            for (std::size_t j = 0; j < i; ++j)
+                session.remove(racine + envois[j].dossiers, rt::ftp::temporaryName(envois[j].nom));
+        return bilan;
+    }
+    // 2. Each file replaces the previous one.
+    for (const Envoi &e : envois) {
+        const rt::ftp::Result r = session.publish(racine + e.dossiers, e.nom);
+        if (r.ok())
+            bilan.publies << chemin(e);
+        else
+            bilan.echecs << chemin(e) + QStringLiteral(" : ") + r.message;
+    }
+    // 3. The files deleted in the program go from the server.
+    for (const QString &c : suppressions) {
+        QStringList dossiers = c.split(u'/');
+        const QString nom = dossiers.takeLast();
+        const rt::ftp::Result r = session.remove(racine + dossiers, nom);
+        // A refused DELE (libcurl 21) is a file already gone, removed by hand.
+        if (r.ok() || r.code == 21)
+            bilan.supprimes << c;
+        else
+            bilan.echecs << c + QStringLiteral(" : non effacé : ") + r.message;
     }
     return bilan;
+}
+
+Empreinte empreinte(const QString &local)
+{
+    QFile f(local);
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
+        return {};
+    return {f.size(), h.result().toHex()};
+}
+
+QString cleManifeste(const rt::ftp::Server &serveur, const QStringList &racine)
+{
+    return QStringLiteral("%1@%2:%3/%4").arg(serveur.user, serveur.host).arg(serveur.port).arg(racine.join(u'/'));
+}
+
+namespace {
+
+QString fichierManifeste() { return rt::paths::resolve(QStringLiteral("Fichiers/site_distant.txt")); }
+const QString kEnteteManifeste = QStringLiteral("ZembKennel site distant\t");
+
+} // namespace
+
+Manifeste lireManifeste(const QString &cle)
+{
+    Manifeste m;
+    QFile f(fichierManifeste());
+    if (!f.open(QIODevice::ReadOnly))
+        return m;
+    const QStringList lignes = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    if (lignes.isEmpty() || lignes[0] != kEnteteManifeste + cle)
+        return m;
+    for (qsizetype i = 1; i < lignes.size(); ++i) {
+        const QStringList champs = lignes[i].split(u'\t');
+        bool ok = false;
+        if (champs.size() == 3)
+            if (const qint64 taille = champs[1].toLongLong(&ok); ok)
+                m[champs[0]] = {taille, champs[2].toLatin1()};
+    }
+    return m;
+}
+
+bool ecrireManifeste(const QString &cle, const Manifeste &manifeste)
+{
+    QSaveFile f(fichierManifeste());
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QString texte = kEnteteManifeste + cle + u'\n';
+    for (const auto &[chemin, e] : manifeste)
+        texte += chemin + u'\t' + QString::number(e.taille) + u'\t' + QString::fromLatin1(e.sha1) + u'\n';
+    f.write(texte.toUtf8());
+    return f.commit();
+}
+
+bool photoSupprimee(const QString &chemin)
+{
+    if (!chemin.startsWith(QLatin1String("photos/")))
+        return false;
+    const QString nom = chemin.mid(7);
+    if (!rt::ftp::isPlainRemoteName(nom))
+        return false;
+    return !QFileInfo::exists(rt::paths::resolve(QStringLiteral("Photos")) + u'/' + nom) &&
+           !QFileInfo::exists(rt::paths::resolve(QStringLiteral("Ressources/Maquette_SiteWeb/photos")) + u'/' + nom);
+}
+
+QString retirerPhotosSupprimees(const QString &dossier)
+{
+    for (const QFileInfo &f : QDir(dossier).entryInfoList(QDir::Files | QDir::Hidden))
+        if (photoSupprimee(QStringLiteral("photos/") + f.fileName()) && !QFile::remove(f.filePath()))
+            return QStringLiteral("La photo %1 ne peut être effacée.").arg(QDir::toNativeSeparators(f.filePath()));
+    return {};
 }
 
 void annoncerBilan(const BilanEnvoi &bilan)
@@ -153,10 +250,12 @@ void annoncerBilan(const BilanEnvoi &bilan)
     QStringList lignes = bilan.echecs.mid(0, kMax);
     if (bilan.echecs.size() > kMax)
         lignes << QStringLiteral("… et %1 autres fichiers.").arg(bilan.echecs.size() - kMax);
-    rt::msg::show(kTitreFtp,
-                  QStringLiteral("Le transfert n'a pas abouti pour %1 fichier(s) :||").arg(bilan.echecs.size()) +
-                      lignes.join(u'|'),
-                  rt::msg::Icon::Hand);
+    QString texte = QStringLiteral("Le transfert n'a pas abouti pour %1 fichier(s) :||").arg(bilan.echecs.size()) +
+                    lignes.join(u'|');
+    if (bilan.publies.isEmpty())
+        texte += QStringLiteral("||Aucun fichier n'a été remplacé sur le serveur : le site en ligne reste tel qu'il "
+                                "était.");
+    rt::msg::show(kTitreFtp, texte, rt::msg::Icon::Hand);
 }
 
 bool ouiNon(const QString &titre, const QString &texte, rt::msg::Icon icone)
@@ -183,11 +282,11 @@ std::optional<rt::db::Record> relireParametres(rt::Context &ctx, const QString &
     return t.record();
 }
 
-rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois)
+rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois, bool toujours)
 {
     const rt::ftp::Server serveur = serveurSite(zmx);
     if (serveur.host.isEmpty())
-        co_return false;
+        co_return true;
     QStringList racine;
     QString refus;
     if (!dossierDistant(zmx.text(QStringLiteral("ZMX:FTP_REPERTOIRE_DISTANT")), &racine, &refus)) {
@@ -196,14 +295,44 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
     }
     auto bilan = std::make_shared<BilanEnvoi>();
     auto liste = std::make_shared<std::vector<Envoi>>(std::move(envois));
+    const bool toutRenvoyer = toujours || ctx.local<OptionsEnvoi>().toutRenvoyer;
+    // The photos the program no longer has, among those the server holds.
+    const QString cle = cleManifeste(serveur, racine);
+    auto manifeste = std::make_shared<Manifeste>(lireManifeste(cle));
+    QStringList suppressions;
+    for (const auto &[chemin, e] : *manifeste)
+        if (photoSupprimee(chemin))
+            suppressions << chemin;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     {
-        rt::WorkerWindow fenetre(ctx, QStringLiteral("Veuillez patienter!"), QStringLiteral("Transfert FTP en cours…"),
-                                 [bilan, liste, serveur, racine](std::shared_ptr<rt::StopRequest> stop) {
-                                     *bilan = envoyer(serveur, racine, *liste, std::move(stop));
-                                 });
+        rt::WorkerWindow fenetre(
+            ctx, QStringLiteral("Veuillez patienter!"), QStringLiteral("Transfert FTP en cours…"),
+            [bilan, liste, serveur, racine, manifeste, suppressions, toutRenvoyer](std::shared_ptr<rt::StopRequest> stop) {
+                // Only what changed since the server got it.
+                std::vector<Envoi> changes;
+                std::vector<Empreinte> empreintes;
+                for (Envoi &e : *liste) {
+                    const QString chemin = (e.dossiers + QStringList{e.nom}).join(u'/');
+                    Empreinte x = empreinte(e.local);
+                    if (!toutRenvoyer && x.taille >= 0 && manifeste->count(chemin) && manifeste->at(chemin) == x)
+                        continue;
+                    changes.push_back(std::move(e));
+                    empreintes.push_back(std::move(x));
+                }
+                *bilan = envoyer(serveur, racine, changes, suppressions, std::move(stop));
+                for (std::size_t i = 0; i < changes.size(); ++i) {
+                    const QString chemin = (changes[i].dossiers + QStringList{changes[i].nom}).join(u'/');
+                    if (bilan->publies.contains(chemin))
+                        (*manifeste)[chemin] = empreintes[i];
+                }
+                for (const QString &c : bilan->supprimes)
+                    manifeste->erase(c);
+            });
         co_await ctx.run(fenetre);
     }
+    if ((!bilan->publies.isEmpty() || !bilan->supprimes.isEmpty()) && !ecrireManifeste(cle, *manifeste))
+        bilan->echecs << QStringLiteral("La liste des fichiers du serveur (%1) ne peut être écrite.")
+                             .arg(QDir::toNativeSeparators(rt::paths::resolve(QStringLiteral("Fichiers/site_distant.txt"))));
     QApplication::restoreOverrideCursor();
     annoncerBilan(*bilan);
     co_return bilan->ok();
@@ -215,14 +344,17 @@ using namespace kennel::site;
 
 rt::Task<> FTP_LIGNES(rt::Context &ctx)
 {
+    ctx.GLOBALRESPONSE = rt::response::Cancelled;
     const std::optional<rt::db::Record> zmx = relireParametres(ctx, QStringLiteral("Mise à jour"));
     if (!zmx)
         co_return;
     std::vector<Envoi> envois{{{QStringLiteral("sql")},
                                QStringLiteral("lignes.php"),
                                rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/sql/lignes.php"))}};
-    const bool fait = co_await televerser(ctx, *zmx, std::move(envois));
-    (void)fait;
+    // The caller goes on to the install page only when the data is there.
+    const bool fait = co_await televerser(ctx, *zmx, std::move(envois), true);
+    if (fait)
+        ctx.GLOBALRESPONSE = rt::response::Completed;
 }
 ZK_PROCEDURE(FTP_LIGNES);
 
@@ -248,6 +380,12 @@ rt::Task<> FTP_SITE(rt::Context &ctx)
                 ctx.GLOBALRESPONSE = rt::response::Cancelled;
                 co_return;
             }
+        if (const QString echec = retirerPhotosSupprimees(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos")));
+            !echec.isEmpty()) {
+            rt::msg::show(kTitreFtp, echec, rt::msg::Icon::Exclamation);
+            ctx.GLOBALRESPONSE = rt::response::Cancelled;
+            co_return;
+        }
     }
     // The data first: a chain cancelled or failed leaves nothing sent.
     const IssueChaine issue = co_await MakeSqlReproducteurs(ctx, rt::date::today());
@@ -263,10 +401,13 @@ rt::Task<> FTP_SITE(rt::Context &ctx)
         const QString lignes = QDir::cleanPath(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/sql/lignes.php")));
         std::vector<Envoi> envois = arbre(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb")), {});
         std::erase_if(envois, [&](const Envoi &e) { return QDir::cleanPath(e.local) == lignes; });
+        // A template that did not go up whole is not followed by its data.
         const bool fait = co_await televerser(ctx, *zmx, std::move(envois));
-        (void)fait;
+        if (!fait) {
+            ctx.GLOBALRESPONSE = rt::response::Cancelled;
+            co_return;
+        }
     }
-    ctx.GLOBALRESPONSE = rt::response::Completed;
     co_await FTP_LIGNES(ctx);
 }
 ZK_PROCEDURE(FTP_SITE);
@@ -290,7 +431,7 @@ rt::Task<> FTP_NEWS(rt::Context &ctx)
             co_return;
         }
     std::vector<Envoi> envois{{{QStringLiteral("install")}, QStringLiteral("news.txt"), news}};
-    const bool fait = co_await televerser(ctx, *zmx, std::move(envois));
+    const bool fait = co_await televerser(ctx, *zmx, std::move(envois), true);
     (void)fait;
 }
 ZK_PROCEDURE(FTP_NEWS);

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,19 +51,58 @@ rt::ftp::Server serveurSite(const rt::db::Record &zmx);
 // by path, as sends below `distant` (a missing folder gives none).
 std::vector<Envoi> arbre(const QString &local, const QStringList &distant);
 
-// What a run did: the files that failed, each "name : why", in order.
+// What a run did: the files that failed, each "name : why", in order, and
+// the files now on the server and those removed from it (paths below the
+// remote site folder).
 struct BilanEnvoi {
     QStringList echecs;
+    QStringList publies;
+    QStringList supprimes;
     bool interrompu = false;
     bool ok() const { return echecs.isEmpty() && !interrompu; }
 };
 
-// Sends the files one by one through one session (safe on a worker
-// thread). A failure that concerns the server rather than a file (login
-// refused, server out of reach) ends the run: the files not tried are
-// listed as not sent.
+// Sends the files through one session (safe on a worker thread): each
+// under its temporary name first, and only when all of them arrived whole
+// does each replace the previous file. The first failure ends the run:
+// the files not tried are listed as not sent, those already arrived are
+// removed again, and the site on the server is left as it was.
 BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
                    std::shared_ptr<rt::StopRequest> stop = {});
+
+// Sends, then removes on the server `suppressions` (paths below the remote
+// site folder), once every file was published.
+BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
+                   const QStringList &suppressions, std::shared_ptr<rt::StopRequest> stop);
+
+// What the server holds of the site, as this program sent it: for each
+// path below the remote site folder, the size and SHA-1 of the file sent.
+// Kept in "Fichiers/site_distant.txt" with the server it describes (host,
+// port, account, remote folder): the manifest of another server is empty.
+struct Empreinte {
+    qint64 taille = -1;
+    QByteArray sha1;
+    bool operator==(const Empreinte &) const = default;
+};
+Empreinte empreinte(const QString &local);
+using Manifeste = std::map<QString, Empreinte>;
+QString cleManifeste(const rt::ftp::Server &serveur, const QStringList &racine);
+Manifeste lireManifeste(const QString &cle);
+bool ecrireManifeste(const QString &cle, const Manifeste &manifeste);
+
+// The web-site window's choice, for the uploads of its context: send every
+// file, even those the manifest has unchanged.
+struct OptionsEnvoi {
+    bool toutRenvoyer = false;
+};
+
+// True for a file of a site's photos folder (a path "photos/<name>") that
+// the program no longer has: neither in Photos nor shipped with the
+// template. Such a file is removed from the server and from the copies.
+bool photoSupprimee(const QString &chemin);
+// Removes from a photos folder (the template's, the local site's) the
+// photos deleted in the program. Empty, or why a removal failed.
+QString retirerPhotosSupprimees(const QString &dossier);
 
 // The message after a run: "Transfert Terminé", or the failed files.
 void annoncerBilan(const BilanEnvoi &bilan);
@@ -76,13 +116,22 @@ std::optional<rt::db::Record> relireParametres(rt::Context &ctx, const QString &
 
 // Sends the files under the settings' remote folder on a worker thread
 // while ctx awaits it (busy cursor meanwhile), then tells the outcome.
-// A blank host sends nothing and says nothing (false); a refused remote
-// folder is told and sends nothing (false). True when every file went.
-rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois);
+// Only the files new or changed since the manifest go (all of them when
+// the context's OptionsEnvoi says so, or `toujours` for the small files the
+// install page reads); the photos deleted in the program are removed from
+// the server; the manifest is brought up to date.
+// A blank host sends nothing and says nothing (true: nothing failed); a
+// refused remote folder is told and sends nothing (false). True when every
+// file went.
+rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois,
+                          bool toujours = false);
 
 } // namespace kennel::site
 
-// Registered procedures, run in the caller's context.
+// Registered procedures, run in the caller's context. FTP_LIGNES leaves
+// GLOBALRESPONSE Completed when the data script is on the server (or no
+// server is set), Cancelled otherwise; FTP_SITE leaves it Cancelled when
+// the template or the data did not go up.
 rt::Task<> FTP_LIGNES(rt::Context &ctx);
 rt::Task<> FTP_SITE(rt::Context &ctx);
 rt::Task<> FTP_NEWS(rt::Context &ctx);

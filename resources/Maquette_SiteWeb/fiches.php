@@ -12,8 +12,8 @@ if (!count($l)) {
 }
 $a = $l[0];
 elev_debut($db, elev_nom_complet($a));
-if (trim($a['photo']) !== '') {
-    echo '<p><img src="photos/' . rawurlencode($a['photo']) . '" alt="' . h($a['nom']) . '"></p>';
+if (($photo = elev_url_photo($a['photo'])) !== '') {
+    echo '<p><img src="' . h($photo) . '" alt="' . h($a['nom']) . '"></p>';
 }
 $champs = array(
     'nom' => 'Nom', 'affixe' => 'Affixe', 'race' => 'Race', 'variete' => "Vari\xE9t\xE9", 'poil' => 'Poil',

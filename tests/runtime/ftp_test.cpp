@@ -3,8 +3,12 @@
 // request from another thread ends the wait at once.
 #include "runtime/background.h"
 #include "runtime/ftp.h"
+#include "tests/support/ftp_server.h"
 #include "tests/support/silent_server.h"
 
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -75,4 +79,64 @@ TEST_F(SilentServer, AfterAStopRequestNothingMoreIsSent)
     EXPECT_TRUE(r.stopped());
     QTest::qWait(50);
     EXPECT_FALSE(silent.hasWaitingClient());
+}
+
+// TLS against pyftpdlib with and without it: encrypted whenever the server
+// offers it, in clear only when it does not, and never in clear to a
+// server whose certificate cannot be trusted. (pyftpdlib 1.5 cannot take
+// the TLS data connection libcurl 7.88 opens, so the commands alone are
+// tried here: the removal of a file, with no data connection.)
+TEST(FtpTls, TheSessionEncryptsWhenTheServerOffersTlsAndGoesInClearOnlyWhenItDoesNot)
+{
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls);
+        QTemporaryDir home;
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("d"))));
+        QFile x(home.filePath(QStringLiteral("d/x.txt")));
+        ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+        x.close();
+        testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p@ss"), {.tls = tls});
+        ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
+        rt::ftp::Server server{QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p@ss"), 15,
+                               tls ? ftp.certificate() : QString()};
+        rt::ftp::Session session(server);
+        const rt::ftp::Result r = session.remove({QStringLiteral("d")}, QStringLiteral("x.txt"));
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_FALSE(x.exists());
+        const QStringList events = ftp.events();
+        EXPECT_EQ(events.filter(QRegularExpression(QStringLiteral("^(tls|clair)$"))),
+                  QStringList{tls ? QStringLiteral("tls") : QStringLiteral("clair")});
+    }
+    // The same TLS server with its certificate not trusted: refused before the login.
+    QTemporaryDir home;
+    testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p@ss"), {.tls = true});
+    ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
+    rt::ftp::Session session({QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p@ss")});
+    const rt::ftp::Result r = session.remove({QStringLiteral("d")}, QStringLiteral("x.txt"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.message.contains(QStringLiteral("certificat du serveur n'est pas reconnu"))) << r.message.toStdString();
+    EXPECT_TRUE(ftp.events().filter(QRegularExpression(QStringLiteral("^(tls|clair)$"))).isEmpty());
+}
+
+// One session, one connection, whatever the number of operations; a file
+// goes up under its temporary name and replaces the previous one whole.
+TEST(FtpSession, OneConnectionServesEveryOperation)
+{
+    QTemporaryDir home;
+    testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p"));
+    ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
+    QTemporaryFile local;
+    ASSERT_TRUE(local.open());
+    local.write("données");
+    local.close();
+    rt::ftp::Session session({QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p")});
+    for (const char *n : {"a.txt", "b.txt"})
+        EXPECT_TRUE(session.upload({QStringLiteral("d")}, QLatin1String(n), local.fileName(), true).ok());
+    QStringList names;
+    EXPECT_TRUE(session.list({QStringLiteral("d")}, &names).ok());
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    const QStringList events = ftp.events();
+    EXPECT_EQ(events.count(QStringLiteral("connexion")), 1) << events.join(u' ').toStdString();
+    EXPECT_TRUE(events.contains(QStringLiteral("recu d/a.txt.envoi"))) << events.join(u' ').toStdString();
 }

@@ -1,27 +1,84 @@
 #include "tests/support/ftp_server.h"
 
+#include <QFile>
+
 namespace testsupport {
 
-FtpServer::FtpServer(const QString &home, const QString &user, const QString &password)
+FtpServer::FtpServer(const QString &home, const QString &user, const QString &password, FtpOptions options)
 {
     const char *script = R"(
-import sys
+import errno, os, sys
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.basicConfig(level=logging.ERROR)
+user, password, home, work, quota, tls = sys.argv[1:7]
+quota = int(quota)
+journal = open(os.path.join(work, 'events'), 'a', buffering=1)
+written = [0]
+
+class Quota:
+    def __init__(self, f): self.f = f
+    def write(self, data):
+        written[0] += len(data)
+        if written[0] > quota:
+            raise OSError(errno.ENOSPC, os.strerror(errno.ENOSPC))
+        return self.f.write(data)
+    def __getattr__(self, name): return getattr(self.f, name)
+
+class Fs(AbstractedFS):
+    def open(self, filename, mode):
+        f = super().open(filename, mode)
+        return Quota(f) if quota and ('w' in mode or 'a' in mode) else f
+
+base = FTPHandler
+if tls == '1':
+    from OpenSSL import crypto
+    from pyftpdlib.handlers import TLS_FTPHandler
+    key = crypto.PKey()
+    key.generate_key(crypto.TYPE_RSA, 2048)
+    cert = crypto.X509()
+    cert.get_subject().CN = '127.0.0.1'
+    cert.set_serial_number(1)
+    cert.gmtime_adj_notBefore(-60)
+    cert.gmtime_adj_notAfter(86400)
+    cert.set_issuer(cert.get_subject())
+    cert.set_pubkey(key)
+    cert.add_extensions([crypto.X509Extension(b'subjectAltName', False, b'IP:127.0.0.1'),
+                         crypto.X509Extension(b'basicConstraints', True, b'CA:TRUE')])
+    cert.sign(key, 'sha256')
+    pem = os.path.join(work, 'cert.pem')
+    with open(pem, 'wb') as f:
+        f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, cert))
+        f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
+    base = TLS_FTPHandler
+    base.certfile = pem
+    base.tls_control_required = False
+    base.tls_data_required = True
+
+class Handler(base):
+    def on_connect(self):
+        journal.write('connexion\n')
+    def on_login(self, username):
+        journal.write(('tls' if getattr(self, '_ssl_established', False) else 'clair') + '\n')
+    def on_file_received(self, path):
+        journal.write('recu ' + os.path.relpath(path, home) + '\n')
+
 a = DummyAuthorizer()
-a.add_user(sys.argv[1], sys.argv[2], sys.argv[3], perm='elradfmwMT')
-FTPHandler.authorizer = a
-s = FTPServer(('127.0.0.1', 0), FTPHandler)
+a.add_user(user, password, home, perm='elradfmwMT')
+Handler.authorizer = a
+Handler.abstracted_fs = Fs
+s = FTPServer(('127.0.0.1', 0), Handler)
 print(s.socket.getsockname()[1], flush=True)
 s.serve_forever()
 )";
     process_.setProgram(QStringLiteral("/usr/bin/python3"));
-    process_.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), user, password, home});
+    process_.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), user, password, home, work_.path(),
+                           QString::number(options.quota), options.tls ? QStringLiteral("1") : QStringLiteral("0")});
     process_.start();
-    if (process_.waitForStarted(5000) && process_.waitForReadyRead(10000))
+    if (process_.waitForStarted(5000) && process_.waitForReadyRead(20000))
         port_ = process_.readLine().trimmed().toInt();
 }
 
@@ -32,5 +89,15 @@ FtpServer::~FtpServer()
 }
 
 QString FtpServer::errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+
+QString FtpServer::certificate() const { return work_.filePath(QStringLiteral("cert.pem")); }
+
+QStringList FtpServer::events() const
+{
+    QFile f(work_.filePath(QStringLiteral("events")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
 
 } // namespace testsupport

@@ -1,15 +1,27 @@
 #pragma once
 // A real FTP server on loopback for the transfer tests: pyftpdlib
-// (python3-pyftpdlib), started on a free port over a home folder with one
-// account, stopped with the object.
+// (python3-pyftpdlib, python3-openssl for TLS), started on a free port over
+// a home folder with one account, stopped with the object.
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 namespace testsupport {
 
+struct FtpOptions {
+    // Bytes the account may still write; past them every write fails as
+    // a full disk does (the server answers 426). 0: no limit.
+    qint64 quota = 0;
+    // Explicit TLS offered (AUTH TLS) with a certificate of its own for
+    // 127.0.0.1. A client may still log in in clear (events() tells it),
+    // but its data must go encrypted.
+    bool tls = false;
+};
+
 class FtpServer {
 public:
-    FtpServer(const QString &home, const QString &user, const QString &password);
+    FtpServer(const QString &home, const QString &user, const QString &password, FtpOptions options = {});
     ~FtpServer();
     FtpServer(const FtpServer &) = delete;
     FtpServer &operator=(const FtpServer &) = delete;
@@ -17,8 +29,15 @@ public:
     int port() const { return port_; }
     // What the server said on its error output (why it did not start).
     QString errors();
+    // The certificate the TLS server presents (PEM file), to trust.
+    QString certificate() const;
+    // What the server saw, one line each, in order: "connexion" for each
+    // connection, "recu <path from home>" for each file received whole,
+    // "clair" for a login in clear, "tls" for a login over TLS.
+    QStringList events() const;
 
 private:
+    QTemporaryDir work_;
     QProcess process_;
     int port_ = 0;
 };

@@ -110,3 +110,17 @@ function elev_nom_complet($l)
     }
     return $l['affixe_place'] === 'B' ? $affixe . ' ' . $l['nom'] : $l['nom'] . ' ' . $affixe;
 }
+
+// The address of a photo of photos/, from its name as the breeding program
+// keeps it in the data (Windows-1252): the file on the server is named in
+// UTF-8, so the name is turned to UTF-8 and percent-encoded. A name that
+// is not one plain file name ("..", a separator) gives no address.
+function elev_url_photo($nom)
+{
+    $nom = trim((string)$nom);
+    if ($nom === '' || $nom === '.' || $nom === '..' || strpbrk($nom, "/\\:\0") !== false) {
+        return '';
+    }
+    $utf8 = @iconv('Windows-1252', 'UTF-8', $nom);
+    return $utf8 === false ? '' : 'photos/' . rawurlencode($utf8);
+}

@@ -4,6 +4,7 @@
 #include "kennel/website/televersement.h"
 #include "kennel/website/config_site.h"
 #include "kennel/website/liste_actualites.h"
+#include "kennel/website/menu_gestion_sites.h"
 #include "kennel/website/message_lignes.h"
 #include "runtime/desktop.h"
 #include "runtime/progress.h"
@@ -19,9 +20,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace kennel::site;
 
@@ -40,13 +44,26 @@ struct Televersement : testsupport::SiteFolder {
     {
         SiteFolder::SetUp();
         ASSERT_TRUE(racine.isValid());
-        serveur = std::make_unique<testsupport::FtpServer>(racine.path(), kCompte, kMdp);
-        ASSERT_GT(serveur->port(), 0) << "pyftpdlib (python3-pyftpdlib) did not start: "
-                                      << serveur->errors().toStdString();
-        setSetting("ZMX:FTP_HOTE", QStringLiteral("127.0.0.1:%1").arg(serveur->port()));
+        demarrerServeur({});
         setSetting("ZMX:FTP_COMPTE_UTILISATEUR", kCompte);
         setSetting("ZMX:FTP_MDP", kMdp);
         setSetting("ZMX:FTP_REPERTOIRE_DISTANT", QStringLiteral("/www/elevage"));
+    }
+    // The server over the same home, started afresh with these options.
+    void demarrerServeur(testsupport::FtpOptions options)
+    {
+        serveur.reset();
+        serveur = std::make_unique<testsupport::FtpServer>(racine.path(), kCompte, kMdp, options);
+        ASSERT_GT(serveur->port(), 0) << "pyftpdlib (python3-pyftpdlib) did not start: "
+                                      << serveur->errors().toStdString();
+        setSetting("ZMX:FTP_HOTE", QStringLiteral("127.0.0.1:%1").arg(serveur->port()));
+    }
+    static void ecrire(const QString &chemin, const QByteArray &octets)
+    {
+        QDir().mkpath(QFileInfo(chemin).path());
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(octets);
     }
     QString distant(const QString &chemin) const { return racine.filePath(QStringLiteral("www/elevage/") + chemin); }
 
@@ -362,4 +379,156 @@ TEST_F(SansServeur, TheDataWindowWithoutHostNorAddressOpensNoPageAndSaysNothing)
     }
     rt::desktop::setOpenHook({});
     EXPECT_EQ(ouvertes, 0);
+}
+
+TEST_F(Televersement, AnUploadCutShortLeavesThePreviousSiteWholeAndOpensNoInstallPage)
+{
+    setSetting("ZMX:SITE_URL_DISTANT", QStringLiteral("http://www.valdor.fr"));
+    kennel::site::assurerMaquette();
+    ASSERT_EQ(chaine(20250601), IssueChaine::Terminee);
+    ASSERT_GT(script().size(), 2000);
+    // The site on line, as a previous run left it.
+    ecrire(distant("sql/lignes.php"), "<?php // ancien ?>\r\n");
+    ecrire(distant("photos/ancienne.jpg"), "ancienne");
+    const QStringList avant = fichiers(racine.path());
+    for (const char *f : {"Photos/ondine.jpg", "Photos/rex.jpg"})
+        ecrire(folder.file(f), QByteArray(3000, 'p'));
+    // The space left takes the first photo but not the second; without the
+    // photos, not the data script either.
+    demarrerServeur({.quota = 4000});
+    for (const bool photos : {true, false}) {
+        SCOPED_TRACE(photos);
+        rt::Contexts contexts;
+        FenetreLignesOK *w = demarrer<FenetreLignesOK>(contexts, "MessageLignesOK");
+        ASSERT_NE(w, nullptr);
+        testsupport::MessageAnswers answers;
+        answers.answer(photos ? rt::msg::Yes : rt::msg::No, QStringLiteral("mettre à jour les photos"))
+            .answer(rt::msg::Ok, QStringLiteral("espace d'hébergement plein"));
+        int ouvertes = 0;
+        rt::desktop::setOpenHook([&](const QUrl &) {
+            ++ouvertes;
+            return true;
+        });
+        w->boutonContinuer()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 60000));
+        rt::desktop::setOpenHook({});
+        ASSERT_EQ(answers.shown().size(), 2u);
+        const QString message = answers.shown()[1].text;
+        EXPECT_TRUE(message.contains(photos ? QStringLiteral("photos/rex.jpg : ") : QStringLiteral("sql/lignes.php : ")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("le site en ligne reste tel qu'il était"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("server did not"))) << message.toStdString();
+        EXPECT_EQ(ouvertes, 0);
+        EXPECT_EQ(fichiers(racine.path()), avant);
+        EXPECT_EQ(contenu(distant("sql/lignes.php")), "<?php // ancien ?>\r\n");
+        EXPECT_EQ(contenu(distant("photos/ancienne.jpg")), "ancienne");
+    }
+}
+
+TEST_F(Televersement, AccentedPhotoNamesShowOnTheAnimalsPageAndAPathNeverReachesTheAddress)
+{
+    testsupport::MariaDb &db = testsupport::MariaDb::instance();
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    ASSERT_TRUE(db.freshDatabase("site_photos", "distant", QStringLiteral("d1st")));
+    rt::db::Record zmx(common::PROPRIETAIRES());
+    zmx.setText("ZMX:BASE_SERVEUR_DISTANT", QStringLiteral("127.0.0.1:%1").arg(db.port()));
+    zmx.setText("ZMX:BASE_UTILISATEUR_DISTANT", QStringLiteral("distant"));
+    zmx.setText("ZMX:BASE_MDP_DISTANT", QStringLiteral("d1st"));
+    zmx.setText("ZMX:BASE_NOM_DISTANT", QStringLiteral("site_photos"));
+    kennel::site::assurerMaquette();
+    ASSERT_TRUE(ecrireConfiguration(zmx, Variante::Distante));
+    const QStringList photos = {QStringLiteral("Bella é.jpg"), QStringLiteral("Ça ç.jpg"),
+                                QStringLiteral("Lune du Val d'Œuvre œ.jpg"), QStringLiteral("a b.jpg")};
+    testsupport::KennelData data;
+    for (int i = 0; i < photos.size(); ++i) {
+        data.animal({.id = i + 1, .nom = QStringLiteral("Chienne %1").arg(i), .sexe = "F", .presence = "O", .race = "Berger",
+                     .more = {{"PHOTO", photos[i]}}});
+        ecrire(folder.file("Photos/" + photos[i]), "photo " + photos[i].toUtf8());
+    }
+    data.animal({.id = 9, .nom = "Intrus", .sexe = "F", .presence = "O", .race = "Berger",
+                 .more = {{"PHOTO", "../admin/config.inc.php"}}});
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
+            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"))
+            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+        executer("FTP_SITE");
+        ASSERT_EQ(answers.shown().size(), 4u);
+    }
+    testsupport::PhpServer php(racine.filePath("www/elevage"));
+    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    int status = 0;
+    const QByteArray install = php.get("install/install.php", &status);
+    ASSERT_EQ(status, 200) << install.toStdString();
+    const QRegularExpression img(QStringLiteral("<img src=\"([^\"]*)\""));
+    for (int i = 0; i < photos.size(); ++i) {
+        SCOPED_TRACE(photos[i].toStdString());
+        const QString page = QString::fromLatin1(php.get(QStringLiteral("fiches.php?id=%1").arg(i + 1), &status));
+        const QRegularExpressionMatch m = img.match(page);
+        ASSERT_TRUE(m.hasMatch()) << page.toStdString();
+        const QString adresse = m.captured(1);
+        EXPECT_EQ(adresse, QStringLiteral("photos/") + QString::fromLatin1(QUrl::toPercentEncoding(photos[i])));
+        EXPECT_EQ(php.get(adresse, &status), "photo " + photos[i].toUtf8());
+        EXPECT_EQ(status, 200);
+    }
+    const QByteArray intrus = php.get(QStringLiteral("fiches.php?id=9"), &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(intrus.contains("Intrus")) << intrus.toStdString();
+    EXPECT_FALSE(intrus.contains("<img")) << intrus.toStdString();
+    EXPECT_FALSE(intrus.contains("admin")) << intrus.toStdString();
+}
+
+TEST_F(Televersement, OnlyWhatChangedGoesUpOverOneConnectionAndDeletedPhotosGo)
+{
+    kennel::site::assurerMaquette();
+    const QStringList photos = {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")};
+    for (const QString &p : photos)
+        ecrire(folder.file("Photos/" + p), p.toUtf8());
+    rt::Contexts contexts;
+    FenetreGestionSites *menu = demarrer<FenetreGestionSites>(contexts, "MenuGestionSites");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->caseToutRenvoyer()->text(),
+              QStringLiteral("Renvoyer tous les fichiers au serveur, même ceux qui n'ont pas changé"));
+    // "Mise à jour des données", photos included; what the server received.
+    const auto miseAJour = [&]() -> QStringList {
+        const qsizetype avant = serveur->events().size();
+        FenetreLignesOK *w = nullptr;
+        menu->boutonDonnees()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (w = topLevel<FenetreLignesOK>()) != nullptr; }, 20000));
+        if (!w)
+            return {};
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("mettre à jour les photos"))
+            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"))
+            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+        w->boutonContinuer()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 3 && !topLevel<FenetreLignesOK>(); }, 60000));
+        QTest::qWait(50);
+        return serveur->events().mid(avant);
+    };
+    const QStringList premier = miseAJour();
+    for (const QString &p : photos)
+        EXPECT_TRUE(premier.contains("recu www/elevage/photos/" + rt::ftp::temporaryName(p))) << premier.join(' ').toStdString();
+    EXPECT_EQ(premier.count("connexion"), 2) << "one for the photos, one for the data";
+
+    const QStringList second = miseAJour();
+    EXPECT_TRUE(second.filter("recu www/elevage/photos/").isEmpty()) << second.join(' ').toStdString();
+
+    // A photo deleted, another changed: one sent, one removed.
+    QFile::remove(folder.file("Photos/a.jpg"));
+    ecrire(folder.file("Photos/b.jpg"), "b, retouchée");
+    const QStringList troisieme = miseAJour();
+    EXPECT_EQ(troisieme.filter("recu www/elevage/photos/"), QStringList{"recu www/elevage/photos/" + rt::ftp::temporaryName("b.jpg")});
+    EXPECT_FALSE(QFile::exists(distant("photos/a.jpg")));
+    EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/photos/a.jpg")));
+    EXPECT_EQ(contenu(distant("photos/b.jpg")), "b, retouchée");
+    EXPECT_EQ(contenu(distant("photos/c.jpg")), "c.jpg");
+
+    // On demand, everything again.
+    menu->caseToutRenvoyer()->click();
+    const QStringList quatrieme = miseAJour();
+    EXPECT_EQ(quatrieme.filter("recu www/elevage/photos/").size(), 2) << quatrieme.join(' ').toStdString();
+    menu->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
 }
