@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -197,6 +198,15 @@ QStringList clippedWidgets(QWidget *window, Columns columns)
     if (!window || !window->isVisible())
         return {QStringLiteral("the window is not shown")};
     visit(window, columns, faults);
+    if (window->isWindow()) {
+        // A window without a title shows the program's name instead.
+        const QString caption = window->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName()
+                                                                : window->windowTitle();
+        const int need = rt::win::captionWidth(caption);
+        if (window->width() < need)
+            faults.insert(
+                QStringLiteral("caption '%1' of a window %2 < %3 wide").arg(caption).arg(window->width()).arg(need));
+    }
     return QStringList(faults.begin(), faults.end());
 }
 
