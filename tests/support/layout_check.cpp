@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -198,8 +199,9 @@ QStringList clippedWidgets(QWidget *window, Columns columns)
     if (!window || !window->isVisible())
         return {QStringLiteral("the window is not shown")};
     visit(window, columns, faults);
-    if (window->isWindow()) {
-        // A window without a title shows the program's name instead.
+    // A window shows its title in the title bar; a message box without one
+    // shows the program's name there (a bare widget under test has neither).
+    if (window->isWindow() && (!window->windowTitle().isEmpty() || qobject_cast<QMessageBox *>(window))) {
         const QString caption = window->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName()
                                                                 : window->windowTitle();
         const int need = rt::win::captionWidth(caption);
