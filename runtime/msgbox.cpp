@@ -84,6 +84,10 @@ std::unique_ptr<QMessageBox> makeWindow(const Box &box, QWidget *parent)
     auto mb = std::make_unique<QMessageBox>(qtIcon(box.icon), displayText(box.caption), displayText(box.text),
                                             QMessageBox::NoButton, parent);
     mb->setWindowModality(Qt::ApplicationModal);
+    // Without a caption the window manager shows the program's name: the box
+    // carries it, so that it is made wide enough for it below.
+    if (mb->windowTitle().isEmpty())
+        mb->setWindowTitle(QGuiApplication::applicationDisplayName());
     std::vector<std::pair<QAbstractButton *, int>> made;
     for (const ButtonText &b : kButtons) {
         if (!(box.buttons & b.value))

@@ -22,6 +22,8 @@ rt::Task<> aide(rt::Context &ctx, QString procedure, QString title, QStringList 
     QWidget window(nullptr, Qt::Window);
     window.setObjectName(procedure);
     window.setWindowTitle(title);
+    // Wide enough for the window manager to show the whole caption.
+    window.setMinimumWidth(rt::win::captionWidth(title));
     auto *layout = new QVBoxLayout(&window);
     for (const QString &line : lines) {
         auto *label = new QLabel(line, &window);

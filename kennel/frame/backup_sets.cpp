@@ -218,6 +218,8 @@ FenetreRepriseSauvegardes::FenetreRepriseSauvegardes(rt::Context &ctx, qint64 nu
     : QWidget(parent), ctx_(ctx), n_(numeroLancement)
 {
     setWindowTitle(kTitreReprise);
+    // Wide enough for the window manager to show the whole caption.
+    setMinimumWidth(rt::win::captionWidth(kTitreReprise));
     auto *invite = new QLabel(QStringLiteral("Choisissez le numéro de sauvegarde automatique à reprendre."), this);
     numero_ = new QLineEdit(this);
     numero_->setObjectName(QStringLiteral("NUM_SAUVEGARDE"));

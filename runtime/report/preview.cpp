@@ -1,5 +1,7 @@
 #include "runtime/report/preview.h"
 
+#include "runtime/window.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -152,11 +154,13 @@ TargetChooser::TargetChooser(const std::vector<Target> &offered, QWidget *parent
     }
     auto *box = new QDialogButtonBox(this);
     box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("ok"));
-    box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)
+    box->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("cancel"));
     layout->addWidget(box);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Wide enough for the window manager to show the whole caption.
+    setMinimumWidth(rt::win::captionWidth(windowTitle()));
 }
 
 std::optional<Target> TargetChooser::chosen() const

@@ -1,5 +1,6 @@
 #include "common/sidebar/outlookbar.h"
 #include "common/sidebar/sidebar_icons.h"
+#include "runtime/icons.h"
 #include "tests/common/sidebar_test_util.h"
 #include "tests/support/layout_check.h"
 
@@ -270,12 +271,15 @@ TEST(SideBarWidget, TooltipsOfTasks)
 
 TEST(SideBarWidget, IconsComeFromTheThemeOrOurOwnDrawing)
 {
-    EXPECT_EQ(sidebarThemeName("printer.ico"), "document-print");
-    EXPECT_EQ(sidebarThemeName("Pill_Add.ico"), "list-add");
-    EXPECT_EQ(sidebarThemeName("1Dollard.ico"), "");
+    EXPECT_EQ(rt::icons::themeName("printer.ico"), "document-print");
+    EXPECT_EQ(rt::icons::themeName("Pill_Add.ico"), "list-add");
     EXPECT_TRUE(sidebarIcon("").isNull());
-    EXPECT_FALSE(sidebarIcon("1Dollard.ico").isNull());
-    EXPECT_FALSE(sidebarFallbackIcon("car_add.ico").pixmap(32, 32).isNull());
+    for (const char *name : {"1Dollard.ico", "printer.ico", "car_add.ico"}) {
+        EXPECT_NE(rt::icons::origin(QString::fromLatin1(name)), rt::icons::Origin::Letter) << name;
+        EXPECT_EQ(sidebarIcon(QString::fromLatin1(name)).pixmap(32, 32).toImage(),
+                  rt::icons::icon(QString::fromLatin1(name)).pixmap(32, 32).toImage())
+            << name;
+    }
     EXPECT_EQ(GETICONNAME("book_add.ico"), "book_add_ico");
 }
 

@@ -1,8 +1,10 @@
 #include "runtime/msgbox.h"
 #include "runtime/window.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -79,7 +81,20 @@ TEST(MessageBox, ABoxIsAtLeastAsWideAsItsCaption)
         EXPECT_GE(mb->width(), rt::win::captionWidth(b.caption)) << b.caption.toStdString();
         EXPECT_LE(mb->width(), rt::win::captionWidth(b.caption) + 400) << b.caption.toStdString();
         EXPECT_EQ(mb->windowTitle(), b.caption);
+        testsupport::expectNothingClipped(mb.get());
     }
+}
+
+// A box without a caption would show the program's name in a title bar cut to
+// "ze… nel": it shows that name, whole.
+TEST(MessageBox, ABoxWithoutACaptionShowsTheProgramsNameWhole)
+{
+    const auto mb = rt::msg::makeWindow(
+        {QString(), QString::fromUtf8("Transfert enregistré"), rt::msg::Icon::None, rt::msg::Ok});
+    mb->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mb->windowTitle(), QGuiApplication::applicationDisplayName());
+    testsupport::expectNothingClipped(mb.get());
 }
 
 TEST(MessageBox, TheCaptionRoomGrowsWithTheCaption)

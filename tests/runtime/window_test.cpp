@@ -135,7 +135,7 @@ TEST(Icons, FileNamesMapToThemeNamesOrADrawnIcon)
         {"Eraser.ico", "edit-clear"},   {"Eraser_ico", "edit-clear"},
         {"DATE.ICO", "x-office-calendar"}, {"LOUPE1.ICO", "zoom-in"},
         {"group_add.ico", "list-add"},  {"medal_bronze_delete.ico", "edit-delete"},
-        {"www_page.gif", "internet-web-browser"}, {"chien.ico", ""},
+        {"www_page.gif", "web-browser"}, {"chien.ico", ""},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(rt::icons::themeName(c.file), QString::fromLatin1(c.theme)) << c.file;

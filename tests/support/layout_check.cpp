@@ -6,9 +6,11 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -197,6 +199,16 @@ QStringList clippedWidgets(QWidget *window, Columns columns)
     if (!window || !window->isVisible())
         return {QStringLiteral("the window is not shown")};
     visit(window, columns, faults);
+    // A window shows its title in the title bar; a message box without one
+    // shows the program's name there (a bare widget under test has neither).
+    if (window->isWindow() && (!window->windowTitle().isEmpty() || qobject_cast<QMessageBox *>(window))) {
+        const QString caption = window->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName()
+                                                                : window->windowTitle();
+        const int need = rt::win::captionWidth(caption);
+        if (window->width() < need)
+            faults.insert(
+                QStringLiteral("caption '%1' of a window %2 < %3 wide").arg(caption).arg(window->width()).arg(need));
+    }
     return QStringList(faults.begin(), faults.end());
 }
 

@@ -4,7 +4,9 @@
 // box, radio button or group-box title narrower (or lower) than its text
 // needs, or a child lying outside its parent, is a fault; so is a column of
 // a list whose title is wider than the column (unless the test says the
-// columns are checked elsewhere). Every page of the window's tab widgets is
+// columns are checked elsewhere), or a window narrower than its caption needs
+// in the window manager's title bar (the program's name for a window without
+// a title: a message box, say). Every page of the window's tab widgets is
 // visited in turn (the current page is selected again afterwards).
 #include <QString>
 #include <QStringList>

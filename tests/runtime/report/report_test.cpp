@@ -4,6 +4,7 @@
 #include "runtime/date.h"
 #include "runtime/report/frame.h"
 #include "runtime/report/preview.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/pdf_tools.h"
 
@@ -548,6 +549,12 @@ TEST(ReportWindows, ChooserOffersPrintFirst)
     EXPECT_EQ(ch.chosen(), Target::Printer);
     ch.button(Target::Pdf)->setChecked(true);
     EXPECT_EQ(ch.chosen(), Target::Pdf);
+    // In French and whole, its caption included.
+    auto *cancel = ch.findChild<QPushButton *>(QStringLiteral("cancel"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Annuler"));
+    ch.show();
+    testsupport::expectNothingClipped(&ch);
 }
 
 // The save dialog opens in the folder the run names, else in the current one.
