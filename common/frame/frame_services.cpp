@@ -1,5 +1,6 @@
 #include "common/frame/frame_services.h"
 
+#include "common/url_handler.h"
 #include "common/window_placement.h"
 
 #include "runtime/date.h"
@@ -13,6 +14,7 @@
 #include <QDate>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTime>
 #include <QUrl>
@@ -89,6 +91,17 @@ QString adresseDocumentation()
     const QString saved =
         rt::IniFile(kKennelIni).value(QStringLiteral("Documentation"), QStringLiteral("Adresse")).trimmed();
     return saved.isEmpty() ? QStringLiteral("https://www.zembkennel.example/dokuwiki/") : saved;
+}
+
+void ouvrirAide(QWidget *owner) { URLHANDLER(owner, adresseDocumentation()); }
+
+QPushButton *boutonAide(QWidget *parent)
+{
+    auto *aide = new QPushButton(QStringLiteral("Aide"), parent);
+    aide->setObjectName(QStringLiteral("HELP"));
+    aide->setAutoDefault(false);
+    QObject::connect(aide, &QPushButton::clicked, parent, [parent] { ouvrirAide(parent); });
+    return aide;
 }
 
 bool lancerLanceurSiPresent()

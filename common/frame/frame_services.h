@@ -6,6 +6,7 @@
 #include <QString>
 
 class QDate;
+class QPushButton;
 class QTime;
 class QWidget;
 
@@ -31,6 +32,11 @@ void configurerImprimante(QWidget *parent);
 // The address of the online documentation: the "Adresse" entry of the
 // section "Documentation" of the breeding program's INI file, else our own.
 QString adresseDocumentation();
+// What "Aide" shows in every window that draws it: that documentation.
+// boutonAide(): the button "Aide" (named "HELP", never the default button)
+// that opens it over `parent`.
+void ouvrirAide(QWidget *owner);
+QPushButton *boutonAide(QWidget *parent);
 
 // Starts "zemblaunch" when it lies in the program folder; true when started.
 bool lancerLanceurSiPresent();

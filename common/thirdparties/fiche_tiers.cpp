@@ -43,6 +43,7 @@ rt::form::Options tiersOptions(const TiersVariant &v)
     o.table = &v.table();
     o.otherTables = {&common::AFFIXES(), &common::COMMUNES()};
     o.historyKey = v.history;
+    o.cancelQuestion = rt::form::CancelQuestion::None;
     if (v.supplier) // the supplier form only adds
         o.refused = {{rt::request::Change, 20}, {rt::request::Delete, 21}};
     return o;

@@ -2,6 +2,7 @@
 
 #include "common/form/form_services.h"
 #include "common/opening/checkopen.h"
+#include "common/frame/frame_services.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/conventions.h"
@@ -176,8 +177,7 @@ void FicheReproducteur::build()
     ok->setObjectName(QStringLiteral("OK"));
     auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
     cancel->setObjectName(QStringLiteral("CANCEL"));
-    auto *help = new QPushButton(QStringLiteral("Aide"), this);
-    help->setObjectName(QStringLiteral("HELP"));
+    common::boutonAide(this); // placed with OK and Annuler by placerBoutons()
     boutons_ = new QHBoxLayout;
     top->addLayout(boutons_);
     setOkButton(ok);
@@ -193,7 +193,6 @@ void FicheReproducteur::build()
             return false;
         });
     placerBoutons();
-    connect(help, &QPushButton::clicked, this, [this] { context().spawn(callWindow(QStringLiteral("Aide"))); });
 }
 
 void FicheReproducteur::tailleParDefaut()

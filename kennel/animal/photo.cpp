@@ -30,7 +30,7 @@ namespace kennel::photo {
 namespace {
 
 const QString kTitreDialogue = QStringLiteral("Choisissez une photo.");
-const QString kFiltre = QStringLiteral("Fichiers JPG (*.jpg);;Fichiers GIF (*.gif);;Fichiers BMP (*.bmp);;"
+const QString kFiltreDialogue = QStringLiteral("Fichiers JPG (*.jpg);;Fichiers GIF (*.gif);;Fichiers BMP (*.bmp);;"
                                        "Fichiers PNG (*.png)");
 constexpr int kLargeurPaysage = 1000;
 constexpr int kHauteurPortrait = 750;
@@ -232,7 +232,7 @@ Publication publier(const QString &origine, const Destination &destination)
     return pub;
 }
 
-ZonePhoto::ZonePhoto(QWidget *parent) : QWidget(parent)
+ZonePhoto::ZonePhoto(QWidget *parent) : QWidget(parent), titre_(kTitreDialogue), filtre_(kFiltreDialogue)
 {
     image_ = new QLabel(this);
     image_->setObjectName(QStringLiteral("IMAGE1"));
@@ -282,12 +282,12 @@ void ZonePhoto::afficher(const QString &repPhoto)
 bool ZonePhoto::choisir()
 {
     const QString depart = origine_.isEmpty() ? rt::paths::resolve(kDossierPhotos) : origine_;
-    const QString chemin = rt::files::chooseOpen(this, kTitreDialogue, depart, kFiltre);
+    const QString chemin = rt::files::chooseOpen(this, titre_, depart, filtre_);
     if (chemin.isEmpty())
         return false;
     const QString nom = nomDeFichier(chemin);
     if (const QString refus = refusNomPhoto(nom); !refus.isEmpty()) {
-        avertir(kTitreDialogue, QStringLiteral("Cette photo ne peut pas être retenue : ") + refus +
+        avertir(titre_, QStringLiteral("Cette photo ne peut pas être retenue : ") + refus +
                                     QStringLiteral("|Renommez le fichier puis choisissez-le de nouveau."));
         return false;
     }
@@ -295,7 +295,7 @@ bool ZonePhoto::choisir()
     reader.setAutoTransform(true);
     const QSize taille = reader.read().size();
     if (taille.isEmpty()) {
-        avertir(kTitreDialogue, QStringLiteral("Le fichier ") + nom +
+        avertir(titre_, QStringLiteral("Le fichier ") + nom +
                                     QStringLiteral(" n'est pas une image lisible."));
         return false;
     }

@@ -131,6 +131,12 @@ public:
     // Where the save publishes the picture (by default "Photos" by the
     // usual rule, the site copy from it).
     void setDestination(const Destination &d) { destination_ = d; }
+    // The dialog's caption and file types (the animal form's by default).
+    void setDialogue(const QString &titre, const QString &filtre)
+    {
+        titre_ = titre;
+        filtre_ = filtre;
+    }
 
     QLabel *image() const { return image_; }
     QPushButton *bouton() const { return bouton_; }
@@ -149,6 +155,7 @@ private:
     QString origine_;
     QString nomOuverture_; // REP:PHOTO when the form opened
     Destination destination_;
+    QString titre_, filtre_;
     QString nomAffiche_;
     bool paysage_ = true;
 };

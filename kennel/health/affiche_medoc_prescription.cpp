@@ -100,6 +100,9 @@ const rt::list::PickerDesc &prescriptionsMedicament()
                      animal("Race", "RACE", echantillon::race()),
                      animal("Sexe", "SEXE", QStringLiteral("F")),
                      colonne("Posologie", Ligne, "POSOLOGIE", QStringLiteral("2 comprimés par jour"))};
+        // The origin letter, the id and the four columns of the animal.
+        for (size_t i = 4; i <= 9; ++i)
+            p.columns[i].group = QStringLiteral("Chien");
         p.listTip = QStringLiteral("Browsing the MedocPrecription file");
         p.selectCaption = QStringLiteral("&Select");
         p.selectTip = QStringLiteral("Select the Record");

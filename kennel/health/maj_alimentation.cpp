@@ -1,6 +1,7 @@
 #include "kennel/health/maj_alimentation.h"
 
 #include "common/form/form_services.h"
+#include "common/frame/frame_services.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/declarations.h"
@@ -130,9 +131,13 @@ public:
         grille->setRowStretch(ligne, 1);
         grille->setColumnStretch(1, 1);
 
-        const auto [ok, annuler] = addOkCancel(layout);
+        auto *pied = new QHBoxLayout;
+        layout->addLayout(pied);
+        const auto [ok, annuler] = addOkCancel(pied);
+        QPushButton *aide = common::boutonAide(this);
+        pied->addWidget(aide);
         const std::vector<QWidget *> ordre{calendrier, miseEnService_, type_, marque_, gamme_, preconisee_,
-                                           distribuee_, repas_,    observations_, ok, annuler};
+                                           distribuee_, repas_,    observations_, ok, annuler, aide};
         for (size_t i = 1; i < ordre.size(); ++i)
             setTabOrder(ordre[i - 1], ordre[i]);
     }
@@ -146,6 +151,7 @@ public:
         o.captions[rt::request::Insert] = QStringLiteral("Ajout aliment");
         o.captions[rt::request::Change] = QStringLiteral("Modification aliment");
         o.captions[rt::request::View] = QStringLiteral("View Record");
+        o.cancelQuestion = rt::form::CancelQuestion::None;
         return o;
     }
 

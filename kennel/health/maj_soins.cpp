@@ -1,6 +1,7 @@
 #include "kennel/health/maj_soins.h"
 
 #include "common/form/form_services.h"
+#include "common/frame/frame_services.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/conventions.h"
@@ -139,7 +140,14 @@ public:
                  rt::form::CodeTable{&common::TYPESOINS(), QStringLiteral("LIBELLE"),
                                      v == Variante::Soins ? QStringLiteral("Soin non trouvé!")
                                                           : QStringLiteral("Type de soin non trouvé!"),
-                                     QStringLiteral("Voulez-vous l'ajouter?"), QStringLiteral("Libelle")});
+                                     QStringLiteral("Voulez-vous l'ajouter?"), QStringLiteral("Libelle")})
+            .setCheck([this](bool) {
+                // The form for a given animal blanks the vaccine code as soon
+                // as another type is accepted (the list's form at each refresh).
+                if (variante_ == Variante::Soins2)
+                    effacerVaccinHorsVaccin();
+                return true;
+            });
         f->addRow(QStringLiteral("Type de soin : *"), typeSoin_);
         connect(typeSoin_, &QComboBox::editTextChanged, this, [this](const QString &t) {
             const bool vaccin = soins::estVaccin(t);
@@ -184,6 +192,7 @@ public:
         s.columns = {colonne(QStringLiteral("Médicament"), "NOM", 22), colonne(QStringLiteral("Posologie"), "POSOLOGIE", 34)};
         s.form = [this](rt::Context &c) -> rt::Task<> { co_await ligne(c); };
         lignes_->setDesc(std::move(s));
+        lignes_->deleteButton()->setText(QStringLiteral("Suppression"));
         f->addRow(lignes_);
 
         // "Ordonnances / Commentaires".
@@ -213,7 +222,10 @@ public:
         bindMemo(commentaires, QStringLiteral("COMMENTAIRES")).setRecallable(false);
         g->addRow(QStringLiteral("Commentaires :"), commentaires);
 
-        addOkCancel(main);
+        auto *pied = new QHBoxLayout;
+        main->addLayout(pied);
+        addOkCancel(pied);
+        pied->addWidget(common::boutonAide(this));
     }
 
 protected:
@@ -357,7 +369,13 @@ private:
         const bool vaccin = soins::estVaccin(r.text("TYPESOIN"));
         vaccin_->setEnabled(vaccin && request() != rt::request::View);
         vaccinPrompt_->setEnabled(vaccin);
-        if (!vaccin && variante_ == Variante::Soins && !rt::text::clipped(r.text("TYPEVACCINS")).isEmpty()) {
+        if (variante_ == Variante::Soins)
+            effacerVaccinHorsVaccin();
+    }
+    void effacerVaccinHorsVaccin()
+    {
+        rt::db::Record &r = record();
+        if (!soins::estVaccin(r.text("TYPESOIN")) && !rt::text::clipped(r.text("TYPEVACCINS")).isEmpty()) {
             r.setText("TYPEVACCINS", QString());
             vaccin_->setEditText(QString());
         }

@@ -43,6 +43,7 @@ int RazPeriodicite::tranche()
         d_->commence = true;
         if (int rc = d_->vue.open()) {
             erreur_ = d_->vue.error();
+            lecture_ = true;
             return rc;
         }
     }
@@ -54,6 +55,7 @@ int RazPeriodicite::tranche()
                                       : d_->vue.readFrom(d_->apres, kTranche, true, lu);
     if (rc != 0) {
         erreur_ = d_->vue.error();
+        lecture_ = true;
         return rc;
     }
     if (positions.empty()) {
@@ -70,6 +72,7 @@ int RazPeriodicite::tranche()
         int r = soins_.reget(rt::db::Position{p});
         if (r == rt::db::kRecordNotFound)
             continue; // deleted meanwhile
+        lecture_ = r != rt::db::kOk;
         if (r == rt::db::kOk && soins_.integer("DATERENOUVELLEMENT") < aujourdhui_) {
             soins_.setInteger("PERIODICITE", 0);
             soins_.setInteger("DATERENOUVELLEMENT", 0);
@@ -133,7 +136,7 @@ rt::Task<> RAZ_Periodicite(rt::Context &ctx)
             echec = true;
             const rt::db::Error &e = raz.error();
             common::saveError({e.code, e.text, e.driverCode, e.driverText});
-            common::STANDARDWARNING(15, QStringLiteral("Soins_Alias"));
+            common::STANDARDWARNING(raz.erreurDeLecture() ? 35 : 15, QStringLiteral("Soins_Alias"));
             fenetre.cancelButton()->click();
             return true;
         });

@@ -25,6 +25,8 @@ public:
     // the end of the table or after a failure (erreur() not 0).
     bool suivant();
     int erreur() const { return erreur_.code; }
+    // The failure was a read (else a write).
+    bool erreurDeLecture() const { return lecture_; }
     const rt::db::Error &error() const { return erreur_; }
     qint64 remis() const { return remis_; }
     qint64 lus() const { return lus_; }
@@ -38,6 +40,7 @@ private:
     qint32 aujourdhui_;
     std::unique_ptr<Impl> d_;
     rt::db::Error erreur_;
+    bool lecture_ = false;
     qint64 remis_ = 0;
     qint64 lus_ = 0;
 };

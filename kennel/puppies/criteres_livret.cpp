@@ -3,6 +3,7 @@
 #include "common/procedures.h"
 #include "common/window_placement.h"
 #include "kennel/puppies/livret.h"
+#include "runtime/icons.h"
 #include "runtime/window.h"
 
 #include <QHBoxLayout>
@@ -36,8 +37,8 @@ public:
             u("Si vous élevez plusieurs races, créez autant de sous-répertoires que de races et autant de \"Descriptifs.doc\" "
               "et de \"Conseils.doc\" que de sous-répertoires."),
             u("L'informatique étant très bête, attention à utiliser strictement la même orthographe que le nom de race(s) "
-              "utilisé dans le programme. La gestion des races par le menu \"Paramètres\" crée automatiquement le "
-              "sous-répertoire."),
+              "utilisé dans le programme. A partir de la version 6.21, la gestion des races par le menu \"Paramètres\" crée "
+              "automatiquement le sous-répertoire."),
             u("Pour les descriptifs de race, vous pouvez utiliser ceux fournis sur le site de la Société Centrale Canine "
               "https://www.centrale-canine.fr"),
         };
@@ -50,7 +51,7 @@ public:
             top->addWidget(l);
         }
         top->addStretch();
-        auto *fermer = new QPushButton(QStringLiteral("Fermer"), this);
+        auto *fermer = new QPushButton(rt::icons::icon(QStringLiteral("close-icon_32.jpg")), QStringLiteral("Fermer"), this);
         fermer->setObjectName(QStringLiteral("Fermer"));
         connect(fermer, &QPushButton::clicked, this, &QWidget::close);
         auto *bas = new QHBoxLayout;

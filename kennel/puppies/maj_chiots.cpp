@@ -72,14 +72,26 @@ ListColumn texte(const QString &caption, const rt::db::TableDecl &decl, const ch
             sample, decl.prefix() + u':' + f, field(decl, f, table)};
 }
 
-ListColumn nombre(const QString &caption, const rt::db::TableDecl &decl, const char *name, const QString &sample)
+// A number; `chiffres` > 0: on that many digits with leading zeros.
+ListColumn nombre(const QString &caption, const rt::db::TableDecl &decl, const char *name, const QString &sample,
+                  const QString &group = {}, int chiffres = 0)
 {
     const QString f = QString::fromLatin1(name);
-    return {caption,
-            [f](const Row &r, int role) -> QVariant {
-                return role == Qt::DisplayRole ? QVariant(QString::number(rec(r, 0).integer(f))) : QVariant();
-            },
-            sample, decl.prefix() + u':' + f, field(decl, f), Qt::AlignRight | Qt::AlignVCenter};
+    ListColumn c{caption,
+                 [f, chiffres](const Row &r, int role) -> QVariant {
+                     if (role != Qt::DisplayRole)
+                         return {};
+                     return QStringLiteral("%1").arg(rec(r, 0).integer(f), chiffres, 10, QChar(u'0'));
+                 },
+                 sample, decl.prefix() + u':' + f, field(decl, f), Qt::AlignRight | Qt::AlignVCenter};
+    c.group = group;
+    return c;
+}
+
+ListColumn enGroupe(ListColumn c, const QString &group)
+{
+    c.group = group;
+    return c;
 }
 
 ListColumn jour(const QString &caption, const rt::db::TableDecl &decl, const char *name)
@@ -322,6 +334,8 @@ QWidget *FicheChiot::buildGeneral()
     auto *photo = new QGroupBox(page);
     auto *vph = new QVBoxLayout(photo);
     photo_ = new photo::ZonePhoto(photo);
+    photo_->setDialogue(u("Choisissez une photo ..."),
+                        u("Format JPG (*.jpg);;Format GIF (*.gif);;Format BMP (*.bmp);;Format PNG (*.png)"));
     photo_->bouton()->setText(u("Choisissez une photo ..."));
     auto *nomPhoto = edit(photo, "PHOTO", 255);
     nomPhoto->setReadOnly(true);
@@ -362,8 +376,8 @@ QWidget *FicheChiot::buildWeighingsAndCare()
                                                              qint32(rec(r, 0).integer("DATEPESEE"))));
                       },
                       QStringLiteral("-000"), QString(), {}, Qt::AlignRight | Qt::AlignVCenter},
-                     nombre(u("Poids"), d, "POIDS", QStringLiteral("000000")),
-                     nombre(u("Différence"), d, "DIFFERENCE", QStringLiteral("-000000"))};
+                     nombre(u("Poids"), d, "POIDS", QStringLiteral("000000"), u("En grammes")),
+                     nombre(u("Différence"), d, "DIFFERENCE", QStringLiteral("-000000"), u("En grammes"))};
         s.form = formulaire("MAJ_Poids");
         pesees_->setDesc(std::move(s));
     }
@@ -441,12 +455,13 @@ QWidget *FicheChiot::buildFeeding()
     s.tableName = QStringLiteral("Alimentation");
     s.key = d.keyIndex(QStringLiteral("KEY_IDCHIEN"));
     s.filter = originePuppy(d);
-    s.columns = {texte(u("Type"), d, "TYPEALIMENTATION", 0, u("Croquettes")),
-                 texte(u("Marque"), d, "MARQUEALIMENT", 0, u("Royal Canin")),
-                 texte(u("Gamme"), d, "GAMMEALIMENT", 0, u("Maxi Puppy")),
-                 nombre(u("Repas / J"), d, "NB_REPAS", QStringLiteral("0")),
-                 nombre(u("Préconisée"), d, "RATIONPRECONISEE", QStringLiteral("000000")),
-                 nombre(u("Distribuée"), d, "RATIONDISTRIBUEE", QStringLiteral("000000"))};
+    const QString aliment = u("Aliment"), rations = u("Rations");
+    s.columns = {enGroupe(texte(u("Type"), d, "TYPEALIMENTATION", 0, u("Croquettes")), aliment),
+                 enGroupe(texte(u("Marque"), d, "MARQUEALIMENT", 0, u("Royal Canin")), aliment),
+                 enGroupe(texte(u("Gamme"), d, "GAMMEALIMENT", 0, u("Maxi Puppy")), aliment),
+                 nombre(u("Repas / J"), d, "NB_REPAS", QStringLiteral("0"), rations),
+                 nombre(u("Préconisée"), d, "RATIONPRECONISEE", QStringLiteral("000000"), rations, 6),
+                 nombre(u("Distribuée"), d, "RATIONDISTRIBUEE", QStringLiteral("000000"), rations, 6)};
     s.form = formulaire("MAJ_Alimentation");
     s.beforeInsert = [this] {
         common::IDCHIEN2 = qint32(record().integer("ID"));
@@ -489,12 +504,12 @@ QWidget *FicheChiot::buildOwners()
                                  : QVariant();
                   },
                   QStringLiteral("000000"), QString(), {}, Qt::AlignRight | Qt::AlignVCenter},
-                 {u("Nom"), chiot("NOM"), u("Bella Vita Luna"), QString(), {}},
-                 {u("Affixe"), chiot("AFFIXE"), u("des Terres de Valombre"), QString(), {}},
-                 texte(u("Prénom"), t, "PRENOM", 1, u("Jean-Marie")),
-                 texte(u("Nom"), t, "NOM", 1, u("Delacroix")),
-                 texte(u("Affixe"), t, "AFFIXE", 1, u("du Val")),
-                 {u("Adresse"),
+                 enGroupe({u("Nom"), chiot("NOM"), u("Bella Vita Luna"), QString(), {}}, u("Chien")),
+                 enGroupe({u("Affixe"), chiot("AFFIXE"), u("des Terres de Valombre"), QString(), {}}, u("Chien")),
+                 enGroupe(texte(u("Prénom"), t, "PRENOM", 1, u("Jean-Marie")), u("Propriétaires")),
+                 enGroupe(texte(u("Nom"), t, "NOM", 1, u("Delacroix")), u("Propriétaires")),
+                 enGroupe(texte(u("Affixe"), t, "AFFIXE", 1, u("du Val")), u("Propriétaires")),
+                 enGroupe({u("Adresse"),
                   [](const Row &r, int role) -> QVariant {
                       if (role != Qt::DisplayRole)
                           return {};
@@ -502,7 +517,7 @@ QWidget *FicheChiot::buildOwners()
                       return rt::db::trimRight(ti.text("ADRESSE")) + u'\n' + rt::db::trimRight(ti.text("CODEPOSTAL")) +
                              u' ' + rt::db::trimRight(ti.text("VILLE"));
                   },
-                  u("12 rue des Lilas"), QString(), {}}};
+                  u("12 rue des Lilas"), QString(), {}}, u("Adresse"))};
     proprietaires_->setDesc(std::move(s));
     // Shown only: the links are kept by the owner forms and the register.
     for (QPushButton *b : {proprietaires_->insertButton(), proprietaires_->changeButton(),
@@ -529,10 +544,17 @@ void FicheChiot::opening()
 {
     PHOTOORIGINE.clear();
     IS_PAYSAGE.clear();
-    // No coat to choose from: the puppy's coat cannot stand.
-    if (request() == rt::request::Change && tableOf(common::POILS()).records() == 0) {
-        record().setText("POIL", QString());
-        redisplay();
+    // A code table without a label: the puppy's value cannot stand.
+    if (request() == rt::request::Change) {
+        bool vide = false;
+        for (const auto &[decl, champ] : {std::pair{&common::AFFIXES, "AFFIXE"}, std::pair{&common::RACES, "RACE"},
+                                          std::pair{&common::COULEURS, "COULEUR"}, std::pair{&common::POILS, "POIL"}})
+            if (tableOf(decl()).records() == 0 && !rt::db::trimRight(record().text(QLatin1String(champ))).isEmpty()) {
+                record().setText(QLatin1String(champ), QString());
+                vide = true;
+            }
+        if (vide)
+            redisplay();
     }
     photo_->afficher(record().text("PHOTO"));
     photo_->bouton()->setEnabled(request() != rt::request::View);

@@ -2,6 +2,7 @@
 
 #include "common/form/form_services.h"
 #include "common/opening/checkopen.h"
+#include "common/frame/frame_services.h"
 #include "common/procedures.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
@@ -111,6 +112,7 @@ void FichePoids::build()
     boutons->addStretch();
     boutons->addWidget(ok);
     boutons->addWidget(annuler);
+    boutons->addWidget(common::boutonAide(this));
     top->addLayout(boutons);
     setOkButton(ok);
     setCancelButton(annuler);

@@ -7,7 +7,6 @@
 #include "common/procedures.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
-#include "common/url_handler.h"
 #include "common/window_placement.h"
 #include "runtime/form/field_width.h"
 #include "runtime/form/vcr.h"
@@ -236,8 +235,7 @@ ListeCommunes::ListeCommunes(rt::Context &ctx) : ctx_(ctx)
                 ctx_.spawn(callForm(request));
         });
     connect(close_, &QPushButton::clicked, this, [this] { close(); });
-    connect(help_, &QPushButton::clicked, this,
-            [this] { common::URLHANDLER(this, common::adresseDocumentation()); });
+    connect(help_, &QPushButton::clicked, this, [this] { common::ouvrirAide(this); });
     // Enter walks from the list to "Ajouter", then to "Modifier".
     list_->view()->installEventFilter(this);
     insert_->installEventFilter(this);

@@ -6,7 +6,6 @@
 #include "common/form/form_services.h"
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
-#include "common/url_handler.h"
 #include "kennel/reftables/code_lists.h"
 
 #include <map>
@@ -56,7 +55,7 @@ rt::list::InPlaceDesc describe(const Member &m)
     if (m.help) {
         d.buttons.push_back(InPlaceButton::Help);
         // The documentation the frame's "Documentation" opens.
-        d.help = [](rt::list::InPlaceList &list) { common::URLHANDLER(&list, common::adresseDocumentation()); };
+        d.help = [](rt::list::InPlaceList &list) { common::ouvrirAide(&list); };
     }
     if (d.procedure == u"Liste_Affixes") {
         d.menuSelectOnly = true;

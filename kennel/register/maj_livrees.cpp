@@ -107,9 +107,7 @@ QWidget *FicheLivreES::blocTiers(QWidget *page, Tiers &t, const char *bouton, co
     g->addLayout(numero, 0, 1);
     int row = t.lignes.placer(g, 0, adresse);
     t.promptStatut = nomme(new QLabel(promptStatut, bloc), (QByteArray("PROMPT_") + statut).constData());
-    t.statut = nomme(new QComboBox(bloc), statut);
-    t.statut->setEditable(true);
-    t.statut->addItems(statuts());
+    t.statut = nomme(new QComboBox(bloc), statut); // a drop list: its entries come with its binding
     rt::form::fitWidthToLength(t.statut, 16);
     t.marqueStatut = marque(bloc, statut);
     auto *ligneStatut = new QHBoxLayout;
@@ -125,7 +123,7 @@ QWidget *FicheLivreES::blocTiers(QWidget *page, Tiers &t, const char *bouton, co
         tiersChoisi(client);
         return true;
     });
-    t.bindingStatut = &bindText(t.statut->lineEdit(), QString::fromLatin1(statut)).named(promptStatut.trimmed());
+    t.bindingStatut = &bindList(t.statut, QString::fromLatin1(statut), statuts()).named(promptStatut.trimmed());
     bindingOf(t.numero)->pickerOnFocus(
         [this, client, champ] {
             return livre::lireTiers(tableOf(client ? common::TIERS_ALIAS() : common::TIERS_ALIAS_PRODUCTEUR()),
@@ -196,7 +194,7 @@ void FicheLivreES::build()
     auto *identification = texte("IDENTIFICATION_NUM", 20);
     auto *nom = texte("NOM", 24);
     auto *affixe = code("AFFIXE", common::AFFIXES(), "Affixe non trouvé!", "Voulez-vous l'ajouter?");
-    auto *sexe = new QGroupBox(QStringLiteral("Sexe"), identite_);
+    auto *sexe = new QGroupBox(QStringLiteral("[ Sexe ]"), identite_);
     auto *male = nomme(new QRadioButton(QStringLiteral("M"), sexe), "SEXE_M");
     auto *femelle = nomme(new QRadioButton(QStringLiteral("F"), sexe), "SEXE_F");
     auto *hs = new QHBoxLayout(sexe);

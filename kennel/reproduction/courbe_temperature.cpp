@@ -10,6 +10,7 @@ constexpr int kOrigineX = 75, kOrigineY = 316; // day 0, 34 °C
 constexpr int kParJour = 15, kParDegre = 10;
 constexpr int kFinAxe = 485;
 constexpr int kTaille = 5;
+constexpr int kJoursGradues = 20; // ticks of days 1 to 20, "+5" to "+20"
 
 QPointF point(double x, double y) { return {x, -y}; }
 
@@ -47,11 +48,12 @@ CourbeTemperatures courbeTemperatures(std::vector<Releve> releves)
     }
     d.segments.push_back({point(kOrigineX, 176), point(kOrigineX, kOrigineY), Qt::black, true});
     d.segments.push_back({point(kOrigineX, kOrigineY), point(c.finAxe, kOrigineY), Qt::black, true});
-    // Degrees 35 to 45, days 1 to the axis's end (+5, +10 … labelled).
+    // Degrees 35 to 45, days 1 to 20 (+5, +10 … labelled): a wider axis
+    // keeps its title clear of the ticks.
     const int ticksY[] = {306, 296, 285, 276, 266, 256, 245, 236, 226, 216, 205};
     for (int k = 0; k < 11; ++k)
         d.yTicks.push_back({double(-ticksY[k]), double(kOrigineX), 5, QString::number(35 + k), true});
-    for (int k = 1; kOrigineX + kParJour * k <= c.finAxe; ++k)
+    for (int k = 1; k <= kJoursGradues; ++k)
         d.xTicks.push_back({double(kOrigineX + kParJour * k), double(-(kOrigineY + 1)), k % 5 == 0 ? 10.0 : 5.0,
                             k % 5 == 0 ? QStringLiteral("+%1").arg(k) : QString(), true});
     d.texts.push_back({point(77, 330), QStringLiteral("0"), true});

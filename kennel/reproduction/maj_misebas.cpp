@@ -7,6 +7,7 @@
 #include "common/integrity/integrity.h"
 #include "common/integrity/relations.h"
 #include "common/opening/checkopen.h"
+#include "common/frame/frame_services.h"
 #include "common/procedures.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
@@ -166,14 +167,7 @@ void FicheMiseBas::build()
     sccGrid->setColumnStretch(2, 1);
     top->addWidget(scc);
 
-    QHBoxLayout *boutons = basDeFiche(*this, top, u("Commentaires:"));
-    // The help of the breeding-animal form.
-    auto *aide = new QPushButton(QStringLiteral("Aide"), this);
-    aide->setObjectName(QStringLiteral("HELP"));
-    aide->setAutoDefault(false);
-    boutons->addWidget(aide);
-    connect(aide, &QPushButton::clicked, this,
-            [this] { context().spawn(common::callProcedure(context(), QStringLiteral("Aide"))); });
+    basDeFiche(*this, top, u("Commentaires:"))->addWidget(common::boutonAide(this));
 }
 
 void FicheMiseBas::startEditing(rt::db::Record &record)

@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace kennel::reproduction {
 
 using rt::db::Table;
@@ -211,6 +213,21 @@ rt::form::Options optionsFiche()
     return o;
 }
 
+// The temperature box: each step of its arrows (buttons, keys, wheel) is
+// told to `apresPas` once the value moved.
+class BoiteTemperature : public rt::form::DecimalSpinBox {
+public:
+    using DecimalSpinBox::DecimalSpinBox;
+    std::function<void()> apresPas;
+
+    void stepBy(int steps) override
+    {
+        DecimalSpinBox::stepBy(steps);
+        if (apresPas)
+            apresPas();
+    }
+};
+
 } // namespace
 
 FicheTemperature::FicheTemperature(rt::Context &ctx, qint32 idChienne, qint32 idChaleurs)
@@ -247,11 +264,12 @@ FicheTemperature::FicheTemperature(rt::Context &ctx, qint32 idChienne, qint32 id
     bindDate(date, QStringLiteral("DATERELEVE"), bouton);
     grid->addWidget(bouton, row, 0);
     grid->addWidget(date, row++, 1);
-    auto *temperature = new rt::form::DecimalSpinBox(1, rt::Decimal::fromUnits(350, 1), rt::Decimal::fromUnits(450, 1),
-                                                     rt::Decimal::fromUnits(1, 1), this);
+    auto *temperature = new BoiteTemperature(1, rt::Decimal::fromUnits(350, 1), rt::Decimal::fromUnits(450, 1),
+                                             rt::Decimal::fromUnits(1, 1), this);
     temperature->setObjectName(QStringLiteral("TEMPERATURE"));
-    // The reading's day lies from the heat's start + 55 to + 85.
-    bindSpin(temperature, QStringLiteral("TEMPERATURE")).setCheck([this](bool) {
+    // The reading's day lies from the heat's start + 55 to + 85: checked
+    // when the box is accepted and at each step of its arrows.
+    const auto dateCoherente = [this] {
         const qint64 jour = record().integer("DATERELEVE");
         if (debut_ && (jour < qint64(*debut_) + 55 || jour > qint64(*debut_) + 85)) {
             rt::msg::show(u("Erreur!"), u("Incohérence de date par rapport||à la date des chaleurs"),
@@ -259,7 +277,14 @@ FicheTemperature::FicheTemperature(rt::Context &ctx, qint32 idChienne, qint32 id
             return false;
         }
         return true;
-    });
+    };
+    bindSpin(temperature, QStringLiteral("TEMPERATURE")).setCheck([dateCoherente](bool) { return dateCoherente(); });
+    temperature->apresPas = [this, date, dateCoherente] {
+        // A date typed just before the click is judged first.
+        if (rt::form::Binding *b = bindingOf(date); b && b->dirty() && !b->runAccept(false))
+            return;
+        dateCoherente();
+    };
     grid->addWidget(new QLabel(u("Température :"), this), row, 0);
     grid->addWidget(temperature, row++, 1);
     grid->setColumnStretch(2, 1);

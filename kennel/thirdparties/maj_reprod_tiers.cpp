@@ -34,6 +34,7 @@ rt::form::Options linkOptions(const LinkVariant &v)
     o.table = &v.table();
     o.otherTables = {&common::REPRODUCTEURS(), &common::CHIOTS(), &common::TIERS()};
     o.disableOkOnView = true;
+    o.cancelQuestion = rt::form::CancelQuestion::None;
     o.captions = {{rt::request::Insert, u("Ajouter une liaison")},
                   {rt::request::Change, u("Modifier une liaison")},
                   {rt::request::View, u("View Record")}};

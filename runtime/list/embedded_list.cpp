@@ -119,11 +119,13 @@ void EmbeddedList::setRange(std::optional<qint64> value) { range_ = value; }
 
 QString EmbeddedList::menuText() const
 {
-    if (!usable_)
-        return QStringLiteral("~Ajouter|~Modifier|~Supprimer");
-    const QString ajouter = insertAllowed_ ? QStringLiteral("Ajouter") : QStringLiteral("~Ajouter");
-    return browser_.hasRows() ? ajouter + QStringLiteral("|Modifier|Supprimer")
-                              : ajouter + QStringLiteral("|~Modifier|~Supprimer");
+    // The popup names the three buttons as they read (a form may rename one).
+    const auto item = [](const QPushButton *b, bool on) {
+        const QString t = b->text().remove(u'&');
+        return on ? t : u'~' + t;
+    };
+    const bool rows = usable_ && browser_.hasRows();
+    return item(insert_, usable_ && insertAllowed_) + u'|' + item(change_, rows) + u'|' + item(delete_, rows);
 }
 
 // --- Reading ---------------------------------------------------------------------

@@ -197,8 +197,7 @@ TEST_F(TiersFacturation, ASiteWithoutSchemeOpensInHttpsAndNeitherAFileNorAMailWi
     answers.answer(rt::msg::Ok, u("Seules les adresses web"));
     control<QPushButton>(f, "lienWeb")->click();
     EXPECT_EQ(opened.size(), 1);
-    answers.answer(rt::msg::Yes, "annuler");
-    f->cancel();
+    f->cancel(); // no question, as in the breeding program's form
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
 }
 

@@ -86,3 +86,15 @@ TEST_F(MedicinePrescriptions, TheLinesOfTheNameInAnyCaseWithTheirCareAndTheAnima
     ASSERT_TRUE(p);
     EXPECT_EQ(p->countLabel()->text(), "0");
 }
+
+TEST_F(MedicinePrescriptions, TheAnimalsSixColumnsStandUnderTheHeadingChien)
+{
+    Picker *p = open(QStringLiteral("Aspirine"));
+    ASSERT_TRUE(p);
+    QStringList groups;
+    for (const rt::list::ListColumn &c : p->list()->columns())
+        groups << c.group;
+    EXPECT_EQ(groups, (QStringList{"", "", "", "", "Chien", "Chien", "Chien", "Chien", "Chien", "Chien", ""}));
+    p->cancelButton()->click();
+    ASSERT_TRUE(finished());
+}

@@ -3,6 +3,7 @@
 // the rations.
 #include "kennel/health/maj_alimentation.h"
 
+#include "common/frame/frame_services.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/declarations.h"
@@ -13,6 +14,7 @@
 #include "tests/kennel/health/health_fixture.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/opened_urls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -224,4 +226,23 @@ TEST_F(Feeding, AViewShowsThePlanWithoutLettingItChange)
     f->cancelButton()->click();
     ASSERT_TRUE(finished());
     EXPECT_EQ(plans().front().modification, 0); // nothing written
+}
+
+TEST_F(Feeding, AideOpensTheDocumentationAndAnnulerAfterTypingClosesWithoutAQuestion)
+{
+    testsupport::OpenedUrls opened;
+    rt::form::UpdateForm *f = insert();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(formtest::typeInto(f, "GAMMEALIMENT", "Adulte"));
+    auto *aide = f->findChild<QPushButton *>(QStringLiteral("HELP"));
+    ASSERT_NE(aide, nullptr);
+    EXPECT_EQ(aide->text(), "Aide");
+    aide->click();
+    ASSERT_EQ(opened.urls.size(), 1u);
+    EXPECT_EQ(opened.urls[0], QUrl(common::adresseDocumentation()));
+    testsupport::MessageAnswers noBox; // a question would fail the test
+    f->cancelButton()->click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(call_->response, rt::response::Cancelled);
+    EXPECT_TRUE(plans().empty());
 }

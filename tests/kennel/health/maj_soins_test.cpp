@@ -3,6 +3,7 @@
 // renewal question, and the puppy chosen in the care list's form.
 #include "kennel/health/maj_soins.h"
 
+#include "common/frame/frame_services.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/declarations.h"
@@ -18,6 +19,7 @@
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/opened_urls.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
 
@@ -496,4 +498,61 @@ TEST_F(CareForm, AChangedLineNamingTheCaresMedicineRenamesIt)
     t.setInteger("ID", 1);
     ASSERT_EQ(t.get("KEY_ID"), 0);
     EXPECT_EQ(t.text("MEDICAMENT"), "Clamoxyl");
+}
+
+TEST_F(CareForm, BothCareFormsDrawAideThatOpensTheDocumentation)
+{
+    testsupport::OpenedUrls opened;
+    for (bool given : {false, true}) {
+        SCOPED_TRACE(given);
+        auto call = given ? openGiven(7, "R") : openList(rt::request::Insert);
+        auto *f = form(*call);
+        ASSERT_NE(f, nullptr);
+        auto *aide = f->findChild<QPushButton *>(QStringLiteral("HELP"));
+        ASSERT_NE(aide, nullptr);
+        EXPECT_EQ(aide->text(), "Aide");
+        aide->click();
+        f->cancel();
+        finish(*call);
+    }
+    EXPECT_EQ(opened.urls, std::vector<QUrl>(2, QUrl(common::adresseDocumentation())));
+}
+
+TEST_F(CareForm, ThePrescriptionListsDeleteReadsSuppressionOnItsButtonAndInItsMenu)
+{
+    auto call = openGiven(7, "R");
+    auto *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    addLine(f);
+    auto *l = f->findChild<rt::list::EmbeddedList *>(QStringLiteral("LISTMEDOC"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->deleteButton()->text(), "Suppression");
+    EXPECT_EQ(l->menuText(), "Ajouter|Modifier|Suppression");
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(CareForm, ForAGivenAnimalAnotherCareTypeBlanksTheVaccineCodeWhenAccepted)
+{
+    data.row(common::TYPEVACCINS(), {{"CODE", "CHPPI"}, {"LIBELLE", "Maladie de Carré"}});
+    auto call = openGiven(7, "R");
+    auto *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    // Typed over what the list shows, then left by Tab, as a user does.
+    const auto retype = [f](const char *name, const QString &text) {
+        QLineEdit *e = f->findChild<QComboBox *>(QLatin1String(name))->lineEdit();
+        e->setFocus();
+        e->selectAll();
+        formtest::typeText(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+        formtest::settle();
+    };
+    retype("TYPESOIN", QStringLiteral("Rappel vaccin"));
+    retype("TYPEVACCINS", QStringLiteral("CHPPI"));
+    ASSERT_EQ(f->record().text("TYPEVACCINS").trimmed(), "CHPPI");
+    retype("TYPESOIN", QStringLiteral("Vermifuge"));
+    EXPECT_EQ(f->record().text("TYPEVACCINS").trimmed(), "");
+    EXPECT_EQ(f->findChild<QComboBox *>(QStringLiteral("TYPEVACCINS"))->currentText(), "");
+    f->cancel();
+    finish(*call);
 }

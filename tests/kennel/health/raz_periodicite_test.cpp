@@ -8,6 +8,7 @@
 #include "runtime/paths.h"
 #include "runtime/progress.h"
 #include "tests/kennel/health/health_fixture.h"
+#include "tests/support/damaged_container.h"
 #include "tests/support/message_answers.h"
 
 #include <QDir>
@@ -154,4 +155,15 @@ TEST_F(ResetRenewals, AFailedWriteIsReportedAndKeepsTheEarlierSlices)
     // The first slice stays reset; the failed one was undone whole.
     EXPECT_EQ(resetCount(25), 25);
     EXPECT_EQ(resetCount(60), 25);
+}
+
+TEST_F(ResetRenewals, AReadErrorIsToldAsAReadNamingSoinsAlias)
+{
+    cares(60, rt::date::today() - 1);
+    testsupport::damageTable(folder.file("Fichiers/Sante.tps"), "Soins.tps");
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("Soins_Alias"));
+    EXPECT_EQ(run(), rt::response::Cancelled);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("Erreur de lecture"));
 }

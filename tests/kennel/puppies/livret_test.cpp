@@ -199,7 +199,7 @@ TEST_F(Livret, APreviewClosedPrintsNoPedigreeAndAsksNothingCancelAnswersCancelle
     EXPECT_EQ(ui.previews, 1);
 }
 
-TEST_F(Livret, TheExplanationsWindow)
+TEST_F(Livret, TheExplanationsWindowSaysItsTextsWordForWordAndItsFermerHasItsPicture)
 {
     auto call = formtest::start(*contexts, kennel::CriteresLivret, 0);
     rt::Context *ctx = contexts->find(call->context);
@@ -210,10 +210,13 @@ TEST_F(Livret, TheExplanationsWindow)
     QStringList textes;
     for (QLabel *l : w->findChildren<QLabel *>())
         textes << l->text();
-    EXPECT_TRUE(textes.join('\n').contains(u("La gestion des races par le menu \"Paramètres\" crée automatiquement le sous-répertoire.")));
+    EXPECT_TRUE(textes.join('\n').contains(
+        u("utilisé dans le programme. A partir de la version 6.21, la gestion des races par le menu \"Paramètres\" "
+          "crée automatiquement le sous-répertoire.")));
     EXPECT_TRUE(textes.join('\n').contains("https://www.centrale-canine.fr"));
-    EXPECT_FALSE(textes.join('\n').contains("6.21"));
-    w->findChild<QPushButton *>("Fermer")->click();
+    auto *fermer = w->findChild<QPushButton *>("Fermer");
+    EXPECT_FALSE(fermer->icon().isNull()); // its picture, close-icon_32.jpg
+    fermer->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
 }
 

@@ -322,6 +322,22 @@ TEST_F(MajChiots, AnUnlistedAffixNoThenYesAndAnUnlistedColourRefusedSilently)
     EXPECT_EQ(tables[common::COULEURS()].records(), 1);
 }
 
+TEST_F(MajChiots, ThePhotoDialogAsksWithItsOwnTitleAndFileTypes)
+{
+    testsupport::FileAnswers files;
+    files.cancel();
+    auto call = ouvrir(rt::request::Change);
+    kennel::FicheChiot *f = fiche(*call);
+    ASSERT_TRUE(f);
+    f->photoZone()->bouton()->click();
+    ASSERT_EQ(files.asked().size(), 1u);
+    EXPECT_EQ(files.asked()[0].caption, "Choisissez une photo ...");
+    EXPECT_EQ(files.asked()[0].filter,
+              "Format JPG (*.jpg);;Format GIF (*.gif);;Format BMP (*.bmp);;Format PNG (*.png)");
+    f->cancel();
+    ASSERT_TRUE(fini(*call));
+}
+
 TEST_F(MajChiots, ThePhotoIsPublishedAtItsOrientationsSize)
 {
     QDir().mkpath(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\Photos")));
@@ -355,22 +371,65 @@ TEST_F(MajChiots, ThePhotoIsPublishedAtItsOrientationsSize)
     }
 }
 
-TEST_F(MajChiots, AnEmptyCoatTableClearsTheCoat)
+TEST_F(MajChiots, AnEmptyCodeTableClearsItsFieldAsTheCoatsDoes)
 {
-    rt::db::Table &poils = data.table(common::POILS());
-    ASSERT_EQ(poils.set(), 0);
-    while (poils.next() == 0)
-        ASSERT_EQ(poils.deleteRecord(), 0);
-    ASSERT_EQ(poils.records(), 0);
+    const struct {
+        const rt::db::TableDecl &table;
+        const char *field;
+    } cases[] = {{common::POILS(), "POIL"},
+                 {common::AFFIXES(), "AFFIXE"},
+                 {common::COULEURS(), "COULEUR"},
+                 {common::RACES(), "RACE"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        rt::db::Table &t = data.table(c.table);
+        ASSERT_EQ(t.set(), 0);
+        while (t.next() == 0)
+            ASSERT_EQ(t.deleteRecord(), 0);
+        ASSERT_EQ(t.records(), 0);
+        auto call = ouvrir(rt::request::Change);
+        kennel::FicheChiot *f = fiche(*call);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(control<QComboBox>(f, c.field)->currentText(), "");
+        // Cleared in the record: written with the next change.
+        remplacer(f, "NOM", QStringLiteral("Rosie ") + QLatin1String(c.field));
+        f->ok();
+        ASSERT_TRUE(fini(*call));
+        EXPECT_EQ(chiot().text(QLatin1String(c.field)).trimmed(), "");
+    }
+}
+
+TEST_F(MajChiots, TheListsStandUnderTheirGroupHeadingsAndTheRationsShowSixDigits)
+{
+    data.row(common::ALIMENTATION(), {{"ID", 1}, {"IDCHIEN", 12}, {"FICHIERORIGINE", "C"}, {"NB_REPAS", 3},
+                                      {"RATIONPRECONISEE", 250}, {"RATIONDISTRIBUEE", 40}});
     auto call = ouvrir(rt::request::Change);
     kennel::FicheChiot *f = fiche(*call);
     ASSERT_TRUE(f);
-    EXPECT_EQ(control<QComboBox>(f, "POIL")->currentText(), "");
-    // Cleared in the record: written with the next change.
-    remplacer(f, "NOM", "Rosie");
-    f->ok();
+    const auto groups = [](rt::list::EmbeddedList *l) {
+        QStringList out;
+        for (const rt::list::ListColumn &c : l->list()->columns())
+            out << c.group;
+        return out;
+    };
+    EXPECT_EQ(groups(f->weighings()), (QStringList{"", "", "En grammes", "En grammes"}));
+    EXPECT_EQ(groups(f->feeding()),
+              (QStringList{"Aliment", "Aliment", "Aliment", "Rations", "Rations", "Rations"}));
+    EXPECT_EQ(groups(f->owners()), (QStringList{"", "Chien", "Chien", QString::fromUtf8("Propriétaires"),
+                                                QString::fromUtf8("Propriétaires"), QString::fromUtf8("Propriétaires"),
+                                                "Adresse"}));
+    auto *sheet = control<QTabWidget>(f, "SHEET");
+    for (int i = 0; i < sheet->count(); ++i)
+        if (sheet->widget(i)->isAncestorOf(f->feeding()))
+            sheet->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    QAbstractItemModel *m = f->feeding()->list()->view()->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->index(0, 3).data().toString(), "3");
+    EXPECT_EQ(m->index(0, 4).data().toString(), "000250");
+    EXPECT_EQ(m->index(0, 5).data().toString(), "000040");
+    f->cancel();
     ASSERT_TRUE(fini(*call));
-    EXPECT_EQ(chiot().text("POIL").trimmed(), "");
 }
 
 // The breed left the table while the form was open: message 11, the form stays.

@@ -5,7 +5,9 @@
 #include "kennel/puppies/maj_poids.h"
 
 #include "tests/kennel/puppies/puppies_fixture.h"
+#include "common/frame/frame_services.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/opened_urls.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -161,4 +163,19 @@ TEST_F(MajPoids, TheHistoryKeyServesTheWeightButNeverThePuppysNumber)
     ASSERT_TRUE(fini(*call));
     EXPECT_EQ(pesees(6).size(), 1u);
     EXPECT_EQ(pesees(5).size(), 1u);
+}
+
+TEST_F(MajPoids, AideOpensTheDocumentation)
+{
+    testsupport::OpenedUrls opened;
+    auto call = ouvrir(rt::request::Insert, 5);
+    kennel::FichePoids *f = fiche(*call);
+    ASSERT_TRUE(f);
+    auto *aide = control<QPushButton>(f, "HELP");
+    ASSERT_NE(aide, nullptr);
+    EXPECT_EQ(aide->text(), "Aide");
+    aide->click();
+    EXPECT_EQ(opened.urls, std::vector<QUrl>{QUrl(common::adresseDocumentation())});
+    f->cancel();
+    ASSERT_TRUE(fini(*call));
 }

@@ -261,6 +261,29 @@ TEST_F(RegisterForm, ANewEntryIsPrimedNumberedAndSavedWithItsAnimalAndLinks)
     EXPECT_EQ(liens(), (std::vector<Lien>{{3, 7, false}, {3, 1, true}}));
 }
 
+TEST_F(RegisterForm, TheSexOptionReadsInBracketsAndBothStatusesAreDropListsOfTheFive)
+{
+    auto call = open(rt::request::Insert);
+    auto *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    QStringList boxes;
+    for (QGroupBox *g : f->findChildren<QGroupBox *>())
+        boxes << g->title();
+    EXPECT_TRUE(boxes.contains("[ Sexe ]")) << boxes.join(u'|').toStdString();
+    for (const char *name : {"QUALITEFOURNISSEUR", "QUALITECLIENT"}) {
+        SCOPED_TRACE(name);
+        auto *statut = child<QComboBox>(f, name);
+        EXPECT_FALSE(statut->isEditable());
+        QStringList items;
+        for (int i = 0; i < statut->count(); ++i)
+            if (!statut->itemText(i).isEmpty())
+                items << statut->itemText(i);
+        EXPECT_EQ(items, (QStringList{"Particulier", "Eleveur", "Magasin", QString::fromUtf8("Vétérinaire"), "Autre"}));
+    }
+    f->cancel();
+    finish(*call);
+}
+
 TEST_F(RegisterForm, CancelLeavesNoRecordAndTheNextEntryReusesTheNumber)
 {
     data.row(common::LIVREES(), {{"ID", 4}, {"NOM", "Ancien"}});

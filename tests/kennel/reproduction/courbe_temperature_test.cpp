@@ -3,6 +3,10 @@
 
 #include "runtime/date.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace kennel::reproduction;
@@ -80,4 +84,23 @@ TEST(CourbeTemperatures, QuotaTable)
                {10, {false, true, true}}, {11, {true, true, false}}};
     for (const auto &c : cas)
         EXPECT_EQ(quotaReleves(c.n), c.attendu) << c.n;
+}
+
+TEST(CourbeTemperatures, TwentyDayTicksLabelledToPlusTwentyLeaveTheAxisTitleClear)
+{
+    for (qint32 dernier : {D + 5, D + 30}) {
+        SCOPED_TRACE(dernier - D);
+        const rt::chart::Description d = courbeTemperatures({{D, 380}, {dernier, 370}}).description;
+        ASSERT_EQ(d.xTicks.size(), 20u);
+        QStringList labels;
+        for (const rt::chart::Tick &t : d.xTicks)
+            if (!t.label.isEmpty())
+                labels << t.label;
+        EXPECT_EQ(labels, (QStringList{"+5", "+10", "+15", "+20"}));
+        EXPECT_EQ(d.xTicks.back().at, 75 + 15 * 20);
+        const auto titre = std::find_if(d.texts.begin(), d.texts.end(),
+                                        [](const rt::chart::Text &t) { return t.text == "Prise température"; });
+        ASSERT_NE(titre, d.texts.end());
+        EXPECT_GT(titre->at.x(), d.xTicks.back().at);
+    }
 }

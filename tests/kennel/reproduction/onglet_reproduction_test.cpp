@@ -3,6 +3,7 @@
 // writes, two forms in two contexts.
 #include "kennel/animal/maj_reproducteurs.h"
 
+#include "common/frame/frame_services.h"
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -25,6 +26,7 @@
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/opened_urls.h"
 #include "tests/support/program_folder.h"
 
 #include <QComboBox>
@@ -1094,6 +1096,24 @@ TEST_F(MisesBas, AnEmptyWhelpingCreatesNothingAndSaysNothing)
     finish(*call);
 }
 
+TEST_F(MisesBas, AideOfTheWhelpingAndOfTheAnimalFormOpensTheDocumentation)
+{
+    testsupport::OpenedUrls opened;
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "INSERTMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    fiche->findChild<QPushButton *>("HELP")->click();
+    formtest::settle();
+    fiche->cancel();
+    back(*call, f);
+    f->findChild<QPushButton *>("HELP")->click();
+    formtest::settle();
+    EXPECT_EQ(opened.urls, std::vector<QUrl>(2, QUrl(common::adresseDocumentation())));
+    f->cancel();
+    finish(*call);
+}
+
 TEST_F(MisesBas, ADeleteShownAndConfirmedRemovesTheUnsoldPuppiesAndSetsTheFlag)
 {
     // The whelping on its expected day: the delete is not barred by the dates.
@@ -1233,6 +1253,38 @@ TEST_F(Temperatures, TheTenthReadingHidesAjouterShowsTheQuotaAndInsertThenAddsNo
     formtest::settle();
     EXPECT_EQ(ctx(*call).window(), w);
     EXPECT_EQ(data.table(common::TEMPERATURE()).records(), 10);
+    w->close();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+TEST_F(Temperatures, EachSpinArrowStepOnADateOutsideTheWindowShowsTheDateMessage)
+{
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FenetreTemperatures *w = fenetre(*call, f);
+    ASSERT_NE(w, nullptr);
+    FicheTemperature *fiche = ajout(*call, w);
+    ASSERT_NE(fiche, nullptr);
+    auto *date = fiche->findChild<QLineEdit *>("DATERELEVE");
+    date->setFocus();
+    date->selectAll();
+    formtest::typeText(date, rt::picture::formatDate(A + 10, u"@d6"));
+    auto *spin = fiche->findChild<QSpinBox *>("TEMPERATURE");
+    QTest::keyClick(date, Qt::Key_Tab);
+    formtest::settle();
+    ASSERT_EQ(fiche->record().integer("DATERELEVE"), A + 10);
+    for (int step = 1; step <= 2; ++step) {
+        answers.answer(OK, u("Incohérence de date par rapport"));
+        spin->stepUp();
+        formtest::settle();
+        EXPECT_EQ(spin->value(), 350 + step);
+    }
+    EXPECT_EQ(answers.shown().size(), 2u);
+    answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
+    fiche->cancel();
+    retour(*call, w);
     w->close();
     back(*call, f);
     f->cancel();

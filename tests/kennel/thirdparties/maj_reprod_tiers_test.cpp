@@ -135,7 +135,7 @@ TEST_F(OwnerLinkForm, TheDogThenTheOwnerThroughTheirPickersThenOk)
 
 // The owners list of an animal: its dog set by the caller; an owner id
 // naming nobody is refused like none, and Annuler leaves no link.
-TEST_F(OwnerLinkForm, AnUnknownTypedOwnerIsRefusedAndAnnulerLeavesNoLink)
+TEST_F(OwnerLinkForm, AnUnknownTypedOwnerIsRefusedAndAnnulerLeavesNoLinkWithoutAQuestion)
 {
     auto call = open("MAJ_Reprod_Tiers_2", rt::request::Insert, [](rt::Context &ctx) {
         auto &set = ctx.local<rt::db::TableSet>();
@@ -172,7 +172,7 @@ TEST_F(OwnerLinkForm, AnUnknownTypedOwnerIsRefusedAndAnnulerLeavesNoLink)
     EXPECT_FALSE(call->done);
     EXPECT_EQ(control<QLabel>(f, "id")->text().trimmed(), "000001");
 
-    answers.answer(rt::msg::Yes);
+    // Annuler closes without a question, typing or not.
     control<QPushButton>(f, "annuler")->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     EXPECT_EQ(call->response, rt::response::Cancelled);

@@ -177,8 +177,7 @@ TEST_F(MajTiers, AnEmptyNameStopsOkOnTheName)
     formtest::settle();
     EXPECT_FALSE(call->done);
     EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(f, "nom"));
-    answers.answer(YES);
-    f->close();
+    f->close(); // closes without a question
     finish(*call);
     EXPECT_FALSE(read(1));
 }
@@ -333,6 +332,29 @@ TEST_F(MajTiers, EachRoleFormOpensAsItsVariantSays)
     }
 }
 
+TEST_F(MajTiers, AnnulerAfterTypingClosesEveryRoleFormWithoutAQuestion)
+{
+    data.thirdParty({.id = 1, .nom = "ELEVAGE"});
+    const struct {
+        const char *procedure;
+        const rt::db::TableDecl &view;
+    } cases[] = {{"MAJ_Tiers", common::TIERS()},
+                 {"MAJ_Clients", common::TIERS_ALIAS()},
+                 {"MAJ_Fournisseurs", common::TIERS_ALIAS_PRODUCTEUR()},
+                 {"MAJ_Producteurs", common::TIERS_ALIAS_PRODUCTEUR()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.procedure);
+        auto call = open(rt::request::Insert, 0, c.procedure, c.view);
+        FicheTiers *f = form(*call);
+        ASSERT_NE(f, nullptr);
+        typeAndLeave(control<QLineEdit>(f, "nom"), "MARTIN");
+        control<QPushButton>(f, "annuler")->click(); // no answer queued: a question fails
+        finish(*call);
+        EXPECT_EQ(call->response, rt::response::Cancelled);
+        EXPECT_FALSE(read(2));
+    }
+}
+
 // What each member types in capitals, how its two halves are drawn and
 // where its map link stands when tabbing.
 TEST_F(MajTiers, EachRoleFormTypesCapitalsInItsOwnFieldsAndPlacesItsMapLink)
@@ -381,7 +403,6 @@ TEST_F(MajTiers, EachRoleFormTypesCapitalsInItsOwnFieldsAndPlacesItsMapLink)
         EXPECT_EQ(QApplication::focusWidget()->objectName(), c.afterTown);
         // Only the supplier form belongs to the frame rather than to its caller.
         EXPECT_EQ(rt::win::keptInFrame(f), c.inFrame);
-        answers.answer(YES, u("annuler"));
         control<QPushButton>(f, "annuler")->click();
         finish(*call);
     }
@@ -454,8 +475,7 @@ TEST_F(MajTiers, AClientTakesTheListedTownAndAForeignPostcodeSavesWithoutTown)
     answers.answer(OK, u("n'est pas dans la liste"));
     typeAndLeave(ville->lineEdit(), "Lyon");
     EXPECT_EQ(answers.shown().size(), 1u);
-    answers.answer(YES);
-    control<QPushButton>(f, "annuler")->click();
+    control<QPushButton>(f, "annuler")->click(); // no question
     finish(*call);
     EXPECT_FALSE(read(id + 1));
 }
