@@ -73,8 +73,9 @@ function elev_fin()
     echo '</main></body></html>';
 }
 
-// A table of rows: the columns to show, with their headings.
-function elev_tableau($lignes, $colonnes, $lien = null)
+// A table of rows: the columns to show, with their headings. The columns
+// named in $html hold HTML made by the page; every other value is text.
+function elev_tableau($lignes, $colonnes, $lien = null, $html = array())
 {
     if (!count($lignes)) {
         echo '<p>Aucune donn&eacute;e.</p>';
@@ -89,7 +90,7 @@ function elev_tableau($lignes, $colonnes, $lien = null)
         echo '<tr>';
         $premiere = true;
         foreach ($colonnes as $c => $titre) {
-            $v = h($l[$c]);
+            $v = in_array($c, $html, true) ? $l[$c] : h($l[$c]);
             if ($premiere && $lien) {
                 $v = '<a href="' . h($lien($l)) . '">' . $v . '</a>';
             }
@@ -99,6 +100,21 @@ function elev_tableau($lignes, $colonnes, $lien = null)
         echo '</tr>';
     }
     echo '</table>';
+}
+
+// Results (shows, trials) of the query $sql over `r`, the latest first and
+// the undated last; a result without a date (month form "0") shows blank.
+function elev_resultats($db, $sql, $parametres)
+{
+    $lignes = elev_lignes($db, $sql . " ORDER BY (TRIM(r.`date`) IN ('0', '')), "
+        . "CAST(SUBSTRING_INDEX(r.`date`, '/', -1) AS UNSIGNED) DESC, "
+        . "CAST(SUBSTRING_INDEX(r.`date`, '/', 1) AS UNSIGNED) DESC, CAST(r.`id` AS UNSIGNED)", $parametres);
+    foreach ($lignes as $i => $l) {
+        if (trim($l['date']) === '0') {
+            $lignes[$i]['date'] = '';
+        }
+    }
+    return $lignes;
 }
 
 // The name an animal is known by: the affix before or after the name.
