@@ -34,19 +34,25 @@ function elev_race_choisie($db)
     return null;
 }
 
-function elev_menu_branche($enfants, $parent)
+// The menu's entries under $parent. An animal's entry shows only under the
+// entry the page was opened from ($ouverte): a large kennel's menu would
+// otherwise carry every animal on every page.
+function elev_menu_branche($enfants, $parent, $ouverte)
 {
     if (!isset($enfants[$parent])) {
         return '';
     }
-    $s = '<ul>';
+    $s = '';
     foreach ($enfants[$parent] as $e) {
+        if ((int)$e['item'] > 0 && $parent !== $ouverte) {
+            continue;
+        }
         $lien = (int)$e['item'] > 0 ? 'fiches.php?id=' . (int)$e['item'] : $e['page'] . '?menu=' . (int)$e['id'];
         $s .= '<li><a href="' . h($lien) . '">' . h($e['libelle']) . '</a>';
-        $s .= elev_menu_branche($enfants, (int)$e['id']);
+        $s .= elev_menu_branche($enfants, (int)$e['id'], $ouverte);
         $s .= '</li>';
     }
-    return $s . '</ul>';
+    return $s === '' ? '' : '<ul>' . $s . '</ul>';
 }
 
 function elev_menu($db)
@@ -55,7 +61,8 @@ function elev_menu($db)
     foreach (elev_lignes($db, 'SELECT * FROM `elev_menu` ORDER BY CAST(`id` AS UNSIGNED)') as $e) {
         $enfants[(int)$e['parent']][] = $e;
     }
-    return '<nav class="menu">' . elev_menu_branche($enfants, 0) . '</nav>';
+    $entree = elev_entree($db);
+    return '<nav class="menu">' . elev_menu_branche($enfants, 0, $entree ? (int)$entree['id'] : -1) . '</nav>';
 }
 
 function elev_debut($db, $titre)
