@@ -14,7 +14,9 @@ if ($race !== null) {
     $sql .= ' AND TRIM(s.race) = ?';
     $parametres[] = trim($race);
 }
-$sql .= " ORDER BY COALESCE(STR_TO_DATE(s.date_prevue, '%d/%m/%Y'), STR_TO_DATE(s.date_saillie, '%d/%m/%Y') + INTERVAL 63 DAY)";
+// In the order of the expected births (63 days after a mating without one).
+$sql .= " ORDER BY COALESCE(STR_TO_DATE(NULLIF(TRIM(s.date_prevue), ''), '%d/%m/%Y'),"
+    . " STR_TO_DATE(s.date_saillie, '%d/%m/%Y') + INTERVAL 63 DAY)";
 elev_debut($db, $race !== null ? "Port\xE9es \xE0 venir - " . $race : "Port\xE9es \xE0 venir");
 elev_tableau(elev_lignes($db, $sql, $parametres), array('date_saillie' => 'Saillie', 'nom_chienne' => 'Femelle',
     'nom_male' => "M\xE2le", 'race' => 'Race', 'date_prevue' => "Naissance pr\xE9vue", 'date_prevue_56' => "D\xE9part pr\xE9vu"));

@@ -25,7 +25,7 @@ function elev_erreur_page($statut, $message)
     }
     http_response_code($statut);
     header('Content-Type: text/html; charset=windows-1252');
-    echo '<!DOCTYPE html><html><head><meta charset="windows-1252"><title>Site indisponible</title></head><body>';
+    echo '<!DOCTYPE html><html><head><meta charset="windows-1252"><title>Erreur</title></head><body>';
     echo '<p>' . $message . '</p></body></html>';
     exit;
 }
