@@ -1,5 +1,6 @@
 // The template's pages as visitors get them, served by PHP over MariaDB: the
 // map block, the news heading, the puppies' photos and the results' order.
+#include "kennel/website/maquette.h"
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/kennel_data.h"
 
