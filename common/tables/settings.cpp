@@ -104,6 +104,12 @@ int tamponnerVersion(EnregistrementParametres &parametres)
     return parametres.ecrire();
 }
 
+QString adresseSitePublie(EnregistrementParametres &parametres)
+{
+    parametres.lire();
+    return parametres.table().text(QStringLiteral("SITE_URL_DISTANT")).trimmed();
+}
+
 namespace {
 
 // Creates every missing table of the list with its keys; `after` adds what

@@ -55,6 +55,12 @@ int effacerMarqueurOuverture(EnregistrementParametres &parametres);
 // informative: the write's error is returned, not told.
 int tamponnerVersion(EnregistrementParametres &parametres);
 
+// The published site's address (`ZMX:SITE_URL_DISTANT`, blanks dropped) as
+// stored now: the record is read again, so that an address saved since the
+// program started, by the settings window or another program, is the one
+// the toolbar link "Votre site web" opens.
+QString adresseSitePublie(EnregistrementParametres &parametres);
+
 // The tables a first start creates: every table of the breeding data but
 // the agenda, which nothing opens. Their containers are in every folder
 // holding breeding data: one gone was lost, not yet to be made.

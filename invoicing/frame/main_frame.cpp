@@ -206,7 +206,7 @@ void FenetreFacturation::construireBarreOutils()
     toolbar_->addSeparator();
     connect(bouton(u("Votre site web"), u("?BUTTONVOTRESITEWEB"), {}, u("www_page.gif")), &QAction::triggered,
             this, [this] {
-                common::URLHANDLER(this, parametres_.table().text(QStringLiteral("SITE_URL_DISTANT")).trimmed());
+                common::URLHANDLER(this, common::adresseSitePublie(parametres_));
             });
     connect(bouton(u("Documentation"), u("?BUTTONDOCUMENTATION"), {}, u("facture-icon-collection_1084-28.ico")),
             &QAction::triggered, this, [this] { common::URLHANDLER(this, common::adresseDocumentation()); });

@@ -317,7 +317,7 @@ void FenetrePrincipale::construireBarreOutils()
     connect(commande(u("?INTERNETLINK")), &QAction::triggered, this,
             [this] { common::URLHANDLER(this, common::adresseDocumentation()); });
     connect(commande(u("?INTERNETLINK:2")), &QAction::triggered, this, [this] {
-        common::URLHANDLER(this, parametres_.table().text(QStringLiteral("SITE_URL_DISTANT")).trimmed());
+        common::URLHANDLER(this, common::adresseSitePublie(parametres_));
     });
 }
 

@@ -1,14 +1,20 @@
 #include "kennel/website/config_site.h"
 
+#include "common/window_placement.h"
 #include "kennel/website/maquette.h"
 #include "kennel/website/valeurs_site.h"
+#include "runtime/ini.h"
 #include "runtime/line_file.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "runtime/storage/record.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace kennel::site {
 
@@ -27,7 +33,45 @@ QString boite(const QString &texte)
     return (QStringLiteral("// ") + texte).leftJustified(31, u' ', true) + u'*';
 }
 
+const QString kSectionCles = QStringLiteral("SiteWeb");
+
+QString nomCle(Variante variante)
+{
+    return variante == Variante::Locale ? QStringLiteral("CleInstallationLocale")
+                                        : QStringLiteral("CleInstallationDistante");
+}
+
 } // namespace
+
+QString cleInstallation(Variante variante)
+{
+    rt::IniFile ini(common::kKennelIni);
+    QString cle = ini.value(kSectionCles, nomCle(variante));
+    static const QRegularExpression forme(QStringLiteral("^[0-9a-f]{64}$"));
+    if (!forme.match(cle).hasMatch()) {
+        QByteArray octets(32, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(octets.data()), octets.size() / 4);
+        cle = QString::fromLatin1(octets.toHex());
+        ini.setValue(kSectionCles, nomCle(variante), cle);
+        ini.sync();
+    }
+    return cle;
+}
+
+QString adresseInstallation(const QString &site, Variante variante, qint64 maintenant)
+{
+    const QByteArray moment = QByteArray::number(maintenant);
+    const QByteArray jeton = QMessageAuthenticationCode::hash("install|" + moment, cleInstallation(variante).toLatin1(),
+                                                              QCryptographicHash::Sha256)
+                                 .toHex();
+    return rt::db::trimRight(site) + QStringLiteral("/install/install.php?t=") + QString::fromLatin1(moment) +
+           QStringLiteral("&jeton=") + QString::fromLatin1(jeton);
+}
+
+QString adresseInstallation(const QString &site, Variante variante)
+{
+    return adresseInstallation(site, variante, QDateTime::currentSecsSinceEpoch());
+}
 
 QStringList themesMaquette()
 {
@@ -40,7 +84,8 @@ QStringList themesMaquette()
     return themes;
 }
 
-QStringList lignesConfiguration(const rt::db::Record &zmx, Variante variante, const QStringList &themes)
+QStringList lignesConfiguration(const rt::db::Record &zmx, Variante variante, const QString &cle,
+                                const QStringList &themes)
 {
     const bool locale = variante == Variante::Locale;
     const QString suffixe = locale ? QStringLiteral("_LOCAL") : QStringLiteral("_DISTANT");
@@ -100,7 +145,7 @@ QStringList lignesConfiguration(const rt::db::Record &zmx, Variante variante, co
                  .arg(permis.join(QStringLiteral(", ")), litteralPhp(champ("THEMEDEFAUT")))
           << QStringLiteral("} else {") << affectation("theme", champ("THEMEDEFAUT")) << QStringLiteral("}");
     }
-    l << QStringLiteral("?>");
+    l << affectation("cle_installation", cle, QStringLiteral("// clé de la page d'installation")) << QStringLiteral("?>");
     return l;
 }
 
@@ -112,7 +157,7 @@ bool ecrireConfiguration(const rt::db::Record &zmx, Variante variante)
         QDir().mkpath(QFileInfo(chemin).absolutePath());
     rt::LineFile f(chemin);
     bool ok = f.open();
-    for (const QString &ligne : lignesConfiguration(zmx, variante))
+    for (const QString &ligne : lignesConfiguration(zmx, variante, cleInstallation(variante)))
         ok = ok && f.write(ligne);
     if (ok && f.commit())
         return true;

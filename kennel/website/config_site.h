@@ -19,10 +19,24 @@ enum class Variante { Locale, Distante };
 // "Doridiro" and "Nature" when none is found.
 QStringList themesMaquette();
 
-// The records of the script, in order (36 for the local variant, 37 for the
-// remote one); a record holding a line break spans several lines. `themes`:
-// the names the remote site accepts from its query key "themeNPDS".
-QStringList lignesConfiguration(const rt::db::Record &zmx, Variante variante,
+// The secret that lets the program, and only it, run a site's install page:
+// drawn at random on first use, one per variant, kept in the program's INI
+// file (the settings record has no room for it) and in the configuration
+// script. Never shown nor logged.
+QString cleInstallation(Variante variante);
+
+// The address the program opens to install a site's data: the site's
+// address, "/install/install.php", the time and a keyed hash of it made
+// with the secret, so that the secret itself never travels and a link
+// copied from a history or a server log stops working after a day.
+QString adresseInstallation(const QString &site, Variante variante, qint64 maintenant);
+QString adresseInstallation(const QString &site, Variante variante);
+
+// The records of the script, in order (37 for the local variant, 38 for the
+// remote one, the last but one giving the install secret `cle`); a record
+// holding a line break spans several lines. `themes`: the names the remote
+// site accepts from its query key "themeNPDS".
+QStringList lignesConfiguration(const rt::db::Record &zmx, Variante variante, const QString &cle,
                                 const QStringList &themes = themesMaquette());
 
 // Writes the script through a temporary file; false after telling the user

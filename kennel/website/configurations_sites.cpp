@@ -7,6 +7,7 @@
 #include "common/tables/settings.h"
 #include "common/window_placement.h"
 #include "kennel/website/maquette.h"
+#include "runtime/cp1252.h"
 #include "runtime/files.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
@@ -65,6 +66,23 @@ const Champ kFtp[] = {
     {"FTP_MDP", "Mot de passe FTP", "", 30, true},
     {"FTP_REPERTOIRE_DISTANT", "Répertoire distant FTP :", "", 255, false},
 };
+
+// The caption a field is known by on the window: its label in the form,
+// without the colon.
+QString intitule(QWidget *champ)
+{
+    auto *form = champ->parentWidget() ? qobject_cast<QFormLayout *>(champ->parentWidget()->layout()) : nullptr;
+    QWidget *libelle = form ? form->labelForField(champ) : nullptr;
+    QString texte;
+    if (auto *l = qobject_cast<QLabel *>(libelle))
+        texte = l->text();
+    else if (auto *b = qobject_cast<QAbstractButton *>(libelle))
+        texte = b->text();
+    texte = texte.trimmed();
+    if (texte.endsWith(u':'))
+        texte.chop(1);
+    return texte.trimmed();
+}
 
 QString texteErreur(const rt::db::Error &e) { return common::errorText({e.code, e.text, e.driverCode, e.driverText}); }
 
@@ -250,7 +268,7 @@ void FenetreConfigurationSites::choisirDossier()
 void FenetreConfigurationSites::choisirImage()
 {
     const QString depart = imageChoisie_.isEmpty() ? rt::paths::resolve(QStringLiteral("./Photos/")) : imageChoisie_;
-    const QString choisi = rt::files::chooseSave(
+    const QString choisi = rt::files::chooseOpen(
         this, QStringLiteral("Choose a File"), depart,
         QStringLiteral("Fichiers JPG (*.JPG *.jpg);;Fichiers PNG (*.PNG *.png);;Fichiers GIF (*.GIF *.gif);;"
                        "Fichiers BMP (*.BMP *.bmp)"));
@@ -262,6 +280,23 @@ void FenetreConfigurationSites::choisirImage()
 
 void FenetreConfigurationSites::accepter()
 {
+    // A character the settings cannot hold is told with the field's caption
+    // before anything is copied or written.
+    std::vector<std::pair<QWidget *, QString>> saisies = {{theme_, theme_->currentText()},
+                                                          {geolocalisation_, geolocalisation_->toPlainText()},
+                                                          {texteAccueil_, texteAccueil_->toPlainText()}};
+    for (QLineEdit *e : std::as_const(champs_))
+        saisies.emplace_back(e, e->text());
+    for (const auto &[champ, saisie] : saisies) {
+        if (const qsizetype at = rt::cp1252::firstUnfit(saisie); at >= 0) {
+            rt::msg::show(kTitre,
+                          QStringLiteral("Caractère non admis dans le champ « %1 » : « %2 ».")
+                              .arg(intitule(champ), saisie.mid(at, saisie.at(at).isHighSurrogate() ? 2 : 1)),
+                          rt::msg::Icon::Exclamation);
+            champ->setFocus();
+            return;
+        }
+    }
     QLineEdit *image = champs_.value(QStringLiteral("PHOTOACCUEIL"));
     QString nomImage = image->text();
     if (!imageChoisie_.isEmpty())

@@ -117,7 +117,7 @@ rt::Task<> siteLocal(rt::Context &ctx, QWidget *fenetre)
         }
     }
     co_await common::callProcedure(ctx, QStringLiteral("MessageLignesOK"));
-    common::URLHANDLER(fenetre, champ(*zmx, "SITE_URL_LOCAL") + QStringLiteral("/install/install.php"));
+    common::URLHANDLER(fenetre, adresseInstallation(champ(*zmx, "SITE_URL_LOCAL"), Variante::Locale));
 }
 
 rt::Task<> siteDistant(rt::Context &ctx, QWidget *fenetre)
@@ -130,7 +130,7 @@ rt::Task<> siteDistant(rt::Context &ctx, QWidget *fenetre)
     // Nothing sent, nothing to install.
     if (ctx.GLOBALRESPONSE == rt::response::Cancelled)
         co_return;
-    common::URLHANDLER(fenetre, champ(*zmx, "SITE_URL_DISTANT") + QStringLiteral("/install/install.php"));
+    common::URLHANDLER(fenetre, adresseInstallation(champ(*zmx, "SITE_URL_DISTANT"), Variante::Distante));
 }
 
 rt::Task<> donneesSite(rt::Context &ctx)

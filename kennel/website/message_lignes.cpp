@@ -3,6 +3,7 @@
 #include "common/procedures.h"
 #include "common/url_handler.h"
 #include "common/window_placement.h"
+#include "kennel/website/config_site.h"
 #include "kennel/website/menu_gestion_sites.h"
 #include "kennel/website/televersement.h"
 #include "runtime/icons.h"
@@ -121,6 +122,6 @@ rt::Task<> MessageLignesOK(rt::Context &ctx)
     // The remote install page, when the site has an address.
     const std::optional<rt::db::Record> apres = relireParametres(ctx, kTitreMaj);
     if (const QString adresse = apres ? champ(*apres, "SITE_URL_DISTANT").trimmed() : QString(); !adresse.isEmpty())
-        common::URLHANDLER(nullptr, adresse + QStringLiteral("/install/install.php"));
+        common::URLHANDLER(nullptr, adresseInstallation(adresse, Variante::Distante));
 }
 ZK_PROCEDURE(MessageLignesOK);

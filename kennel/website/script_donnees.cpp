@@ -36,9 +36,11 @@ QString ligneBoite(const QString &texte)
     return (QStringLiteral("// ") + texte).leftJustified(31, u' ', true) + u'*';
 }
 
+// DELETE rather than TRUNCATE: the install page runs the whole script in one
+// transaction, which a TRUNCATE would end by committing the emptied table.
 QString vider(const QString &table)
 {
-    return QStringLiteral("mysqli_query($db,\"TRUNCATE TABLE `%1`\");").arg(table);
+    return QStringLiteral("mysqli_query($db,\"DELETE FROM `%1`\");").arg(table);
 }
 
 QString t(const Record &r, const char *champ) { return texte(r.text(QLatin1String(champ))); }

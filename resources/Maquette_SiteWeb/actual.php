@@ -24,7 +24,7 @@ function elev_champs_news($ligne)
 }
 
 $db = elev_connexion();
-elev_debut($db, 'Actualit&eacute;s');
+elev_debut($db, "Actualit\xE9s");
 $fichier = __DIR__ . '/install/news.txt';
 $lignes = is_file($fichier) ? file($fichier, FILE_IGNORE_NEW_LINES) : array();
 $vues = 0;

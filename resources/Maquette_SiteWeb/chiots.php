@@ -1,6 +1,24 @@
 <?php
 // The puppies the breeding program publishes.
 require_once __DIR__ . '/include/page.inc.php';
+
+// A puppy's photo, from photos/ where the breeding program copies them. A
+// puppy gone without a photo is given "puppy_vendu.jpg": that picture is
+// the site's own (images/), and the word "Vendu" stands for it when the
+// site has none.
+function elev_photo_chiot($c)
+{
+    $photo = basename(str_replace('\\', '/', trim($c['photo'])));
+    if ($photo === '' || $photo === '.' || $photo === '..') {
+        return '';
+    }
+    if ($photo === 'puppy_vendu.jpg') {
+        return is_file(__DIR__ . '/images/puppy_vendu.jpg')
+            ? '<img class="chiot" src="images/puppy_vendu.jpg" alt="Vendu">' : '<span class="vendu">Vendu</span>';
+    }
+    $adresse = elev_url_photo($photo);
+    return $adresse === '' ? '' : '<img class="chiot" src="' . h($adresse) . '" alt="' . h($c['nom']) . '">';
+}
 $db = elev_connexion();
 $race = elev_race_choisie($db);
 $sql = 'SELECT * FROM `elev_chiots`';
@@ -13,9 +31,10 @@ $chiots = elev_lignes($db, $sql . ' ORDER BY `race`, `nom`', $parametres);
 foreach ($chiots as $i => $c) {
     $chiots[$i]['nom_complet'] = elev_nom_complet($c);
     $chiots[$i]['parents'] = $c['nom_pere'] . ' x ' . $c['nom_mere'];
+    $chiots[$i]['photo_html'] = elev_photo_chiot($c);
     $chiots[$i]['etat'] = (int)$c['reservation_id'] > 0 ? "R\xE9serv\xE9" : (trim($c['cause_sortie']) !== '' ? $c['cause_sortie'] : 'Disponible');
 }
 elev_debut($db, $race !== null ? 'Nos chiots - ' . $race : 'Nos chiots');
-elev_tableau($chiots, array('nom_complet' => 'Nom', 'race' => 'Race', 'sexe' => 'Sexe', 'couleur' => 'Couleur',
-    'date_naissance' => 'Naissance', 'parents' => 'Parents', 'etat' => "\xC9tat"));
+elev_tableau($chiots, array('photo_html' => 'Photo', 'nom_complet' => 'Nom', 'race' => 'Race', 'sexe' => 'Sexe', 'couleur' => 'Couleur',
+    'date_naissance' => 'Naissance', 'parents' => 'Parents', 'etat' => "\xC9tat"), null, array('photo_html'));
 elev_fin();

@@ -35,10 +35,10 @@ if (count($p)) {
 }
 echo '</table>';
 echo "<h2>R\xE9sultats</h2>";
-elev_tableau(elev_lignes($db, 'SELECT * FROM `elev_expos` WHERE `chien_id` = ?', array($id)),
+elev_tableau(elev_resultats($db, 'SELECT * FROM `elev_expos` r WHERE r.`chien_id` = ?', array($id)),
     array('date' => 'Date', 'lieu' => 'Lieu', 'type' => 'Type', 'juge' => 'Juge', 'classe_abv' => 'Classe',
         'qualificatif' => 'Qualificatif', 'titre' => 'Titre', 'commentaires' => 'Commentaires'));
-elev_tableau(elev_lignes($db, 'SELECT * FROM `elev_travail` WHERE `chien_id` = ?', array($id)),
+elev_tableau(elev_resultats($db, 'SELECT * FROM `elev_travail` r WHERE r.`chien_id` = ?', array($id)),
     array('date' => 'Date', 'lieu' => 'Lieu', 'type' => 'Type', 'categorie' => "Cat\xE9gorie",
         'resultats' => "R\xE9sultats", 'qualificatif' => 'Qualificatif', 'titre' => 'Titre',
         'commentaires' => 'Commentaires'));

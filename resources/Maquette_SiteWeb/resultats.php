@@ -13,11 +13,11 @@ if ($annee !== null) {
 $joint = ' r LEFT JOIN `elev_reproducteurs` a ON a.id = r.chien_id';
 elev_debut($db, $annee !== null ? "Nos r\xE9sultats " . $annee : "Nos r\xE9sultats");
 echo '<h2>Expositions</h2>';
-elev_tableau(elev_lignes($db, 'SELECT r.*, a.nom FROM `elev_expos`' . $joint . $condition, $parametres),
+elev_tableau(elev_resultats($db, 'SELECT r.*, a.nom FROM `elev_expos`' . $joint . $condition, $parametres),
     array('nom' => 'Chien', 'date' => 'Date', 'lieu' => 'Lieu', 'type' => 'Type', 'juge' => 'Juge',
         'classe_abv' => 'Classe', 'classement' => 'Classement', 'qualificatif' => 'Qualificatif', 'titre' => 'Titre'));
 echo '<h2>Travail</h2>';
-elev_tableau(elev_lignes($db, 'SELECT r.*, a.nom FROM `elev_travail`' . $joint . $condition, $parametres),
+elev_tableau(elev_resultats($db, 'SELECT r.*, a.nom FROM `elev_travail`' . $joint . $condition, $parametres),
     array('nom' => 'Chien', 'date' => 'Date', 'lieu' => 'Lieu', 'type' => 'Type', 'categorie' => "Cat\xE9gorie",
         'resultats' => "R\xE9sultats", 'classement' => 'Classement', 'qualificatif' => 'Qualificatif', 'titre' => 'Titre'));
 elev_fin();

@@ -683,6 +683,23 @@ TEST_F(KennelFrame, TheFermerButtonStartsTheLauncherWhenPresent)
     EXPECT_TRUE(attendre([&] { return QFile::exists(launched); }));
 }
 
+TEST_F(KennelFrame, VotreSiteWebOpensTheAddressSavedSinceTheStart)
+{
+    installer();
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    // Saved while the frame runs, as the settings window does on its thread.
+    installer([](Table &t) { t.setText(QStringLiteral("SITE_URL_DISTANT"), QStringLiteral("https://nouveau.example")); });
+    std::vector<QUrl> opened;
+    rt::desktop::setOpenHook([&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    });
+    frame->commande("?INTERNETLINK:2")->trigger();
+    rt::desktop::setOpenHook({});
+    EXPECT_EQ(opened, std::vector<QUrl>({QUrl(QStringLiteral("https://nouveau.example"))}));
+}
+
 TEST_F(KennelFrame, TheGestionGroupHandsOverToTheInvoicingProgram)
 {
     installer();

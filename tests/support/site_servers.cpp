@@ -251,12 +251,15 @@ bool MariaDb::freshDatabase(const QString &name, const QString &user, const QStr
     return failed.isEmpty();
 }
 
-PhpServer::PhpServer(const QString &siteFolder)
+PhpServer::PhpServer(const QString &siteFolder, int workers)
 {
     const int port = freeLoopbackPort();
-    pid_ = spawn({QStringLiteral("php"), QStringLiteral("-S"), QStringLiteral("127.0.0.1:") + QString::number(port),
-                  QStringLiteral("-t"), siteFolder},
-                 QStringLiteral("/dev/null"));
+    QStringList args = {QStringLiteral("php"), QStringLiteral("-S"), QStringLiteral("127.0.0.1:") + QString::number(port),
+                        QStringLiteral("-t"), siteFolder};
+    // env execs php in its own process: pid_ is the server's.
+    if (workers > 1)
+        args = QStringList{QStringLiteral("env"), QStringLiteral("PHP_CLI_SERVER_WORKERS=%1").arg(workers)} + args;
+    pid_ = spawn(args, QStringLiteral("/dev/null"));
     QElapsedTimer t;
     t.start();
     while (pid_ > 0 && t.elapsed() < 20000) {
@@ -272,7 +275,18 @@ PhpServer::PhpServer(const QString &siteFolder)
     }
 }
 
-PhpServer::~PhpServer() { stop(pid_); }
+PhpServer::~PhpServer()
+{
+    // The workers outlive their parent: they are stopped first.
+    if (pid_ > 0) {
+        QFile enfants(QStringLiteral("/proc/%1/task/%1/children").arg(pid_));
+        if (enfants.open(QIODevice::ReadOnly))
+            for (const QByteArray &p : enfants.readAll().split(' '))
+                if (const int pid = p.trimmed().toInt(); pid > 0)
+                    ::kill(pid, SIGTERM);
+    }
+    stop(pid_);
+}
 
 QString PhpServer::url(const QString &path) const
 {

@@ -43,7 +43,9 @@ private:
 
 class PhpServer {
 public:
-    explicit PhpServer(const QString &siteFolder);
+    // workers > 1: that many processes answer at once, as a host's server
+    // does (PHP_CLI_SERVER_WORKERS).
+    explicit PhpServer(const QString &siteFolder, int workers = 1);
     ~PhpServer();
     PhpServer(const PhpServer &) = delete;
     PhpServer &operator=(const PhpServer &) = delete;

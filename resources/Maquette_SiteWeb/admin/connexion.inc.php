@@ -7,10 +7,36 @@ if (file_exists(__DIR__ . '/config.inc.php')) {
     require_once __DIR__ . '/config.inc.php';
 }
 header('Content-Type: text/html; charset=windows-1252');
+// A page is held until it ends, so that a failure met half-way can still
+// replace it by a plain message with its own status.
+ob_start();
 
 function h($texte)
 {
     return htmlspecialchars((string)$texte, ENT_QUOTES | ENT_SUBSTITUTE, 'Windows-1252');
+}
+
+// Ends the page with a plain message in French and the given status; what
+// the page had written so far is dropped. $message is HTML.
+function elev_erreur_page($statut, $message)
+{
+    while (ob_get_level() > 0) {
+        ob_end_clean();
+    }
+    http_response_code($statut);
+    header('Content-Type: text/html; charset=windows-1252');
+    echo '<!DOCTYPE html><html><head><meta charset="windows-1252"><title>Erreur</title></head><body>';
+    echo '<p>' . $message . '</p></body></html>';
+    exit;
+}
+
+// A database failure: visitors are told that the site is unavailable, never
+// why (the reason names the database, its user and its host); the server's
+// own log keeps the reason for the webmaster.
+function elev_erreur_base($raison)
+{
+    error_log('Site de l\'elevage : ' . $raison);
+    elev_erreur_page(500, 'Le site est momentan&eacute;ment indisponible. Veuillez r&eacute;essayer plus tard.');
 }
 
 function elev_connexion()
@@ -26,10 +52,7 @@ function elev_connexion()
     $db = @mysqli_connect($hote, isset($base_utilisateur) ? $base_utilisateur : '',
         isset($base_mdp) ? $base_mdp : '', isset($base_nom) ? $base_nom : '', $port);
     if (!$db) {
-        echo '<!DOCTYPE html><html><head><title>Erreur</title></head><body>';
-        echo '<p>Connexion &agrave; la base de donn&eacute;es impossible : ' . h(mysqli_connect_error()) . '</p>';
-        echo '</body></html>';
-        exit;
+        elev_erreur_base(mysqli_connect_error());
     }
     mysqli_set_charset($db, 'latin1');
     return $db;
@@ -67,12 +90,17 @@ function elev_ligne($db, $table, $valeurs)
     return true;
 }
 
-// The rows of a query with bound text parameters.
+// The rows of a query with bound text parameters. Before the program's
+// first install the site's tables do not exist yet (MySQL's error 1146):
+// the pages then show their texts without data, as over empty tables.
 function elev_lignes($db, $sql, $parametres = array())
 {
     $st = mysqli_prepare($db, $sql);
     if (!$st) {
-        return array();
+        if (mysqli_errno($db) == 1146) {
+            return array();
+        }
+        elev_erreur_base(mysqli_error($db));
     }
     if (count($parametres)) {
         $texte = array();
@@ -82,7 +110,7 @@ function elev_lignes($db, $sql, $parametres = array())
         mysqli_stmt_bind_param($st, str_repeat('s', count($texte)), ...$texte);
     }
     if (!mysqli_stmt_execute($st)) {
-        return array();
+        elev_erreur_base(mysqli_stmt_error($st));
     }
     $r = mysqli_stmt_get_result($st);
     $lignes = $r ? mysqli_fetch_all($r, MYSQLI_ASSOC) : array();

@@ -34,19 +34,25 @@ function elev_race_choisie($db)
     return null;
 }
 
-function elev_menu_branche($enfants, $parent)
+// The menu's entries under $parent. An animal's entry shows only under the
+// entry the page was opened from ($ouverte): a large kennel's menu would
+// otherwise carry every animal on every page.
+function elev_menu_branche($enfants, $parent, $ouverte)
 {
     if (!isset($enfants[$parent])) {
         return '';
     }
-    $s = '<ul>';
+    $s = '';
     foreach ($enfants[$parent] as $e) {
+        if ((int)$e['item'] > 0 && $parent !== $ouverte) {
+            continue;
+        }
         $lien = (int)$e['item'] > 0 ? 'fiches.php?id=' . (int)$e['item'] : $e['page'] . '?menu=' . (int)$e['id'];
         $s .= '<li><a href="' . h($lien) . '">' . h($e['libelle']) . '</a>';
-        $s .= elev_menu_branche($enfants, (int)$e['id']);
+        $s .= elev_menu_branche($enfants, (int)$e['id'], $ouverte);
         $s .= '</li>';
     }
-    return $s . '</ul>';
+    return $s === '' ? '' : '<ul>' . $s . '</ul>';
 }
 
 function elev_menu($db)
@@ -55,7 +61,8 @@ function elev_menu($db)
     foreach (elev_lignes($db, 'SELECT * FROM `elev_menu` ORDER BY CAST(`id` AS UNSIGNED)') as $e) {
         $enfants[(int)$e['parent']][] = $e;
     }
-    return '<nav class="menu">' . elev_menu_branche($enfants, 0) . '</nav>';
+    $entree = elev_entree($db);
+    return '<nav class="menu">' . elev_menu_branche($enfants, 0, $entree ? (int)$entree['id'] : -1) . '</nav>';
 }
 
 function elev_debut($db, $titre)
@@ -73,8 +80,9 @@ function elev_fin()
     echo '</main></body></html>';
 }
 
-// A table of rows: the columns to show, with their headings.
-function elev_tableau($lignes, $colonnes, $lien = null)
+// A table of rows: the columns to show, with their headings. The columns
+// named in $html hold HTML made by the page; every other value is text.
+function elev_tableau($lignes, $colonnes, $lien = null, $html = array())
 {
     if (!count($lignes)) {
         echo '<p>Aucune donn&eacute;e.</p>';
@@ -89,7 +97,7 @@ function elev_tableau($lignes, $colonnes, $lien = null)
         echo '<tr>';
         $premiere = true;
         foreach ($colonnes as $c => $titre) {
-            $v = h($l[$c]);
+            $v = in_array($c, $html, true) ? $l[$c] : h($l[$c]);
             if ($premiere && $lien) {
                 $v = '<a href="' . h($lien($l)) . '">' . $v . '</a>';
             }
@@ -99,6 +107,21 @@ function elev_tableau($lignes, $colonnes, $lien = null)
         echo '</tr>';
     }
     echo '</table>';
+}
+
+// Results (shows, trials) of the query $sql over `r`, the latest first and
+// the undated last; a result without a date (month form "0") shows blank.
+function elev_resultats($db, $sql, $parametres)
+{
+    $lignes = elev_lignes($db, $sql . " ORDER BY (TRIM(r.`date`) IN ('0', '')), "
+        . "CAST(SUBSTRING_INDEX(r.`date`, '/', -1) AS UNSIGNED) DESC, "
+        . "CAST(SUBSTRING_INDEX(r.`date`, '/', 1) AS UNSIGNED) DESC, CAST(r.`id` AS UNSIGNED)", $parametres);
+    foreach ($lignes as $i => $l) {
+        if (trim($l['date']) === '0') {
+            $lignes[$i]['date'] = '';
+        }
+    }
+    return $lignes;
 }
 
 // The name an animal is known by: the affix before or after the name.

@@ -1,9 +1,11 @@
 // The site's configuration script: both variants against golden files, and
 // hostile settings that PHP reads back as typed.
 #include "common/tables/declarations.h"
+#include "common/window_placement.h"
 #include "kennel/website/config_site.h"
 #include "kennel/website/maquette.h"
 #include "runtime/cp1252.h"
+#include "runtime/ini.h"
 #include "runtime/storage/record.h"
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/message_answers.h"
@@ -50,22 +52,27 @@ struct ConfigSite : testsupport::SiteFolder {
 
 TEST_F(ConfigSite, BothVariantsMatchTheirGoldenFiles)
 {
+    {
+        rt::IniFile ini(common::kKennelIni);
+        ini.setValue("SiteWeb", "CleInstallationLocale", QString(64, u'a'));
+        ini.setValue("SiteWeb", "CleInstallationDistante", QString(64, u'b'));
+    }
     for (const auto &[variante, golden] : {std::pair{Variante::Locale, "config_locale.php"},
                                            std::pair{Variante::Distante, "config_distante.php"}}) {
         ASSERT_TRUE(ecrireConfiguration(reglages(), variante));
         const QString attendu = testsupport::sourceFolder() + "/tests/kennel/website/golden/" + golden;
         EXPECT_EQ(fichier(config()), fichier(attendu)) << golden;
     }
-    EXPECT_EQ(lignesConfiguration(reglages(), Variante::Locale).size(), 36);
-    EXPECT_EQ(lignesConfiguration(reglages(), Variante::Distante).size(), 37);
+    EXPECT_EQ(lignesConfiguration(reglages(), Variante::Locale, "c").size(), 37);
+    EXPECT_EQ(lignesConfiguration(reglages(), Variante::Distante, "c").size(), 38);
 }
 
 TEST_F(ConfigSite, ABlankPictureGivesTheImagesFolderAlone)
 {
     rt::db::Record r = reglages();
     r.setText("PHOTOACCUEIL", "");
-    EXPECT_TRUE(lignesConfiguration(r, Variante::Locale).contains(QStringLiteral("$photoaccueil = '.\\\\images\\\\';")));
-    EXPECT_TRUE(lignesConfiguration(r, Variante::Distante).contains(QStringLiteral("$photoaccueil = '.\\\\images\\\\';")));
+    EXPECT_TRUE(lignesConfiguration(r, Variante::Locale, "c").contains(QStringLiteral("$photoaccueil = '.\\\\images\\\\';")));
+    EXPECT_TRUE(lignesConfiguration(r, Variante::Distante, "c").contains(QStringLiteral("$photoaccueil = '.\\\\images\\\\';")));
 }
 
 TEST_F(ConfigSite, HostileSettingsStayTextForPhp)
@@ -98,7 +105,7 @@ TEST_F(ConfigSite, HostileSettingsStayTextForPhp)
 
 TEST_F(ConfigSite, TheRemoteThemeFromTheQueryIsOneOfTheTemplates)
 {
-    const QStringList l = lignesConfiguration(reglages(), Variante::Distante, {"Doridiro", "Nature"});
+    const QStringList l = lignesConfiguration(reglages(), Variante::Distante, "c", {"Doridiro", "Nature"});
     EXPECT_EQ(l[32], QStringLiteral("$theme = in_array($_GET[\"themeNPDS\"], array('Doridiro', 'Nature'), true) ? "
                                     "$_GET[\"themeNPDS\"] : 'Nature';"));
     EXPECT_EQ(themesMaquette(), QStringList({"Doridiro", "Nature"}));

@@ -94,6 +94,8 @@ TEST_F(Reglages, APictureChosenTwiceStartsFromTheFirstAndOkCopiesTheSecond)
         EXPECT_EQ(files.asked()[0].path, folder.file("Photos"));
         EXPECT_EQ(files.asked()[1].path, premiere);
         EXPECT_TRUE(files.asked()[0].filter.startsWith("Fichiers JPG")) << files.asked()[0].filter.toStdString();
+        // An existing picture is opened, never proposed for overwriting.
+        EXPECT_EQ(files.asked()[0].kind, rt::files::Kind::Open);
     }
     f->boutonOk()->click();
     ASSERT_TRUE(fini(contexts));
@@ -111,6 +113,34 @@ TEST_F(Reglages, APictureChosenTwiceStartsFromTheFirstAndOkCopiesTheSecond)
     QFile copie(folder.file("Images/rex.jpg"));
     ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
     EXPECT_EQ(copie.readAll(), "rex.jpg");
+}
+
+TEST_F(Reglages, ACharacterTheSettingsCannotHoldIsToldWithTheFieldsCaption)
+{
+    const std::pair<const char *, const char *> cas[] = {{"TITREACCUEIL", "Titre de la page d'accueil"},
+                                                         {"FTP_HOTE", "Nom de l''hôte FTP"},
+                                                         {"GEOLOCALISATION", "Géolocalisation (Google Map)"}};
+    for (const auto &[champ, intitule] : cas) {
+        rt::Contexts contexts;
+        FenetreConfigurationSites *f = ouvrir(contexts);
+        ASSERT_NE(f, nullptr);
+        if (QLineEdit *e = f->champ(champ))
+            e->setText(QStringLiteral("Val → Or"));
+        else
+            f->findChild<QPlainTextEdit *>(champ)->setPlainText(QStringLiteral("Val → Or"));
+        {
+            testsupport::MessageAnswers answers;
+            answers.answer(rt::msg::Ok, QStringLiteral("Caractère non admis dans le champ « %1 » : « → ».")
+                                            .arg(QString::fromUtf8(intitule)));
+            f->boutonOk()->click();
+            ASSERT_EQ(answers.shown().size(), 1u) << champ;
+            EXPECT_FALSE(answers.shown()[0].text.contains("ZMX:")) << answers.shown()[0].text.toStdString();
+        }
+        EXPECT_EQ(contexts.count(), 1) << "the window stays open";
+        EXPECT_EQ(settingText(QStringLiteral("ZMX:") + champ), "");
+        f->boutonAnnuler()->click();
+        ASSERT_TRUE(fini(contexts));
+    }
 }
 
 TEST_F(Reglages, AnnulerCopiesNothingAndWritesNothing)

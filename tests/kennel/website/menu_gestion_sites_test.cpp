@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrlQuery>
 
 using namespace kennel::site;
 
@@ -94,7 +95,9 @@ TEST_F(Menu, TheRemoteSiteWritesTheRemoteVariantAndTheDataEvenAfterNo)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ouverts.isEmpty(); }, 20000));
     }
     // No FTP host: nothing sent, no message; the data script is written all the same.
-    EXPECT_EQ(ouverts, QStringList({QStringLiteral("http://www.valdor.fr/install/install.php")}));
+    ASSERT_EQ(ouverts.size(), 1);
+    EXPECT_EQ(ouverts[0], adresseInstallation("http://www.valdor.fr", Variante::Distante,
+                                              QUrlQuery(QUrl(ouverts[0])).queryItemValue("t").toLongLong()));
     EXPECT_TRUE(script().endsWith("?>\r\n"));
     QFile config(folder.file("Maquette_SiteWeb/admin/config.inc.php"));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
@@ -197,7 +200,8 @@ TEST_F(Menu, TheLocalSiteEndToEnd)
     ASSERT_TRUE(QTest::qWaitFor([&] { return (lignes = topLevel<FenetreLignesOK>()) != nullptr; }, 60000));
     lignes->boutonTerminer()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ouverts.isEmpty(); }, 10000));
-    EXPECT_EQ(ouverts, QStringList({php.url("install/install.php")}));
+    ASSERT_EQ(ouverts.size(), 1);
+    EXPECT_EQ(QUrl(ouverts[0]).adjusted(QUrl::RemoveQuery).toString(), php.url("install/install.php"));
     EXPECT_TRUE(QFile::exists(www.filePath("photos/ondine.jpg")));
     EXPECT_TRUE(QFile::exists(folder.file("Maquette_SiteWeb/images/chien.jpg")));
 

@@ -78,9 +78,9 @@ TEST(ScriptDonnees, HeaderAndFixedRowsWithTheYearsOfTheGivenDay)
     }
     EXPECT_EQ(h[5], QStringLiteral("// ") + QString(56, u'-'));
     EXPECT_EQ(h[6], QStringLiteral("// On vide la table \"elev_menu\" existante"));
-    EXPECT_EQ(h[8], QStringLiteral("mysqli_query($db,\"TRUNCATE TABLE `elev_menu`\");"));
+    EXPECT_EQ(h[8], QStringLiteral("mysqli_query($db,\"DELETE FROM `elev_menu`\");"));
     EXPECT_EQ(h[10], QStringLiteral("// On vide la table \\\"elev_reproducteurs\\\" existante"));
-    EXPECT_EQ(h[20], QStringLiteral("mysqli_query($db,\"TRUNCATE TABLE `elev_chiots`\");"));
+    EXPECT_EQ(h[20], QStringLiteral("mysqli_query($db,\"DELETE FROM `elev_chiots`\");"));
     EXPECT_EQ(h[21], QStringLiteral("//") + QString(58, u'-'));
     EXPECT_EQ(h[22], QStringLiteral("// On insere les lignes \"fixes\" dans la table \"elev_menu\""));
     EXPECT_EQ(h[23], h[21]);

@@ -2,9 +2,12 @@
 // A breeding folder with the site template of the sources shipped in its
 // "Ressources", and the data chain run in a context of its own until it
 // ends.
+#include "common/tables/declarations.h"
+#include "kennel/website/config_site.h"
 #include "kennel/website/script_donnees.h"
 #include "runtime/context.h"
 #include "runtime/cp1252.h"
+#include "runtime/storage/record.h"
 #include "tests/kennel/breeding_folder.h"
 #include "tests/support/site_servers.h"
 
@@ -79,6 +82,41 @@ struct SiteFolder : BreedingFolder {
     {
         return lignes().filter(QStringLiteral("elev_ligne($db, '") + table + QStringLiteral("',"));
     }
+};
+
+// The template as a local site over a fresh MariaDB database ("site_test",
+// user "eleveur"): settings() are those the local configuration is written
+// from, install() runs the install page as the program calls it.
+struct SiteLocal : SiteFolder {
+    MariaDb &db = MariaDb::instance();
+    const QString password = QStringLiteral("in$tall'é");
+
+    void SetUp() override
+    {
+        SiteFolder::SetUp();
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        ASSERT_TRUE(db.freshDatabase("site_test", "eleveur", password));
+    }
+
+    rt::db::Record settings(const QString &pw) const
+    {
+        rt::db::Record r(common::PROPRIETAIRES());
+        r.setText("BASE_SERVEUR_LOCAL", QStringLiteral("127.0.0.1:%1").arg(db.port()));
+        r.setText("BASE_UTILISATEUR_LOCAL", "eleveur");
+        r.setText("BASE_MDP_LOCAL", pw);
+        r.setText("BASE_NOM_LOCAL", "site_test");
+        r.setText("THEMEDEFAUT", "Nature");
+        return r;
+    }
+    rt::db::Record settings() const { return settings(password); }
+
+    QString installAddress(const PhpServer &php) const
+    {
+        return kennel::site::adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()),
+                                                 kennel::site::Variante::Locale);
+    }
+    // The install page's answer; its status in *status.
+    QByteArray install(const PhpServer &php, int *status) const { return httpGet(installAddress(php), status); }
 };
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 // template's install page over a MariaDB database, and every hostile value
 // comes back from the database byte for byte and shows escaped on the
 // animal's page.
+#include "kennel/website/config_site.h"
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/kennel_data.h"
 
@@ -37,15 +38,18 @@ TEST_F(SiteReel, HostileValuesComeBackFromMariaDbAndShowEscaped)
     QFile config(folder.file("Maquette_SiteWeb/admin/config.inc.php"));
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write(QStringLiteral("<?php\r\n$base_serveur = '127.0.0.1:%1';\r\n$base_utilisateur = 'eleveur';\r\n"
-                                "$base_mdp = 'mot\\'de$passe';\r\n$base_nom = 'site_reel';\r\n$theme = 'Nature';\r\n?>\r\n")
+                                "$base_mdp = 'mot\\'de$passe';\r\n$base_nom = 'site_reel';\r\n$theme = 'Nature';\r\n"
+                                "$cle_installation = '%2';\r\n?>\r\n")
                      .arg(db.port())
+                     .arg(cleInstallation(Variante::Locale))
                      .toLatin1());
     config.close();
 
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
     ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
     int status = 0;
-    const QString install = rt::cp1252::decode(php.get("install/install.php", &status));
+    const QString install = rt::cp1252::decode(testsupport::httpGet(
+        adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()), Variante::Locale), &status));
     ASSERT_EQ(status, 200) << install.toStdString();
     EXPECT_FALSE(install.contains("Erreurs")) << install.toStdString();
     const int menus = 17 + 6 + int(kHostiles.size());

@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrlQuery>
 
 using namespace kennel::site;
 
@@ -198,7 +199,8 @@ TEST_F(Televersement, TheWholeSiteLandsThenTheDataAndTheSiteRunsFromTheFtpFolder
     testsupport::PhpServer php(racine.filePath("www/elevage"));
     ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
     int status = 0;
-    const QByteArray install = php.get("install/install.php", &status);
+    const QByteArray install = testsupport::httpGet(
+        adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()), Variante::Distante), &status);
     ASSERT_EQ(status, 200) << install.toStdString();
     EXPECT_TRUE(install.contains("<td>elev_reproducteurs</td><td class=\"lignes\">1</td>")) << install.toStdString();
     const QByteArray fiche = php.get("fiches.php?id=7", &status);
@@ -324,7 +326,8 @@ TEST_F(Televersement, TheDataWindowSendsThePhotosOnRequestAndTheDataAlways)
         ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 60000));
         rt::desktop::setOpenHook({});
         ASSERT_EQ(ouvertes.size(), 1u);
-        EXPECT_EQ(ouvertes[0].toString(), QStringLiteral("http://www.valdor.fr/install/install.php"));
+        EXPECT_EQ(ouvertes[0].toString(), adresseInstallation("http://www.valdor.fr", Variante::Distante,
+                                                               QUrlQuery(ouvertes[0]).queryItemValue("t").toLongLong()));
         EXPECT_EQ(contenu(distant("sql/lignes.php")), script());
         EXPECT_EQ(QFile::exists(distant("photos/ondine.jpg")), photos);
         EXPECT_EQ(QFile::exists(distant("images/logo.png")), photos);

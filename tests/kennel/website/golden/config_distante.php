@@ -35,4 +35,5 @@ $theme = in_array($_GET["themeNPDS"], array('Doridiro', 'Nature'), true) ? $_GET
 } else {
 $theme = 'Nature';
 }
+$cle_installation = 'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb'; // clé de la page d'installation
 ?>

@@ -34,4 +34,5 @@ $siteweb = 'www.valdor.fr';
 $geolocalisation = 'Sortie 8, puis à gauche';
 $numero_eleveur = 'E-1234';
 $numero_siret = '123 456 789 00012';
+$cle_installation = 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'; // clé de la page d'installation
 ?>

@@ -1,0 +1,161 @@
+// The site's install page against a real PHP and MariaDB: only the program's
+// call runs it, the data is replaced in one go, and database failures tell
+// visitors nothing about the database.
+#include "tests/kennel/website/site_fixture.h"
+#include "tests/support/kennel_data.h"
+
+#include <QDateTime>
+#include <QUrl>
+#include <QUrlQuery>
+#include <thread>
+
+using namespace kennel::site;
+
+namespace {
+
+constexpr int kAnimaux = 120;
+
+struct Installation : testsupport::SiteLocal {
+    void SetUp() override
+    {
+        testsupport::SiteLocal::SetUp();
+        testsupport::KennelData data;
+        for (int i = 1; i <= kAnimaux; ++i)
+            data.animal({.id = i, .nom = QStringLiteral("Chienne %1").arg(i), .sexe = "F", .presence = "O",
+                         .race = i % 2 ? "Berger" : "Colley"});
+        ASSERT_EQ(chaine(rt::date::today()), IssueChaine::Terminee);
+        ASSERT_TRUE(ecrireConfiguration(settings(), Variante::Locale));
+    }
+
+    // Rows of each table, and how many distinct ids among them.
+    QByteArray comptes() const
+    {
+        return db.sql("SELECT (SELECT COUNT(*) FROM site_test.elev_menu), "
+                      "(SELECT COUNT(DISTINCT id) FROM site_test.elev_menu), "
+                      "(SELECT COUNT(*) FROM site_test.elev_reproducteurs), "
+                      "(SELECT COUNT(DISTINCT id) FROM site_test.elev_reproducteurs)")
+            .trimmed();
+    }
+};
+
+} // namespace
+
+TEST_F(Installation, OnlyTheProgramsCallRunsThePageAndAnyOtherChangesNothing)
+{
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
+    ASSERT_TRUE(php.ok());
+    int status = 0;
+    const QByteArray premier = testsupport::httpGet(installAddress(php), &status);
+    ASSERT_EQ(status, 200) << premier.toStdString();
+    const QByteArray avant = comptes();
+    const QByteArray menus = QByteArray::number(rangees("elev_menu").size());
+    ASSERT_EQ(avant, menus + '\t' + menus + "\t120\t120");
+
+    // New data waits in the script; none of these calls may load it.
+    testsupport::KennelData().animal({.id = 500, .nom = "Nouvelle", .sexe = "F", .presence = "O", .race = "Berger"});
+    ASSERT_EQ(chaine(rt::date::today()), IssueChaine::Terminee);
+    const qint64 maintenant = QDateTime::currentSecsSinceEpoch();
+    const QUrl bonne(installAddress(php));
+    const QString chemin = bonne.path();
+    const QString jeton = QUrlQuery(bonne).queryItemValue("jeton");
+    const QString t = QUrlQuery(bonne).queryItemValue("t");
+    const QString autreCle = QUrlQuery(QUrl(adresseInstallation("http://x", Variante::Distante, maintenant)))
+                                 .queryItemValue("jeton");
+    const QString perime = adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()),
+                                               Variante::Locale, maintenant - 3 * 86400);
+    for (const QString &appel :
+         {php.url("install/install.php"), php.url("install/install.php?t=" + t),
+          php.url("install/install.php?t=" + t + "&jeton=" + QString(64, u'0')),
+          php.url("install/install.php?t=" + t + "&jeton=" + autreCle),
+          php.url("install/install.php?t=" + QString::number(maintenant + 60) + "&jeton=" + jeton),
+          php.url("install/install.php?t[]=" + t + "&jeton=" + jeton), perime,
+          php.url("install/install.php?t=" + t + "&jeton=" + jeton.left(63))}) {
+        const QByteArray page = testsupport::httpGet(appel, &status);
+        EXPECT_EQ(status, 403) << appel.toStdString() << "\n" << page.toStdString();
+        EXPECT_TRUE(page.contains("Acc&egrave;s refus&eacute;")) << page.toStdString();
+        EXPECT_FALSE(page.contains("elev_")) << page.toStdString();
+        EXPECT_EQ(comptes(), avant) << appel.toStdString();
+    }
+    EXPECT_EQ(chemin, "/install/install.php");
+
+    // The secret is in the configuration, never in the address.
+    QFile config(folder.file("Maquette_SiteWeb/admin/config.inc.php"));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QString cle = cleInstallation(Variante::Locale);
+    EXPECT_EQ(cle.size(), 64);
+    EXPECT_TRUE(config.readAll().contains("$cle_installation = '" + cle.toLatin1() + "';"));
+    EXPECT_FALSE(bonne.toString().contains(cle));
+    EXPECT_NE(cleInstallation(Variante::Distante), cle);
+
+    // The program's call does.
+    const QByteArray page = testsupport::httpGet(installAddress(php), &status);
+    EXPECT_EQ(status, 200) << page.toStdString();
+    const QByteArray apres = QByteArray::number(rangees("elev_menu").size());
+    EXPECT_EQ(comptes(), apres + '\t' + apres + "\t121\t121");
+}
+
+TEST_F(Installation, CallsAtOnceLeaveEachRowOnce)
+{
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"), 4);
+    ASSERT_TRUE(php.ok());
+    const QString adresse = installAddress(php);
+    int statuts[4] = {};
+    std::vector<std::thread> appels;
+    for (int &s : statuts)
+        appels.emplace_back([&adresse, &s] { testsupport::httpGet(adresse, &s); });
+    for (std::thread &a : appels)
+        a.join();
+    for (const int s : statuts)
+        EXPECT_EQ(s, 200);
+    const QByteArray menus = QByteArray::number(rangees("elev_menu").size());
+    EXPECT_EQ(comptes(), menus + '\t' + menus + "\t120\t120");
+}
+
+TEST_F(Installation, AFailedOrCutScriptLeavesThePreviousDataWhole)
+{
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
+    ASSERT_TRUE(php.ok());
+    int status = 0;
+    ASSERT_EQ((testsupport::httpGet(installAddress(php), &status), status), 200);
+    const QByteArray avant = comptes();
+    const QByteArray entier = script();
+    const qsizetype milieu = entier.indexOf("elev_reproducteurs', array('60'");
+    ASSERT_GT(milieu, 0);
+    const std::pair<const char *, QByteArray> cas[] = {
+        // A row the table refuses, after the emptying and half the rows.
+        {"failed row", entier.left(milieu) + "elev_ligne($db, 'elev_menu', array('1'));\r\n" + entier.mid(milieu)},
+        // An upload cut at a line's end.
+        {"cut script", entier.left(entier.lastIndexOf("\r\n", milieu) + 2)}};
+    for (const auto &[nom, contenu] : cas) {
+        QFile f(folder.file("Maquette_SiteWeb/sql/lignes.php"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenu);
+        f.close();
+        const QByteArray page = testsupport::httpGet(installAddress(php), &status);
+        EXPECT_EQ(status, 200) << nom;
+        EXPECT_TRUE(page.contains("Script de donn&eacute;es non ex&eacute;cut&eacute;")) << nom << page.toStdString();
+        EXPECT_EQ(comptes(), avant) << nom;
+    }
+}
+
+TEST_F(Installation, ADatabaseFailureIsAPlainMessageWithStatus500)
+{
+    ASSERT_TRUE(ecrireConfiguration(settings(QStringLiteral("mauvais")), Variante::Locale));
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
+    ASSERT_TRUE(php.ok());
+    for (const QString &page : {QStringLiteral("accueil.php"), QStringLiteral("femelles.php"),
+                                QStringLiteral("contacts.php"), installAddress(php)}) {
+        int status = 0;
+        const QByteArray texte = testsupport::httpGet(page.startsWith("http") ? page : php.url(page), &status);
+        EXPECT_EQ(status, 500) << page.toStdString();
+        EXPECT_TRUE(texte.contains("Le site est momentan&eacute;ment indisponible")) << texte.toStdString();
+        for (const char *secret : {"eleveur", "127.0.0.1", "site_test", "Access denied"})
+            EXPECT_FALSE(texte.contains(secret)) << secret << "\n" << texte.toStdString();
+    }
+    // The tables missing (the site not installed yet) fail the same way.
+    ASSERT_TRUE(ecrireConfiguration(settings(), Variante::Locale));
+    int status = 0;
+    const QByteArray texte = php.get("femelles.php", &status);
+    EXPECT_EQ(status, 500);
+    EXPECT_FALSE(texte.contains("elev_")) << texte.toStdString();
+}

@@ -1,0 +1,103 @@
+// The template's pages as visitors get them, served by PHP over MariaDB: the
+// map block, the news heading, the puppies' photos and the results' order.
+#include "kennel/website/maquette.h"
+#include "tests/kennel/website/site_fixture.h"
+#include "tests/support/kennel_data.h"
+
+using namespace kennel::site;
+
+namespace {
+
+struct PagesSite : testsupport::SiteLocal {
+    // The page's text, Windows-1252 decoded; fails the test unless it is 200.
+    QString page(const testsupport::PhpServer &php, const QString &chemin)
+    {
+        int status = 0;
+        const QByteArray corps = php.get(chemin, &status);
+        EXPECT_EQ(status, 200) << chemin.toStdString() << "\n" << corps.toStdString();
+        return rt::cp1252::decode(corps);
+    }
+};
+
+} // namespace
+
+TEST_F(PagesSite, TheMapBlockIsAMapOnlyForAnHttpsFrameAndTextOtherwise)
+{
+    ASSERT_TRUE(assurerMaquette().isEmpty());
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
+    ASSERT_TRUE(php.ok());
+    ASSERT_TRUE(ecrireConfiguration(settings(), Variante::Locale));
+    int status = 0;
+    ASSERT_EQ((install(php, &status), status), 200);
+    const QString carte = QStringLiteral(
+        "<iframe src=\"https://www.google.com/maps/embed?pb=!1m18!2d-1.05&amp;z=3\" width=\"600\" height=\"450\" "
+        "style=\"border:0;\" allowfullscreen=\"\" loading=\"lazy\"></iframe>");
+    const QString attendue = QStringLiteral("<iframe src=\"https://www.google.com/maps/embed?pb=!1m18!2d-1.05&amp;z=3\" "
+                                            "width=\"600\" height=\"450\" style=\"border:0\"");
+    const struct {
+        QString saisie;
+        QString montre; // what the page holds for it
+    } cas[] = {
+        {carte, attendue},
+        {"  " + carte + "\r\n", attendue},
+        {"<iframe src='https://maps.example/embed' onload=\"alert(1)\"></iframe>",
+         "<iframe src=\"https://maps.example/embed\" style=\"border:0\""},
+        {"<iframe src=\"http://maps.example/embed\"></iframe>", "&lt;iframe src=&quot;http://maps.example/embed&quot;&gt;"},
+        {"<iframe src=\"javascript:alert(1)\"></iframe>", "&lt;iframe src=&quot;javascript:alert(1)&quot;&gt;"},
+        {"<iframe src=\"https://a.example/x\"></iframe><script>x()</script>", "&lt;script&gt;x()&lt;/script&gt;"},
+        {"Sortie 8\r\npuis à gauche", "Sortie 8<br />\r\npuis à gauche"},
+    };
+    for (const auto &c : cas) {
+        rt::db::Record r = settings();
+        r.setText("GEOLOCALISATION", c.saisie);
+        ASSERT_TRUE(ecrireConfiguration(r, Variante::Locale));
+        const QString accueil = page(php, "accueil.php");
+        const qsizetype debut = accueil.indexOf("<div class=\"carte\">");
+        ASSERT_GE(debut, 0) << accueil.toStdString();
+        const QString bloc = accueil.mid(debut, accueil.indexOf("</div>", debut) - debut);
+        EXPECT_TRUE(bloc.contains(c.montre)) << c.saisie.toStdString() << "\n" << bloc.toStdString();
+        EXPECT_FALSE(bloc.contains("onload") || bloc.contains("<script")) << bloc.toStdString();
+        EXPECT_EQ(bloc.count("<iframe"), c.montre.startsWith("<iframe") ? 1 : 0) << bloc.toStdString();
+    }
+}
+
+TEST_F(PagesSite, NewsHeadingPuppiesPhotosAndResultsInDateOrder)
+{
+    const std::int32_t jour = rt::date::today();
+    testsupport::KennelData()
+        .animal({.id = 1, .nom = "Ondine", .sexe = "F", .presence = "O", .race = "Berger"})
+        .row(common::CHIOTS(), {{"ID", 1}, {"NOM", "Pépite"}, {"RACE", "Berger"}, {"DATENAISSANCE", jour - 60},
+                                {"PHOTO", "pepite 1.jpg"}})
+        .row(common::CHIOTS(), {{"ID", 2}, {"NOM", "Filou"}, {"RACE", "Berger"}, {"DATENAISSANCE", jour - 90},
+                                {"CAUSESORTIE", "Vendu"}, {"DATESORTIE", jour - 2}})
+        .row(common::EXPOSITIONS(), {{"ID", 1}, {"IDCHIEN", 1}, {"DATE", rt::date::fromYmd(2024, 3, 9)}, {"LIEU", "Pau"}})
+        .row(common::EXPOSITIONS(), {{"ID", 2}, {"IDCHIEN", 1}, {"LIEU", "Sans date"}})
+        .row(common::EXPOSITIONS(), {{"ID", 3}, {"IDCHIEN", 1}, {"DATE", rt::date::fromYmd(2025, 11, 2)}, {"LIEU", "Dax"}})
+        .row(common::EXPOSITIONS(), {{"ID", 4}, {"IDCHIEN", 1}, {"DATE", rt::date::fromYmd(2024, 12, 1)}, {"LIEU", "Agen"}});
+    ASSERT_EQ(chaine(jour), IssueChaine::Terminee);
+    ASSERT_TRUE(ecrireConfiguration(settings(), Variante::Locale));
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
+    ASSERT_TRUE(php.ok());
+    int status = 0;
+    ASSERT_EQ((install(php, &status), status), 200);
+
+    const QString actualites = page(php, "actual.php");
+    EXPECT_TRUE(actualites.contains("<h1>Actualités</h1>")) << actualites.toStdString();
+    EXPECT_TRUE(actualites.contains("<title>Actualités</title>"));
+
+    const QString chiots = page(php, "chiots.php");
+    EXPECT_TRUE(chiots.contains("<img class=\"chiot\" src=\"photos/pepite%201.jpg\" alt=\"Pépite\">"))
+        << chiots.toStdString();
+    EXPECT_TRUE(chiots.contains("<span class=\"vendu\">Vendu</span>")) << chiots.toStdString();
+
+    for (const QString &chemin : {QStringLiteral("resultats.php"), QStringLiteral("fiches.php?id=1")}) {
+        const QString resultats = page(php, chemin);
+        const qsizetype dax = resultats.indexOf("<td>11/2025</td><td>Dax</td>");
+        const qsizetype agen = resultats.indexOf("<td>12/2024</td><td>Agen</td>");
+        const qsizetype pau = resultats.indexOf("<td>03/2024</td><td>Pau</td>");
+        const qsizetype sans = resultats.indexOf("<td></td><td>Sans date</td>");
+        EXPECT_TRUE(dax > 0 && dax < agen && agen < pau && pau < sans) << chemin.toStdString() << "\n"
+                                                                       << resultats.toStdString();
+        EXPECT_FALSE(resultats.contains("<td>0</td>")) << resultats.toStdString();
+    }
+}
