@@ -80,8 +80,8 @@ MenuOutilsImpressions::MenuOutilsImpressions(rt::Context &ctx) : ctx_(ctx)
     grille->setColumnStretch(0, 1);
     grille->setColumnStretch(1, 2);
     connect(fermer, &QPushButton::clicked, this, [this] { close(); });
-    // Wide enough for its title.
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 4 * fontMetrics().averageCharWidth() * 6);
+    // Wide enough for the window manager to show the whole caption.
+    setMinimumWidth(rt::win::captionWidth(windowTitle()));
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
     bouton(QStringLiteral("Lettrage"))->setFocus();
 }

@@ -70,6 +70,8 @@ InPlaceList::InPlaceList(rt::Context &ctx, const InPlaceDesc &desc, rt::form::Se
     kept_ = std::make_unique<rt::db::Record>(table_.record());
 
     setWindowTitle(desc.title);
+    // Wide enough for the window manager to show the whole caption.
+    setMinimumWidth(rt::win::captionWidth(desc.title));
     if (!desc.icon.isEmpty())
         setWindowIcon(rt::icons::icon(desc.icon));
 

@@ -90,16 +90,11 @@ function elev_ligne($db, $table, $valeurs)
     return true;
 }
 
-// The rows of a query with bound text parameters. Before the program's
-// first install the site's tables do not exist yet (MySQL's error 1146):
-// the pages then show their texts without data, as over empty tables.
+// The rows of a query with bound text parameters.
 function elev_lignes($db, $sql, $parametres = array())
 {
     $st = mysqli_prepare($db, $sql);
     if (!$st) {
-        if (mysqli_errno($db) == 1146) {
-            return array();
-        }
         elev_erreur_base(mysqli_error($db));
     }
     if (count($parametres)) {

@@ -5,6 +5,7 @@
 #include "kennel/website/config_site.h"
 #include "kennel/website/maquette.h"
 #include "runtime/cp1252.h"
+#include "runtime/date.h"
 #include "runtime/ini.h"
 #include "runtime/storage/record.h"
 #include "tests/kennel/website/site_fixture.h"
@@ -143,6 +144,8 @@ TEST_F(ConfigSite, HostileSettingsWorkAsPasswordsAndShowAsTypedOnThePages)
     const QStringList hostiles = {QStringLiteral("l'Ami"), QStringLiteral("C:\\www\\"), QStringLiteral("$base_mdp"),
                                   QStringLiteral("{$x}"), QStringLiteral("dit \"oui\""),
                                   QStringLiteral("ligne 1\r\nligne 2"), QStringLiteral("a ?> b")};
+    // The data script the install page loads (an empty kennel's).
+    ASSERT_EQ(chaine(rt::date::today()), kennel::site::IssueChaine::Terminee);
     for (const QString &v : hostiles) {
         ASSERT_TRUE(db.freshDatabase("site_hostile", "hostile", v)) << v.toStdString();
         rt::db::Record r = reglages();
@@ -155,6 +158,9 @@ TEST_F(ConfigSite, HostileSettingsWorkAsPasswordsAndShowAsTypedOnThePages)
         r.setMemo("TEXTEACCUEIL", v);
         ASSERT_TRUE(ecrireConfiguration(r, Variante::Locale));
         int status = 0;
+        const QByteArray installe = testsupport::httpGet(
+            adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()), Variante::Locale), &status);
+        ASSERT_EQ(status, 200) << v.toStdString() << "\n" << installe.toStdString();
         const QByteArray accueil = php.get("accueil.php", &status);
         EXPECT_EQ(status, 200) << v.toStdString();
         const QByteArray h = testsupport::htmlEscaped(v);

@@ -119,13 +119,14 @@ TEST_F(Installation, AFailedOrCutScriptLeavesThePreviousDataWhole)
     ASSERT_EQ((testsupport::httpGet(installAddress(php), &status), status), 200);
     const QByteArray avant = comptes();
     const QByteArray entier = script();
-    const qsizetype milieu = entier.indexOf("elev_reproducteurs', array('60'");
-    ASSERT_GT(milieu, 0);
+    // The start of the line of the 60th animal.
+    const qsizetype milieu = entier.lastIndexOf("\r\n", entier.indexOf("elev_reproducteurs', array('60'")) + 2;
+    ASSERT_GT(milieu, 2);
     const std::pair<const char *, QByteArray> cas[] = {
         // A row the table refuses, after the emptying and half the rows.
         {"failed row", entier.left(milieu) + "elev_ligne($db, 'elev_menu', array('1'));\r\n" + entier.mid(milieu)},
         // An upload cut at a line's end.
-        {"cut script", entier.left(entier.lastIndexOf("\r\n", milieu) + 2)}};
+        {"cut script", entier.left(milieu)}};
     for (const auto &[nom, contenu] : cas) {
         QFile f(folder.file("Maquette_SiteWeb/sql/lignes.php"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,6 +1,7 @@
 // The site of a large kennel: the menu stays short on every page, the
 // litters to come are only those still expected, and "En images" comes in
 // pages.
+#include "kennel/website/maquette.h"
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/kennel_data.h"
 
@@ -62,6 +63,8 @@ TEST_F(SiteGrand, TheMenuListsABreedsAnimalsOnlyOnItsPageAndLittersToComeAreStil
 
 TEST_F(SiteGrand, EnImagesComesInPagesOf24)
 {
+    // The template in place first: a folder already there is taken as it.
+    ASSERT_TRUE(kennel::site::assurerMaquette().isEmpty());
     const QString photos = folder.file("Maquette_SiteWeb/photos");
     ASSERT_TRUE(QDir().mkpath(photos));
     for (int i = 1; i <= 30; ++i) {

@@ -462,7 +462,8 @@ TEST_F(Televersement, AccentedPhotoNamesShowOnTheAnimalsPageAndAPathNeverReaches
     testsupport::PhpServer php(racine.filePath("www/elevage"));
     ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
     int status = 0;
-    const QByteArray install = php.get("install/install.php", &status);
+    const QByteArray install = testsupport::httpGet(
+        adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()), Variante::Distante), &status);
     ASSERT_EQ(status, 200) << install.toStdString();
     const QRegularExpression img(QStringLiteral("<img src=\"([^\"]*)\""));
     for (int i = 0; i < photos.size(); ++i) {
