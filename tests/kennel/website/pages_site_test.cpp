@@ -10,12 +10,9 @@ namespace {
 
 struct PagesSite : testsupport::SiteLocal {
     // The page's text, Windows-1252 decoded; fails the test unless it is 200.
-    QString page(const testsupport::PhpServer &php, const QString &chemin)
+    static QString page(const testsupport::PhpServer &php, const QString &chemin)
     {
-        int status = 0;
-        const QByteArray corps = php.get(chemin, &status);
-        EXPECT_EQ(status, 200) << chemin.toStdString() << "\n" << corps.toStdString();
-        return rt::cp1252::decode(corps);
+        return rt::cp1252::decode(pageOk(php, chemin));
     }
 };
 

@@ -117,6 +117,14 @@ struct SiteLocal : SiteFolder {
     }
     // The install page's answer; its status in *status.
     QByteArray install(const PhpServer &php, int *status) const { return httpGet(installAddress(php), status); }
+    // A page's body; fails the test unless it answers 200.
+    static QByteArray pageOk(const PhpServer &php, const QString &chemin)
+    {
+        int status = 0;
+        const QByteArray corps = php.get(chemin, &status);
+        EXPECT_EQ(status, 200) << chemin.toStdString() << "\n" << corps.toStdString();
+        return corps;
+    }
 };
 
 } // namespace testsupport

@@ -12,13 +12,7 @@ using namespace kennel::site;
 namespace {
 
 struct SiteGrand : testsupport::SiteLocal {
-    QByteArray page(const testsupport::PhpServer &php, const QString &chemin)
-    {
-        int status = 0;
-        const QByteArray corps = php.get(chemin, &status);
-        EXPECT_EQ(status, 200) << chemin.toStdString() << "\n" << corps.toStdString();
-        return corps;
-    }
+    static QByteArray page(const testsupport::PhpServer &php, const QString &chemin) { return pageOk(php, chemin); }
 };
 
 } // namespace

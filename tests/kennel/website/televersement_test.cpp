@@ -41,6 +41,22 @@ struct Televersement : testsupport::SiteFolder {
     QTemporaryDir racine; // the FTP account's home
     std::unique_ptr<testsupport::FtpServer> serveur;
 
+    // A fresh database `base` of the user "distant", and the remote
+    // configuration on it, as the web-site window writes it before FTP_SITE.
+    void configurationDistante(const char *base, const QString &mdp)
+    {
+        testsupport::MariaDb &db = testsupport::MariaDb::instance();
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        ASSERT_TRUE(db.freshDatabase(base, "distant", mdp));
+        rt::db::Record zmx(common::PROPRIETAIRES());
+        zmx.setText("ZMX:BASE_SERVEUR_DISTANT", QStringLiteral("127.0.0.1:%1").arg(db.port()));
+        zmx.setText("ZMX:BASE_UTILISATEUR_DISTANT", QStringLiteral("distant"));
+        zmx.setText("ZMX:BASE_MDP_DISTANT", mdp);
+        zmx.setText("ZMX:BASE_NOM_DISTANT", QString::fromLatin1(base));
+        kennel::site::assurerMaquette();
+        ASSERT_TRUE(ecrireConfiguration(zmx, Variante::Distante));
+    }
+
     void SetUp() override
     {
         SiteFolder::SetUp();
@@ -145,17 +161,7 @@ TEST(TeleversementRegles, TheHostMayNameItsPort)
 
 TEST_F(Televersement, TheWholeSiteLandsThenTheDataAndTheSiteRunsFromTheFtpFolder)
 {
-    testsupport::MariaDb &db = testsupport::MariaDb::instance();
-    ASSERT_TRUE(db.ok()) << db.error().toStdString();
-    ASSERT_TRUE(db.freshDatabase("site_distant", "distant", QStringLiteral("d1st'ant")));
-    // The remote configuration, as the web-site window writes it before FTP_SITE.
-    rt::db::Record zmx(common::PROPRIETAIRES());
-    zmx.setText("ZMX:BASE_SERVEUR_DISTANT", QStringLiteral("127.0.0.1:%1").arg(db.port()));
-    zmx.setText("ZMX:BASE_UTILISATEUR_DISTANT", QStringLiteral("distant"));
-    zmx.setText("ZMX:BASE_MDP_DISTANT", QStringLiteral("d1st'ant"));
-    zmx.setText("ZMX:BASE_NOM_DISTANT", QStringLiteral("site_distant"));
-    kennel::site::assurerMaquette();
-    ASSERT_TRUE(ecrireConfiguration(zmx, Variante::Distante));
+    ASSERT_NO_FATAL_FAILURE(configurationDistante("site_distant", QStringLiteral("d1st'ant")));
     testsupport::KennelData()
         .animal({.id = 7, .nom = "Ondine", .presence = "O", .race = "Berger"})
         .row(common::NEWS(), {{"DATE", "12/05"}, {"LIEU", "Dax~Sud"}, {"NEWS", "Expo <b>x</b> \\ l'été"}});
@@ -430,16 +436,7 @@ TEST_F(Televersement, AnUploadCutShortLeavesThePreviousSiteWholeAndOpensNoInstal
 
 TEST_F(Televersement, AccentedPhotoNamesShowOnTheAnimalsPageAndAPathNeverReachesTheAddress)
 {
-    testsupport::MariaDb &db = testsupport::MariaDb::instance();
-    ASSERT_TRUE(db.ok()) << db.error().toStdString();
-    ASSERT_TRUE(db.freshDatabase("site_photos", "distant", QStringLiteral("d1st")));
-    rt::db::Record zmx(common::PROPRIETAIRES());
-    zmx.setText("ZMX:BASE_SERVEUR_DISTANT", QStringLiteral("127.0.0.1:%1").arg(db.port()));
-    zmx.setText("ZMX:BASE_UTILISATEUR_DISTANT", QStringLiteral("distant"));
-    zmx.setText("ZMX:BASE_MDP_DISTANT", QStringLiteral("d1st"));
-    zmx.setText("ZMX:BASE_NOM_DISTANT", QStringLiteral("site_photos"));
-    kennel::site::assurerMaquette();
-    ASSERT_TRUE(ecrireConfiguration(zmx, Variante::Distante));
+    ASSERT_NO_FATAL_FAILURE(configurationDistante("site_photos", QStringLiteral("d1st")));
     const QStringList photos = {QStringLiteral("Bella é.jpg"), QStringLiteral("Ça ç.jpg"),
                                 QStringLiteral("Lune du Val d'Œuvre œ.jpg"), QStringLiteral("a b.jpg")};
     testsupport::KennelData data;
