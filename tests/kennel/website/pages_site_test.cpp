@@ -71,12 +71,9 @@ TEST_F(PagesSite, NewsHeadingPuppiesPhotosAndResultsInDateOrder)
         .row(common::EXPOSITIONS(), {{"ID", 2}, {"IDCHIEN", 1}, {"LIEU", "Sans date"}})
         .row(common::EXPOSITIONS(), {{"ID", 3}, {"IDCHIEN", 1}, {"DATE", rt::date::fromYmd(2025, 11, 2)}, {"LIEU", "Dax"}})
         .row(common::EXPOSITIONS(), {{"ID", 4}, {"IDCHIEN", 1}, {"DATE", rt::date::fromYmd(2024, 12, 1)}, {"LIEU", "Agen"}});
-    ASSERT_EQ(chaine(jour), IssueChaine::Terminee);
-    ASSERT_TRUE(ecrireConfiguration(settings(), Variante::Locale));
+    ASSERT_NO_FATAL_FAILURE(preparer(jour));
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
-    ASSERT_TRUE(php.ok());
-    int status = 0;
-    ASSERT_EQ((install(php, &status), status), 200);
+    ASSERT_NO_FATAL_FAILURE(installer(php));
 
     const QString actualites = page(php, "actual.php");
     EXPECT_TRUE(actualites.contains("<h1>Actualités</h1>")) << actualites.toStdString();

@@ -117,6 +117,20 @@ struct SiteLocal : SiteFolder {
     }
     // The install page's answer; its status in *status.
     QByteArray install(const PhpServer &php, int *status) const { return httpGet(installAddress(php), status); }
+    // The data of day `jour` chained and the local configuration written, as
+    // the program prepares a local site (the template folder made).
+    void preparer(std::int32_t jour)
+    {
+        ASSERT_EQ(chaine(jour), kennel::site::IssueChaine::Terminee);
+        ASSERT_TRUE(kennel::site::ecrireConfiguration(settings(), kennel::site::Variante::Locale));
+    }
+    // The install page run on `php`, answering 200.
+    void installer(const PhpServer &php) const
+    {
+        ASSERT_TRUE(php.ok());
+        int status = 0;
+        ASSERT_EQ((install(php, &status), status), 200);
+    }
     // A page's body; fails the test unless it answers 200.
     static QByteArray pageOk(const PhpServer &php, const QString &chemin)
     {

@@ -30,12 +30,9 @@ TEST_F(SiteGrand, TheMenuListsABreedsAnimalsOnlyOnItsPageAndLittersToComeAreStil
                                   {"DATEPREVISIONMISEBAS", jour + 43}, {"RACE", "Berger"}})
         .row(common::SAILLIES(), {{"ID", 3}, {"IDMALEREPRODUCTEUR", 2}, {"IDCHIENNE", 5}, {"DATESAILLIE", jour - 10}, {"RACE", "Berger"}})
         .row(common::SAILLIES(), {{"ID", 4}, {"IDMALEREPRODUCTEUR", 2}, {"IDCHIENNE", 7}, {"DATESAILLIE", jour - 200}, {"RACE", "Berger"}});
-    ASSERT_EQ(chaine(jour), IssueChaine::Terminee);
-    ASSERT_TRUE(ecrireConfiguration(settings(), Variante::Locale));
+    ASSERT_NO_FATAL_FAILURE(preparer(jour));
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
-    ASSERT_TRUE(php.ok());
-    int status = 0;
-    ASSERT_EQ((install(php, &status), status), 200);
+    ASSERT_NO_FATAL_FAILURE(installer(php));
 
     const QByteArray accueil = page(php, "accueil.php");
     EXPECT_EQ(accueil.count("fiches.php?id="), 0) << accueil.toStdString();
@@ -65,12 +62,9 @@ TEST_F(SiteGrand, EnImagesComesInPagesOf24)
         QFile f(photos + QStringLiteral("/photo%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    ASSERT_EQ(chaine(rt::date::today()), IssueChaine::Terminee);
-    ASSERT_TRUE(ecrireConfiguration(settings(), Variante::Locale));
+    ASSERT_NO_FATAL_FAILURE(preparer(rt::date::today()));
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
-    ASSERT_TRUE(php.ok());
-    int status = 0;
-    ASSERT_EQ((install(php, &status), status), 200);
+    ASSERT_NO_FATAL_FAILURE(installer(php));
     for (const auto &[chemin, n, premiere] : {std::tuple{"images.php", 24, "photo01.jpg"},
                                               std::tuple{"images.php?page=2", 6, "photo25.jpg"},
                                               std::tuple{"images.php?page=9", 6, "photo25.jpg"},

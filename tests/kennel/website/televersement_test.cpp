@@ -41,6 +41,18 @@ struct Televersement : testsupport::SiteFolder {
     QTemporaryDir racine; // the FTP account's home
     std::unique_ptr<testsupport::FtpServer> serveur;
 
+    // The whole site sent as the user confirms it: the site, then the data.
+    void toutLeSite()
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
+            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"))
+            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+        executer("FTP_SITE");
+        ASSERT_EQ(answers.shown().size(), 4u);
+    }
+
     // A fresh database `base` of the user "distant", and the remote
     // configuration on it, as the web-site window writes it before FTP_SITE.
     void configurationDistante(const char *base, const QString &mdp)
@@ -171,15 +183,7 @@ TEST_F(Televersement, TheWholeSiteLandsThenTheDataAndTheSiteRunsFromTheFtpFolder
     photo.write(QByteArray("\xff\xd8\r\n\n\r\x00\x1a", 8)); // binary: line ends must stay as they are
     photo.close();
 
-    {
-        testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
-            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
-            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"))
-            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
-        executer("FTP_SITE");
-        ASSERT_EQ(answers.shown().size(), 4u);
-    }
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
     QStringList attendus = fichiers(folder.file("Maquette_SiteWeb"));
     EXPECT_TRUE(attendus.contains("sql/lignes.php"));
     EXPECT_TRUE(attendus.contains("photos/ondine.jpg"));
@@ -447,15 +451,7 @@ TEST_F(Televersement, AccentedPhotoNamesShowOnTheAnimalsPageAndAPathNeverReaches
     }
     data.animal({.id = 9, .nom = "Intrus", .sexe = "F", .presence = "O", .race = "Berger",
                  .more = {{"PHOTO", "../admin/config.inc.php"}}});
-    {
-        testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
-            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
-            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"))
-            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
-        executer("FTP_SITE");
-        ASSERT_EQ(answers.shown().size(), 4u);
-    }
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
     testsupport::PhpServer php(racine.filePath("www/elevage"));
     ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
     int status = 0;
