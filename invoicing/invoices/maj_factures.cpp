@@ -20,12 +20,14 @@
 #include "common/window_placement.h"
 #include "runtime/date.h"
 #include "runtime/form/form.h"
+#include "runtime/list/memory_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,7 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace invoicing {
@@ -58,57 +60,38 @@ rt::db::TableSet &tablesDe(rt::Context &ctx) { return ctx.local<rt::db::TableSet
 
 QString montant(const rt::Decimal &d) { return d.toString(); }
 
-// One embedded list of the draft: a table of rows and its three buttons.
+// One embedded list of the draft: its rows in memory, its three buttons
+// (pressed also by the list's keys, double click and popup menu), and its
+// header order.
 struct ListeBrouillon {
     QLabel *titre = nullptr;
-    QTableWidget *table = nullptr;
+    rt::list::MemoryList *liste = nullptr;
     QPushButton *ajouter = nullptr, *modifier = nullptr, *supprimer = nullptr;
-    std::vector<int> exemples_; // the width of each column's widest example
 
-    // `exemples`: the widest value each column shows, so that at the
-    // window's default size every column is seen whole.
-    void construire(QWidget *parent, const char *nom, const QStringList &colonnes, const QStringList &exemples)
+    // The columns name their widest usual value: at the window's smallest
+    // size every column shows whole, and kLignesVues rows show.
+    void construire(QWidget *parent, const char *nom, std::vector<rt::list::MemoryColumn> colonnes)
     {
         titre = new QLabel(parent);
-        table = nomme(new QTableWidget(0, int(colonnes.size()), parent), nom);
-        table->setHorizontalHeaderLabels(colonnes);
-        table->setSelectionBehavior(QAbstractItemView::SelectRows);
-        table->setSelectionMode(QAbstractItemView::SingleSelection);
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        table->verticalHeader()->hide();
-        table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        // The last column takes what is left; the table is as wide as all need.
-        table->horizontalHeader()->setSectionResizeMode(int(colonnes.size()) - 1, QHeaderView::Stretch);
+        liste = nomme(new rt::list::MemoryList(parent), nom);
+        liste->setColumns(std::move(colonnes));
         ajouter = nomme(new QPushButton(s("Ajouter"), parent), (QByteArray(nom) + "_AJOUTER").constData());
         modifier = nomme(new QPushButton(s("Modifier"), parent), (QByteArray(nom) + "_MODIFIER").constData());
         supprimer = nomme(new QPushButton(s("Supprimer"), parent), (QByteArray(nom) + "_SUPPRIMER").constData());
         for (auto *b : {ajouter, modifier, supprimer})
             b->setAutoDefault(false);
-        const QFontMetrics fm = table->fontMetrics();
-        const int marge = 2 * table->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table) +
-                          2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 2;
-        for (int c = 0; c < int(colonnes.size()); ++c)
-            exemples_.push_back(fm.horizontalAdvance(c < exemples.size() ? exemples[c] : QString()) + marge);
-        ajuster();
-    }
-    // As wide as its columns need, the rows shown included.
-    void ajuster()
-    {
-        int largeur = 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
-        for (int c = 0; c < table->columnCount(); ++c) {
-            const int besoin = std::max({table->horizontalHeader()->sectionSizeHint(c),
-                               static_cast<QAbstractItemView *>(table)->sizeHintForColumn(c),
-                               c < int(exemples_.size()) ? exemples_[size_t(c)] : 0});
-            largeur += besoin;
-        }
-        table->setMinimumWidth(largeur);
+        liste->setButtons(ajouter, modifier, supprimer);
+        QTableView *v = liste->view();
+        v->setMinimumHeight(v->horizontalHeader()->sizeHint().height() +
+                            kLignesVues * v->verticalHeader()->defaultSectionSize() + 2 * v->frameWidth() + 2);
+        liste->setMinimumWidth(liste->sizeHint().width());
     }
     QWidget *boite(QWidget *parent)
     {
         auto *g = new QGroupBox(parent);
         auto *v = new QVBoxLayout(g);
         v->addWidget(titre);
-        v->addWidget(table, 1);
+        v->addWidget(liste, 1);
         auto *h = new QHBoxLayout;
         h->addStretch(1);
         h->addWidget(ajouter);
@@ -119,18 +102,15 @@ struct ListeBrouillon {
     }
     void remplir(const std::vector<QStringList> &lignes, bool edition)
     {
-        const int courante = table->currentRow();
-        table->setRowCount(int(lignes.size()));
-        for (int r = 0; r < int(lignes.size()); ++r)
-            for (int c = 0; c < int(lignes[size_t(r)].size()); ++c)
-                table->setItem(r, c, new QTableWidgetItem(lignes[size_t(r)][c]));
+        const int courante = liste->current();
+        liste->setRows(lignes);
         if (!lignes.empty())
-            table->setCurrentCell(std::clamp(courante, 0, int(lignes.size()) - 1), 0);
-        ajuster();
+            liste->select(std::clamp(courante, 0, int(lignes.size()) - 1));
         const bool vide = lignes.empty();
         modifier->setEnabled(!vide && edition);
         supprimer->setEnabled(!vide && edition);
     }
+    static constexpr int kLignesVues = 5;
 };
 
 rt::form::Options optionsFacture()
@@ -147,6 +127,9 @@ rt::form::Options optionsFacture()
     o.numbered = false; // numbered by its save, inside the save's transaction
     o.writes = false;   // saved whole by enregistrerFacture
     o.disableOkOnView = true;
+    // Abandon asks nothing. Only a stored invoice prints, so a new one is
+    // never abandoned once printed.
+    o.cancelQuestion = rt::form::CancelQuestion::None;
     return o;
 }
 
@@ -205,11 +188,9 @@ protected:
         for (auto *b : {chiot_, reproducteur_, marchandises_})
             b->setEnabled(!vue);
         remplirListes();
-        client_->setText(nomClient());
+        montrerClient();
         animal_->setText(descriptionAffichee());
-        totalTtc_->setText(montant(totaux_.totalFacture));
-        totalHt_->setText(montant(totaux_.totalHt));
-        totalTva_->setText(montant(totaux_.totalTva));
+        montrerTotaux();
         const bool marchandises = record().text(s("FICHIERORIGINE")) == s("M");
         vaccin_->setVisible(!marchandises);
         couleurBoite_->setVisible(!marchandises);
@@ -297,8 +278,10 @@ private:
     void construire()
     {
         auto *main = new QVBoxLayout(this);
+        auto *dessus = new QHBoxLayout;
+        main->addLayout(dessus);
         auto *haut = new QGridLayout;
-        main->addLayout(haut);
+        dessus->addLayout(haut);
         int row = 0;
 
         auto *type = nomme(new QComboBox(this), "LIB_FACT");
@@ -363,10 +346,10 @@ private:
             context().spawn(choisirClient());
             return true;
         });
-        client_ = nomme(new QLabel(this), "CLIENT");
         haut->addWidget(boutonClient, row, 0);
-        haut->addWidget(numClient, row, 1);
-        haut->addWidget(client_, row++, 2, 1, 2);
+        haut->addWidget(numClient, row++, 1);
+        haut->setRowStretch(row, 1);
+        dessus->addWidget(panneauClient(), 1);
         connect(boutonClient, &QPushButton::clicked, this, [this] {
             record().setInteger(s("NUM_CLI_FACT"), 0);
             context().spawn(choisirClient());
@@ -374,9 +357,9 @@ private:
 
         // What is sold.
         chiot_ = nomme(new QPushButton(s("Chiot"), this), "BUTTONCHIOT");
-        chiot_->setToolTip(s("Cliquez ici pour sélectionner un chiot."));
+        chiot_->setToolTip(u("Cliquez ici pour sélectionner un chiot."));
         reproducteur_ = nomme(new QPushButton(s("Reproducteur"), this), "BUTTONREPRODUCTEUR");
-        reproducteur_->setToolTip(s("Cliquez ici pour sélectionner un reproducteur."));
+        reproducteur_->setToolTip(u("Cliquez ici pour sélectionner un reproducteur."));
         marchandises_ = nomme(new QPushButton(s("Marchandises"), this), "BUTTONMARCHANDISES");
         marchandises_->setToolTip(s("Cliquez ici si la facture ne concerne que des marchandises."));
         auto *vendu = new QHBoxLayout;
@@ -384,7 +367,10 @@ private:
             b->setAutoDefault(false);
             vendu->addWidget(b);
         }
+        // A long description wraps inside the window.
         animal_ = nomme(new QLabel(this), "NOMCHIEN");
+        animal_->setWordWrap(true);
+        animal_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         vendu->addWidget(animal_, 1);
         main->addLayout(vendu);
         // The colour printed on the invoice: one of the colours list, the
@@ -396,8 +382,6 @@ private:
         couleur_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         hc->addWidget(new QLabel(s("Couleur :"), couleurBoite_));
         hc->addWidget(couleur_);
-        hc->addStretch(1);
-        main->addWidget(couleurBoite_);
         connect(couleur_, &QComboBox::activated, this, [this](int index) {
             couleurChoisie_ = couleur_->itemText(index);
             redisplay();
@@ -430,15 +414,31 @@ private:
         vaccins.labelField = s("CODE");
         vaccins.choiceOnly = true;
         bindCode(typeVaccin, s("TYPE_VACCIN"), vaccins);
-        gv->addWidget(new QLabel(s("Vaccin :"), vaccin_), 1, 0);
-        gv->addWidget(typeVaccin, 1, 1);
-        main->addWidget(vaccin_);
+        gv->addWidget(new QLabel(s("Vaccin :"), vaccin_), 0, 6);
+        gv->addWidget(typeVaccin, 0, 7);
+        auto *animalBas = new QHBoxLayout;
+        animalBas->addWidget(vaccin_);
+        animalBas->addWidget(couleurBoite_);
+        animalBas->addStretch(1);
+        main->addLayout(animalBas);
 
         // The two lists of the draft.
-        lignes_ui_.construire(this, "LIGNES", {u("Quantité"), s("Article"), s("P.U. TTC"), s("Code"), s(" (%)")},
-                              {s("999"), s("Chiot Beagle"), s("99999,99"), s("5"), s("20,00")});
-        reglements_ui_.construire(this, "REGLEMENTS", {s("Nombre"), u("Mode règlement"), s("Montant"), u("Tiré")},
-                                  {s("99"), s("CHEQUE"), s("99999,99"), s("DUPONT")});
+        using Colonne = rt::list::MemoryColumn;
+        const Qt::Alignment droite = Qt::AlignRight | Qt::AlignVCenter;
+        const auto nombre = Colonne::Order::Number;
+        const auto texte = Colonne::Order::Text;
+        // The article as wide as its 30 characters usually are.
+        lignes_ui_.construire(this, "LIGNES",
+                              {{u("Quantité"), s("999"), droite, nombre},
+                               {s("Article"), u("Chiot Berger Allemand Mâle n°"), Qt::AlignLeft | Qt::AlignVCenter, texte},
+                               {s("P.U. TTC"), s("-99 999,99"), droite, nombre},
+                               {s("Code"), s("5"), Qt::AlignCenter, nombre},
+                               {s(" (%)"), s("20,00"), droite, nombre}});
+        reglements_ui_.construire(this, "REGLEMENTS",
+                                  {{s("Nombre"), s("99"), droite, nombre},
+                                   {u("Mode règlement"), s("CHEQUE"), Qt::AlignLeft | Qt::AlignVCenter, texte},
+                                   {s("Montant"), s("-99 999,99"), droite, nombre},
+                                   {u("Tiré"), s("MMMMMMMMMMMMMMM"), Qt::AlignLeft | Qt::AlignVCenter, texte}});
         auto *listes = new QHBoxLayout;
         listes->addWidget(lignes_ui_.boite(this), 3);
         listes->addWidget(reglements_ui_.boite(this), 2);
@@ -446,34 +446,27 @@ private:
         connect(lignes_ui_.ajouter, &QPushButton::clicked, this, [this] { context().spawn(ligne(rt::request::Insert)); });
         connect(lignes_ui_.modifier, &QPushButton::clicked, this, [this] { context().spawn(ligne(rt::request::Change)); });
         connect(lignes_ui_.supprimer, &QPushButton::clicked, this, [this] { context().spawn(ligne(rt::request::Delete)); });
-        connect(lignes_ui_.table, &QTableWidget::cellDoubleClicked, this,
-                [this] { context().spawn(ligne(rt::request::Change)); });
         connect(reglements_ui_.ajouter, &QPushButton::clicked, this,
                 [this] { context().spawn(reglement(rt::request::Insert)); });
         connect(reglements_ui_.modifier, &QPushButton::clicked, this,
                 [this] { context().spawn(reglement(rt::request::Change)); });
         connect(reglements_ui_.supprimer, &QPushButton::clicked, this,
                 [this] { context().spawn(reglement(rt::request::Delete)); });
-        connect(reglements_ui_.table, &QTableWidget::cellDoubleClicked, this,
-                [this] { context().spawn(reglement(rt::request::Change)); });
 
-        // Totals and comments.
-        auto *bas = new QGridLayout;
+        // The breakdown over the five VAT codes beside the comments.
+        auto *bas = new QHBoxLayout;
         main->addLayout(bas);
-        totalHt_ = nomme(new QLabel(this), "TOTAL_HT");
-        totalTva_ = nomme(new QLabel(this), "TOTAL_TVA");
-        totalTtc_ = nomme(new QLabel(this), "TOTALFACTURE");
-        bas->addWidget(new QLabel(s("Total H.T :"), this), 0, 0);
-        bas->addWidget(totalHt_, 0, 1);
-        bas->addWidget(new QLabel(s("Total T.V.A. :"), this), 0, 2);
-        bas->addWidget(totalTva_, 0, 3);
-        bas->addWidget(new QLabel(s("Total T.T.C. :"), this), 0, 4);
-        bas->addWidget(totalTtc_, 0, 5);
+        bas->addWidget(panneauTva());
         auto *commentaires = nomme(new QPlainTextEdit(this), "COMMENTAIRES");
         commentaires->setTabChangesFocus(true);
+        // As tall as the breakdown beside it: the lists take the height.
+        commentaires->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        commentaires->setMinimumHeight(3 * commentaires->fontMetrics().lineSpacing());
         bindMemo(commentaires, s("COMMENTAIRES"));
-        bas->addWidget(new QLabel(s("Commentaires :"), this), 1, 0);
-        bas->addWidget(commentaires, 1, 1, 1, 5);
+        auto *boiteCommentaires = new QVBoxLayout;
+        boiteCommentaires->addWidget(new QLabel(s("Commentaires :"), this));
+        boiteCommentaires->addWidget(commentaires, 1);
+        bas->addLayout(boiteCommentaires, 1);
 
         auto *boutons = new QHBoxLayout;
         main->addLayout(boutons);
@@ -493,6 +486,98 @@ private:
         setCancelButton(abandon);
         connect(impression_, &QPushButton::clicked, this, [this] { context().spawn(imprimer()); });
         connect(transfert_, &QPushButton::clicked, this, [this] { transferer(); });
+    }
+
+    // The client's details, shown only, read again at every refresh. Each
+    // value is as wide as its usual widest (its sample) whatever client
+    // shows; a longer text of words wraps.
+    QWidget *panneauClient()
+    {
+        auto *g = new QGroupBox(s("Client"), this);
+        auto *f = new QFormLayout(g);
+        f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        const QFontMetrics fm = fontMetrics();
+        const auto valeurs = [&](std::initializer_list<std::pair<const char *, const char *>> champs) {
+            auto *h = new QHBoxLayout;
+            for (const auto &[c, exemple] : champs) {
+                auto *l = new QLabel(g);
+                l->setObjectName(s("TIE:") + s(c));
+                l->setWordWrap(true);
+                l->setMinimumWidth(fm.horizontalAdvance(s(exemple)));
+                clientChamps_.emplace_back(s(c), l);
+                h->addWidget(l, 1);
+            }
+            return h;
+        };
+        client_ = nomme(new QLabel(g), "CLIENT");
+        client_->setWordWrap(true);
+        f->addRow(client_);
+        const char *ligne = "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn";
+        f->addRow(s("Adresse :"), valeurs({{"ADRESSE", ligne}}));
+        f->addRow(QString(), valeurs({{"COMPLEMENT", ligne}}));
+        f->addRow(QString(), valeurs({{"CODEPOSTAL", "00000"}, {"VILLE", "nnnnnnnnnnnnnnn"}}));
+        f->addRow(QString(), valeurs({{"PAYS", "nnnnnnnnnnnnnnn"}}));
+        f->addRow(u("Téléphone :"), valeurs({{"TELEPHONE", "00.00.00.00.00"}, {"MOBILE", "00.00.00.00.00"}}));
+        f->addRow(s("E-mail :"), valeurs({{"EMAIL", ligne}}));
+        f->addRow(u("Compte du client dans le plan comptable :"), valeurs({{"COMPTE", "0000000"}}));
+        return g;
+    }
+
+    // The breakdown over the five VAT codes, one column each, and the totals.
+    QWidget *panneauTva()
+    {
+        auto *g = new QGroupBox(this);
+        auto *grille = new QGridLayout(g);
+        const char *intitules[] = {"H.T :", "T.V.A. :", "T.T.C. :"};
+        for (int i = 0; i < 3; ++i)
+            grille->addWidget(new QLabel(s(intitules[i]), g), i + 1, 0);
+        const int largeur = fontMetrics().horizontalAdvance(s("9999999,99"));
+        const auto valeur = [&](const QString &nom, int ligne, int colonne) {
+            auto *l = new QLabel(g);
+            l->setObjectName(nom);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            l->setMinimumWidth(largeur);
+            grille->addWidget(l, ligne, colonne);
+            return l;
+        };
+        for (int k = 1; k <= common::CodesTva::kNombre; ++k) {
+            const QString n = QString::number(k);
+            ColonneTva &c = tva_[size_t(k - 1)];
+            c.ref = valeur(s("REF_TVA") + n, 0, k);
+            c.ht = valeur(s("TOTAL_HT_LIGNES") + n, 1, k);
+            c.tva = valeur(s("TOTAL_TVA_LIGNES") + n, 2, k);
+            c.ttc = valeur(s("TOTAL_TTC%1_LIGNES").arg(k), 3, k);
+        }
+        const int total = common::CodesTva::kNombre + 1;
+        auto *titre = new QLabel(s("Total"), g);
+        titre->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grille->addWidget(titre, 0, total);
+        totalHt_ = valeur(s("TOTAL_HT"), 1, total);
+        totalTva_ = valeur(s("TOTAL_TVA"), 2, total);
+        totalTtc_ = valeur(s("TOTALFACTURE"), 3, total);
+        return g;
+    }
+
+    void montrerClient()
+    {
+        const QString nom = nomClient();
+        const Record *c = nom.isEmpty() ? nullptr : &tableOf(common::TIERS()).record();
+        client_->setText(c ? (c->text(s("CIVILITE")).trimmed() + s(" ") + nom).trimmed() : QString());
+        for (const auto &[champ, label] : clientChamps_)
+            label->setText(c ? c->text(champ).trimmed() : QString());
+    }
+
+    void montrerTotaux()
+    {
+        for (size_t k = 0; k < tva_.size(); ++k) {
+            tva_[k].ref->setText(totaux_.refTva[k].trimmed());
+            tva_[k].ht->setText(montant(totaux_.ht[k]));
+            tva_[k].tva->setText(montant(totaux_.tva[k]));
+            tva_[k].ttc->setText(montant(totaux_.ttc[k]));
+        }
+        totalTtc_->setText(montant(totaux_.totalFacture));
+        totalHt_->setText(montant(totaux_.totalHt));
+        totalTva_->setText(montant(totaux_.totalTva));
     }
 
     // --- Posting -------------------------------------------------------------------
@@ -789,10 +874,10 @@ private:
     // Runs a child form on `rows[index]` (a new row for an insert); its
     // buffer comes back into the draft when it completes.
     template <class Appel>
-    rt::Task<> enfant(const rt::db::TableDecl &decl, std::vector<Record> &rows, QTableWidget *liste, int requete,
-                      Record nouveau, Appel appel)
+    rt::Task<> enfant(const rt::db::TableDecl &decl, std::vector<Record> &rows, rt::list::MemoryList *liste,
+                      int requete, Record nouveau, Appel appel)
     {
-        const int index = liste->currentRow();
+        const int index = liste->current();
         if (requete != rt::request::Insert && (index < 0 || index >= int(rows.size())))
             co_return;
         if (requete == rt::request::Delete) {
@@ -805,15 +890,18 @@ private:
         t.record() = requete == rt::request::Insert ? nouveau : rows[size_t(index)];
         context().GLOBALREQUEST = requete;
         auto tache = appel();
+        int ajoutee = -1;
         if (co_await std::move(tache) == rt::response::Completed) {
             if (requete == rt::request::Insert) {
                 rows.push_back(t.record());
-                liste->setCurrentCell(int(rows.size()) - 1, 0);
+                ajoutee = int(rows.size()) - 1;
             } else {
                 rows[size_t(index)] = t.record();
             }
         }
         redisplay();
+        if (ajoutee >= 0)
+            liste->select(ajoutee);
     }
 
     rt::Task<> ligne(int requete)
@@ -829,7 +917,7 @@ private:
         const auto appel = [this, nb, race] {
             return common::callTypedProcedure<int, QString>(context(), s("MAJ_LignesFactures"), nb, race);
         };
-        auto tache = enfant(common::LIGNESFACTURES(), lignes_, lignes_ui_.table, requete, n, appel);
+        auto tache = enfant(common::LIGNESFACTURES(), lignes_, lignes_ui_.liste, requete, n, appel);
         co_await std::move(tache);
     }
 
@@ -842,7 +930,7 @@ private:
         const auto appel = [this, du] {
             return common::callTypedProcedure<rt::Decimal>(context(), s("MAJ_Reglement"), du);
         };
-        auto tache = enfant(common::REGLEMENTS(), reglements_, reglements_ui_.table, requete, n, appel);
+        auto tache = enfant(common::REGLEMENTS(), reglements_, reglements_ui_.liste, requete, n, appel);
         co_await std::move(tache);
     }
 
@@ -865,6 +953,11 @@ private:
     qint32 dateVerifiee_ = 0;
     ListeBrouillon lignes_ui_, reglements_ui_;
     QLabel *client_ = nullptr, *animal_ = nullptr, *totalHt_ = nullptr, *totalTva_ = nullptr, *totalTtc_ = nullptr;
+    std::vector<std::pair<QString, QLabel *>> clientChamps_; // field of TIERS, its value
+    struct ColonneTva {
+        QLabel *ref = nullptr, *ht = nullptr, *tva = nullptr, *ttc = nullptr;
+    };
+    std::array<ColonneTva, common::CodesTva::kNombre> tva_{};
     QPushButton *chiot_ = nullptr, *reproducteur_ = nullptr, *marchandises_ = nullptr;
     QPushButton *impression_ = nullptr, *transfert_ = nullptr;
     std::optional<Transfert> transfertPrepare_;

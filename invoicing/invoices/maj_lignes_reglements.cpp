@@ -47,15 +47,16 @@ void nommerBoutons(std::pair<QPushButton *, QPushButton *> boutons)
     boutons.second->setObjectName(s("BUTTONANNULER"));
 }
 
-rt::form::Options optionsEnfant(const char *procedure, const rt::db::TableDecl &table)
+rt::form::Options optionsEnfant(const char *procedure, const rt::db::TableDecl &table, const char *ajout,
+                                const char *modification)
 {
     rt::form::Options o;
     o.procedure = s(procedure);
     o.iniFile = common::kInvoiceIni;
     o.table = &table;
     o.otherTables = {&common::PLANCOMPTABLE1_ALIAS()};
-    o.captions[rt::request::Insert] = s("Ajout d'un enregistrement");
-    o.captions[rt::request::Change] = s("Modification d'un enregistrement");
+    o.captions[rt::request::Insert] = QString::fromUtf8(ajout);
+    o.captions[rt::request::Change] = QString::fromUtf8(modification);
     o.captions[rt::request::View] = s("View Record");
     o.numbered = false;  // numbered by the document's save
     o.integrity = false; // nothing written here
@@ -64,25 +65,53 @@ rt::form::Options optionsEnfant(const char *procedure, const rt::db::TableDecl &
     return o;
 }
 
+// A form of one row of the draft; its read-only values show as labels.
+class FicheEnfant : public rt::form::UpdateForm {
+public:
+    using UpdateForm::UpdateForm;
+
+protected:
+    QLabel *affiche(const char *champ, const char *image)
+    {
+        auto *l = nomme(new QLabel(this), champ);
+        bindDisplay(l, s(champ), s(image));
+        return l;
+    }
+};
+
 // --- One line ---------------------------------------------------------------------
 
-class FicheLigne : public rt::form::UpdateForm {
+class FicheLigne : public FicheEnfant {
 public:
     FicheLigne(rt::Context &ctx, int nbLignes, QString race)
-        : UpdateForm(ctx, common::form::services(), optionsEnfant("MAJ_LignesFactures", common::LIGNESFACTURES())),
+        : FicheEnfant(ctx, common::form::services(),
+                      optionsEnfant("MAJ_LignesFactures", common::LIGNESFACTURES(), "Ajout enregistrement  (New)",
+                                   "Modification enregistrement")),
           nbLignes_(nbLignes), race_(std::move(race))
     {
         (void)common::CodesTva::lire(ctx.local<rt::db::TableSet>(), codes_);
         auto *main = new QVBoxLayout(this);
+        // The invoice and the line's dates, shown only.
+        auto *entete = new QFormLayout;
+        main->addLayout(entete);
+        entete->addRow(QStringLiteral("Facture N° :"), affiche("NUM_FACT", "@n_6b"));
+        auto *dates = new QHBoxLayout;
+        dates->addWidget(affiche("DATECREATION", "@d6"));
+        dates->addSpacing(2 * fontMetrics().averageCharWidth());
+        dates->addWidget(new QLabel(QStringLiteral("Modifiée le :"), this));
+        dates->addWidget(affiche("DATEMODIFICATION", "@d6"));
+        dates->addStretch(1);
+        entete->addRow(QStringLiteral("Crée le :"), dates);
         auto *f = new QFormLayout;
         main->addLayout(f);
         auto *quantite = nomme(new QLineEdit(this), "QUANTITE");
         // A line sells something: a quantity of 0 would make a sale of 0.
         auto &bQuantite = bindNumber(quantite, s("QUANTITE"));
+        bQuantite.named(QStringLiteral("Quantité"));
         bQuantite.setCheck([this, &bQuantite](bool) {
             return record().integer(s("QUANTITE")) > 0 || bQuantite.refuse(s("1 au moins."));
         });
-        f->addRow(QStringLiteral("Quantité :"), quantite);
+        f->addRow(s("Qt."), quantite);
         auto *article = nomme(new QLineEdit(this), "ARTICLE");
         bindText(article, s("ARTICLE"));
         // The field holds a few characters only: how many are used shows, so
@@ -96,23 +125,18 @@ public:
         auto *ligneArticle = new QHBoxLayout;
         ligneArticle->addWidget(article, 1);
         ligneArticle->addWidget(limite);
-        f->addRow(s("Article :"), ligneArticle);
-        auto *prix = nomme(new QLineEdit(this), "PU_TTC");
-        bindNumber(prix, s("PU_TTC"));
-        f->addRow(s("P.U. TTC :"), prix);
+        f->addRow(QStringLiteral("Libellé"), ligneArticle);
         // The rates of the VAT codes, ascending; a rate not listed is refused.
         QStringList taux;
-        std::vector<rt::Decimal> valeurs;
-        for (int k = 1; k <= common::CodesTva::kNombre; ++k)
-            if (const auto &c = codes_.code(k))
-                valeurs.push_back(c->taux);
-        std::sort(valeurs.begin(), valeurs.end());
-        for (const auto &v : valeurs)
+        for (const auto &v : tauxOfferts())
             taux << v.toString();
         taux_ = nomme(new QComboBox(this), "TAUX_TVA");
         taux_->setEditable(true);
         taux_->addItems(taux);
-        f->addRow(s("Taux TVA :"), taux_);
+        f->addRow(s("Taux TVA"), taux_);
+        auto *prix = nomme(new QLineEdit(this), "PU_TTC");
+        bindNumber(prix, s("PU_TTC"));
+        f->addRow(s("Prix unitaire"), prix);
         auto *compte = nomme(new QLineEdit(this), "COMPTEVENTE");
         // An account the chart does not hold opens the picker; a known one is kept as typed.
         bindText(compte, s("COMPTEVENTE"), rt::form::Typing::Capitals).setCheck([this](bool inPass) {
@@ -126,7 +150,7 @@ public:
         auto *ligneCompte = new QHBoxLayout;
         ligneCompte->addWidget(compte, 1);
         ligneCompte->addWidget(points);
-        f->addRow(s("Compte de vente :"), ligneCompte);
+        f->addRow(s("Compte de vente du PC"), ligneCompte);
         total_ = nomme(new QLabel(this), "TOTAL_LIGNE_TTC");
         f->addRow(s("Total TTC :"), total_);
         nommerBoutons(addOkCancel(main));
@@ -135,20 +159,35 @@ public:
 protected:
     void prime(Record &r) override { amorcerLigne(r, nbLignes_, race_, rt::date::today()); }
 
-    void opening() override { taux_->setCurrentText(record().decimal(s("TAUX_TVA")).toString()); }
+    void opening() override
+    {
+        // No VAT code: the line has no rate.
+        if (tauxOfferts().empty())
+            (void)record().setDecimal(s("TAUX_TVA"), rt::Decimal());
+        taux_->setCurrentText(record().decimal(s("TAUX_TVA")).toString());
+    }
+
+    // The change names the line's invoice.
+    QString caption(int request) const override
+    {
+        const QString c = UpdateForm::caption(request);
+        return request == rt::request::Change ? c + s("  (") + QString::number(record().integer(s("NUM_FACT"))) + u')'
+                                              : c;
+    }
 
     void refreshWindow() override { total_->setText(record().decimal(s("TOTAL_LIGNE_TTC")).toString()); }
 
     bool validate() override
     {
-        // The rate must be one of the codes' rates.
+        // The rate must be one of the codes' rates; without codes there is none.
         const auto t = rt::Decimal::parse(taux_->currentText(), 2);
-        if (!t.ok() || !codes_.parTaux(t.value)) {
+        const bool sansCodes = tauxOfferts().empty();
+        if (!sansCodes && (!t.ok() || !codes_.parTaux(t.value))) {
             rt::msg::show(windowTitle(), QStringLiteral("Taux TVA : ce taux n'est pas dans la liste des codes TVA."));
             placeFocus([this] { taux_->setFocus(); });
             return false;
         }
-        (void)record().setDecimal(s("TAUX_TVA"), t.value);
+        (void)record().setDecimal(s("TAUX_TVA"), sansCodes ? rt::Decimal() : t.value);
         const Montant m = totalLigne(record().integer(s("QUANTITE")), record().decimal(s("PU_TTC")));
         if (!m.ok()) {
             rt::msg::show(windowTitle(), m.erreur);
@@ -159,6 +198,17 @@ protected:
     }
 
 private:
+    // The rates of the VAT codes, ascending.
+    std::vector<rt::Decimal> tauxOfferts() const
+    {
+        std::vector<rt::Decimal> valeurs;
+        for (int k = 1; k <= common::CodesTva::kNombre; ++k)
+            if (const auto &c = codes_.code(k))
+                valeurs.push_back(c->taux);
+        std::sort(valeurs.begin(), valeurs.end());
+        return valeurs;
+    }
+
     // A sales account of class 7, by the chart's picker.
     rt::Task<> choisirCompte()
     {
@@ -194,27 +244,31 @@ private:
 
 // --- One payment ------------------------------------------------------------------------
 
-class FicheReglement : public rt::form::UpdateForm {
+class FicheReglement : public FicheEnfant {
 public:
     FicheReglement(rt::Context &ctx, rt::Decimal resteDu)
-        : UpdateForm(ctx, common::form::services(), optionsEnfant("MAJ_Reglement", common::REGLEMENTS())),
+        : FicheEnfant(ctx, common::form::services(),
+                      optionsEnfant("MAJ_Reglement", common::REGLEMENTS(), "Création fiche REGLEMENT",
+                                   "Modification fiche REGLEMENT")),
           resteDu_(resteDu)
     {
         auto *main = new QVBoxLayout(this);
         auto *f = new QFormLayout;
         main->addLayout(f);
-        auto *nombre = nomme(new QLineEdit(this), "NOMBRE");
-        bindNumber(nombre, s("NOMBRE"));
-        f->addRow(s("Nombre :"), nombre);
+        // The invoice's client, number and date, the count and the currency:
+        // shown only.
+        client_ = nomme(new QLabel(this), "NOMCLIENT");
+        f->addRow(s("Client :"), client_);
+        f->addRow(QStringLiteral("Facture N° :"), affiche("NFACTURE", "@n_6b"));
+        f->addRow(QStringLiteral("Date de facture :"), affiche("DATEFACTURE", "@d6"));
+        f->addRow(s("Nombre :"), affiche("NOMBRE", "@n_3"));
         auto *mode = nomme(new QComboBox(this), "MODE");
         bindList(mode, s("MODE"), kModesReglement);
         f->addRow(QStringLiteral("Mode règlement :"), mode);
         montant_ = nomme(new QLineEdit(this), "MONTANT");
         bindNumber(montant_, s("MONTANT"));
         f->addRow(s("Montant :"), montant_);
-        auto *devise = nomme(new QLineEdit(this), "DEVISE");
-        bindText(devise, s("DEVISE"), rt::form::Typing::Capitals);
-        f->addRow(s("Devise :"), devise);
+        f->addRow(s("Devise :"), affiche("DEVISE", "@s8"));
         auto *tire = nomme(new QLineEdit(this), "NOMTIRE");
         bindText(tire, s("NOMTIRE"), rt::form::Typing::Capitals);
         f->addRow(QStringLiteral("Tiré :"), tire);
@@ -224,6 +278,8 @@ public:
 protected:
     void opening() override
     {
+        // The client the invoice form left in its buffer.
+        client_->setText(tableOf(common::TIERS()).text(s("NOM")).trimmed());
         // The amount due comes once the window shows, after the copy that
         // tells a change: leaving a proposed amount asks before abandoning.
         if (request() == rt::request::Insert)
@@ -239,6 +295,7 @@ protected:
 private:
     rt::Decimal resteDu_;
     QLineEdit *montant_ = nullptr;
+    QLabel *client_ = nullptr;
 };
 
 } // namespace

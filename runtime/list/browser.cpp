@@ -608,16 +608,21 @@ QString Browser::orderText() const
     return (sortStates_[size_t(sortColumn_)] == 1 ? u'+' : u'-') + columns_[size_t(sortColumn_)].label;
 }
 
-QString Browser::headerText(int column, const QString &caption) const
+QString orderedCaption(const QString &caption, int state)
 {
     QString base = caption;
     if (base.endsWith(QStringLiteral(" »")) || base.endsWith(QStringLiteral(" «")))
         base.chop(2);
-    switch (sortState(column)) {
+    switch (state) {
     case 1: return base + QStringLiteral(" »");
     case 2: return base + QStringLiteral(" «");
     default: return base;
     }
+}
+
+QString Browser::headerText(int column, const QString &caption) const
+{
+    return orderedCaption(caption, sortState(column));
 }
 
 void Browser::insertRow(int at, Row row)

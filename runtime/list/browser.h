@@ -68,6 +68,10 @@ struct SortColumn {
     int computed = -1; // or a value computed by the view (View::addComputed)
 };
 
+// A header caption with the mark of its order: state 1 ascending " »", 2
+// descending " «", 0 none (a mark it already has is replaced).
+QString orderedCaption(const QString &caption, int state);
+
 class Browser {
 public:
     static constexpr int kSearchLength = 30;

@@ -1,6 +1,7 @@
 #include "runtime/list/embedded_list.h"
 
 #include "runtime/form/services.h"
+#include "runtime/list/menu_text.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -119,13 +120,9 @@ void EmbeddedList::setRange(std::optional<qint64> value) { range_ = value; }
 
 QString EmbeddedList::menuText() const
 {
-    // The popup names the three buttons as they read (a form may rename one).
-    const auto item = [](const QPushButton *b, bool on) {
-        const QString t = b->text().remove(u'&');
-        return on ? t : u'~' + t;
-    };
     const bool rows = usable_ && browser_.hasRows();
-    return item(insert_, usable_ && insertAllowed_) + u'|' + item(change_, rows) + u'|' + item(delete_, rows);
+    return buttonItem(insert_, usable_ && insertAllowed_) + u'|' + buttonItem(change_, rows) + u'|' +
+           buttonItem(delete_, rows);
 }
 
 // --- Reading ---------------------------------------------------------------------

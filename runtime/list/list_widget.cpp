@@ -685,10 +685,37 @@ void ListWidget::openMenu(const QPoint &globalPos)
         press(menuButtons_[size_t(n - 1)]);
 }
 
+ListKey listKey(const QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return e->modifiers() & Qt::ControlModifier ? ListKey::Change : ListKey::None;
+    case Qt::Key_Insert: return ListKey::Insert;
+    case Qt::Key_Delete: return ListKey::Remove;
+    case Qt::Key_Menu: return ListKey::Menu;
+    default: return ListKey::None;
+    }
+}
+
 bool ListWidget::handleKey(QKeyEvent *e)
 {
     const int key = e->key();
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (const ListKey action = listKey(e); action != ListKey::None) {
+        if (!keysActive_)
+            return action == ListKey::Change;
+        if ((action == ListKey::Change || action == ListKey::Remove) && !browser_.hasRows())
+            return true;
+        reactedToUser();
+        switch (action) {
+        case ListKey::Insert: press(insert_); break;
+        case ListKey::Change: press(change_); break;
+        case ListKey::Remove: press(remove_); break;
+        default: openMenu(view_->viewport()->mapToGlobal(view_->visualRect(view_->currentIndex()).center())); break;
+        }
+        return true;
+    }
     Browser::Scroll s;
     switch (key) {
     case Qt::Key_Up: s = Browser::Scroll::LineUp; break;
@@ -699,31 +726,7 @@ bool ListWidget::handleKey(QKeyEvent *e)
     case Qt::Key_End: s = Browser::Scroll::Bottom; break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!ctrl)
-            return false; // Enter moves to the next control
-        if (!keysActive_ || !browser_.hasRows())
-            return true;
-        reactedToUser();
-        press(change_);
-        return true;
-    case Qt::Key_Insert:
-        if (!keysActive_)
-            return false;
-        reactedToUser();
-        press(insert_);
-        return true;
-    case Qt::Key_Delete:
-        if (!keysActive_ || !browser_.hasRows())
-            return keysActive_;
-        reactedToUser();
-        press(remove_);
-        return true;
-    case Qt::Key_Menu:
-        if (!keysActive_)
-            return false;
-        reactedToUser();
-        openMenu(view_->viewport()->mapToGlobal(view_->visualRect(view_->currentIndex()).center()));
-        return true;
+        return false; // Enter moves to the next control
     case Qt::Key_Backspace:
         if (!keysActive_)
             return false;

@@ -23,6 +23,7 @@
 
 class QAbstractButton;
 class QHeaderView;
+class QKeyEvent;
 class QScrollBar;
 class QTableView;
 
@@ -200,6 +201,12 @@ ListColumn dateFieldColumn(const rt::db::TableDecl &decl, const QString &caption
                            const QString &sortLabel);
 ListColumn numberFieldColumn(const rt::db::TableDecl &decl, const QString &caption, const QString &fieldName,
                              const QString &sortLabel, int digits, bool leadingZeros);
+
+// What a key asks of a list's buttons: Insert an insert (also on an empty
+// list), Delete and Ctrl+Enter an act on the highlighted row, the menu key
+// the popup menu; None for any other key.
+enum class ListKey { None, Insert, Change, Remove, Menu };
+ListKey listKey(const QKeyEvent *e);
 
 // Colours of the banded rows.
 QColor oddRowColour();

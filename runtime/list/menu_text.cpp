@@ -1,5 +1,6 @@
 #include "runtime/list/menu_text.h"
 
+#include <QAbstractButton>
 #include <QMenu>
 #include <QPoint>
 
@@ -12,6 +13,12 @@ std::function<int(const std::vector<MenuItem> &)> &hook()
     return h;
 }
 } // namespace
+
+QString buttonItem(const QAbstractButton *button, bool on)
+{
+    const QString t = button->text().remove(u'&');
+    return on ? t : u'~' + t;
+}
 
 std::vector<MenuItem> parseMenuText(const QString &text)
 {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QPoint;
 class QWidget;
 
@@ -19,6 +20,10 @@ struct MenuItem {
 };
 
 std::vector<MenuItem> parseMenuText(const QString &text);
+
+// The item of a button, named as the button reads (a form may rename it),
+// without its access key; greyed when `on` is false.
+QString buttonItem(const QAbstractButton *button, bool on);
 
 // Shows the menu at a global position and returns the number of the item
 // chosen (1..), 0 when none was. A greyed item cannot be chosen.

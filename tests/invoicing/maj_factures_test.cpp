@@ -13,6 +13,8 @@
 #include "runtime/date.h"
 #include "runtime/form/form.h"
 #include "runtime/list/condition.h"
+#include "runtime/list/memory_list.h"
+#include "runtime/list/menu_text.h"
 #include "runtime/paths.h"
 #include "runtime/picture.h"
 #include "runtime/storage/tableset.h"
@@ -33,7 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -67,6 +69,8 @@ W *dans(QWidget *fenetre, const char *nom)
     EXPECT_TRUE(w) << nom;
     return w;
 }
+
+rt::list::MemoryList *liste(QWidget *fenetre, const char *nom) { return dans<rt::list::MemoryList>(fenetre, nom); }
 
 void taper(QLineEdit *edit, const QString &texte)
 {
@@ -155,8 +159,8 @@ protected:
     // Adds a line through the line form.
     void ajouterLigne(QWidget *f, const char *article, const char *prix, const char *taux)
     {
-        auto *lignes = dans<QTableWidget>(f, "LIGNES");
-        const int avant = lignes->rowCount();
+        auto *lignes = liste(f, "LIGNES");
+        const size_t avant = lignes->rows().size();
         dans<QPushButton>(f, "LIGNES_AJOUTER")->click();
         QWidget *l = attendreFenetre("PU_TTC");
         ASSERT_TRUE(l);
@@ -164,7 +168,7 @@ protected:
         taper(dans<QLineEdit>(l, "PU_TTC"), u(prix));
         dans<QComboBox>(l, "TAUX_TVA")->setCurrentText(u(taux));
         dans<QPushButton>(l, "BUTTONOK")->click();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return lignes->rowCount() == avant + 1; }));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return lignes->rows().size() == avant + 1; }));
     }
     // Opens the payment form of a new payment, the amount due proposed.
     QWidget *nouveauReglement(QWidget *f, const char *attendu)
@@ -181,16 +185,33 @@ protected:
     void validerReglement(QWidget *f, QWidget *r, int attendus)
     {
         dans<QPushButton>(r, "BUTTONOK")->click();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return dans<QTableWidget>(f, "REGLEMENTS")->rowCount() == attendus; }));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return int(liste(f, "REGLEMENTS")->rows().size()) == attendus; }));
     }
-    // A child form's Annuler answered Yes, once its caller has it back.
+    // A child form's Annuler, once its caller has it back.
+    void fermerEnfant(QWidget *enfant, const char *controle)
+    {
+        dans<QPushButton>(enfant, "BUTTONANNULER")->click();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !fenetreAvec(controle); }));
+        formtest::settle();
+    }
+    // The caption of the child form that "Modifier" opens on the first row
+    // of a list; the form is then closed.
+    QString titreModification(QWidget *f, const char *nomListe, const char *controle)
+    {
+        liste(f, nomListe)->select(0);
+        dans<QPushButton>(f, (QByteArray(nomListe) + "_MODIFIER").constData())->click();
+        QWidget *e = attendreFenetre(controle);
+        const QString titre = e ? e->windowTitle() : QString();
+        if (e)
+            fermerEnfant(e, controle);
+        return titre;
+    }
+    // A child form's Annuler, its question answered Yes.
     void annulerEnfant(QWidget *enfant, const char *controle)
     {
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
-        dans<QPushButton>(enfant, "BUTTONANNULER")->click();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return !fenetreAvec(controle); }));
-        formtest::settle();
+        fermerEnfant(enfant, controle);
     }
 
     testsupport::TempProgramFolder folder;
@@ -251,7 +272,7 @@ TEST_F(FormulaireFacture, OneInvoiceEndToEndFromTheFormsOpeningToItsSave)
     EXPECT_EQ(kindPassed.trimmed(), s("FACTURE"));
 
     ajouterLigne(f, "Chiot", "20", "20,00");
-    EXPECT_EQ(dans<QTableWidget>(f, "LIGNES")->rowCount(), 1);
+    EXPECT_EQ(liste(f, "LIGNES")->rows().size(), 1u);
     EXPECT_EQ(dans<QLabel>(f, "TOTALFACTURE")->text(), s("20,00"));
     EXPECT_FALSE(dans<QPushButton>(f, "BUTTONOK")->isEnabled()); // not paid yet
 
@@ -259,10 +280,10 @@ TEST_F(FormulaireFacture, OneInvoiceEndToEndFromTheFormsOpeningToItsSave)
     testsupport::expectNothingClipped(r);
     validerReglement(f, r, 1);
     // Both lists show every column whole at the default size.
-    for (const char *liste : {"LIGNES", "REGLEMENTS"}) {
-        auto *t = dans<QTableWidget>(f, liste);
+    for (const char *nom : {"LIGNES", "REGLEMENTS"}) {
+        QTableView *t = liste(f, nom)->view();
         EXPECT_TRUE(testsupport::waitUntil([&] { return t->horizontalHeader()->length() <= t->viewport()->width(); }))
-            << liste << " " << t->horizontalHeader()->length() << " > " << t->viewport()->width();
+            << nom << " " << t->horizontalHeader()->length() << " > " << t->viewport()->width();
     }
     EXPECT_TRUE(dans<QPushButton>(f, "BUTTONOK")->isEnabled());
     EXPECT_FALSE(dans<QPushButton>(f, "REGLEMENTS_AJOUTER")->isEnabled());
@@ -327,7 +348,6 @@ TEST_F(FormulaireFacture, OnlyAnExactPaymentAllowsTheSaveAndClosesThePaymentsAdd
         EXPECT_EQ(dans<QPushButton>(f, "BUTTONOK")->isEnabled(), c.enregistrement) << c.montant;
         EXPECT_EQ(dans<QPushButton>(f, "REGLEMENTS_AJOUTER")->isEnabled(), c.ajouter) << c.montant;
         testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
         dans<QPushButton>(f, "BUTTONANNULER")->click();
         ASSERT_TRUE(fini());
         EXPECT_EQ(call_->response, rt::response::Cancelled);
@@ -346,11 +366,10 @@ TEST_F(FormulaireFacture, CancellingANewInvoiceWithLinesAndPaymentsLeavesNothing
     QWidget *r = nouveauReglement(f, "20,00");
     taper(dans<QLineEdit>(r, "MONTANT"), s("5"));
     validerReglement(f, r, 1);
-    EXPECT_EQ(dans<QTableWidget>(f, "LIGNES")->rowCount(), 2);
-    EXPECT_EQ(dans<QTableWidget>(f, "REGLEMENTS")->rowCount(), 1);
+    EXPECT_EQ(liste(f, "LIGNES")->rows().size(), 2u);
+    EXPECT_EQ(liste(f, "REGLEMENTS")->rows().size(), 1u);
 
     testsupport::MessageAnswers answers;
-    answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
     EXPECT_EQ(call_->response, rt::response::Cancelled);
@@ -359,31 +378,36 @@ TEST_F(FormulaireFacture, CancellingANewInvoiceWithLinesAndPaymentsLeavesNothing
     EXPECT_EQ(compter(common::REGLEMENTS()), avant[2]);
 }
 
-TEST_F(FormulaireFacture, ALineChangedThenAbandonedLeavesTheStoredInvoiceAsItWas)
+// "Abandon" and the close box end the form cancelled without a question,
+// the draft's changes dropped.
+TEST_F(FormulaireFacture, ALineChangedThenAbandonedOrClosedAsksNothingAndLeavesTheStoredInvoiceAsItWas)
 {
     const auto avant = invoicing::lireDocumentFacture(tables, 41);
     ASSERT_TRUE(avant);
-    QWidget *f = ouvrir(rt::request::Change, 41);
-    ASSERT_TRUE(f);
-    EXPECT_EQ(f->windowTitle(), s("Modification d'un enregistrement"));
-    auto *lignes = dans<QTableWidget>(f, "LIGNES");
-    lignes->setCurrentCell(0, 0);
-    dans<QPushButton>(f, "LIGNES_MODIFIER")->click();
-    QWidget *l = attendreFenetre("PU_TTC");
-    ASSERT_TRUE(l);
-    taper(dans<QLineEdit>(l, "PU_TTC"), s("800"));
-    dans<QPushButton>(l, "BUTTONOK")->click();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "TOTALFACTURE")->text() == s("800,00"); }));
+    for (const bool boiteFermeture : {false, true}) {
+        QWidget *f = ouvrir(rt::request::Change, 41);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->windowTitle(), s("Modification d'un enregistrement"));
+        dans<QPushButton>(f, "LIGNES_MODIFIER")->click(); // its one line, highlighted
+        QWidget *l = attendreFenetre("PU_TTC");
+        ASSERT_TRUE(l);
+        taper(dans<QLineEdit>(l, "PU_TTC"), s("800"));
+        dans<QPushButton>(l, "BUTTONOK")->click();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "TOTALFACTURE")->text() == s("800,00"); }));
 
-    testsupport::MessageAnswers answers;
-    answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
-    dans<QPushButton>(f, "BUTTONANNULER")->click();
-    ASSERT_TRUE(fini());
-    const auto apres = invoicing::lireDocumentFacture(tables, 41);
-    ASSERT_TRUE(apres);
-    EXPECT_TRUE(apres->facture->sameAs(*avant->facture));
-    ASSERT_EQ(apres->lignes.size(), 1u);
-    EXPECT_TRUE(apres->lignes[0].sameAs(avant->lignes[0]));
+        testsupport::MessageAnswers answers; // no box expected
+        if (boiteFermeture)
+            f->close();
+        else
+            dans<QPushButton>(f, "BUTTONANNULER")->click();
+        ASSERT_TRUE(fini()) << boiteFermeture;
+        EXPECT_EQ(call_->response, rt::response::Cancelled);
+        const auto apres = invoicing::lireDocumentFacture(tables, 41);
+        ASSERT_TRUE(apres);
+        EXPECT_TRUE(apres->facture->sameAs(*avant->facture));
+        ASSERT_EQ(apres->lignes.size(), 1u);
+        EXPECT_TRUE(apres->lignes[0].sameAs(avant->lignes[0]));
+    }
 }
 
 TEST_F(FormulaireFacture, TheSoldAnimalOfASavedInvoiceCannotBeChanged)
@@ -448,7 +472,6 @@ TEST_F(FormulaireFacture, ADateInAClosedYearIsRefusedTypedAndPicked)
         EXPECT_EQ(dans<QLineEdit>(f, "DATE_LIV")->text(), date->text());
     }
     testsupport::MessageAnswers answers;
-    answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
 }
@@ -464,7 +487,7 @@ TEST_F(FormulaireFacture, ThePaymentProposesTheAmountDueAndAChangedDrawerAsksBef
     taper(tire, s("dupont"));
     EXPECT_EQ(tire->text(), s("DUPONT")); // the payment form types capitals
     annulerEnfant(r, "NOMTIRE");
-    EXPECT_EQ(dans<QTableWidget>(f, "REGLEMENTS")->rowCount(), 1); // nothing added
+    EXPECT_EQ(liste(f, "REGLEMENTS")->rows().size(), 1u); // nothing added
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
 }
@@ -518,7 +541,6 @@ TEST_F(FormulaireFacture, NegativePricesAndTheLineTotalAtOk)
     dans<QPushButton>(l, "BUTTONOK")->click();
     EXPECT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "TOTALFACTURE")->text() == s("462,50"); }));
     testsupport::MessageAnswers answers;
-    answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
 }
@@ -539,13 +561,12 @@ TEST_F(FormulaireFacture, AQuantityOfZeroIsRefusedOnTheLine)
         ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
     }
     EXPECT_TRUE(fenetreAvec("PU_TTC"));
-    EXPECT_EQ(dans<QTableWidget>(f, "LIGNES")->rowCount(), 1);
+    EXPECT_EQ(liste(f, "LIGNES")->rows().size(), 1u);
     taper(dans<QLineEdit>(l, "QUANTITE"), s("2"));
     taper(dans<QLineEdit>(l, "PU_TTC"), s("900,00"));
     dans<QPushButton>(l, "BUTTONOK")->click();
     EXPECT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "TOTALFACTURE")->text() == s("2300,00"); }));
     testsupport::MessageAnswers answers;
-    answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
 }
@@ -627,7 +648,6 @@ TEST_F(FormulaireFacture, TheHistoryKeyInEachForm)
     QTest::keyClick(devise, Qt::Key_Apostrophe, Qt::ControlModifier);
     EXPECT_EQ(devise->text(), s("dollars"));
     testsupport::MessageAnswers answers;
-    answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
 }
@@ -918,7 +938,330 @@ TEST_F(FormulaireFacture, TheColourListOffersTheColoursAndPrintsTheOneChosen)
     dans<QPushButton>(f, "BUTTONMARCHANDISES")->click();
     EXPECT_FALSE(couleur->isVisibleTo(f));
     testsupport::MessageAnswers answers;
-    answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+}
+
+// The client panel shows the client's details and account, read again when
+// the client changes.
+TEST_F(FormulaireFacture, TheClientPanelShowsTheClientsAddressPhonesAndAccount)
+{
+    data.thirdParty({.id = 6,
+                     .nom = "LEROY",
+                     .civilite = "Mme",
+                     .more = {{"PRENOM", "Anne"},
+                              {"ADRESSE", "3 rue des Lilas"},
+                              {"COMPLEMENT", u("Bâtiment B")},
+                              {"CODEPOSTAL", "44000"},
+                              {"VILLE", "NANTES"},
+                              {"PAYS", "FRANCE"},
+                              {"TELEPHONE", "02.40.00.00.01"},
+                              {"MOBILE", "06.10.00.00.02"},
+                              {"EMAIL", "anne.leroy@example.fr"},
+                              {"COMPTE", "4110006"}}});
+    fermer();
+    auto tiers = choisirTiers(6);
+    QWidget *f = ouvrir(rt::request::Change, 41);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(dans<QLabel>(f, "TIE:ADRESSE")->text().isEmpty()); // DURAND has no address
+    dans<QPushButton>(f, "BUTTONCLIENT")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "CLIENT")->text() == s("Mme Anne LEROY"); }))
+        << dans<QLabel>(f, "CLIENT")->text().toStdString();
+    const std::pair<const char *, const char *> attendus[] = {
+        {"TIE:ADRESSE", "3 rue des Lilas"}, {"TIE:COMPLEMENT", "Bâtiment B"}, {"TIE:CODEPOSTAL", "44000"},
+        {"TIE:VILLE", "NANTES"},           {"TIE:PAYS", "FRANCE"},          {"TIE:TELEPHONE", "02.40.00.00.01"},
+        {"TIE:MOBILE", "06.10.00.00.02"},  {"TIE:EMAIL", "anne.leroy@example.fr"}, {"TIE:COMPTE", "4110006"}};
+    for (const auto &[nom, valeur] : attendus)
+        EXPECT_EQ(dans<QLabel>(f, nom)->text(), u(valeur)) << nom;
+    // The account under its caption.
+    bool legende = false;
+    for (const QLabel *l : f->findChildren<QLabel *>())
+        legende = legende || (l->text() == u("Compte du client dans le plan comptable :") && l->isVisible());
+    EXPECT_TRUE(legende);
+    testsupport::expectNothingClipped(f);
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+}
+
+// The totals with their breakdown over the five VAT codes: per code its
+// label (only when it has an amount), excluding VAT, VAT and including VAT.
+TEST_F(FormulaireFacture, TheTotalsShowTheBreakdownOverTheFiveVatCodes)
+{
+    QWidget *f = ouvrir(rt::request::Change, 41); // 500,00 at 20 %
+    ASSERT_TRUE(f);
+    QLabel *code1 = f->findChild<QLabel *>(s("TOTAL_HT_LIGNES1"));
+    ASSERT_TRUE(code1);
+    EXPECT_EQ(code1->text(), s("416,67"));
+    ajouterLigne(f, "Collier", "10,55", "5,50");
+    const struct {
+        const char *ref, *ht, *tva, *ttc;
+    } codes[] = {{"Normal", "416,67", "83,33", "500,00"},
+                 {"Réduit", "10,00", "0,55", "10,55"},
+                 {"", "0,00", "0,00", "0,00"},
+                 {"", "0,00", "0,00", "0,00"},
+                 {"", "0,00", "0,00", "0,00"}};
+    for (int k = 1; k <= 5; ++k) {
+        const auto &c = codes[k - 1];
+        const QByteArray n = QByteArray::number(k);
+        EXPECT_EQ(dans<QLabel>(f, ("REF_TVA" + n).constData())->text(), u(c.ref)) << k;
+        EXPECT_EQ(dans<QLabel>(f, ("TOTAL_HT_LIGNES" + n).constData())->text(), s(c.ht)) << k;
+        EXPECT_EQ(dans<QLabel>(f, ("TOTAL_TVA_LIGNES" + n).constData())->text(), s(c.tva)) << k;
+        EXPECT_EQ(dans<QLabel>(f, ("TOTAL_TTC" + n + "_LIGNES").constData())->text(), s(c.ttc)) << k;
+    }
+    EXPECT_EQ(dans<QLabel>(f, "TOTAL_HT")->text(), s("426,67"));
+    EXPECT_EQ(dans<QLabel>(f, "TOTAL_TVA")->text(), s("83,88"));
+    EXPECT_EQ(dans<QLabel>(f, "TOTALFACTURE")->text(), s("510,55"));
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+}
+
+namespace {
+
+// The popup menu's items as offered, answered with item `choix` (0: none).
+struct MenuRepondu {
+    explicit MenuRepondu(int choix)
+    {
+        rt::list::setMenuHook([this, choix](const std::vector<rt::list::MenuItem> &items) {
+            offert.clear();
+            for (const auto &i : items)
+                offert << (i.greyed ? s("~") : QString()) + i.text;
+            return choix;
+        });
+    }
+    ~MenuRepondu() { rt::list::setMenuHook({}); }
+    QStringList offert;
+};
+
+} // namespace
+
+// Both lists of the draft: Insert, Ctrl+Enter, a double click and Delete
+// press their buttons, the right-click menu offers them (change and delete
+// greyed on an empty list).
+TEST_F(FormulaireFacture, TheListsKeysAndPopupMenuPressTheirButtons)
+{
+    const struct {
+        const char *liste, *controle, *ajout, *changement;
+    } listes[] = {{"LIGNES", "PU_TTC", "Ajout enregistrement  (New)", "Modification enregistrement  (41)"},
+                  {"REGLEMENTS", "NOMTIRE", "Création fiche REGLEMENT", "Modification fiche REGLEMENT"}};
+    for (const auto &c : listes) {
+        QWidget *f = ouvrir(rt::request::Change, 41);
+        ASSERT_TRUE(f);
+        rt::list::MemoryList *l = liste(f, c.liste);
+        QTableView *v = l->view();
+        v->setFocus();
+        const auto enfantOuvert = [&](int touche, Qt::KeyboardModifiers mod) {
+            QTest::keyClick(v, Qt::Key(touche), mod);
+            QWidget *e = attendreFenetre(c.controle);
+            formtest::settle(); // the amount due proposed to a new payment
+            const QString titre = e ? e->windowTitle() : QString();
+            if (e)
+                fermerEnfant(e, c.controle);
+            return titre;
+        };
+        // A new payment's proposed amount is a change: its Annuler asks.
+        {
+            testsupport::MessageAnswers answers;
+            if (QByteArray(c.liste) == "REGLEMENTS") // 300,00 is due
+                answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
+            EXPECT_EQ(enfantOuvert(Qt::Key_Insert, Qt::NoModifier), u(c.ajout)) << c.liste;
+        }
+        EXPECT_EQ(enfantOuvert(Qt::Key_Return, Qt::ControlModifier), u(c.changement)) << c.liste;
+        // A double click on the row.
+        const QRect rangee = v->visualRect(v->model()->index(0, 1));
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, rangee.center());
+        QWidget *e = attendreFenetre(c.controle);
+        ASSERT_TRUE(e) << c.liste;
+        EXPECT_EQ(e->windowTitle(), u(c.changement));
+        fermerEnfant(e, c.controle);
+        {
+            // Delete asks message 32; Cancel keeps the row.
+            testsupport::MessageAnswers answers;
+            answers.answer(rt::msg::Cancel, u("Vous avez demandé de supprimer"));
+            QTest::keyClick(v, Qt::Key_Delete);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
+        }
+        EXPECT_EQ(l->rows().size(), 1u);
+        {
+            // The menu's "Supprimer", confirmed: the row leaves the draft.
+            MenuRepondu menu(3);
+            testsupport::MessageAnswers answers;
+            answers.answer(rt::msg::Ok, u("Vous avez demandé de supprimer"));
+            QTest::mouseClick(v->viewport(), Qt::RightButton, {}, rangee.center());
+            ASSERT_TRUE(testsupport::waitUntil([&] { return l->rows().empty(); })) << c.liste;
+            EXPECT_EQ(menu.offert, (QStringList{s("Ajouter"), s("Modifier"), s("Supprimer")}));
+        }
+        {
+            MenuRepondu menu(0);
+            QTest::mouseClick(v->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+            EXPECT_EQ(menu.offert, (QStringList{s("Ajouter"), s("~Modifier"), s("~Supprimer")}));
+        }
+        dans<QPushButton>(f, "BUTTONANNULER")->click();
+        ASSERT_TRUE(fini());
+    }
+}
+
+// A click on a column header orders the lines by it: ascending " »",
+// descending " «", then back to their own order; the highlighted line
+// stays highlighted, and the buttons act on it.
+TEST_F(FormulaireFacture, AHeaderClickOrdersTheLinesAndKeepsTheHighlightedOne)
+{
+    QWidget *f = ouvrir(rt::request::Change, 41); // "Niche" 500,00
+    ASSERT_TRUE(f);
+    ajouterLigne(f, "Collier", "10", "20,00");
+    ajouterLigne(f, "Os", "2", "5,50");
+    rt::list::MemoryList *l = liste(f, "LIGNES");
+    QTableView *v = l->view();
+    QHeaderView *h = v->horizontalHeader();
+    const auto articles = [&] {
+        QStringList a;
+        for (int r = 0; r < v->model()->rowCount(); ++r)
+            a << v->model()->index(r, 1).data().toString();
+        return a;
+    };
+    const auto cliquer = [&](int colonne) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(colonne) + h->sectionSize(colonne) / 2, h->height() / 2));
+    };
+    l->select(1); // "Collier"
+    const struct {
+        int colonne;
+        const char *entete;
+        QStringList ordre;
+    } clics[] = {{1, "Article »", {s("Collier"), s("Niche"), s("Os")}},
+                 {1, "Article «", {s("Os"), s("Niche"), s("Collier")}},
+                 {1, "Article", {s("Niche"), s("Collier"), s("Os")}},
+                 {2, "P.U. TTC »", {s("Os"), s("Collier"), s("Niche")}}};
+    for (const auto &c : clics) {
+        cliquer(c.colonne);
+        EXPECT_EQ(v->model()->headerData(c.colonne, Qt::Horizontal).toString(), u(c.entete));
+        EXPECT_EQ(articles(), c.ordre) << c.entete;
+        EXPECT_EQ(l->current(), 1) << c.entete;
+        EXPECT_EQ(v->model()->index(v->currentIndex().row(), 1).data().toString(), s("Collier")) << c.entete;
+    }
+    // Modifier acts on the highlighted line, wherever the order shows it.
+    dans<QPushButton>(f, "LIGNES_MODIFIER")->click();
+    QWidget *e = attendreFenetre("PU_TTC");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(dans<QLineEdit>(e, "ARTICLE")->text(), s("Collier"));
+    fermerEnfant(e, "PU_TTC");
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+}
+
+// The line form: its captions, the invoice's number and the line's dates
+// shown only, and its prompts.
+TEST_F(FormulaireFacture, TheLineFormShowsItsInvoiceAndDatesUnderItsOwnCaptions)
+{
+    QWidget *f = ouvrir(rt::request::Change, 41);
+    ASSERT_TRUE(f);
+    dans<QPushButton>(f, "LIGNES_AJOUTER")->click();
+    QWidget *l = attendreFenetre("PU_TTC");
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->windowTitle(), s("Ajout enregistrement  (New)"));
+    EXPECT_EQ(dans<QLabel>(l, "NUM_FACT")->text().trimmed(), s("41"));
+    EXPECT_EQ(dans<QLabel>(l, "DATECREATION")->text(), rt::picture::formatDate(rt::date::today(), u"@d6"));
+    EXPECT_FALSE(l->findChild<QLineEdit *>(s("NUM_FACT")));
+    QStringList legendes;
+    for (const QLabel *lab : l->findChildren<QLabel *>())
+        legendes << lab->text();
+    for (const char *legende : {"Crée le :", "Modifiée le :", "Qt.", "Libellé", "Taux TVA", "Prix unitaire",
+                                "Compte de vente du PC"})
+        EXPECT_TRUE(legendes.contains(u(legende))) << legende;
+    testsupport::expectNothingClipped(l);
+    fermerEnfant(l, "PU_TTC");
+    EXPECT_EQ(titreModification(f, "LIGNES", "PU_TTC"), s("Modification enregistrement  (41)"));
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+}
+
+// The payment form: its captions, the invoice's client, number and date
+// shown only, and the count and the currency not editable.
+TEST_F(FormulaireFacture, ThePaymentFormShowsItsInvoiceAndKeepsCountAndCurrency)
+{
+    QWidget *f = ouvrir(rt::request::Change, 41);
+    ASSERT_TRUE(f);
+    QWidget *r = nouveauReglement(f, "300,00");
+    EXPECT_EQ(r->windowTitle(), u("Création fiche REGLEMENT"));
+    EXPECT_EQ(dans<QLabel>(r, "NOMCLIENT")->text(), s("DURAND"));
+    EXPECT_EQ(dans<QLabel>(r, "NFACTURE")->text().trimmed(), s("41"));
+    EXPECT_EQ(dans<QLabel>(r, "DATEFACTURE")->text(), rt::picture::formatDate(rt::date::today(), u"@d6"));
+    EXPECT_EQ(dans<QLabel>(r, "NOMBRE")->text().trimmed(), s("1"));
+    EXPECT_EQ(dans<QLabel>(r, "DEVISE")->text().trimmed(), s("euro(s)"));
+    for (const char *nom : {"NOMBRE", "DEVISE", "NFACTURE"})
+        EXPECT_FALSE(r->findChild<QLineEdit *>(s(nom))) << nom;
+    testsupport::expectNothingClipped(r);
+    annulerEnfant(r, "NOMTIRE");
+    EXPECT_EQ(titreModification(f, "REGLEMENTS", "NOMTIRE"), s("Modification fiche REGLEMENT"));
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+}
+
+// Without any VAT code the line has no rate, and is kept.
+TEST_F(FormulaireFacture, WithoutVatCodesALineIsKeptWithoutRate)
+{
+    rt::db::Table &codes = tables[common::CODESTVA()];
+    ASSERT_EQ(codes.open(), 0);
+    codes.set();
+    while (codes.next() == rt::db::kOk)
+        ASSERT_EQ(codes.deleteRecord(), 0);
+    fermer();
+    QWidget *f = ouvrir(rt::request::Change, 41);
+    ASSERT_TRUE(f);
+    dans<QPushButton>(f, "LIGNES_AJOUTER")->click();
+    QWidget *l = attendreFenetre("PU_TTC");
+    ASSERT_TRUE(l);
+    EXPECT_EQ(dans<QComboBox>(l, "TAUX_TVA")->count(), 0);
+    taper(dans<QLineEdit>(l, "PU_TTC"), s("12"));
+    {
+        testsupport::MessageAnswers answers; // no refusal
+        dans<QPushButton>(l, "BUTTONOK")->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return liste(f, "LIGNES")->rows().size() == 2; }));
+    }
+    EXPECT_EQ(liste(f, "LIGNES")->rows()[1].value(4), s("0,00"));
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+}
+
+// On a 1280 x 800 screen the form takes its default size, made smaller to
+// fit the screen (down to its minimum): both lists show five rows or more
+// and every column whole, and nothing runs past the window.
+TEST_F(FormulaireFacture, OnA1280By800ScreenBothListsShowFiveRowsAndEveryColumn)
+{
+    data.puppy({.id = 8,
+                .nom = "Filou",
+                .sexe = "M",
+                .more = {{"RACE", "BERGER ALLEMAND POIL LONG"},
+                         {"IDENTIFICATION_NUM", "250268500000001"},
+                         {"NOMCOMPLETPERE", u("Ultra du Val d'Ambre de la Grande Forêt")},
+                         {"NOMCOMPLETMERE", u("Bella des Hauts de la Vallée Verte")}}});
+    data.row(common::FACTURES(), {{"NUM_FACT", 44}, {"LIB_FACT", "FACTURE"}, {"NUM_CLI_FACT", 3},
+                                  {"FICHIERORIGINE", "C"}, {"ID_CHIEN", 8}, {"DATE_FACT", rt::date::today()},
+                                  {"FLAG_ENREG", "O"}, {"FLAG_COMPTABILISATION", "N"}, {"DEVISE", "euro(s)"},
+                                  {"LIVRAIS_FACT", "PRIS A L'ELEVAGE"}, {"BUT_FACT", "LA COMPAGNIE"}});
+    for (int i = 1; i <= 7; ++i)
+        data.row(common::LIGNESFACTURES(), {{"ID", 20 + i}, {"NUM_FACT", 44}, {"QUANTITE", 1},
+                                            {"ARTICLE", u("Chiot Berger Allemand Mâle n°")}, {"PU_TTC", 125000},
+                                            {"TAUX_TVA", 2000}, {"TOTAL_LIGNE_TTC", 125000}});
+    data.row(common::REGLEMENTS(), {{"NFICHE", 30}, {"NFACTURE", 44}, {"NOMBRE", 1}, {"MODE", "CHEQUE"},
+                                    {"MONTANT", 50000}, {"NOMTIRE", "DUPONT MARTINE ANNE"}, {"NCLIENT", 3}});
+    fermer();
+    QWidget *f = ouvrir(rt::request::Change, 44);
+    ASSERT_TRUE(f);
+    const QSize ecran(1280, 800 - 40); // less the title bar
+    f->resize(f->size().boundedTo(ecran).expandedTo(f->minimumSize()));
+    formtest::settle();
+    EXPECT_LE(f->width(), ecran.width());
+    EXPECT_LE(f->height(), ecran.height());
+    testsupport::expectNothingClipped(f);
+    for (const char *nom : {"LIGNES", "REGLEMENTS"}) {
+        QTableView *v = liste(f, nom)->view();
+        EXPECT_GE(v->viewport()->height() / v->verticalHeader()->defaultSectionSize(), 5) << nom;
+        EXPECT_LE(v->horizontalHeader()->length(), v->viewport()->width()) << nom;
+    }
+    // The hints read as written.
+    EXPECT_EQ(dans<QPushButton>(f, "BUTTONCHIOT")->toolTip(), u("Cliquez ici pour sélectionner un chiot."));
+    QWidget *description = dans<QLabel>(f, "NOMCHIEN");
+    EXPECT_TRUE(f->rect().contains(QRect(description->mapTo(f, QPoint()), description->size())));
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
 }
