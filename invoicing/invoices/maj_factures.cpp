@@ -195,6 +195,11 @@ protected:
         vaccin_->setVisible(!marchandises);
         couleurBoite_->setVisible(!marchandises);
         montrerCouleur();
+        // Never smaller than its contents need: the caption's width given
+        // to the window would otherwise let the screen's share Qt opens a
+        // window at squeeze the lists' columns and rows.
+        ensurePolished(); // the style's margins counted
+        setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
     }
 
     bool validate() override
@@ -367,9 +372,11 @@ private:
             b->setAutoDefault(false);
             vendu->addWidget(b);
         }
-        // A long description wraps inside the window.
+        // A long description wraps inside the window, on the two lines
+        // kept for it.
         animal_ = nomme(new QLabel(this), "NOMCHIEN");
         animal_->setWordWrap(true);
+        animal_->setMinimumHeight(2 * fontMetrics().lineSpacing());
         animal_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         vendu->addWidget(animal_, 1);
         main->addLayout(vendu);

@@ -1222,9 +1222,10 @@ TEST_F(FormulaireFacture, WithoutVatCodesALineIsKeptWithoutRate)
     ASSERT_TRUE(fini());
 }
 
-// On a 1280 x 800 screen the form takes its default size, made smaller to
-// fit the screen (down to its minimum): both lists show five rows or more
-// and every column whole, and nothing runs past the window.
+// On a 1280 x 800 screen the form opens at its size hint within two thirds
+// of the screen (Qt's share for a new window), never below its minimum, and
+// fitted on the screen: both lists show five rows or more and every column
+// whole, and nothing runs past the window.
 TEST_F(FormulaireFacture, OnA1280By800ScreenBothListsShowFiveRowsAndEveryColumn)
 {
     data.puppy({.id = 8,
@@ -1247,11 +1248,14 @@ TEST_F(FormulaireFacture, OnA1280By800ScreenBothListsShowFiveRowsAndEveryColumn)
     fermer();
     QWidget *f = ouvrir(rt::request::Change, 44);
     ASSERT_TRUE(f);
-    const QSize ecran(1280, 800 - 40); // less the title bar
-    f->resize(f->size().boundedTo(ecran).expandedTo(f->minimumSize()));
+    const QSize ecran(1280, 800);
+    const QSize place(ecran.width(), ecran.height() - 40); // less the title bar
+    EXPECT_TRUE(place.expandedTo(f->minimumSize()) == place) << f->minimumWidth() << " x " << f->minimumHeight();
+    f->resize(f->sizeHint()
+                  .boundedTo(QSize(ecran.width() * 2 / 3, ecran.height() * 2 / 3))
+                  .expandedTo(f->minimumSize())
+                  .boundedTo(place));
     formtest::settle();
-    EXPECT_LE(f->width(), ecran.width());
-    EXPECT_LE(f->height(), ecran.height());
     testsupport::expectNothingClipped(f);
     for (const char *nom : {"LIGNES", "REGLEMENTS"}) {
         QTableView *v = liste(f, nom)->view();
