@@ -389,7 +389,8 @@ Browser::Setup ListeTiers::setupFor(int tab, int letter) const
     s.condition = c && letterCondition(letter, field(d, "NOM"));
     if (t.stopLength > 0)
         s.stops = {StopsKind::Text, keyField, t.stopLength};
-    s.search = {t.search, keyField};
+    // The invoicing program's "Email" tab has no type-ahead.
+    s.search = {programme_.invoices && tab == Email ? SearchKind::None : t.search, keyField};
     return s;
 }
 

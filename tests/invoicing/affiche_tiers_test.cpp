@@ -260,4 +260,23 @@ TEST_F(ListeTiersFacturation, AReadErrorOfALowerListIsToldOnceAndClosesTheWindow
     EXPECT_EQ(answers.shown().size(), 1u);
 }
 
+// The tab "Email" has no type-ahead in this program: a typed letter leaves
+// the highlighted third party where it is.
+TEST_F(ListeTiersFacturation, TheEmailTabHasNoTypeAhead)
+{
+    data.thirdParty({.id = 1, .nom = "AUBERT", .more = {{"EMAIL", "a@x.fr"}}})
+        .thirdParty({.id = 2, .nom = "BLANC", .more = {{"EMAIL", "b@x.fr"}}})
+        .thirdParty({.id = 3, .nom = "CARON", .more = {{"EMAIL", "c@x.fr"}}});
+    open();
+    window->tabs()->setCurrentIndex(ListeTiers::Email);
+    QCoreApplication::processEvents();
+    QTableView *view = window->list()->view();
+    QTest::keyClick(view, Qt::Key_Home);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(highlighted(), "AUBERT");
+    QTest::keyClick(view, Qt::Key_C);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(highlighted(), "AUBERT");
+}
+
 } // namespace
