@@ -246,6 +246,10 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     }
     if (window->isVisible() || !settled(window))
         return;
+    // A window nobody sized yet takes now the size show() would give it,
+    // so that it is placed by the size it shows with.
+    if (!window->testAttribute(Qt::WA_Resized) && window->layout())
+        window->adjustSize();
     if (caller && (!caller->isVisible() || caller->window() == window))
         caller = nullptr;
     if (caller)

@@ -389,7 +389,8 @@ Browser::Setup ListeTiers::setupFor(int tab, int letter) const
     s.condition = c && letterCondition(letter, field(d, "NOM"));
     if (t.stopLength > 0)
         s.stops = {StopsKind::Text, keyField, t.stopLength};
-    s.search = {t.search, keyField};
+    // The invoicing program's "Email" tab has no type-ahead.
+    s.search = {programme_.invoices && tab == Email ? SearchKind::None : t.search, keyField};
     return s;
 }
 
@@ -459,7 +460,7 @@ void ListeTiers::buildDogLists(QLayout *into)
                                      return role == Qt::DisplayRole ? QVariant(dog(r, f)) : QVariant();
                                  },
                                  QString(chars(wide), u'n'), QString::fromLatin1(caption), lookedUp(f)});
-    owned.columns.push_back({QStringLiteral("Sexe"),
+    owned.columns.push_back({programme_.invoices ? QStringLiteral("S") : QStringLiteral("Sexe"),
                              [dog, sexIcon, light](const Row &r, int role) -> QVariant {
                                  if (role == Qt::DisplayRole)
                                      return dog(r, "SEXE");
@@ -514,8 +515,9 @@ void ListeTiers::buildDogLists(QLayout *into)
     produced_->setDesc(std::move(made));
     dogTabs_->addTab(produced_, u("Producteur de "));
 
+    // A lower list has told its read error itself, naming its own table.
     for (rt::list::EmbeddedList *l : {owned_, produced_})
-        connect(l, &rt::list::EmbeddedList::readFailed, this, [this] { readFailed(); });
+        connect(l, &rt::list::EmbeddedList::readFailed, this, [this] { readFailedOnce([] {}); });
     connect(dogTabs_, &QTabWidget::currentChanged, this, [this] { showDetails(); });
 }
 
@@ -578,7 +580,7 @@ void ListeTiers::buildInvoices(QLayout *into)
     invoices_->list()->setMinimumWidth(invoices_->list()->sizeHint().width());
     layout->addWidget(invoices_);
     into->addWidget(group);
-    connect(invoices_, &rt::list::EmbeddedList::readFailed, this, [this] { readFailed(); });
+    connect(invoices_, &rt::list::EmbeddedList::readFailed, this, [this] { readFailedOnce([] {}); });
 }
 
 void ListeTiers::refresh(bool forced)

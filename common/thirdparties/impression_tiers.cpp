@@ -39,7 +39,7 @@ QString telephone(const QString &stocke)
 
 namespace {
 
-Layout layoutTiers()
+Layout layoutTiers(bool publication)
 {
     const std::vector<double> bornes{2, 16, 73, 122, 139, 182, 205, 233, 270, 287};
     const std::vector<impression::TitreColonne> titres{{3, QStringLiteral("ID"), {}},
@@ -67,10 +67,15 @@ Layout layoutTiers()
            f(140, 5, "TIE:PAYS", 41),
            f(183, 1, "TIE:TELEPHONE", 21),
            f(183, 5, "TIE:MOBILE", 21),
-           f(206, 3, "TIE:EMAIL", 26),
-           f(234, 3, "TIE:SITEWEB", 35),
+           f(206, 3, "TIE:EMAIL", 26).first(40),
+           f(234, 3, "TIE:SITEWEB", 35).first(40),
            f(271, 3, "TIE:STATUT", 15)});
     Layout l = impression::layoutListe(QStringLiteral("Liste des contacts"), bornes, titres, 162, std::move(d), 290);
+    // The invoicing program signs its pages; the breeding program's list
+    // has the page number alone.
+    if (publication)
+        for (const Item &i : editedBy(0, 45, 1))
+            l.pageFooter.add(i);
     l.pageFooter.add({text(264, 1, QStringLiteral("Page ")), pageNumber(273, 1)});
     return l;
 }
@@ -79,6 +84,7 @@ Layout layoutTiers()
 
 rt::Task<Result> imprimerTiers(rt::Context &ctx, impression::Programme programme, impression::Sortie sortie)
 {
+    const bool facturation = programme.createur == impression::Programme::facturation().createur;
     impression::Preparation prep(ctx, {&common::PROPRIETAIRES(), &common::TIERS()}, std::move(programme));
     Table &tie = prep.table(common::TIERS());
     // The list is headed by the kennel's identity: without its settings
@@ -90,7 +96,7 @@ rt::Task<Result> imprimerTiers(rt::Context &ctx, impression::Programme programme
     }
 
     Procedure p;
-    p.layout = layoutTiers();
+    p.layout = layoutTiers(facturation);
     p.read = impression::LectureOrdonnee{tie, QStringLiteral("KEY_NOM")};
     p.step = [&tie](Composer &c) {
         Values v;

@@ -168,6 +168,12 @@ PickerDesc makeDesc(const TiersPrograms &program, TiersPicker which)
         desc.tabs = {all, owners, producers, clients, everyone};
         desc.firstTab = [choix = program.choixOnglet](rt::Context &) { return firstTiersTab(choix ? choix() : QString()); };
         desc.startOnBuffer = true;
+        // Change and delete as buttons of their own; "Fermer" answers
+        // completed unless the picker was opened to select.
+        desc.editButtons = true;
+        desc.closeCaption = QStringLiteral("Fermer");
+        desc.closeTip = QStringLiteral("Fermer la liste");
+        desc.cancelCompletesUnlessSelecting = true;
         // The third party chosen here becomes an owner; a failed write is
         // told (by the integrity layer) and the choice still stands.
         desc.afterChoice = [](rt::Context &ctx, rt::db::Table &t) {

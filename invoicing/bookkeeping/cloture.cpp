@@ -145,12 +145,12 @@ Resultat cloturerDans(rt::db::TableSet &tables, int annee, const QDate &debut, c
     e.piece = (QString::number(annee) + QStringLiteral(" - Clot")).left(10);
     const QString libelle = QStringLiteral("Ecriture de clôture");
     // Like every posted line, the closing lines await their matching and
-    // reconciliation.
+    // reconciliation; they fall due on their own day.
     const QString n = QStringLiteral("N");
     for (const Solde &s : soldes)
-        e.lignes.push_back({s.compte, s.credit, s.debit, libelle, {}, {}, {}, n, n});
+        e.lignes.push_back({s.compte, s.credit, s.debit, libelle, {}, {}, fin, n, n});
     const Decimal montant = benefice ? c.minus(d).value : d.minus(c).value;
-    e.lignes.push_back({resultat, benefice ? zero() : montant, benefice ? montant : zero(), libelle, {}, {}, {}, n, n});
+    e.lignes.push_back({resultat, benefice ? zero() : montant, benefice ? montant : zero(), libelle, {}, {}, fin, n, n});
     Resultat fait = passerDans(tables, e);
     if (!fait.ok())
         return fait;

@@ -47,21 +47,21 @@ rt::Task<> RAZ_Lettrages(rt::Context &ctx)
 
 rt::Task<> RAZ_Rapprochements(rt::Context &ctx)
 {
-    return lancer(ctx, {QStringLiteral("RAZ_Rapprochements"), QStringLiteral("RAZ des rapprochements"),
+    return lancer(ctx, {QStringLiteral("RAZ_Rapprochements"), QString(),
                         compta::compter(ctx, {lignes()})},
                   [](rt::db::TableSet &t, const compta::Continuer &c) { return compta::razRapprochements(t, c); });
 }
 
 rt::Task<> RAZ_Analytique(rt::Context &ctx)
 {
-    return lancer(ctx, {QStringLiteral("RAZ_Analytique"), QStringLiteral("RAZ de l'analytique"),
+    return lancer(ctx, {QStringLiteral("RAZ_Analytique"), QString(),
                         compta::compter(ctx, {lignes()})},
                   [](rt::db::TableSet &t, const compta::Continuer &c) { return compta::razAnalytique(t, c); });
 }
 
 rt::Task<> RAZ_Soldes_PC(rt::Context &ctx)
 {
-    return lancer(ctx, {QStringLiteral("RAZ_Soldes_PC"), QStringLiteral("RAZ des soldes du plan comptable"),
+    return lancer(ctx, {QStringLiteral("RAZ_Soldes_PC"), QStringLiteral("RAZ du solde des comptes"),
                         compta::compter(ctx, {plan()})},
                   [](rt::db::TableSet &t, const compta::Continuer &c) { return compta::razSoldes(t, c); });
 }
@@ -70,7 +70,7 @@ rt::Task<> RAZ_Soldes_PC(rt::Context &ctx)
 rt::Task<> RecalculSoldesComptesBilan(rt::Context &ctx)
 {
     const QDate fin = jourDe(DATE_FIN);
-    return lancer(ctx, {QStringLiteral("RecalculSoldesComptesBilan"), QStringLiteral("Comptes de bilan"),
+    return lancer(ctx, {QStringLiteral("RecalculSoldesComptesBilan"), QString::fromUtf8("Recalcul du solde du PC de 1 à 5"),
                         compta::compter(ctx, {lignes(), plan()})},
                   [fin](rt::db::TableSet &t, const compta::Continuer &c) {
                       return compta::recalculer(t, compta::Comptes::Bilan, {}, fin, c);
@@ -81,7 +81,7 @@ rt::Task<> RecalculSoldesComptesBilan(rt::Context &ctx)
 rt::Task<> RecalculSoldesComptesResultats(rt::Context &ctx)
 {
     const QDate debut = jourDe(DATE_DEBUT), fin = jourDe(DATE_FIN);
-    return lancer(ctx, {QStringLiteral("RecalculSoldesComptesResultats"), QStringLiteral("Comptes de résultats"),
+    return lancer(ctx, {QStringLiteral("RecalculSoldesComptesResultats"), QString::fromUtf8("Recalcul du solde du PC de 6 à 9"),
                         compta::compter(ctx, {lignes(), plan()})},
                   [debut, fin](rt::db::TableSet &t, const compta::Continuer &c) {
                       return compta::recalculer(t, compta::Comptes::Resultat, debut, fin, c);
@@ -92,7 +92,7 @@ rt::Task<> RecalculSoldesComptesResultats(rt::Context &ctx)
 // bookkeeping is safe.
 rt::Task<> TransfertTresorerie(rt::Context &ctx)
 {
-    return lancer(ctx, {QStringLiteral("TransfertTresorerie"), QStringLiteral("Transfert de la trésorerie"),
+    return lancer(ctx, {QStringLiteral("TransfertTresorerie"), QString(),
                         compta::compter(ctx, {&common::LIGNESCOMPTA()})},
                   [](rt::db::TableSet &t, const compta::Continuer &c) { return compta::transferer(t, c); });
 }

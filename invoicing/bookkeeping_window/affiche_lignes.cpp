@@ -864,6 +864,7 @@ rt::Task<> AfficheLignesComptabilite::act(int request)
         if (!failed_)
             rt::list::placeAfterForm(*lignes_, request, r);
         lireTotaux();
+        afficher(); // the count and balance behind the next line's form
         // A journal other than treasury: the next line while it does not balance.
         encore = request == rt::request::Insert && r == rt::response::Completed && FLAGINSERT == u"1" &&
                  !SELECTIONDERNIERJOURNAL.startsWith(u'T', Qt::CaseInsensitive) && !SOLDE.isZero() && !failed_;

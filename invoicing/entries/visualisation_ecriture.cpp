@@ -13,6 +13,7 @@
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
+#include "runtime/form/form_parts.h"
 #include "runtime/msgbox.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
@@ -55,7 +56,7 @@ public:
     {
         setObjectName(s("Visualisation_Ecriture"));
         auto *main = new QVBoxLayout(this);
-        addRecordStamp(main, s("Ecriture N°:"));
+        rt::form::addRecordStamp(*this, main, s("Ecriture N°:"), s("Créée le "), s("Modifiée le "));
 
         auto *tete = new QHBoxLayout;
         journal_ = nomme(new QLineEdit(this), "JOURNAL");
@@ -119,7 +120,7 @@ public:
         auto *lettrage = nomme(new QLineEdit(this), "LETTRAGE");
         bindText(lettrage, s("LETTRAGE"), rt::form::Typing::Capitals);
         fm->addRow(s("Lettrage:"), lettrage);
-        auto *rapprochement = new QGroupBox(s("Rapprochement"), this);
+        auto *rapprochement = new QGroupBox(s("[ Rapprochement ]"), this);
         auto *rr = new QHBoxLayout(rapprochement);
         auto *oui = nomme(new QRadioButton(s("O"), this), "RAPPROCHE_O");
         auto *non = nomme(new QRadioButton(s("N"), this), "RAPPROCHE_N");

@@ -72,7 +72,7 @@ std::optional<QString> montantEnLettres(const rt::Decimal &montant, const QStrin
     const qint64 entier = total / 100;
     const int cents = static_cast<int>(total % 100);
     if (total == 0)
-        return u8("zéro ") + nomUnite;
+        return QString(); // a nil total prints its label alone
 
     QStringList mots;
     if (centimes->isNegative())

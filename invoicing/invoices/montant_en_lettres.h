@@ -10,7 +10,7 @@
 // "million" and "milliard" are nouns: plural, and followed by "d'" (or
 // "de ") before the unit when nothing follows them (un million d'euros).
 // The unit is singular for 0 and 1; "et" joins the cents; below 1 only the
-// cents are written; 0 gives "zéro euro"; a negative amount begins with
+// cents are written; 0 gives no words at all; a negative amount begins with
 // "moins".
 //
 //   montantEnLettres(rt::Decimal::fromUnits(123456, 2))

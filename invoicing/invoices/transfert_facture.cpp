@@ -56,6 +56,8 @@ compta::LigneEcriture cote(const QString &compte, const Decimal &montant, bool a
     l.credit = credit ? m : zero;
     l.libelle = libelle;
     l.echeance = echeance;
+    // Every line of a sale starts unreconciled, whatever its account.
+    l.flagRapprochement = QStringLiteral("N");
     return l;
 }
 

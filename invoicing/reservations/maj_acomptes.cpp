@@ -5,6 +5,7 @@
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
 #include "runtime/date.h"
+#include "runtime/msgbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,9 +41,26 @@ rt::form::Options optionsFiche()
     return o;
 }
 
+// A deposit is deleted at once: the form's delete question (message 32)
+// is taken as answered; every other message is the program's.
+class ServicesAcompte final : public common::form::FormServices {
+public:
+    int message(int number, const QString &text1, const QString &text2) override
+    {
+        constexpr int kConfirmerSuppression = 32;
+        return number == kConfirmerSuppression ? int(rt::msg::Ok) : FormServices::message(number, text1, text2);
+    }
+};
+
+ServicesAcompte &servicesAcompte()
+{
+    static ServicesAcompte s;
+    return s;
+}
+
 } // namespace
 
-FicheAcompte::FicheAcompte(rt::Context &ctx) : UpdateForm(ctx, common::form::services(), optionsFiche())
+FicheAcompte::FicheAcompte(rt::Context &ctx) : UpdateForm(ctx, servicesAcompte(), optionsFiche())
 {
     setObjectName(QStringLiteral("MAJ_Acomptes"));
     build();
@@ -92,15 +110,15 @@ void FicheAcompte::build()
 
 void FicheAcompte::prime(rt::db::Record &record)
 {
-    // A new deposit: the reservation's client and puppy, its date, and the
-    // kind of the deposits already paid (the first one's is free).
+    // A new deposit: the reservation's client and puppy, paid today, and
+    // the kind of the deposits already paid (the first one's is free).
     const Reservation &r = context().local<Reservation>();
     const std::int32_t today = rt::date::today();
     record.setInteger(QStringLiteral("DATECREATION"), today);
     record.setInteger(QStringLiteral("DATEMODIFICATION"), today);
     record.setInteger(QStringLiteral("ID_CLIENT"), r.client);
     record.setInteger(QStringLiteral("ID_CHIEN"), r.chien);
-    record.setInteger(QStringLiteral("DATE"), r.dateReservation ? r.dateReservation : today);
+    record.setInteger(QStringLiteral("DATE"), today);
     record.setText(QStringLiteral("TYPEVERSEMENT"), r.nombreVersements > 0 && !r.typeReservation.trimmed().isEmpty()
                                                         ? r.typeReservation.left(10)
                                                         : u("Acompte"));

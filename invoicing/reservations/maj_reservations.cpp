@@ -8,6 +8,7 @@
 #include "invoicing/reservations/maj_acomptes.h"
 #include "invoicing/reservations/regles_reservation.h"
 #include "runtime/date.h"
+#include "runtime/form/form_parts.h"
 #include "runtime/list/embedded_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -79,9 +80,13 @@ void FicheReservation::build()
     auto *chiot = new QGroupBox(this);
     auto *gc = new QGridLayout(chiot);
     auto *boutonDate = new QPushButton(u("Date réservation ..."), chiot);
+    boutonDate->setObjectName(QStringLiteral("boutonDateReservation"));
     boutonDate->setToolTip(u("Choisir une date"));
     boutonDate->setAutoDefault(false);
-    boutonDate->setEnabled(false);
+    connect(boutonDate, &QPushButton::clicked, this, [this, boutonDate] {
+        rt::form::pickDateBelow(*this, dateReservation_, boutonDate);
+        majDate();
+    });
     auto *date = new QLineEdit(chiot);
     date->setObjectName(QStringLiteral("dateReservation"));
     connect(date, &QLineEdit::editingFinished, this, [this, date] {
@@ -149,7 +154,21 @@ void FicheReservation::build()
     connect(choisir, &QPushButton::clicked, this, [this] { context().spawn(choisirClient()); });
     auto *numero = new QLineEdit(client);
     numero->setObjectName(QStringLiteral("ID_RESERVATION"));
-    bindNumber(numero, QStringLiteral("ID_RESERVATION"));
+    // A number that names nobody is refused: the client shown stays, the
+    // typing is kept for the user to mend.
+    rt::form::Binding &bNumero = bindNumber(numero, QStringLiteral("ID_RESERVATION")).named(u("Client"));
+    bNumero.setCheck([this, &bNumero](bool) {
+        const qint64 id = record().integer(QStringLiteral("ID_RESERVATION"));
+        lireClient();
+        if (id == 0 || tableOf(common::TIERS()).integer(QStringLiteral("ID")) == id)
+            return true;
+        record().setInteger(QStringLiteral("ID_RESERVATION"), clientConnu_);
+        rt::msg::show(windowTitle(), u("Client : aucun tiers ne porte le numéro %1.").arg(id),
+                      rt::msg::Icon::Exclamation);
+        bNumero.setDirty(true);
+        redisplay(true);
+        return false;
+    });
     gt->addWidget(choisir, 0, 0);
     gt->addWidget(numero, 0, 1);
     gt->addWidget(affiche(client, shown_, "CIVILITE"), 0, 2);
@@ -300,6 +319,7 @@ void FicheReservation::startEditing(Record &record)
     if (!dateReservation_)
         dateReservation_ = rt::date::today();
     type_.clear();
+    clientConnu_ = 0;
     lireClient();
 }
 
@@ -367,7 +387,14 @@ void FicheReservation::refreshWindow()
     texteReserve_->setVisible(reserveALOuverture_);
     supprimer_->setVisible(reserveALOuverture_);
 
-    const qint64 client = r.integer(QStringLiteral("ID_RESERVATION"));
+    // Only a client that exists counts: a number naming nobody reserves nothing.
+    const Table &tiers = tableOf(common::TIERS());
+    const Record &t = tiers.record();
+    const qint64 numero = r.integer(QStringLiteral("ID_RESERVATION"));
+    const bool montre = numero != 0 && tiers.integer(QStringLiteral("ID")) == numero;
+    const qint64 client = montre ? numero : 0;
+    if (montre || numero == 0)
+        clientConnu_ = numero;
     const bool complete = (request() == rt::request::Change || request() == rt::request::Insert) &&
                           reservationComplete(r.decimal(QStringLiteral("PRIXVENTE")), nombre_, client);
     if (okButton())
@@ -376,9 +403,6 @@ void FicheReservation::refreshWindow()
     // A deposit is the reservation client's: none before a client is chosen.
     versements_->setInsertAllowed(client != 0);
 
-    const Table &tiers = tableOf(common::TIERS());
-    const Record &t = tiers.record();
-    const bool montre = client != 0 && tiers.integer(QStringLiteral("ID")) == client;
     for (const char *f : {"CIVILITE", "PRENOM", "NOM", "ADRESSE", "CODEPOSTAL", "VILLE"})
         shown_.at(QString::fromLatin1(f))->setText(montre ? texteDe(t, f) : QString());
     nomTiers_ = montre ? reservations::nomCompletTiers(texteDe(t, "CIVILITE"), texteDe(t, "PRENOM"), texteDe(t, "NOM")) : QString();

@@ -72,6 +72,7 @@ private:
     QString type_;
     QString nomTiers_;
     std::int32_t dateReservation_ = 0;
+    qint64 clientConnu_ = 0; // the last client shown: what a refused number leaves
 };
 
 rt::Task<> MAJ_Reservations(rt::Context &ctx);

@@ -1,4 +1,5 @@
 #include "runtime/form/bindings.h"
+#include "runtime/form/form_parts.h"
 
 #include <optional>
 
@@ -682,8 +683,7 @@ void DateBinding::pick()
     }
     dirty_ = false;
     std::int32_t date = std::int32_t(form_.record().integer(field_));
-    const int y = form_.geometry().y() + (calendar_ ? calendar_->mapTo(&form_, QPoint(0, 0)).y() : 0);
-    form_.services().pickDate(date, y, &form_);
+    pickDateBelow(form_, date, calendar_);
     form_.record().setInteger(field_, date);
     form_.redisplay();
 }

@@ -1,4 +1,5 @@
 #include "runtime/form/form.h"
+#include "runtime/form/form_parts.h"
 #include "runtime/form/spin_binding.h"
 
 #include "runtime/msgbox.h"
@@ -903,21 +904,34 @@ bool UpdateForm::event(QEvent *event)
 
 void UpdateForm::addRecordStamp(QBoxLayout *layout, const QString &numberCaption)
 {
+    form::addRecordStamp(*this, layout, numberCaption, QString::fromUtf8("Crée le :"),
+                         QString::fromUtf8("Modifiée le :"));
+}
+
+void addRecordStamp(UpdateForm &form, QBoxLayout *layout, const QString &numberCaption,
+                    const QString &createdCaption, const QString &modifiedCaption)
+{
     auto *row = new QHBoxLayout;
     const auto value = [&](const char *name, const char *field, const char *picture) {
-        auto *label = new QLabel(this);
+        auto *label = new QLabel(&form);
         label->setObjectName(QString::fromLatin1(name));
-        bindDisplay(label, QString::fromLatin1(field), QString::fromLatin1(picture));
+        form.bindDisplay(label, QString::fromLatin1(field), QString::fromLatin1(picture));
         return label;
     };
-    row->addWidget(new QLabel(numberCaption, this));
+    row->addWidget(new QLabel(numberCaption, &form));
     row->addWidget(value("id", "ID", "@n_06"));
     row->addStretch();
-    row->addWidget(new QLabel(QString::fromUtf8("Crée le :"), this));
+    row->addWidget(new QLabel(createdCaption, &form));
     row->addWidget(value("creee", "DATECREATION", "@d6b"));
-    row->addWidget(new QLabel(QString::fromUtf8("Modifiée le :"), this));
+    row->addWidget(new QLabel(modifiedCaption, &form));
     row->addWidget(value("modifiee", "DATEMODIFICATION", "@d6b"));
     layout->addLayout(row);
+}
+
+void pickDateBelow(UpdateForm &form, std::int32_t &date, const QWidget *button)
+{
+    const int y = form.geometry().y() + (button ? button->mapTo(&form, QPoint(0, 0)).y() : 0);
+    form.services().pickDate(date, y, &form);
 }
 
 std::pair<QPushButton *, QPushButton *> UpdateForm::addOkCancel(QBoxLayout *layout)

@@ -225,6 +225,10 @@ protected:
         {
                 auto &appels = self->appels;
                 auto &gestes = self->gestes;
+                // What the list behind the form shows meanwhile.
+                if (self->fenetre)
+                    self->vus << self->fenetre->nombre()->text() + u'|' + self->fenetre->totalDebit()->text() + u'|' +
+                                     self->fenetre->solde()->text();
                 appels.push_back(ctx.GLOBALREQUEST);
                 const Geste g = gestes.empty() ? Geste{} : gestes.front();
                 if (!gestes.empty())
@@ -358,6 +362,8 @@ protected:
     std::unique_ptr<FormSubstitute> form;
     std::deque<Geste> gestes;
     std::vector<int> appels;
+    AfficheLignesComptabilite *fenetre = nullptr;
+    QStringList vus;
     MessageAnswers answers;
 };
 
@@ -401,10 +407,14 @@ TEST_F(LignesComptabilite, OneEntryLineEndToEndFromTheSideBar)
     // "Ajouter": line 3, unbalanced, so the form opens again for line 4,
     // which balances the journal and ends the chain.
     gestes = {{"4110000", 2500, 0}, {"7010000", 0, 2500}};
+    fenetre = w;
     bar->EXECUTEACTION(bar->id("COMPTA"), bar->id("COMPTA:AJOUTER"), 1, 0);
     ASSERT_TRUE(waitUntil([&] { return appels.size() == 2 && w->nombreLignes() == 4; }));
     QTest::qWait(50);
+    fenetre = nullptr;
     EXPECT_EQ(appels, (std::vector<int>{rt::request::Insert, rt::request::Insert}));
+    // While line 4 is keyed the list already counts line 3 and its balance.
+    EXPECT_EQ(vus, (QStringList{u("2|100,00|"), u("3|125,00|-25,00")}));
     EXPECT_EQ(ids(w), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(w->totalDebit()->text(), u("125,00"));
     EXPECT_EQ(w->totalCredit()->text(), u("125,00"));

@@ -13,6 +13,7 @@
 #include "runtime/list/list_widget.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/invoicing/dossier_facturation.h"
+#include "tests/support/damaged_container.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/list_models.h"
 #include "tests/support/message_answers.h"
@@ -130,6 +131,7 @@ TEST_F(ListeTiersFacturation, OpensOnTheLastNameWithTheClientsPiecesAndThisProgr
     EXPECT_EQ(invoiceCells(0), (QStringList{"000042", "000044", "000045"}));
     EXPECT_EQ(invoiceCells(5), (QStringList{"120,00", "-30,00", "9,90"}));
     testsupport::expectColumnsReadable(*window->invoices()->list());
+    EXPECT_EQ(window->ownedDogs()->list()->view()->model()->headerData(4, Qt::Horizontal).toString(), "S");
 
     QTableView *view = window->list()->view();
     QTest::keyClick(view, Qt::Key_Up);
@@ -239,6 +241,42 @@ TEST_F(ListeTiersFacturation, OpenedToSelectTheChosenThirdPartyIsAnswered)
     ASSERT_TRUE(waitUntil([&] { return reponseChoix != -1; }));
     EXPECT_EQ(reponseChoix, rt::response::Completed);
     EXPECT_EQ(tiersChoisi, 1);
+}
+
+// A read error of the client's pieces is told once, naming that list's
+// table, and the window closes.
+TEST_F(ListeTiersFacturation, AReadErrorOfALowerListIsToldOnceAndClosesTheWindow)
+{
+    data.thirdParty({.id = 1, .nom = "AUBERT"}).thirdParty({.id = 2, .nom = "BLANC"});
+    piece(42, 1, "FACTURE", 12000);
+    piece(43, 2, "FACTURE", 500);
+    open();
+    testsupport::damageTable(folder.file("Fichiers/Facturation.tps"), "Factures.tps");
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, u("Factures"));
+    QTest::keyClick(window->list()->view(), Qt::Key_Up);
+    ASSERT_TRUE(waitUntil([&] { return !contexts.find(number); }));
+    QTest::qWait(50);
+    EXPECT_EQ(answers.shown().size(), 1u);
+}
+
+// The tab "Email" has no type-ahead in this program: a typed letter leaves
+// the highlighted third party where it is.
+TEST_F(ListeTiersFacturation, TheEmailTabHasNoTypeAhead)
+{
+    data.thirdParty({.id = 1, .nom = "AUBERT", .more = {{"EMAIL", "a@x.fr"}}})
+        .thirdParty({.id = 2, .nom = "BLANC", .more = {{"EMAIL", "b@x.fr"}}})
+        .thirdParty({.id = 3, .nom = "CARON", .more = {{"EMAIL", "c@x.fr"}}});
+    open();
+    window->tabs()->setCurrentIndex(ListeTiers::Email);
+    QCoreApplication::processEvents();
+    QTableView *view = window->list()->view();
+    QTest::keyClick(view, Qt::Key_Home);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(highlighted(), "AUBERT");
+    QTest::keyClick(view, Qt::Key_C);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(highlighted(), "AUBERT");
 }
 
 } // namespace

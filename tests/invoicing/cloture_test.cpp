@@ -311,6 +311,7 @@ TEST(Cloture, TheClosingLinesAwaitTheirMatchingAndReconciliation)
         ++n;
         EXPECT_EQ(t.text("FLAGLETTRAGE"), QStringLiteral("N")) << t.integer("ID");
         EXPECT_EQ(t.text("FLAGRAPPROCHEMENT"), QStringLiteral("N")) << t.integer("ID");
+        EXPECT_EQ(t.integer("DATEECHEANCE"), t.integer("DATEMOUVEMENT")) << t.integer("ID"); // due that day
     }
     EXPECT_EQ(n, 3);
 }

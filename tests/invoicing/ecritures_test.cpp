@@ -620,19 +620,24 @@ TEST(Ecritures, ACancelledBatchChangesNothing)
     Compta db(41, 12345); // a total no line gives: any rebuild would change it
     struct Cas {
         const char *procedure, *commentaire;
+        // The transfer is refused first here: the closed year has lines.
+        const char *message = "rien n'a été modifié";
     };
     const QString lignesAvant = testsupport::texts(LIGNESCOMPTABILITE(), QStringLiteral("FLAGLETTRAGE")).join(u',');
     const QString soldesAvant = db.totaux("7010000");
-    for (const Cas &c : {Cas{"RAZ_Lettrages", "RAZ des lettrages"}, {"RAZ_Rapprochements", "RAZ des rapprochements"},
-                         {"RAZ_Analytique", "RAZ de l'analytique"}, {"RAZ_Soldes_PC", "RAZ des soldes du plan comptable"},
-                         {"RecalculSoldesComptesBilan", "Comptes de bilan"}}) {
+    // Only the matching reset and the three steps of the totals have a line of their own.
+    for (const Cas &c : {Cas{"RAZ_Lettrages", "RAZ des lettrages"}, {"RAZ_Rapprochements", ""},
+                         {"RAZ_Analytique", ""}, {"RAZ_Soldes_PC", "RAZ du solde des comptes"},
+                         {"RecalculSoldesComptesBilan", "Recalcul du solde du PC de 1 à 5"},
+                         {"RecalculSoldesComptesResultats", "Recalcul du solde du PC de 6 à 9"},
+                         {"TransfertTresorerie", "", "n'a pas été fait"}}) {
         QStringList vues;
         rt::ProgressWindow::setStartHook([&](rt::ProgressWindow &w) {
             vues << w.comment();
             w.cancelButton()->click();
         });
         testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Ok, QStringLiteral("rien n'a été modifié"));
+        answers.answer(rt::msg::Ok, QString::fromUtf8(c.message));
         rt::Contexts contexts;
         ASSERT_GT(common::startProcedure(contexts, QString::fromLatin1(c.procedure)), 0);
         EXPECT_TRUE(testsupport::waitUntil([&] { return contexts.count() == 0; }, 10000)) << c.procedure;

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +155,14 @@ TEST_F(FenetresEcriture, ViewFormWritesTheLineAndMovesTotalsOnlyWithAnAmount)
     testsupport::expectNothingClipped(f);
     EXPECT_EQ(f->windowTitle(), "Visualisation");
     EXPECT_EQ(formtest::control<QLabel>(f, "INTITULE")->text(), "Achats");
+    // The stamp and the option framed as the entry-line form words them.
+    QStringList textes;
+    for (const QLabel *l : f->findChildren<QLabel *>())
+        textes << l->text();
+    for (const QGroupBox *g : f->findChildren<QGroupBox *>())
+        textes << g->title();
+    for (const char *t : {"Ecriture N°:", "Créée le ", "Modifiée le ", "[ Rapprochement ]"})
+        EXPECT_TRUE(textes.contains(QString::fromUtf8(t))) << t;
     taper(f, "LIBELLE", "Papier");
     formtest::control<QPushButton>(f, "OK")->click();
     ASSERT_TRUE(fin(*call));

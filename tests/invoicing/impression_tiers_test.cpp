@@ -13,10 +13,13 @@
 #include "tests/invoicing/rapport_run.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/painted_text.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/program_folder.h"
 
+#include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace rt::report;
@@ -73,8 +76,33 @@ TEST_F(ListeContacts, TheBreedingProgramsPagesCreatedByTheInvoicingProgram)
 
     const auto elevage = executer(Programme::elevage(), QStringLiteral("elevage.pdf"));
     EXPECT_EQ(elevage.reponse, 1);
-    EXPECT_EQ(testsupport::pdfText(ui.fileName), texte);
+    // The same pages but the invoicing program's publication line and date.
+    const QRegularExpression publication(QStringLiteral("Edité par ZEMB-Elevage le\\s+") +
+                                         QRegularExpression::escape(rt::report::formatDate(QDate::currentDate())));
+    EXPECT_TRUE(texte.contains(publication));
+    const QString pagesElevage = testsupport::pdfText(ui.fileName);
+    EXPECT_FALSE(pagesElevage.contains(QStringLiteral("Edité par")));
+    EXPECT_EQ(pagesElevage.simplified(), QString(texte).remove(publication).simplified());
     EXPECT_EQ(testsupport::pdfInfo(ui.fileName).value(QStringLiteral("Creator")), QStringLiteral("zembkennel"));
+}
+
+// E-mail and web site: their first 40 characters, each inside its column.
+TEST_F(ListeContacts, MailAndSiteAreCutAt40AndStayInTheirColumns)
+{
+    const QString mail = QStringLiteral("prenom.compose.tres.long@un-domaine-de-chiens.example.fr");
+    const QString site = QStringLiteral("https://www.un-elevage-aux-noms-tres-longs.example.fr/accueil");
+    data.thirdParty({.id = 1, .nom = "Martin", .more = {{"EMAIL", mail}, {"SITEWEB", site}, {"STATUT", "Client"}}});
+    for (const Programme &programme : {Programme::facturation(), Programme::elevage()}) {
+        ASSERT_EQ(executer(programme, QStringLiteral("contacts.pdf")).reponse, 1);
+        const Document &doc = ui.previewed;
+        ASSERT_EQ(doc.pageCount(), 1);
+        QStringList textes;
+        for (const PlacedItem &i : doc.pages[0].items)
+            textes << doc.textOf(doc.pages[0], i);
+        EXPECT_TRUE(textes.contains(mail.left(40))) << textes.join(u'|').toStdString();
+        EXPECT_TRUE(textes.contains(site.left(40)));
+        testsupport::expectReportTextsFit(doc);
+    }
 }
 
 TEST_F(ListeContacts, ThePreviewSwitchAndNoNamedThirdParty)

@@ -8,9 +8,11 @@
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "runtime/date.h"
+#include "runtime/picture.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/invoicing/dossier_facturation.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/message_answers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -71,7 +73,8 @@ TEST_F(Acomptes, TheFirstDepositIsFreeALaterOneInheritsTheKindAndIsLocked)
     testsupport::expectNothingClipped(f);
     EXPECT_TRUE(control<QRadioButton>(f, "acompte")->isChecked());
     EXPECT_TRUE(control<QRadioButton>(f, "arrhes")->isEnabled());
-    EXPECT_EQ(control<QLineEdit>(f, "date")->text(), "05/03/2010");
+    // Paid today, whatever the reservation's date.
+    EXPECT_EQ(control<QLineEdit>(f, "date")->text(), rt::picture::formatDate(rt::date::today(), u"@d6"));
     control<QRadioButton>(f, "arrhes")->click();
     control<QLineEdit>(f, "montant")->setText("6250,00");
     f->okButton()->click();
@@ -80,7 +83,7 @@ TEST_F(Acomptes, TheFirstDepositIsFreeALaterOneInheritsTheKindAndIsLocked)
     rt::db::Table &t = read(1);
     EXPECT_EQ(t.integer("ID_CLIENT"), 40000); // 32 bits, not cut to 16
     EXPECT_EQ(t.integer("ID_CHIEN"), 900001);
-    EXPECT_EQ(t.integer("DATE"), reserve);
+    EXPECT_EQ(t.integer("DATE"), rt::date::today());
     EXPECT_EQ(t.text("TYPEVERSEMENT"), "Arrhes");
     EXPECT_EQ(t.record().decimal("MONTANTACOMPTE"), *rt::Decimal::parse(u"6250.00", 2));
 
@@ -127,6 +130,19 @@ TEST_F(Acomptes, AChangedAmountKeepsThePaymentDateAndACancelledNewDepositLeavesN
     ASSERT_TRUE(finish(*call));
     EXPECT_EQ(call->response, rt::response::Cancelled);
     EXPECT_EQ(count(), 1);
+}
+
+// A deposit is deleted at once: no question, no window.
+TEST_F(Acomptes, ADeleteAsksNoQuestion)
+{
+    data.row(common::ACOMPTES(), {{"ID", 3}, {"ID_CLIENT", 40000}, {"ID_CHIEN", 900001},
+                                  {"DATE", rt::date::fromYmd(2010, 3, 5)}, {"TYPEVERSEMENT", "Acompte"},
+                                  {"MONTANTACOMPTE", 10000}});
+    testsupport::MessageAnswers answers; // none expected
+    auto call = open(rt::request::Delete, {.client = 40000, .chien = 900001}, 3);
+    ASSERT_TRUE(finish(*call));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    EXPECT_EQ(count(), 0);
 }
 
 } // namespace

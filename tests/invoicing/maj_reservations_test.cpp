@@ -11,8 +11,10 @@
 #include "runtime/date.h"
 #include "runtime/list/embedded_list.h"
 #include "runtime/picture.h"
+#include "runtime/window.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/invoicing/dossier_facturation.h"
+#include "tests/support/date_answers.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
@@ -20,10 +22,12 @@
 #include <QApplication>
 #include <algorithm>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using formtest::control;
@@ -89,6 +93,19 @@ protected:
         std::sort(ids.begin(), ids.end());
         return ids;
     }
+    // "Ajouter" of the deposits: the deposit form once it shows.
+    static FicheAcompte *addDeposit(FicheReservation *f)
+    {
+        f->versements()->insertButton()->click();
+        FicheAcompte *a = nullptr;
+        testsupport::waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if ((a = qobject_cast<FicheAcompte *>(w)) && a->isVisible())
+                    return true;
+            return false;
+        });
+        return a && a->isVisible() ? a : nullptr;
+    }
     static void type(QLineEdit *edit, const QString &text)
     {
         edit->setFocus();
@@ -129,14 +146,8 @@ TEST_F(Reservations, AFreePuppyIsReservedOnceItHasAClientAPriceAndADeposit)
     EXPECT_FALSE(f->okButton()->isEnabled());
     EXPECT_FALSE(f->imprimer()->isEnabled());
 
-    f->versements()->insertButton()->click();
-    FicheAcompte *a = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if ((a = qobject_cast<FicheAcompte *>(w)) && a->isVisible())
-                return true;
-        return false;
-    }));
+    FicheAcompte *a = addDeposit(f);
+    ASSERT_TRUE(a);
     control<QLineEdit>(a, "montant")->setText("300,00");
     a->okButton()->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return f->nombreVersements() == 1; }));
@@ -277,6 +288,79 @@ TEST_F(Reservations, TheCloseBoxUndoesANewReservationWhileAReservationKeepsItsCo
     t.setInteger("ID", kChiot + 1);
     ASSERT_EQ(t.get("KEY_ID"), 0);
     EXPECT_EQ(t.integer("ID_RESERVATION"), kClient);
+}
+
+// The date button opens the calendar on the reservation date; a client
+// number that names nobody is refused with the typing kept, and offers no
+// deposit.
+TEST_F(Reservations, TheDateComesFromTheCalendarAndAnUnknownClientIsRefused)
+{
+    data.puppy({.id = kChiot, .nom = "Filou", .sexe = "M"});
+    auto call = open(rt::request::Change);
+    FicheReservation *f = form(*call);
+    ASSERT_TRUE(f);
+    auto *bouton = control<QPushButton>(f, "boutonDateReservation");
+    ASSERT_TRUE(bouton);
+    EXPECT_EQ(bouton->text(), QString::fromUtf8("Date réservation ..."));
+    ASSERT_TRUE(bouton->isEnabled());
+    {
+        testsupport::DateAnswers dates;
+        dates.next(rt::date::fromYmd(2026, 11, 28));
+        bouton->click();
+        EXPECT_EQ(dates.asked(), std::vector<std::int32_t>{rt::date::today()});
+    }
+    EXPECT_EQ(control<QLineEdit>(f, "dateReservation")->text(), "28/11/2026");
+
+    auto *numero = control<QLineEdit>(f, "ID_RESERVATION");
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QString::fromUtf8("aucun tiers ne porte le numéro 999"));
+        type(numero, "999");
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(numero->text(), "999");
+    EXPECT_EQ(f->record().integer("ID_RESERVATION"), 0);
+    EXPECT_FALSE(f->versements()->insertButton()->isEnabled());
+    EXPECT_EQ(control<QLabel>(f, "NOM")->text(), "");
+
+    type(numero, QString::number(kClient));
+    EXPECT_EQ(control<QLabel>(f, "NOM")->text(), "Durand");
+    EXPECT_TRUE(f->versements()->insertButton()->isEnabled());
+    f->close();
+    ASSERT_TRUE(finish(*call));
+    EXPECT_EQ(puppy().integer("ID_RESERVATION"), 0);
+}
+
+// With the program's frame and its side bar, the deposit form opens over
+// the reservation form that called it, clear of the side bar.
+TEST_F(Reservations, TheDepositFormOpensOverTheReservationForm)
+{
+    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect barre(ecran.topLeft() + QPoint(0, 40), QSize(210, ecran.height() - 40));
+    QWidget cadre;
+    cadre.setGeometry(ecran);
+    cadre.show();
+    rt::win::setProgramFrame(&cadre, [barre] { return barre; });
+    struct Fin {
+        ~Fin() { rt::win::setProgramFrame(nullptr); }
+    } fin;
+
+    data.puppy({.id = kChiot, .nom = "Filou", .sexe = "M", .more = {{"ID_RESERVATION", kClient}}});
+    auto call = open(rt::request::Change);
+    FicheReservation *f = form(*call);
+    ASSERT_TRUE(f);
+    FicheAcompte *a = addDeposit(f);
+    ASSERT_TRUE(a);
+    const QRect acompte = a->frameGeometry();
+    EXPECT_FALSE(acompte.intersects(barre)) << acompte.x() << "," << acompte.y();
+    EXPECT_TRUE(acompte.intersects(f->frameGeometry()));
+    EXPECT_LE((acompte.center() - f->frameGeometry().center()).manhattanLength(), 40)
+        << acompte.x() << "," << acompte.y();
+    a->cancelButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !a->isVisible(); }));
+    f->close();
+    ASSERT_TRUE(finish(*call));
 }
 
 TEST_F(Reservations, InsertAndDeleteRequestsAreRefused)

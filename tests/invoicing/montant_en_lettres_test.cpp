@@ -19,7 +19,7 @@ TEST(MontantEnLettres, WritesTraditionalFrench)
         const char *mots;
     };
     const Cas cas[] = {
-        {0, "zéro euro"},
+        {0, ""},
         {1, "un centime"},
         {5, "cinq centimes"},
         {50, "cinquante centimes"},
@@ -88,7 +88,7 @@ TEST(MontantEnLettres, ReadsTheTextFormsOfAnAmount)
         {"0.5", QString::fromUtf8("cinquante centimes")},
         {"1.05", QString::fromUtf8("un euro et cinq centimes")},
         {"-1 234,56", QString::fromUtf8("moins ") + mille},
-        {"0,00", QString::fromUtf8("zéro euro")},
+        {"0,00", QString()},
         {"", std::nullopt},
         {"abc", std::nullopt},
         {"12,3a", std::nullopt},

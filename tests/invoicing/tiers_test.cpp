@@ -309,4 +309,33 @@ TEST_F(TiersFacturation, FermerAfterAnAddAnswersCancelledAndAnEmptyTableSelectsN
     EXPECT_EQ(choice_->response, rt::response::Cancelled);
 }
 
+// Its five buttons, as the window names them: "Modifier" and "Supprimer"
+// greyed while the table is empty, "Fermer" to leave.
+TEST_F(TiersFacturation, ItsButtonsAreAjouterModifierSupprimerSelectionnerAndFermer)
+{
+    for (const bool vide : {true, false}) {
+        SCOPED_TRACE(vide);
+        if (!vide)
+            data.thirdParty({.id = 1, .nom = "MARTIN"});
+        Picker *p = startPicker();
+        ASSERT_TRUE(p);
+        testsupport::expectNothingClipped(p);
+        const std::pair<QPushButton *, const char *> boutons[] = {{p->insertButton(), "Ajouter"},
+                                                                  {p->changeButton(), "Modifier"},
+                                                                  {p->deleteButton(), "Supprimer"},
+                                                                  {p->selectButton(), "Sélectionner"},
+                                                                  {p->cancelButton(), "Fermer"}};
+        for (const auto &[b, texte] : boutons) {
+            ASSERT_TRUE(b) << texte;
+            EXPECT_TRUE(b->isVisible()) << texte;
+            EXPECT_EQ(b->text().remove(u'&'), u(texte));
+        }
+        EXPECT_EQ(p->changeButton()->isEnabled(), !vide);
+        EXPECT_EQ(p->deleteButton()->isEnabled(), !vide);
+        p->cancelButton()->click();
+        ASSERT_TRUE(chosen());
+        EXPECT_EQ(choice_->response, rt::response::Cancelled);
+    }
+}
+
 } // namespace

@@ -202,6 +202,7 @@ TEST_F(TransfertFacture, EachLineIsAPieceOfItsOwnFromTheYearsCounter)
         EXPECT_EQ(t.integer(s("DATECREATION")), kAujourdhui);
         EXPECT_EQ(t.text(s("FLAGLETTRAGE")).trimmed(),
                   t.text(s("AFFECTATIONCOMPTE")).startsWith(u"411") ? s("N") : QString());
+        EXPECT_EQ(t.text(s("FLAGRAPPROCHEMENT")).trimmed(), s("N")) << t.text(s("AFFECTATIONCOMPTE")).toStdString();
     }
     // One line of the audit log per entry, written once committed.
     EXPECT_EQ(lignesLog(), 8);
