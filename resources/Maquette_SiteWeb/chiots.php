@@ -16,8 +16,8 @@ function elev_photo_chiot($c)
         return is_file(__DIR__ . '/images/puppy_vendu.jpg')
             ? '<img class="chiot" src="images/puppy_vendu.jpg" alt="Vendu">' : '<span class="vendu">Vendu</span>';
     }
-    $adresse = elev_url_photo($photo);
-    return $adresse === '' ? '' : '<img class="chiot" src="' . h($adresse) . '" alt="' . h($c['nom']) . '">';
+    $fichier = elev_fichier_photo($photo);
+    return $fichier === '' ? '' : elev_vignette($fichier, ' class="chiot"', ' alt="' . h($c['nom']) . '"');
 }
 $db = elev_connexion();
 $race = elev_race_choisie($db);

@@ -68,7 +68,10 @@ function elev_menu($db)
 function elev_debut($db, $titre)
 {
     $elevage = isset($GLOBALS['titre']) ? $GLOBALS['titre'] : '';
-    echo '<!DOCTYPE html><html><head><meta charset="windows-1252"><title>' . h($titre) . '</title>';
+    // Laid out at the device's width: the themes stack the menu over the
+    // content on a phone.
+    echo '<!DOCTYPE html><html><head><meta charset="windows-1252">'
+        . '<meta name="viewport" content="width=device-width, initial-scale=1"><title>' . h($titre) . '</title>';
     echo '<link rel="stylesheet" href="themes/' . h(elev_theme()) . '/style.css"></head><body>';
     echo '<header>' . h($elevage) . '</header>';
     echo elev_menu($db);
@@ -134,16 +137,38 @@ function elev_nom_complet($l)
     return $l['affixe_place'] === 'B' ? $affixe . ' ' . $l['nom'] : $l['nom'] . ' ' . $affixe;
 }
 
-// The address of a photo of photos/, from its name as the breeding program
-// keeps it in the data (Windows-1252): the file on the server is named in
-// UTF-8, so the name is turned to UTF-8 and percent-encoded. A name that
-// is not one plain file name ("..", a separator) gives no address.
-function elev_url_photo($nom)
+// The name on the server of a photo of photos/, from its name as the
+// breeding program keeps it in the data (Windows-1252): the file on the
+// server is named in UTF-8. A name that is not one plain file name ("..",
+// a separator) gives ''.
+function elev_fichier_photo($nom)
 {
     $nom = trim((string)$nom);
     if ($nom === '' || $nom === '.' || $nom === '..' || strpbrk($nom, "/\\:\0") !== false) {
         return '';
     }
     $utf8 = @iconv('Windows-1252', 'UTF-8', $nom);
-    return $utf8 === false ? '' : 'photos/' . rawurlencode($utf8);
+    return $utf8 === false ? '' : $utf8;
+}
+
+// The address of a photo of photos/, from its name in the data
+// (percent-encoded UTF-8); '' when the name gives no file.
+function elev_url_photo($nom)
+{
+    $fichier = elev_fichier_photo($nom);
+    return $fichier === '' ? '' : 'photos/' . rawurlencode($fichier);
+}
+
+// A picture of photos/ (its file name on the server) on a page of many:
+// its thumbnail, which the breeding program puts under the same name in
+// photos/vignettes/, as a link to the photo; the photo itself when it has
+// no thumbnail. $avant and $apres are the <img>'s other attributes, HTML.
+function elev_vignette($fichier, $avant, $apres)
+{
+    $photo = 'photos/' . rawurlencode($fichier);
+    if (!is_file(__DIR__ . '/../photos/vignettes/' . $fichier)) {
+        return '<img' . $avant . ' src="' . h($photo) . '"' . $apres . '>';
+    }
+    return '<a href="' . h($photo) . '"><img' . $avant . ' src="' . h('photos/vignettes/' . rawurlencode($fichier)) . '"'
+        . $apres . '></a>';
 }
