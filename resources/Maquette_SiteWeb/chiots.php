@@ -28,6 +28,9 @@ if ($race !== null) {
     $parametres[] = trim($race);
 }
 $chiots = elev_lignes($db, $sql . ' ORDER BY `race`, `nom`', $parametres);
+// A kennel's puppies over the years: a page shows a fixed number of them.
+list($page, $pages) = elev_page(count($chiots), 24);
+$chiots = array_slice($chiots, ($page - 1) * 24, 24);
 foreach ($chiots as $i => $c) {
     $chiots[$i]['nom_complet'] = elev_nom_complet($c);
     $chiots[$i]['parents'] = $c['nom_pere'] . ' x ' . $c['nom_mere'];
@@ -37,4 +40,5 @@ foreach ($chiots as $i => $c) {
 elev_debut($db, $race !== null ? 'Nos chiots - ' . $race : 'Nos chiots');
 elev_tableau($chiots, array('photo_html' => 'Photo', 'nom_complet' => 'Nom', 'race' => 'Race', 'sexe' => 'Sexe', 'couleur' => 'Couleur',
     'date_naissance' => 'Naissance', 'parents' => 'Parents', 'etat' => "\xC9tat"), null, array('photo_html'));
+elev_liens_pages($page, $pages, elev_adresse_menu('chiots.php'));
 elev_fin();

@@ -112,6 +112,42 @@ function elev_tableau($lignes, $colonnes, $lien = null, $html = array())
     echo '</table>';
 }
 
+// A list shown $par_page items at a time: the page asked for (?page=n,
+// kept between the first and the last) and the number of pages.
+function elev_page($total, $par_page)
+{
+    $pages = max(1, (int)ceil($total / $par_page));
+    $page = isset($_GET['page']) && is_string($_GET['page']) && ctype_digit($_GET['page']) ? (int)$_GET['page'] : 1;
+    return array(min(max(1, $page), $pages), $pages);
+}
+
+// The links to the pages of a list; $adresse is the page's own address
+// with its other parameters (the menu entry chosen).
+function elev_liens_pages($page, $pages, $adresse)
+{
+    if ($pages <= 1) {
+        return;
+    }
+    $adresse .= strpos($adresse, '?') === false ? '?page=' : '&page=';
+    echo '<nav class="pages">';
+    if ($page > 1) {
+        echo '<a href="' . h($adresse . ($page - 1)) . '">Pr&eacute;c&eacute;dente</a> ';
+    }
+    for ($i = 1; $i <= $pages; $i++) {
+        echo $i === $page ? '<strong>' . $i . '</strong> ' : '<a href="' . h($adresse . $i) . '">' . $i . '</a> ';
+    }
+    if ($page < $pages) {
+        echo '<a href="' . h($adresse . ($page + 1)) . '">Suivante</a>';
+    }
+    echo '</nav>';
+}
+
+// The address of the page under way with the menu entry it was opened from.
+function elev_adresse_menu($page)
+{
+    return isset($_GET['menu']) && ctype_digit((string)$_GET['menu']) ? $page . '?menu=' . (int)$_GET['menu'] : $page;
+}
+
 // Results (shows, trials) of the query $sql over `r`, the latest first and
 // the undated last; a result without a date (month form "0") shows blank.
 function elev_resultats($db, $sql, $parametres)
