@@ -11,6 +11,7 @@
 #include "kennel/website/maquette.h"
 #include "kennel/website/script_donnees.h"
 #include "kennel/website/televersement.h"
+#include "kennel/website/vignettes.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace kennel::site {
@@ -85,19 +87,20 @@ rt::Task<> siteLocal(rt::Context &ctx, QWidget *fenetre)
             co_return;
         }
         const QString maquette = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb"));
-        const std::pair<QString, QString> copies[] = {
-            {rt::paths::resolve(QStringLiteral("Photos")), rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\photos"))},
-            {rt::paths::resolve(QStringLiteral("Images")), rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\images"))},
-            {maquette, QDir::fromNativeSeparators(dossier)}};
-        for (const auto &[de, vers] : copies) {
-            if (const QString echec = copierDossier(de, vers); !echec.isEmpty()) {
-                rt::msg::show(kTitre, echec, rt::msg::Icon::Exclamation);
-                co_return;
-            }
-        }
-        for (const QString &photos : {rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\photos")),
-                                      QDir::fromNativeSeparators(dossier) + QStringLiteral("/photos")}) {
-            if (const QString echec = retirerPhotosSupprimees(photos); !echec.isEmpty()) {
+        const QString photos = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\photos"));
+        const QString site = QDir::fromNativeSeparators(dossier);
+        // The photos and their thumbnails into the template, then the
+        // template into the site: each step only when the one before went.
+        const std::function<QString()> etapes[] = {
+            [&] { return copierDossier(rt::paths::resolve(QStringLiteral("Photos")), photos); },
+            [&] { return copierDossier(rt::paths::resolve(QStringLiteral("Images")),
+                                       rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\images"))); },
+            [&] { return retirerPhotosSupprimees(photos); },
+            [] { return mettreAJourVignettes(); },
+            [&] { return copierDossier(maquette, site); },
+            [&] { return retirerPhotosSupprimees(site + QStringLiteral("/photos")); }};
+        for (const auto &etape : etapes) {
+            if (const QString echec = etape(); !echec.isEmpty()) {
                 rt::msg::show(kTitre, echec, rt::msg::Icon::Exclamation);
                 co_return;
             }

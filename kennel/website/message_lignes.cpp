@@ -6,6 +6,7 @@
 #include "kennel/website/config_site.h"
 #include "kennel/website/menu_gestion_sites.h"
 #include "kennel/website/televersement.h"
+#include "kennel/website/vignettes.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -97,6 +98,11 @@ rt::Task<> MessageLignesOK(rt::Context &ctx)
             co_return;
         const QString photos = rt::paths::resolve(QStringLiteral("Photos"));
         const QString images = rt::paths::resolve(QStringLiteral("Images"));
+        const QString vignettes = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos/") + kDossierVignettes);
+        if (const QString echec = mettreAJourVignettes(); !echec.isEmpty()) {
+            rt::msg::show(kTitreMaj, echec, rt::msg::Icon::Exclamation);
+            co_return;
+        }
         if (const QString d = champ(*frais, "DOSSIERSITEWEB"); !d.trimmed().isEmpty()) {
             const QString maquette = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos"));
             const std::pair<QString, QString> copies[] = {
@@ -109,8 +115,10 @@ rt::Task<> MessageLignesOK(rt::Context &ctx)
                 }
         }
         std::vector<Envoi> envois = arbre(photos, {QStringLiteral("photos")});
-        for (Envoi &e : arbre(images, {QStringLiteral("images")}))
-            envois.push_back(std::move(e));
+        for (const auto &[dossier, distant] : {std::pair{vignettes, QStringList{QStringLiteral("photos"), kDossierVignettes}},
+                                              std::pair{images, QStringList{QStringLiteral("images")}}})
+            for (Envoi &e : arbre(dossier, distant))
+                envois.push_back(std::move(e));
         // Data that names photos not on the server would show broken images.
         const bool fait = co_await televerser(ctx, *frais, std::move(envois));
         if (!fait)

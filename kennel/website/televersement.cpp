@@ -6,6 +6,7 @@
 #include "common/tables/settings.h"
 #include "kennel/website/menu_gestion_sites.h"
 #include "kennel/website/script_donnees.h"
+#include "kennel/website/vignettes.h"
 #include "runtime/background.h"
 #include "runtime/date.h"
 #include "runtime/msgbox.h"
@@ -90,6 +91,8 @@ rt::ftp::Server serveurSite(const rt::db::Record &zmx)
     return s;
 }
 
+QString cheminDistant(const Envoi &e) { return (e.dossiers + QStringList{e.nom}).join(u'/'); }
+
 std::vector<Envoi> arbre(const QString &local, const QStringList &distant)
 {
     namespace fs = std::filesystem;
@@ -126,7 +129,6 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
 {
     BilanEnvoi bilan;
     rt::ftp::Session session(serveur, stop);
-    const auto chemin = [](const Envoi &e) { return (e.dossiers + QStringList{e.nom}).join(u'/'); };
     // 1. Every file under its temporary name: the site on line stays whole
     // until all of them have arrived.
     for (std::size_t i = 0; i < envois.size(); ++i) {
@@ -136,9 +138,9 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
             continue;
         bilan.interrompu = r.stopped();
         if (!bilan.interrompu)
-            bilan.echecs << chemin(e) + QStringLiteral(" : ") + r.message;
+            bilan.echecs << cheminDistant(e) + QStringLiteral(" : ") + r.message;
         for (std::size_t j = bilan.interrompu ? i : i + 1; j < envois.size(); ++j)
-            bilan.echecs << chemin(envois[j]) + (bilan.interrompu ? QStringLiteral(" : non envoyé (transfert interrompu)")
+            bilan.echecs << cheminDistant(envois[j]) + (bilan.interrompu ? QStringLiteral(" : non envoyé (transfert interrompu)")
                                                                   : QStringLiteral(" : non envoyé"));
         // The files already arrived go again: nothing of this run is published.
         if (!bilan.interrompu && !echecDuServeur(r.code))
@@ -150,9 +152,9 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
     for (const Envoi &e : envois) {
         const rt::ftp::Result r = session.publish(racine + e.dossiers, e.nom);
         if (r.ok())
-            bilan.publies << chemin(e);
+            bilan.publies << cheminDistant(e);
         else
-            bilan.echecs << chemin(e) + QStringLiteral(" : ") + r.message;
+            bilan.echecs << cheminDistant(e) + QStringLiteral(" : ") + r.message;
     }
     // 3. The files deleted in the program go from the server.
     for (const QString &c : suppressions) {
@@ -220,11 +222,39 @@ bool ecrireManifeste(const QString &cle, const Manifeste &manifeste)
     return f.commit();
 }
 
+Changements changements(std::vector<Envoi> envois, const Manifeste &manifeste, bool tout)
+{
+    Changements out;
+    for (Envoi &e : envois) {
+        Empreinte x = empreinte(e.local);
+        if (!tout && x.taille >= 0) {
+            const auto connu = manifeste.find(cheminDistant(e));
+            if (connu != manifeste.end() && connu->second == x)
+                continue;
+        }
+        out.envois.push_back(std::move(e));
+        out.empreintes.push_back(std::move(x));
+    }
+    return out;
+}
+
+void noterEnvoi(const Changements &changes, const BilanEnvoi &bilan, Manifeste *manifeste)
+{
+    for (std::size_t i = 0; i < changes.envois.size(); ++i)
+        if (const QString chemin = cheminDistant(changes.envois[i]); bilan.publies.contains(chemin))
+            (*manifeste)[chemin] = changes.empreintes[i];
+    for (const QString &c : bilan.supprimes)
+        manifeste->erase(c);
+}
+
 bool photoSupprimee(const QString &chemin)
 {
     if (!chemin.startsWith(QLatin1String("photos/")))
         return false;
-    const QString nom = chemin.mid(7);
+    QString nom = chemin.mid(7);
+    // A thumbnail goes with its photo.
+    if (nom.startsWith(kDossierVignettes + u'/'))
+        nom = nom.mid(kDossierVignettes.size() + 1);
     if (!rt::ftp::isPlainRemoteName(nom))
         return false;
     return !QFileInfo::exists(rt::paths::resolve(QStringLiteral("Photos")) + u'/' + nom) &&
@@ -233,9 +263,10 @@ bool photoSupprimee(const QString &chemin)
 
 QString retirerPhotosSupprimees(const QString &dossier)
 {
-    for (const QFileInfo &f : QDir(dossier).entryInfoList(QDir::Files | QDir::Hidden))
-        if (photoSupprimee(QStringLiteral("photos/") + f.fileName()) && !QFile::remove(f.filePath()))
-            return QStringLiteral("La photo %1 ne peut être effacée.").arg(QDir::toNativeSeparators(f.filePath()));
+    for (const QString &d : {dossier, dossier + u'/' + kDossierVignettes})
+        for (const QFileInfo &f : QDir(d).entryInfoList(QDir::Files | QDir::Hidden))
+            if (photoSupprimee(QStringLiteral("photos/") + f.fileName()) && !QFile::remove(f.filePath()))
+                return QStringLiteral("La photo %1 ne peut être effacée.").arg(QDir::toNativeSeparators(f.filePath()));
     return {};
 }
 
@@ -308,25 +339,9 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
         rt::WorkerWindow fenetre(
             ctx, QStringLiteral("Veuillez patienter!"), QStringLiteral("Transfert FTP en cours…"),
             [bilan, liste, serveur, racine, manifeste, suppressions, toutRenvoyer](std::shared_ptr<rt::StopRequest> stop) {
-                // Only what changed since the server got it.
-                std::vector<Envoi> changes;
-                std::vector<Empreinte> empreintes;
-                for (Envoi &e : *liste) {
-                    const QString chemin = (e.dossiers + QStringList{e.nom}).join(u'/');
-                    Empreinte x = empreinte(e.local);
-                    if (!toutRenvoyer && x.taille >= 0 && manifeste->count(chemin) && manifeste->at(chemin) == x)
-                        continue;
-                    changes.push_back(std::move(e));
-                    empreintes.push_back(std::move(x));
-                }
-                *bilan = envoyer(serveur, racine, changes, suppressions, std::move(stop));
-                for (std::size_t i = 0; i < changes.size(); ++i) {
-                    const QString chemin = (changes[i].dossiers + QStringList{changes[i].nom}).join(u'/');
-                    if (bilan->publies.contains(chemin))
-                        (*manifeste)[chemin] = empreintes[i];
-                }
-                for (const QString &c : bilan->supprimes)
-                    manifeste->erase(c);
+                const Changements changes = changements(std::move(*liste), *manifeste, toutRenvoyer);
+                *bilan = envoyer(serveur, racine, changes.envois, suppressions, std::move(stop));
+                noterEnvoi(changes, *bilan, manifeste.get());
             });
         co_await ctx.run(fenetre);
     }
@@ -380,8 +395,8 @@ rt::Task<> FTP_SITE(rt::Context &ctx)
                 ctx.GLOBALRESPONSE = rt::response::Cancelled;
                 co_return;
             }
-        if (const QString echec = retirerPhotosSupprimees(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos")));
-            !echec.isEmpty()) {
+        if (QString echec = retirerPhotosSupprimees(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos")));
+            !echec.isEmpty() || !(echec = mettreAJourVignettes()).isEmpty()) {
             rt::msg::show(kTitreFtp, echec, rt::msg::Icon::Exclamation);
             ctx.GLOBALRESPONSE = rt::response::Cancelled;
             co_return;

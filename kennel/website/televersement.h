@@ -43,6 +43,9 @@ struct Envoi {
 // or a control character.
 bool dossierDistant(const QString &reglage, QStringList *noms, QString *refus);
 
+// Its path below the remote site folder ("photos/a.jpg").
+QString cheminDistant(const Envoi &e);
+
 // The server of the settings: `ZMX:FTP_HOTE` ("host" or "host:port"), the
 // account and its password.
 rt::ftp::Server serveurSite(const rt::db::Record &zmx);
@@ -90,18 +93,30 @@ QString cleManifeste(const rt::ftp::Server &serveur, const QStringList &racine);
 Manifeste lireManifeste(const QString &cle);
 bool ecrireManifeste(const QString &cle, const Manifeste &manifeste);
 
+// The files of a run that go (new or changed since the manifest, every one
+// when `tout`), each with its fingerprint, which the manifest takes once
+// the file is published (noterEnvoi, with the removed files).
+struct Changements {
+    std::vector<Envoi> envois;
+    std::vector<Empreinte> empreintes;
+};
+Changements changements(std::vector<Envoi> envois, const Manifeste &manifeste, bool tout);
+void noterEnvoi(const Changements &changes, const BilanEnvoi &bilan, Manifeste *manifeste);
+
 // The web-site window's choice, for the uploads of its context: send every
 // file, even those the manifest has unchanged.
 struct OptionsEnvoi {
     bool toutRenvoyer = false;
 };
 
-// True for a file of a site's photos folder (a path "photos/<name>") that
-// the program no longer has: neither in Photos nor shipped with the
-// template. Such a file is removed from the server and from the copies.
+// True for a file of a site's photos folder (a path "photos/<name>"), or
+// its thumbnail ("photos/vignettes/<name>"), that the program no longer
+// has: neither in Photos nor shipped with the template. Such a file is
+// removed from the server and from the copies.
 bool photoSupprimee(const QString &chemin);
 // Removes from a photos folder (the template's, the local site's) the
-// photos deleted in the program. Empty, or why a removal failed.
+// photos deleted in the program, and their thumbnails. Empty, or why a
+// removal failed.
 QString retirerPhotosSupprimees(const QString &dossier);
 
 // The message after a run: "Transfert Terminé", or the failed files.

@@ -16,8 +16,8 @@ function elev_photo_chiot($c)
         return is_file(__DIR__ . '/images/puppy_vendu.jpg')
             ? '<img class="chiot" src="images/puppy_vendu.jpg" alt="Vendu">' : '<span class="vendu">Vendu</span>';
     }
-    $adresse = elev_url_photo($photo);
-    return $adresse === '' ? '' : '<img class="chiot" src="' . h($adresse) . '" alt="' . h($c['nom']) . '">';
+    $fichier = elev_fichier_photo($photo);
+    return $fichier === '' ? '' : elev_vignette($fichier, ' class="chiot"', ' alt="' . h($c['nom']) . '"');
 }
 $db = elev_connexion();
 $race = elev_race_choisie($db);
@@ -28,6 +28,9 @@ if ($race !== null) {
     $parametres[] = trim($race);
 }
 $chiots = elev_lignes($db, $sql . ' ORDER BY `race`, `nom`', $parametres);
+// A kennel's puppies over the years: a page shows a fixed number of them.
+list($page, $pages) = elev_page(count($chiots), 24);
+$chiots = array_slice($chiots, ($page - 1) * 24, 24);
 foreach ($chiots as $i => $c) {
     $chiots[$i]['nom_complet'] = elev_nom_complet($c);
     $chiots[$i]['parents'] = $c['nom_pere'] . ' x ' . $c['nom_mere'];
@@ -37,4 +40,5 @@ foreach ($chiots as $i => $c) {
 elev_debut($db, $race !== null ? 'Nos chiots - ' . $race : 'Nos chiots');
 elev_tableau($chiots, array('photo_html' => 'Photo', 'nom_complet' => 'Nom', 'race' => 'Race', 'sexe' => 'Sexe', 'couleur' => 'Couleur',
     'date_naissance' => 'Naissance', 'parents' => 'Parents', 'etat' => "\xC9tat"), null, array('photo_html'));
+elev_liens_pages($page, $pages, elev_adresse_menu('chiots.php'));
 elev_fin();

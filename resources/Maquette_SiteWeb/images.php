@@ -1,6 +1,6 @@
 <?php
 // The kennel's photos, as the breeding program copied them into photos/, in
-// pages of a fixed number of pictures.
+// pages of a fixed number of pictures, each shown as its thumbnail.
 require_once __DIR__ . '/include/page.inc.php';
 define('ELEV_PHOTOS_PAR_PAGE', 24);
 $db = elev_connexion();
@@ -14,23 +14,9 @@ foreach (scandir(__DIR__ . '/photos') as $f) {
 if (!count($photos)) {
     echo '<p>Aucune photo.</p>';
 }
-$pages = max(1, (int)ceil(count($photos) / ELEV_PHOTOS_PAR_PAGE));
-$page = isset($_GET['page']) && is_string($_GET['page']) && ctype_digit($_GET['page']) ? (int)$_GET['page'] : 1;
-$page = min(max(1, $page), $pages);
+list($page, $pages) = elev_page(count($photos), ELEV_PHOTOS_PAR_PAGE);
 foreach (array_slice($photos, ($page - 1) * ELEV_PHOTOS_PAR_PAGE, ELEV_PHOTOS_PAR_PAGE) as $f) {
-    echo '<figure class="photo"><img src="photos/' . h(rawurlencode($f)) . '" alt="' . h($f) . '" loading="lazy"></figure>';
+    echo '<figure class="photo">' . elev_vignette($f, '', ' alt="' . h($f) . '" loading="lazy"') . '</figure>';
 }
-if ($pages > 1) {
-    echo '<nav class="pages">';
-    if ($page > 1) {
-        echo '<a href="images.php?page=' . ($page - 1) . '">Pr&eacute;c&eacute;dente</a> ';
-    }
-    for ($i = 1; $i <= $pages; $i++) {
-        echo $i === $page ? '<strong>' . $i . '</strong> ' : '<a href="images.php?page=' . $i . '">' . $i . '</a> ';
-    }
-    if ($page < $pages) {
-        echo '<a href="images.php?page=' . ($page + 1) . '">Suivante</a>';
-    }
-    echo '</nav>';
-}
+elev_liens_pages($page, $pages, 'images.php');
 elev_fin();

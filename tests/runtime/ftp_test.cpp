@@ -83,9 +83,8 @@ TEST_F(SilentServer, AfterAStopRequestNothingMoreIsSent)
 
 // TLS against pyftpdlib with and without it: encrypted whenever the server
 // offers it, in clear only when it does not, and never in clear to a
-// server whose certificate cannot be trusted. (pyftpdlib 1.5 cannot take
-// the TLS data connection libcurl 7.88 opens, so the commands alone are
-// tried here: the removal of a file, with no data connection.)
+// server whose certificate cannot be trusted: the removal of a file, with
+// commands only.
 TEST(FtpTls, TheSessionEncryptsWhenTheServerOffersTlsAndGoesInClearOnlyWhenItDoesNot)
 {
     for (const bool tls : {false, true}) {
@@ -139,4 +138,44 @@ TEST(FtpSession, OneConnectionServesEveryOperation)
     const QStringList events = ftp.events();
     EXPECT_EQ(events.count(QStringLiteral("connexion")), 1) << events.join(u' ').toStdString();
     EXPECT_TRUE(events.contains(QStringLiteral("recu d/a.txt.envoi"))) << events.join(u' ').toStdString();
+}
+
+// A whole transfer over TLS: the file goes up over the encrypted data
+// connection (under its temporary name, then renamed), the folder is
+// listed and the file comes back byte for byte, all in one session.
+TEST(FtpTls, AFileGoesUpAndComesBackOverEncryptedDataConnections)
+{
+    QTemporaryDir home;
+    testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p@ss"), {.tls = true});
+    ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
+    QByteArray octets(300000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < octets.size(); ++i)
+        octets[i] = char((i * 7919) % 251);
+    QTemporaryFile local;
+    ASSERT_TRUE(local.open());
+    local.write(octets);
+    local.close();
+    rt::ftp::Session session(
+        {QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p@ss"), 15, ftp.certificate()});
+    const rt::ftp::Result envoi = session.upload({QStringLiteral("www"), QStringLiteral("site")},
+                                                 QStringLiteral("photo é.jpg"), local.fileName(), true);
+    ASSERT_TRUE(envoi.ok()) << envoi.message.toStdString();
+    QFile arrive(home.filePath(QStringLiteral("www/site/photo é.jpg")));
+    ASSERT_TRUE(arrive.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arrive.readAll(), octets);
+    QStringList names;
+    const rt::ftp::Result liste = session.list({QStringLiteral("www"), QStringLiteral("site")}, &names);
+    EXPECT_TRUE(liste.ok()) << liste.message.toStdString();
+    EXPECT_EQ(names, QStringList{QStringLiteral("photo é.jpg")});
+    QTemporaryDir retour;
+    const QString copie = retour.filePath(QStringLiteral("copie"));
+    const rt::ftp::Result telechargement =
+        session.download({QStringLiteral("www"), QStringLiteral("site")}, QStringLiteral("photo é.jpg"), copie);
+    EXPECT_TRUE(telechargement.ok()) << telechargement.message.toStdString();
+    QFile c(copie);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(c.readAll(), octets);
+    const QStringList events = ftp.events();
+    EXPECT_EQ(events.filter(QRegularExpression(QStringLiteral("^(tls|clair)$"))), QStringList{QStringLiteral("tls")});
+    EXPECT_EQ(events.count(QStringLiteral("connexion")), 1) << events.join(u' ').toStdString();
 }

@@ -53,7 +53,23 @@ if tls == '1':
     with open(pem, 'wb') as f:
         f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, cert))
         f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
+    from pyftpdlib.handlers import TLS_DTPHandler
+
+    # libcurl opens the TLS session of a data connection as soon as it is
+    # connected, before it sends STOR, LIST or RETR. pyftpdlib 1.5 closes a
+    # data connection that is readable while no transfer is under way, so
+    # it cut every encrypted transfer there: the handshake is let through,
+    # and an established connection waits for its command.
+    class Dtp(TLS_DTPHandler):
+        def readable(self):
+            if self._ssl_accepting:
+                return True
+            if self._ssl_established and not self.receive and not self._initialized:
+                return self._ssl_want_read
+            return super().readable()
+
     base = TLS_FTPHandler
+    base.dtp_handler = Dtp
     base.certfile = pem
     base.tls_control_required = False
     base.tls_data_required = True

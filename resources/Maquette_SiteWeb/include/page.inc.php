@@ -68,7 +68,10 @@ function elev_menu($db)
 function elev_debut($db, $titre)
 {
     $elevage = isset($GLOBALS['titre']) ? $GLOBALS['titre'] : '';
-    echo '<!DOCTYPE html><html><head><meta charset="windows-1252"><title>' . h($titre) . '</title>';
+    // Laid out at the device's width: the themes stack the menu over the
+    // content on a phone.
+    echo '<!DOCTYPE html><html><head><meta charset="windows-1252">'
+        . '<meta name="viewport" content="width=device-width, initial-scale=1"><title>' . h($titre) . '</title>';
     echo '<link rel="stylesheet" href="themes/' . h(elev_theme()) . '/style.css"></head><body>';
     echo '<header>' . h($elevage) . '</header>';
     echo elev_menu($db);
@@ -109,6 +112,42 @@ function elev_tableau($lignes, $colonnes, $lien = null, $html = array())
     echo '</table>';
 }
 
+// A list shown $par_page items at a time: the page asked for (?page=n,
+// kept between the first and the last) and the number of pages.
+function elev_page($total, $par_page)
+{
+    $pages = max(1, (int)ceil($total / $par_page));
+    $page = isset($_GET['page']) && is_string($_GET['page']) && ctype_digit($_GET['page']) ? (int)$_GET['page'] : 1;
+    return array(min(max(1, $page), $pages), $pages);
+}
+
+// The links to the pages of a list; $adresse is the page's own address
+// with its other parameters (the menu entry chosen).
+function elev_liens_pages($page, $pages, $adresse)
+{
+    if ($pages <= 1) {
+        return;
+    }
+    $adresse .= strpos($adresse, '?') === false ? '?page=' : '&page=';
+    echo '<nav class="pages">';
+    if ($page > 1) {
+        echo '<a href="' . h($adresse . ($page - 1)) . '">Pr&eacute;c&eacute;dente</a> ';
+    }
+    for ($i = 1; $i <= $pages; $i++) {
+        echo $i === $page ? '<strong>' . $i . '</strong> ' : '<a href="' . h($adresse . $i) . '">' . $i . '</a> ';
+    }
+    if ($page < $pages) {
+        echo '<a href="' . h($adresse . ($page + 1)) . '">Suivante</a>';
+    }
+    echo '</nav>';
+}
+
+// The address of the page under way with the menu entry it was opened from.
+function elev_adresse_menu($page)
+{
+    return isset($_GET['menu']) && ctype_digit((string)$_GET['menu']) ? $page . '?menu=' . (int)$_GET['menu'] : $page;
+}
+
 // Results (shows, trials) of the query $sql over `r`, the latest first and
 // the undated last; a result without a date (month form "0") shows blank.
 function elev_resultats($db, $sql, $parametres)
@@ -134,16 +173,38 @@ function elev_nom_complet($l)
     return $l['affixe_place'] === 'B' ? $affixe . ' ' . $l['nom'] : $l['nom'] . ' ' . $affixe;
 }
 
-// The address of a photo of photos/, from its name as the breeding program
-// keeps it in the data (Windows-1252): the file on the server is named in
-// UTF-8, so the name is turned to UTF-8 and percent-encoded. A name that
-// is not one plain file name ("..", a separator) gives no address.
-function elev_url_photo($nom)
+// The name on the server of a photo of photos/, from its name as the
+// breeding program keeps it in the data (Windows-1252): the file on the
+// server is named in UTF-8. A name that is not one plain file name ("..",
+// a separator) gives ''.
+function elev_fichier_photo($nom)
 {
     $nom = trim((string)$nom);
     if ($nom === '' || $nom === '.' || $nom === '..' || strpbrk($nom, "/\\:\0") !== false) {
         return '';
     }
     $utf8 = @iconv('Windows-1252', 'UTF-8', $nom);
-    return $utf8 === false ? '' : 'photos/' . rawurlencode($utf8);
+    return $utf8 === false ? '' : $utf8;
+}
+
+// The address of a photo of photos/, from its name in the data
+// (percent-encoded UTF-8); '' when the name gives no file.
+function elev_url_photo($nom)
+{
+    $fichier = elev_fichier_photo($nom);
+    return $fichier === '' ? '' : 'photos/' . rawurlencode($fichier);
+}
+
+// A picture of photos/ (its file name on the server) on a page of many:
+// its thumbnail, which the breeding program puts under the same name in
+// photos/vignettes/, as a link to the photo; the photo itself when it has
+// no thumbnail. $avant and $apres are the <img>'s other attributes, HTML.
+function elev_vignette($fichier, $avant, $apres)
+{
+    $photo = 'photos/' . rawurlencode($fichier);
+    if (!is_file(__DIR__ . '/../photos/vignettes/' . $fichier)) {
+        return '<img' . $avant . ' src="' . h($photo) . '"' . $apres . '>';
+    }
+    return '<a href="' . h($photo) . '"><img' . $avant . ' src="' . h('photos/vignettes/' . rawurlencode($fichier)) . '"'
+        . $apres . '></a>';
 }

@@ -4,6 +4,9 @@
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/kennel_data.h"
 
+#include <QDir>
+#include <QRegularExpression>
+
 using namespace kennel::site;
 
 namespace {
@@ -93,5 +96,43 @@ TEST_F(PagesSite, NewsHeadingPuppiesPhotosAndResultsInDateOrder)
         EXPECT_TRUE(dax > 0 && dax < agen && agen < pau && pau < sans) << chemin.toStdString() << "\n"
                                                                        << resultats.toStdString();
         EXPECT_FALSE(resultats.contains("<td>0</td>")) << resultats.toStdString();
+    }
+}
+
+// Every page reads on a phone 390 pixels wide: the page is laid out at the
+// device's width, and each theme, below 40em, puts the menu above the
+// content at full width; pictures and frames never grow wider than the
+// page, and a wide table scrolls within itself instead of the page.
+TEST_F(PagesSite, EveryPageFitsAPhoneScreen)
+{
+    testsupport::KennelData().animal({.id = 1, .nom = "Ondine", .sexe = "F", .presence = "O", .race = "Berger"});
+    ASSERT_NO_FATAL_FAILURE(preparer(rt::date::today()));
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
+    ASSERT_NO_FATAL_FAILURE(installer(php));
+    for (const char *chemin : {"accueil.php", "contacts.php", "femelles.php", "males.php", "etalons.php", "souvenirs.php",
+                               "chiots.php", "portees.php", "resultats.php", "images.php", "actual.php", "liens.php",
+                               "fiches.php?id=1"}) {
+        const QString p = page(php, QLatin1String(chemin));
+        EXPECT_TRUE(p.contains("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">")) << chemin;
+    }
+    // The rules of a block of a stylesheet, blanks removed ("sel{a:b;c:d;}").
+    const auto compact = [](QString css) {
+        css.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption));
+        return css.remove(QRegularExpression(QStringLiteral("\\s+")));
+    };
+    for (const QString &theme : QDir(folder.file("Maquette_SiteWeb/themes")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        SCOPED_TRACE(theme.toStdString());
+        QFile f(folder.file("Maquette_SiteWeb/themes/" + theme + "/style.css"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString css = compact(QString::fromUtf8(f.readAll()));
+        const qsizetype media = css.indexOf("@media(max-width:40em){");
+        ASSERT_GE(media, 0) << css.toStdString();
+        const QString telephone = css.mid(media);
+        for (const char *regle : {"navmenu{float:none;width:auto;", "main{margin-left:0;"})
+            EXPECT_TRUE(telephone.contains(QString::fromLatin1(regle).replace("navmenu", "nav.menu"))) << regle;
+        const QString partout = css.left(media);
+        for (const char *regle : {"img{max-width:100%;height:auto;}", "iframe{max-width:100%;}", "table{display:block;overflow-x:auto;",
+                                  "body{", "overflow-wrap:anywhere;"})
+            EXPECT_TRUE(partout.contains(QLatin1String(regle))) << regle << "\n" << partout.toStdString();
     }
 }

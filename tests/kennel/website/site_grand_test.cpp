@@ -75,3 +75,41 @@ TEST_F(SiteGrand, EnImagesComesInPagesOf24)
         EXPECT_TRUE(p.contains("href=\"images.php?page=")) << chemin;
     }
 }
+
+// "Nos chiots" comes in pages of 24 pictures and the results in pages of
+// 100 rows of each list, a breed's or a year's entry keeping its choice
+// from page to page.
+TEST_F(SiteGrand, PuppiesAndResultsComeInPages)
+{
+    const std::int32_t jour = rt::date::today();
+    testsupport::KennelData data;
+    data.animal({.id = 1, .nom = "Ondine", .sexe = "F", .presence = "O", .race = "Berger"});
+    for (int i = 1; i <= 30; ++i)
+        data.row(common::CHIOTS(), {{"ID", i}, {"NOM", QStringLiteral("Chiot%1").arg(i, 2, 10, QLatin1Char('0'))},
+                                    {"RACE", "Berger"}, {"DATENAISSANCE", jour - 60}});
+    for (int i = 1; i <= 130; ++i)
+        data.row(common::EXPOSITIONS(), {{"ID", i}, {"IDCHIEN", 1}, {"DATE", jour - i}, {"LIEU", QStringLiteral("Expo%1").arg(i)}});
+    ASSERT_NO_FATAL_FAILURE(preparer(jour));
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
+    ASSERT_NO_FATAL_FAILURE(installer(php));
+    const QByteArray berger = db.sql("SELECT id FROM site_test.elev_menu WHERE parent = '6' AND libelle = 'Berger'").trimmed();
+    ASSERT_FALSE(berger.isEmpty());
+    const QString race = QString::fromLatin1(berger);
+    const struct {
+        QString chemin;
+        int lignes;
+        QByteArray premiere, suivante;
+    } cas[] = {{"chiots.php", 24, "Chiot01", "chiots.php?page=2"},
+               {"chiots.php?page=2", 6, "Chiot25", "chiots.php?page=1"},
+               {"chiots.php?menu=" + race + "&page=2", 6, "Chiot25", "chiots.php?menu=" + berger + "&amp;page=1"},
+               {"resultats.php", 100, "Expo1<", "resultats.php?page=2"},
+               {"resultats.php?page=2", 30, "Expo101<", "resultats.php?page=1"}};
+    for (const auto &[chemin, lignes, premiere, suivante] : cas) {
+        SCOPED_TRACE(chemin.toStdString());
+        const QByteArray p = page(php, chemin);
+        const QByteArray contenu = p.mid(p.indexOf("<h1>"));
+        EXPECT_EQ(contenu.count("<tr><td>"), lignes) << p.toStdString();
+        EXPECT_TRUE(contenu.contains(premiere)) << p.toStdString();
+        EXPECT_TRUE(contenu.contains(QByteArray("href=\"") + suivante + "\"")) << p.toStdString();
+    }
+}

@@ -18,8 +18,11 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -112,6 +115,22 @@ struct Televersement : testsupport::SiteFolder {
             out << QDir(dossier).relativeFilePath(it.next());
         out.sort();
         return out;
+    }
+    // A picture of w x h pixels with grain, as a camera gives (JPEG or PNG
+    // after the name's suffix).
+    static QByteArray photo(int w, int h, const char *format)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        QRandomGenerator grain(quint32(w * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.setPixel(x, y, qRgb((x * 255 / w + int(grain.bounded(40))) % 256, (y * 255 / h) % 256,
+                                          int(grain.bounded(256))));
+        QByteArray octets;
+        QBuffer b(&octets);
+        b.open(QIODevice::WriteOnly);
+        image.save(&b, format, 90);
+        return octets;
     }
     static QByteArray contenu(const QString &chemin)
     {
@@ -528,4 +547,57 @@ TEST_F(Televersement, OnlyWhatChangedGoesUpOverOneConnectionAndDeletedPhotosGo)
     EXPECT_EQ(quatrieme.filter("recu www/elevage/photos/").size(), 2) << quatrieme.join(' ').toStdString();
     menu->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
+}
+
+// Each photo has its thumbnail beside it on the server (photos/vignettes/,
+// same name, 300 pixels on its longest side at most); "En images" and
+// "Nos chiots" show the thumbnails, each a link to its photo; a photo
+// deleted in the program takes its thumbnail with it.
+TEST_F(Televersement, ThumbnailsGoUpWithThePhotosThePagesShowThemAndGoWithTheirPhoto)
+{
+    ASSERT_NO_FATAL_FAILURE(configurationDistante("site_vignettes", QStringLiteral("d1st")));
+    testsupport::KennelData().puppy({.id = 1, .nom = "Plume", .sexe = "F", .more = {{"PHOTO", QStringLiteral("Plume é.jpg")}}});
+    const struct {
+        QString nom;
+        QSize taille, vignette;
+    } photos[] = {{QStringLiteral("Plume é.jpg"), {1600, 1200}, {300, 225}},
+                  {QStringLiteral("portrait.png"), {600, 900}, {200, 300}},
+                  {QStringLiteral("petite.jpg"), {200, 150}, {200, 150}}};
+    for (const auto &p : photos)
+        ecrire(folder.file("Photos/" + p.nom), photo(p.taille.width(), p.taille.height(), p.nom.endsWith("png") ? "PNG" : "JPG"));
+    ecrire(folder.file("Photos/notes.txt"), "pas une image");
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    for (const auto &p : photos) {
+        SCOPED_TRACE(p.nom.toStdString());
+        const QByteArray vignette = contenu(distant("photos/vignettes/" + p.nom));
+        EXPECT_EQ(QImage::fromData(vignette).size(), p.vignette);
+        if (p.taille.width() > 300) {
+            EXPECT_LT(vignette.size() * 5, contenu(distant("photos/" + p.nom)).size());
+        }
+    }
+    EXPECT_FALSE(QFile::exists(distant("photos/vignettes/notes.txt")));
+
+    testsupport::PhpServer php(racine.filePath("www/elevage"));
+    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    int status = 0;
+    testsupport::httpGet(adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()), Variante::Distante), &status);
+    ASSERT_EQ(status, 200);
+    const QByteArray plume = QUrl::toPercentEncoding(QStringLiteral("Plume é.jpg"));
+    const QByteArray images = php.get("images.php", &status);
+    EXPECT_TRUE(images.contains("<a href=\"photos/" + plume + "\"><img src=\"photos/vignettes/" + plume + "\""))
+        << images.toStdString();
+    EXPECT_TRUE(images.contains("<img src=\"photos/vignettes/portrait.png\"")) << images.toStdString();
+    const QByteArray chiots = php.get("chiots.php", &status);
+    EXPECT_TRUE(chiots.contains("<a href=\"photos/" + plume + "\"><img class=\"chiot\" src=\"photos/vignettes/" + plume + "\""))
+        << chiots.toStdString();
+    EXPECT_EQ(php.get("photos/vignettes/" + plume, &status), contenu(distant("photos/vignettes/Plume é.jpg")));
+    EXPECT_EQ(status, 200);
+
+    // The portrait deleted in the program: gone from the server with its thumbnail.
+    QFile::remove(folder.file("Photos/portrait.png"));
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    EXPECT_FALSE(QFile::exists(distant("photos/portrait.png")));
+    EXPECT_FALSE(QFile::exists(distant("photos/vignettes/portrait.png")));
+    EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/photos/vignettes/portrait.png")));
+    EXPECT_TRUE(QFile::exists(distant("photos/vignettes/Plume é.jpg")));
 }

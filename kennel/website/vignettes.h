@@ -1,0 +1,34 @@
+#pragma once
+// The thumbnails of the site's photos. The pages that show many pictures
+// ("En images", "Nos chiots") show a thumbnail that links to the photo, so
+// a page of 24 pictures weighs a few hundred kilobytes however large the
+// photos are.
+//
+// Each thumbnail is made from its photo (in "Photos", or shipped with the
+// template) into the template's "photos/vignettes", under the photo's own
+// name and format: at most kCoteVignette pixels on its longest side (a
+// smaller picture is kept at its size), JPEG at quality kQualiteVignette.
+// It carries its photo's modification time, so a thumbnail is made again
+// only when its photo changed, and the bytes of an unchanged one stay the
+// same: the upload sends only new or changed thumbnails. A file that is no
+// picture gets none (the pages then show the photo itself).
+#include <QString>
+
+namespace kennel::site {
+
+constexpr int kCoteVignette = 300;
+constexpr int kQualiteVignette = 80;
+
+// The folder of the thumbnails below a site's photos folder.
+inline const QString kDossierVignettes = QStringLiteral("vignettes");
+
+// Makes the thumbnail of `photo` as `vignette`. False when the photo is no
+// picture that can be read, or the thumbnail cannot be written.
+bool faireVignette(const QString &photo, const QString &vignette);
+
+// Brings "Maquette_SiteWeb/photos/vignettes" up to date with the program's
+// photos: made when missing or older than their photo, removed when their
+// photo was deleted. Empty, or why it failed (in French).
+QString mettreAJourVignettes();
+
+} // namespace kennel::site
