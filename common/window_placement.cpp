@@ -50,6 +50,16 @@ QScreen *screenShowing(const QRect &rect)
     return nullptr;
 }
 
+// What the window needs now, whatever size was saved (by an older, smaller
+// design, say): room for its controls and for its caption in the title bar.
+QSize neededSize(const QWidget *window)
+{
+    QSize need = window->minimumSize().expandedTo(window->minimumSizeHint());
+    if (!window->windowTitle().isEmpty())
+        need.setWidth(qMax(need.width(), rt::win::captionWidth(window->windowTitle())));
+    return need;
+}
+
 } // namespace
 
 void INISAVEWINDOW(const QString &procedure, const QString &profile, QWidget *window)
@@ -113,6 +123,7 @@ void INIRESTOREWINDOW(const QString &procedure, const QString &profile, QWidget 
             size.setWidth(w);
         if (h != kNoPlace)
             size.setHeight(h);
+        size = size.expandedTo(neededSize(window));
     }
     // Without a saved position, or with one where the window would not show
     // (a screen since removed), the window stays where its design puts it.

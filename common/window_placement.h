@@ -25,7 +25,8 @@ void INISAVEWINDOW(const QString &procedure, const QString &profile, QWidget *wi
 
 // Applies what INISAVEWINDOW saved. Nothing is restored unless "Maximize"
 // reads "Yes" or "No". A window is never opened minimised, never moved to a
-// place where none of it shows on a screen, never made larger than the screen.
+// place where none of it shows on a screen, never made larger than the screen,
+// never made smaller than it needs now (its controls and its caption).
 // Call it before the window is first shown, and show it with show() so that
 // a restored maximised state holds.
 void INIRESTOREWINDOW(const QString &procedure, const QString &profile, QWidget *window);

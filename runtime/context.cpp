@@ -2,6 +2,7 @@
 
 #include "runtime/msgbox.h"
 #include "runtime/window.h"
+#include "runtime/window_opener.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -161,7 +162,11 @@ void WindowRun::await_suspend(std::coroutine_handle<> waiting)
             closeSeen(true);
         });
     open_ = true;
-    QWidget *caller = win::keptInFrame(window) ? nullptr : context_.window();
+    // Over the window it was called from, else, for the first window of a
+    // context started from a window, over that window.
+    QWidget *caller = nullptr;
+    if (!win::keptInFrame(window))
+        caller = context_.window() ? context_.window() : win::openerOf(context_);
     context_.attachWindow(window);
     win::placeAboveFrame(window, caller);
     window->show();

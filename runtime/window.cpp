@@ -246,10 +246,12 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     }
     if (window->isVisible() || !settled(window))
         return;
-    // A window nobody sized yet takes now the size show() would give it,
-    // so that it is placed by the size it shows with.
-    if (!window->testAttribute(Qt::WA_Resized) && window->layout())
-        window->adjustSize();
+    // Placed with the size it shows at. A window nobody sized gets the size
+    // its contents ask for (show() would give it two thirds of the screen
+    // at most, cutting what lies beyond its layout's minimum), made smaller
+    // below when the screen is.
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->resize(window->sizeHint().expandedTo(window->minimumSizeHint()));
     if (caller && (!caller->isVisible() || caller->window() == window))
         caller = nullptr;
     if (caller)

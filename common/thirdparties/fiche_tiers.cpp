@@ -12,6 +12,7 @@
 #include "runtime/picture.h"
 #include "runtime/storage/record.h"
 #include "runtime/window.h"
+#include "runtime/window_opener.h"
 #include "runtime/storage/tableset.h"
 
 #include <QCheckBox>
@@ -348,7 +349,9 @@ void FicheTiers::build()
     connect(web_, &QPushButton::clicked, this,
             [this] { common::openSite(this, record().text(QStringLiteral("SITEWEB"))); });
     connect(ajoutCommune, &QPushButton::clicked, this, [this] {
-        common::startProcedure(context().contexts(), QStringLiteral("Liste_Communes"));
+        rt::Contexts &contexts = context().contexts();
+        rt::win::openOver(contexts, common::startProcedure(contexts, QStringLiteral("Liste_Communes")), this);
+        villesAjoutees_ = true;
         refreshWindow();
     });
 }
@@ -409,8 +412,11 @@ rt::Task<bool> FicheTiers::beforeWrite()
 void FicheTiers::changeEvent(QEvent *event)
 {
     UpdateForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        refreshWindow();
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    if (villesAjoutees_)
+        villes_->refill();
+    refreshWindow();
 }
 
 void FicheTiers::resizeEvent(QResizeEvent *event)

@@ -89,6 +89,9 @@ private:
 
     const TiersVariant &variant_;
     rt::form::CodeBinding *villes_ = nullptr;
+    // The towns list was opened from the form: a town added there shows in
+    // the town list once the form is active again.
+    bool villesAjoutees_ = false;
     QLabel *creee_ = nullptr, *compte_ = nullptr, *longitude_ = nullptr, *latitude_ = nullptr;
     QPushButton *email_ = nullptr, *web_ = nullptr;
     class QLineEdit *compteChoisi_ = nullptr;

@@ -390,22 +390,27 @@ QWidget *FicheChiot::buildWeighingsAndCare()
     tous->setToolTip(u("Exporte l'ensemble des relevés de poids vers un fichier CSV lisible par un tableur."));
     outils->addWidget(courbes);
     outils->addWidget(csv);
+    outils->addStretch();
+    outils->addWidget(tous);
+    v->addLayout(outils);
+    // The figures on a line of their own: with the buttons they would ask
+    // more width than a small screen gives the form.
+    auto *chiffres = new QHBoxLayout;
     auto mk = [this, page](const char *name) {
         auto *l = new QLabel(page);
         l->setObjectName(QString::fromLatin1(name));
         shown_[QString::fromLatin1(name)] = l;
         return l;
     };
-    outils->addWidget(mk("NBPESEE"));
-    outils->addWidget(new QLabel(u("Prise de poids totale :"), page));
-    outils->addWidget(mk("TOTAL"));
-    outils->addWidget(new QLabel(u("gramme(s)"), page));
-    outils->addWidget(new QLabel(u("Prise de poids moyenne"), page));
-    outils->addWidget(mk("MOYENNE"));
-    outils->addWidget(new QLabel(u("gramme(s)"), page));
-    outils->addStretch();
-    outils->addWidget(tous);
-    v->addLayout(outils);
+    chiffres->addWidget(mk("NBPESEE"));
+    chiffres->addWidget(new QLabel(u("Prise de poids totale :"), page));
+    chiffres->addWidget(mk("TOTAL"));
+    chiffres->addWidget(new QLabel(u("gramme(s)"), page));
+    chiffres->addWidget(new QLabel(u("Prise de poids moyenne"), page));
+    chiffres->addWidget(mk("MOYENNE"));
+    chiffres->addWidget(new QLabel(u("gramme(s)"), page));
+    chiffres->addStretch();
+    v->addLayout(chiffres);
     connect(courbes, &QPushButton::clicked, this,
             [this] { context().spawn(callWindow([this] { return COURBEPOIDS(context()); })); });
     connect(csv, &QPushButton::clicked, this, [this] {

@@ -13,6 +13,7 @@
 #include "runtime/date.h"
 #include "runtime/icons.h"
 #include "runtime/picture.h"
+#include "runtime/stable_layout.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 
@@ -249,6 +250,16 @@ void ListeLivreES::build()
     valeur(fs, QStringLiteral("Si décès, causes du décès"), QStringLiteral("LES:CAUSEDECES"))->setWordWrap(true);
     valeur(fs, QStringLiteral("Commentaires :"), QStringLiteral("LES:COMMENTSORTIE"))->setWordWrap(true);
     main->addWidget(sortie);
+
+    // Each panel keeps its width whatever entry is highlighted: the list
+    // between them stays put.
+    for (QWidget *panel : {static_cast<QWidget *>(entree), static_cast<QWidget *>(sortie)}) {
+        QList<QLabel *> values;
+        for (const auto &[name, label] : shown_)
+            if (label->parentWidget() == panel)
+                values.push_back(label);
+        rt::win::holdDetailsWidth(panel, values, 14); // in the panel's place
+    }
 
     insert_ = bouton(QStringLiteral("Entrées"), this);
     change_ = bouton(QStringLiteral("Sorties"), this);

@@ -13,6 +13,7 @@
 #include "kennel/reproduction/onglet_reproduction.h"
 #include "kennel/reproduction/releve_temperature.h"
 #include "runtime/list/embedded_list.h"
+#include "runtime/stable_layout.h"
 #include "runtime/storage/tableset.h"
 
 #include <QEvent>
@@ -84,8 +85,12 @@ public:
         auto *invite = new QLabel(u("Relevé des températures avant mise bas"), place);
         invite->setObjectName(QStringLiteral("PROMPTTEMPERATURES"));
         auto *ligne = new QHBoxLayout;
-        ligne->addWidget(temperatures);
-        ligne->addWidget(invite);
+        // Their room kept while there is no mating: the lists above do not
+        // move as they come and go.
+        for (QWidget *w : {static_cast<QWidget *>(temperatures), static_cast<QWidget *>(invite)}) {
+            rt::win::keepRoomWhenHidden(w);
+            ligne->addWidget(w);
+        }
         ligne->addStretch();
         static_cast<QVBoxLayout *>(place->layout())->addLayout(ligne);
         // The prompt shows while the button does (the tab's table sets it).

@@ -16,6 +16,7 @@
 #include "runtime/list/embedded_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
+#include "runtime/stable_layout.h"
 #include "runtime/storage/tableset.h"
 
 #include <QGridLayout>
@@ -222,6 +223,9 @@ public:
         vue_ = new rt::chart::ChartView(courbe_);
         vue_->setObjectName(QStringLiteral("COURBEPROGESTERONE"));
         courbe_->addTab(vue_, u("Courbe"));
+        // Its room kept while there is no test to draw: the test list
+        // beside it does not move as the chart comes and goes.
+        rt::win::keepRoomWhenHidden(courbe_);
         bas->addWidget(courbe_, 3);
         layout->addLayout(bas, 3);
 

@@ -23,6 +23,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "runtime/picture.h"
+#include "runtime/stable_layout.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 
@@ -38,6 +39,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kennel {
 
@@ -263,9 +266,11 @@ void ListeReproducteurs::build()
     list_->setButtons(insert_, change_, delete_);
     list_->setMenu([this] { return menuText(); }, {insert_, change_, delete_});
 
-    // The detail panels.
-    auto *right = new QVBoxLayout;
-    main->addLayout(right, 0);
+    // The detail panels, one width whatever animal is highlighted.
+    auto *panels = new QWidget(this);
+    panels->setObjectName(QStringLiteral("details"));
+    auto *right = new QVBoxLayout(panels);
+    right->setContentsMargins(0, 0, 0, 0);
     auto addDetail = [this](QFormLayout *form, const QString &prompt, const QString &name) {
         auto *l = new QLabel(this);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -366,6 +371,8 @@ void ListeReproducteurs::build()
     photo_->setScaledContents(true);
     photoArea_->setFixedSize(120, 90);
     photo_->setGeometry(0, 0, 120, 90);
+    // Its room kept while no photo shows, so a photo widens nothing.
+    rt::win::keepRoomWhenHidden(photoArea_);
     photoArea_->hide();
     photoRow->addWidget(photoArea_);
     struct PhotoButton {
@@ -397,6 +404,10 @@ void ListeReproducteurs::build()
     photoRow->addLayout(photoButtonGrid);
     right->addWidget(photoPanel);
     right->addStretch();
+    QList<QLabel *> values;
+    for (const auto &[name, label] : details_)
+        values.push_back(label);
+    main->addWidget(rt::win::holdDetailsWidth(panels, values, 24), 0);
 
     // Signals.
     connect(tabs_, &QTabBar::currentChanged, this, &ListeReproducteurs::tabChanged);
@@ -435,8 +446,10 @@ void ListeReproducteurs::build()
         common::Agrandissement(QStringLiteral(".\\Photos\\") + rt::db::trimRight(animals_->table().text("PHOTO")), this);
     });
     showTabControls();
-    // Wide enough for every column of the list beside the panels.
-    rt::win::fitToContents(this, 700);
+    // Wide enough for every column of the list beside the panels, high
+    // enough for the panels (the placement keeps it on the screen, where
+    // the panels scroll when they must).
+    rt::win::fitToContents(this, std::max(700, panels->sizeHint().height() + 2 * main->contentsMargins().top()));
 }
 
 QString ListeReproducteurs::menuText() const

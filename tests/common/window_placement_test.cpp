@@ -1,6 +1,12 @@
 #include "common/window_placement.h"
 #include "runtime/ini.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/program_folder.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -160,4 +166,30 @@ TEST(WindowPlacement, RoundTripThroughTheFileOfTheInvoicingProgram)
     common::INIRESTOREWINDOW("Affiche_Tiers", common::kInvoiceIni, &b);
     EXPECT_FALSE(b.isMaximized());
     EXPECT_EQ(b.pos(), QPoint(60, 70));
+}
+
+// A placement saved smaller than the window needs now (an older, smaller
+// design, or a size typed into the file) opens it wide and high enough for
+// its controls and its caption, at the saved place.
+TEST(WindowPlacement, ASavedPlacementSmallerThanTheWindowNeedsIsWidenedToFit)
+{
+    testsupport::TempProgramFolder folder;
+    writeSection({{"Maximize", "No"}, {"Minimize", "No"}, {"XPos", "240"}, {"YPos", "150"},
+                  {"Width", "60"}, {"Height", "30"}});
+    QWidget w;
+    w.setWindowTitle(QStringLiteral("Liste des communes non référencées du département"));
+    auto *row = new QHBoxLayout(&w);
+    row->addWidget(new QTableView(&w));
+    auto *buttons = new QVBoxLayout;
+    for (const char *text : {"Ajouter", "Modifier", "Supprimer", "Fermer"})
+        buttons->addWidget(new QPushButton(QString::fromUtf8(text), &w));
+    row->addLayout(buttons);
+    w.resize(w.sizeHint());
+    common::INIRESTOREWINDOW(kSection, common::kKennelIni, &w);
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(w.width(), w.minimumSizeHint().width());
+    EXPECT_GE(w.height(), w.minimumSizeHint().height());
+    testsupport::expectNothingClipped(&w);
+    EXPECT_EQ(w.pos(), QPoint(240, 150));
 }

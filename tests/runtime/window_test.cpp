@@ -239,6 +239,45 @@ TEST(WindowPlacement, ACalledFormOpensCentredOnItsCaller)
     EXPECT_EQ(list.windowHandle()->transientParent(), f.frame.windowHandle());
 }
 
+// A form laid out by its layout, never resized: it is placed with the size
+// it shows at, not with the size a window has before it is first laid out,
+// and that size is what its contents ask, not two thirds of the screen.
+TEST(WindowPlacement, AFormSizedByItsLayoutOpensCentredOnItsCallerAsLargeAsItAsks)
+{
+    FrameWithSideBar f;
+    QWidget list;
+    list.resize(900, 650);
+    rt::win::placeAboveFrame(&list);
+    list.show();
+    QWidget form;
+    auto *fields = new QVBoxLayout(&form);
+    for (int i = 0; i < 4; ++i)
+        fields->addWidget(new QLineEdit(&form));
+    fields->addWidget(new QPushButton(QStringLiteral("OK"), &form));
+    rt::win::placeAboveFrame(&form, &list);
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE((form.frameGeometry().center() - list.frameGeometry().center()).manhattanLength(), 4)
+        << form.frameGeometry().x() << "," << form.frameGeometry().y() << " " << form.width() << "x" << form.height();
+
+    // Wider than two thirds of the screen, yet able to shrink below that.
+    class Wide : public QWidget {
+    public:
+        QSize sizeHint() const override { return {area.width() * 3 / 4, 200}; }
+        QSize minimumSizeHint() const override { return {200, 100}; }
+        QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    };
+    QWidget wideForm;
+    auto *column = new QVBoxLayout(&wideForm);
+    auto *wide = new Wide;
+    column->addWidget(wide);
+    rt::win::placeAboveFrame(&wideForm, &list);
+    wideForm.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(wide->width(), wide->sizeHint().width());
+    EXPECT_TRUE(f.area.contains(wideForm.frameGeometry()));
+}
+
 TEST(WindowPlacement, ASavedPlacementOffTheScreenIsBroughtBackWholly)
 {
     FrameWithSideBar f;

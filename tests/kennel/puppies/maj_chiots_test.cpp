@@ -119,6 +119,24 @@ TEST_F(MajChiots, ANewNameIsSavedWithItsRegisterEntry)
     EXPECT_EQ(e.integer("DATEMODIFICATION"), rt::date::today());
 }
 
+// On a 1280-pixel screen the window system gives the form, sized by its
+// contents, two thirds of the width: the weighings' tools and figures,
+// "Poids de tous les chiots => CSV" included, are whole there.
+TEST_F(MajChiots, TheWeighingsToolsAreWholeAtTheWidthASmallScreenGives)
+{
+    auto call = ouvrir(rt::request::Change);
+    kennel::FicheChiot *f = fiche(*call);
+    ASSERT_TRUE(f);
+    auto *onglets = f->findChild<QTabWidget *>();
+    ASSERT_TRUE(onglets);
+    onglets->setCurrentIndex(2);
+    ASSERT_EQ(onglets->tabText(2), u("Pesées / Soins"));
+    f->resize(1280 * 2 / 3, f->height());
+    testsupport::expectNothingClipped(f);
+    f->cancel();
+    ASSERT_TRUE(fini(*call));
+}
+
 // The birth time is typed as hours and minutes and saved with the puppy; a
 // time that cannot be one is refused with the field's name, and nothing the
 // user typed is lost: corrected, it saves with the rest.

@@ -11,6 +11,7 @@
 #include "common/tables/settings.h"
 #include "runtime/date.h"
 #include "runtime/form/form.h"
+#include "runtime/window.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
@@ -173,6 +174,51 @@ TEST_F(RegisterList, ThePanelsShowTheEntryAndTheExitAndTheClientsStatusOnlyWithA
     EXPECT_EQ(highlighted(), "Chien02");
     EXPECT_FALSE(window->shown(QStringLiteral("LES:QUALITECLIENT"))->isVisible());
     EXPECT_EQ(window->shown(QStringLiteral("TIP:NOM"))->text(), "");
+}
+
+// Both panels keep their width whatever entry is highlighted (one with a
+// supplier and a client of long addresses, one with none), so the list
+// between them stays put; the window fits beside the side bar of a
+// 1280-pixel screen, its list scrolling sideways inside it.
+TEST_F(RegisterList, TheListKeepsItsPlaceWhateverEntryIsHighlightedAndFitsASmallScreen)
+{
+    const testsupport::Fields address = {{"PRENOM", "Marie-Christine"},
+                                         {"AFFIXE", "du Domaine des Grands Chênes de la Vallée"},
+                                         {"ADRESSE", "12 chemin des Grandes Vignes Hautes de Bourgogne"},
+                                         {"COMPLEMENT", "Bâtiment B, escalier C, troisième étage"},
+                                         {"CODEPOSTAL", "21200"},
+                                         {"VILLE", "Saint-Romain-sous-Gourdon"},
+                                         {"PAYS", "FRANCE"}};
+    data.thirdParty({.id = 5, .nom = "DELACROIX-MONTAGNE", .more = address})
+        .thirdParty({.id = 8, .nom = "BOULANGER-DURAND", .more = address});
+    data.row(common::LIVREES(), {{"ID", 1}, {"NOM", "Aucun"}, {"DATEENTREE", rt::date::fromYmd(2024, 3, 1)}});
+    data.row(common::LIVREES(),
+             {{"ID", 2},
+              {"NOM", "Grande-Duchesse Anastasia Victoria"},
+              {"DATEENTREE", rt::date::fromYmd(2024, 3, 2)},
+              {"FOURNISSEURID", 5},
+              {"QUALITEFOURNISSEUR", "Eleveur professionnel agréé"},
+              {"REFDEROGATIONSANITAIRE", "Dérogation sanitaire 2024-0042 du ministère"},
+              {"CLIENTID", 8},
+              {"QUALITECLIENT", "Particulier"},
+              {"DATESORTIE", rt::date::fromYmd(2025, 2, 1)},
+              {"CAUSEDECES", "Aucune, l'animal a été cédé à un particulier de la région dijonnaise"}});
+    open();
+    choose(ListeLivreES::Nom);
+    window->browser().scroll(rt::list::Browser::Scroll::Top);
+    window->list()->sync();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(highlighted(), "Aucun");
+    const QRect bare = window->list()->geometry();
+    QTest::keyClick(window->list()->view(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->shown(QStringLiteral("TAL:NOM"))->text(), "BOULANGER-DURAND");
+    testsupport::expectNothingClipped(window);
+    EXPECT_EQ(window->list()->geometry(), bare);
+
+    const QMargins frame = rt::win::frameMargins(window);
+    EXPECT_LE(window->minimumSizeHint().width() + frame.left() + frame.right(), testsupport::kWidthBesideSideBar);
+    EXPECT_LE(window->minimumSizeHint().height() + frame.top() + frame.bottom(), 800 - 40);
 }
 
 TEST_F(RegisterList, SideBarEventsCallTheFormOnceAndADeleteIsRefused)

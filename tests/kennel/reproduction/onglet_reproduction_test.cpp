@@ -932,6 +932,35 @@ TEST_F(OngletReproduction, EveryMatingButtonIsDisabledOnAnOlderHeat)
     finish(*call);
 }
 
+// The panes of the tab keep their place whatever the heat holds: the chart
+// that shows with the first test and the temperature button that shows with
+// the first mating move no list and no button.
+TEST_F(OngletReproduction, ThePanesKeepTheirPlaceWhenTheChartAndTheTemperatureButtonShow)
+{
+    data.femelle(3, "Perle");
+    data.chaleur(1, 3, A, A + 12);
+    data.femelle(5, "Rosa");
+    data.male(4, "Rex", "du Val");
+    data.chaleur(2, 5, A, A + 12);
+    data.test(1, 5, 2, A, 5, 300);
+    data.saillie(1, 5, 2, A + 12, 4, "Rex du Val");
+    std::vector<QRect> places[2];
+    for (const qint32 chienne : {3, 5}) {
+        auto call = open(chienne);
+        FicheReproducteur *f = form(*call);
+        onglet(f, FicheReproducteur::Reproduction);
+        formtest::settle();
+        EXPECT_EQ(f->findChild<QPushButton *>("BUTTONTEMPERATURES")->isVisibleTo(f), chienne == 5);
+        for (const char *name : {"LISTSAILLIES", "LISTMISESBAS", "LISTPROGESTERONE"}) {
+            QWidget *w = liste(f, name);
+            places[chienne == 5].push_back(QRect(w->mapTo(f, QPoint()), w->size()));
+        }
+        f->cancel();
+        finish(*call);
+    }
+    EXPECT_EQ(places[0], places[1]);
+}
+
 // Without a mating on the latest heat nothing can be whelped nor read before
 // a whelping: the whelping buttons and the temperature button are off, and
 // the keys answer the refusal, also when a whelping is listed.

@@ -7,6 +7,7 @@
 #include "common/tables/declarations.h"
 #include "runtime/cp1252.h"
 #include "runtime/storage/tableset.h"
+#include "runtime/window.h"
 #include "common/tables/settings.h"
 #include "kennel/animal/maj_reproducteurs.h"
 #include "tests/support/kennel_data.h"
@@ -180,6 +181,40 @@ TEST_F(StockList, AtItsDefaultSizeEveryColumnIsReadable)
                        QPoint(view()->horizontalHeader()->sectionViewportPosition(8) + 5, 5));
     EXPECT_EQ(view()->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("N° Identification »"));
     testsupport::expectColumnsReadable(*window->animalList());
+}
+
+// The details of the highlighted animal never take room from the list: an
+// animal with long names, colour and numbers, its parents' too, and one
+// with no details at all leave the list where it was, nothing cut.
+TEST_F(StockList, TheListKeepsItsPlaceWhateverAnimalIsHighlighted)
+{
+    const QString longName = QStringLiteral("Grande-Duchesse Anastasia Victoria");
+    const QString longAffix = QStringLiteral("du Domaine des Grands Chênes du Val");
+    data.animal({.id = 1, .nom = "BOB", .presence = "O"})
+        .animal({.id = 2, .nom = longName, .sexe = "M", .presence = "O", .affixe = longAffix, .naissance = 70001})
+        .animal({.id = 3, .nom = longName, .presence = "O", .affixe = longAffix, .naissance = 70002})
+        .animal({.id = 4, .nom = longName + " II", .presence = "O", .pere = 2, .mere = 3, .affixe = longAffix,
+                 .race = "Berger Blanc Suisse poil long", .naissance = 80001,
+                 .more = {{"COULEUR", "Noir et feu bringé avec panachures blanches"},
+                          {"POIL", "Mi-long ondulé"},
+                          {"IDENTIFICATION_NUM", "250269606123456 tatouage 2ABC"},
+                          {"LOF_NUM", "LOF 2 BA 123456/2019 dos. 42"},
+                          {"COTATION", "5"}}});
+    open();
+    QTest::keyClick(view(), Qt::Key_Home);
+    ASSERT_EQ(highlighted(), "BOB");
+    const QRect bare = window->animalList()->geometry();
+    const QSize size = window->size();
+    for (int row = 1; row < 4; ++row)
+        QTest::keyClick(view(), Qt::Key_Down);
+    ASSERT_TRUE(window->detail("NOMCOMPLETPERE")->text().startsWith(longName + " du Domaine"));
+    testsupport::expectNothingClipped(window);
+    EXPECT_EQ(window->animalList()->geometry(), bare);
+    EXPECT_EQ(window->size(), size);
+    // Small enough for a 1280 × 800 screen beside the side bar, less a task bar.
+    const QMargins frame = rt::win::frameMargins(window);
+    EXPECT_LE(window->minimumSizeHint().width() + frame.left() + frame.right(), testsupport::kWidthBesideSideBar);
+    EXPECT_LE(window->minimumSizeHint().height() + frame.top() + frame.bottom(), 800 - 40);
 }
 
 TEST_F(StockList, TypingOnTousSearchesAndAScrollEmptiesTheText)

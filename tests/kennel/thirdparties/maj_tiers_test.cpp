@@ -4,6 +4,7 @@
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "kennel/reftables/communes.h"
 #include "runtime/date.h"
 #include "runtime/picture.h"
 #include "runtime/storage/tableset.h"
@@ -260,6 +261,53 @@ TEST_F(MajTiers, AddingATownStartsTheTownListByNameBesideTheForm)
     list->close();
     f->close();
     finish(*call);
+}
+
+// "Ajout d'une commune non référencée": the towns list opens over the
+// form, the town form over the list; the town added there is the form's
+// town as soon as the form is active again, without retyping the postcode.
+TEST_F(MajTiers, ATownAddedFromTheFormOpensOverItAndBecomesItsTown)
+{
+    const auto centre = [](const QWidget *w) { return w->frameGeometry().center(); };
+    const auto shown = [](const QString &name) -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (w->objectName() == name || w->windowTitle() == name))
+                return w;
+        return nullptr;
+    };
+    auto call = open(rt::request::Insert);
+    FicheTiers *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    f->move(500, 250);
+    typeAndLeave(control<QLineEdit>(f, "codePostal"), "69001");
+    ASSERT_EQ(control<QComboBox>(f, "ville")->count(), 0);
+
+    control<QPushButton>(f, "ajoutCommune")->click();
+    kennel::reftables::ListeCommunes *list = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        list = qobject_cast<kennel::reftables::ListeCommunes *>(shown("Liste des communes"));
+        return list != nullptr;
+    }));
+    EXPECT_LE((centre(list) - centre(f)).manhattanLength(), 4);
+    list->insertButton()->click();
+    QWidget *town = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (town = shown("MAJ_Communes")) != nullptr; }));
+    EXPECT_LE((centre(town) - centre(list)).manhattanLength(), 4);
+    for (const auto &[field, text] : {std::pair{"CP", "69001"}, {"VILLE", "Lyon"}, {"CODE_INSEE", "69381"},
+                                      {"LIEU", "Lyon (69)"}})
+        control<QLineEdit>(town, field)->setText(u(text));
+    control<QPushButton>(town, "OK")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !town->isVisible(); }));
+    list->close();
+
+    f->activateWindow();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f->isActiveWindow(); }));
+    EXPECT_EQ(control<QComboBox>(f, "ville")->currentText(), "Lyon");
+    typeAndLeave(control<QLineEdit>(f, "nom"), "martin");
+    control<QPushButton>(f, "ok")->click();
+    finish(*call);
+    ASSERT_TRUE(read(1));
+    EXPECT_EQ(rt::db::trimRight(tiers->text("VILLE")), "Lyon");
 }
 
 TEST_F(MajTiers, ATownLongerThanItsFieldFindsItsEntryAndAnUnlistedTownStays)
