@@ -1,5 +1,6 @@
 #include "runtime/chart/chart.h"
 
+#include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QPainter>
 #include <QtCharts/QChart>
@@ -159,8 +160,11 @@ void ChartView::placeTexts()
             if (item->isVisible())
                 right = left + item->boundingRect().width();
         }
-    // Inside the chart: a label that would start left of it starts at its edge.
-    const QRectF area = c->rect();
+    // Inside the chart's white ground: a label that would start left of it
+    // starts at its edge, read whole rather than half over the frame.
+    qreal l = 0, t = 0, r = 0, b = 0;
+    c->layout()->getContentsMargins(&l, &t, &r, &b);
+    const QRectF area = c->rect().adjusted(l, t, -r, -b);
     auto inside = [&area](QGraphicsSimpleTextItem *item, QPointF at) {
         const QSizeF size = item->boundingRect().size();
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
@@ -180,12 +184,18 @@ void ChartView::placeTexts()
             const QPointF p = c->mapToPosition(t.at, anchor);
             QPointF at(p.x(), p.y() - item->boundingRect().height() / 2);
             // A text the chart places itself (an axis name) goes below the
-            // tick labels it would cover.
+            // tick labels it would cover, or beside them when the ground
+            // ends below them.
+            const QSizeF size = item->boundingRect().size();
             for (size_t k = 0; k < labels; ++k) {
                 const QGraphicsSimpleTextItem *label = texts_[k];
-                if (label->isVisible()
-                    && label->sceneBoundingRect().intersects(QRectF(at, item->boundingRect().size())))
-                    at.setY(label->sceneBoundingRect().bottom() + 1);
+                const QRectF covered = label->sceneBoundingRect();
+                if (!label->isVisible() || !covered.intersects(QRectF(at, size)))
+                    continue;
+                if (covered.bottom() + 1 + size.height() <= area.bottom())
+                    at.setY(covered.bottom() + 1);
+                else
+                    at.setX(covered.right() + 4);
             }
             inside(item, at);
         }

@@ -139,6 +139,13 @@ TEST(LivretGraphe, ItsTextsStandApart)
         const auto textes = testsupport::paintedTexts(taille, 96, [&](QPainter &p) { rt::chart::paint(p, d, taille); });
         ASSERT_FALSE(textes.empty());
         testsupport::expectTextsApart(textes, QRectF(QPointF(0, 0), QSizeF(taille)));
+        // A label pushed to the chart's edge still stands on its white
+        // ground, not on a frame that hides its first figure.
+        const QImage image = rt::chart::render(d, taille);
+        for (const testsupport::PaintedText &t : textes) {
+            const QPoint coin = t.rect.topLeft().toPoint();
+            EXPECT_EQ(image.pixelColor(coin), QColor(Qt::white)) << t.text.toStdString() << " at " << coin.x();
+        }
     }
 }
 
