@@ -65,6 +65,15 @@ rt::form::Options optionsEnfant(const char *procedure, const rt::db::TableDecl &
     return o;
 }
 
+// A line is cheap to type again: Annuler closes it without a question.
+rt::form::Options optionsLigne()
+{
+    rt::form::Options o = optionsEnfant("MAJ_LignesFactures", common::LIGNESFACTURES(), "Ajout enregistrement  (New)",
+                                        "Modification enregistrement");
+    o.cancelQuestion = rt::form::CancelQuestion::None;
+    return o;
+}
+
 // A form of one row of the draft; its read-only values show as labels.
 class FicheEnfant : public rt::form::UpdateForm {
 public:
@@ -85,8 +94,7 @@ class FicheLigne : public FicheEnfant {
 public:
     FicheLigne(rt::Context &ctx, int nbLignes, QString race)
         : FicheEnfant(ctx, common::form::services(),
-                      optionsEnfant("MAJ_LignesFactures", common::LIGNESFACTURES(), "Ajout enregistrement  (New)",
-                                   "Modification enregistrement")),
+                      optionsLigne()),
           nbLignes_(nbLignes), race_(std::move(race))
     {
         (void)common::CodesTva::lire(ctx.local<rt::db::TableSet>(), codes_);

@@ -602,7 +602,7 @@ TEST_F(FormulaireFacture, TheArticleShowsItsLimit)
     EXPECT_EQ(dans<QLineEdit>(l, "ARTICLE")->text(), u("Chiot Berger Allemand Mâle n° "));
     EXPECT_EQ(limite->text(), u("30 / 30 caractères"));
     testsupport::expectNothingClipped(l);
-    annulerEnfant(l, "PU_TTC");
+    fermerEnfant(l, "PU_TTC"); // a typed article: Annuler still asks nothing
     EXPECT_TRUE(testsupport::waitUntil([&] { return call->done; }));
 }
 
@@ -620,7 +620,7 @@ TEST_F(FormulaireFacture, TheHistoryKeyInEachForm)
     article->setFocus();
     QTest::keyClick(article, Qt::Key_Apostrophe, Qt::ControlModifier);
     EXPECT_EQ(article->text(), s("Collier"));
-    annulerEnfant(l, "PU_TTC");
+    fermerEnfant(l, "PU_TTC");
 
     QWidget *r = nouveauReglement(f, "310,00");
     taper(dans<QLineEdit>(r, "NOMTIRE"), s("LEBLANC"));
