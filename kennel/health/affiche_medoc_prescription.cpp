@@ -1,6 +1,7 @@
 #include "kennel/health/affiche_medoc_prescription.h"
 
 #include "common/form/form_services.h"
+#include "common/frame/frame_services.h"
 #include "common/tables/declarations.h"
 #include "kennel/stock/echantillons.h"
 #include "runtime/list/picker.h"
@@ -43,13 +44,21 @@ ListColumn colonne(const char *caption, int table, const char *champ, QString sa
 }
 
 // A column of the line's animal: the breeding animal or the puppy its
-// origin letter names; none for another letter.
+// origin letter names; none for another letter. The header orders by the
+// value shown.
 ListColumn animal(const char *caption, const char *champ, QString sample)
 {
     const QString f = QString::fromLatin1(champ);
     ListColumn c;
     c.caption = QString::fromUtf8(caption);
     c.sample = std::move(sample);
+    c.sortLabel = c.caption;
+    const auto trouve = [&f](const rt::db::TableDecl &d, int table) {
+        return rt::list::Lookup::Choice{rt::list::field(d, f, table),
+                                        rt::list::field(d, QStringLiteral("ID"), table)};
+    };
+    c.sortField = rt::list::View::firstFound(
+        {trouve(common::REPRODUCTEURS(), Reproducteur), trouve(common::CHIOTS_ALIAS(), Chiot)});
     c.data = [f](const Row &row, int role) -> QVariant {
         if (role != Qt::DisplayRole)
             return {};
@@ -109,6 +118,9 @@ const rt::list::PickerDesc &prescriptionsMedicament()
         p.closeCaption = QStringLiteral("Fermer");
         p.closeIcon = QStringLiteral("close-icon_32.jpg");
         p.closeTip = QStringLiteral("Fermer la fenêtre");
+        // "&Help" opens the documentation, as every help of the program.
+        p.buttons = {{QStringLiteral("HELP"), QStringLiteral("&Help"), QString(), QStringLiteral("See Help Window"),
+                      [](rt::Context &ctx) { common::ouvrirAide(ctx.window()); }}};
         p.cancelCompletesUnlessSelecting = true;
         p.showCount = true;
         return p;

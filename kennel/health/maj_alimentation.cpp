@@ -89,6 +89,7 @@ public:
         code.table = &common::ALIM_MARQUE();
         code.caption = QStringLiteral("Marque non trouvée!");
         code.heading = QStringLiteral("Libellé");
+        code.blankLookedUp = true; // no brand is a brand the list must hold
         bindCode(marque_, QStringLiteral("MARQUEALIMENT"), code);
         rt::form::fitWidthToLength(marque_, 30);
         ligne = rangee(grille, ligne, "Marque aliment : ", marque_);

@@ -58,6 +58,17 @@ rt::form::Options optionsSoins(Variante v)
     return o;
 }
 
+// A care type or carer: looked up letter for letter, a missing one asked
+// for under the exclamation mark and added on Yes.
+rt::form::CodeTable ajoutable(const rt::db::TableDecl &table, const QString &caption)
+{
+    rt::form::CodeTable c{&table, QStringLiteral("LIBELLE"), caption, QStringLiteral("Voulez-vous l'ajouter?"),
+                          QStringLiteral("Libelle")};
+    c.exactCase = true;
+    c.icon = rt::msg::Icon::Exclamation;
+    return c;
+}
+
 class FicheSoins : public rt::form::UpdateForm {
 public:
     FicheSoins(rt::Context &ctx, Variante v) : UpdateForm(ctx, common::form::services(), optionsSoins(v)), variante_(v)
@@ -137,10 +148,8 @@ public:
         f->addRow(QStringLiteral("Pathologie : *"), pathologie);
         typeSoin_ = liste(pageSoins, "TYPESOIN");
         bindCode(typeSoin_, QStringLiteral("TYPESOIN"),
-                 rt::form::CodeTable{&common::TYPESOINS(), QStringLiteral("LIBELLE"),
-                                     v == Variante::Soins ? QStringLiteral("Soin non trouvé!")
-                                                          : QStringLiteral("Type de soin non trouvé!"),
-                                     QStringLiteral("Voulez-vous l'ajouter?"), QStringLiteral("Libelle")})
+                 ajoutable(common::TYPESOINS(), v == Variante::Soins ? QStringLiteral("Soin non trouvé!")
+                                                                     : QStringLiteral("Type de soin non trouvé!")))
             .setCheck([this](bool) {
                 // The form for a given animal blanks the vaccine code as soon
                 // as another type is accepted (the list's form at each refresh).
@@ -177,9 +186,7 @@ public:
         f->addRow(QStringLiteral("Médicament :"), medicament);
         auto *soignant = liste(pageSoins, "SOIGNANT");
         bindCode(soignant, QStringLiteral("SOIGNANT"),
-                 rt::form::CodeTable{&common::SOIGNANTS(), QStringLiteral("LIBELLE"),
-                                     QStringLiteral("Soigneur non trouvé!"), QStringLiteral("Voulez-vous l'ajouter?"),
-                                     QStringLiteral("Libelle")});
+                 ajoutable(common::SOIGNANTS(), QStringLiteral("Soigneur non trouvé!")));
         f->addRow(QStringLiteral("Soigneur : *"), soignant);
 
         // The prescription lines of this care.

@@ -138,6 +138,11 @@ rt::form::CodeTable code(const rt::db::TableDecl &table, const char *caption)
     rt::form::CodeTable c;
     c.table = &table;
     c.listedOnce = true;
+    // Letter for letter, a blank only when the table holds one, asked
+    // under the exclamation mark.
+    c.exactCase = true;
+    c.blankLookedUp = true;
+    c.icon = rt::msg::Icon::Exclamation;
     if (caption)
         c.caption = QString::fromUtf8(caption);
     else {

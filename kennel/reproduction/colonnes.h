@@ -18,7 +18,7 @@ inline const rt::db::Record &rec(const Row &r) { return r.records.front(); }
 
 // A date, blank when empty.
 inline ListColumn colonneDate(const QString &caption, const rt::db::TableDecl &d, const char *name,
-                              const char *sortLabel)
+                              const char *sortLabel, Qt::Alignment align = kLeft)
 {
     const QString f = QString::fromLatin1(name);
     return {caption,
@@ -28,7 +28,7 @@ inline ListColumn colonneDate(const QString &caption, const rt::db::TableDecl &d
                 return rt::picture::formatDate(std::int32_t(rec(r).integer(f)), u"@d6b");
             },
             QStringLiteral("00/00/0000"), sortLabel ? QString::fromLatin1(sortLabel) : QString(),
-            sortLabel ? rt::list::field(d, f) : FieldRef{}, kLeft};
+            sortLabel ? rt::list::field(d, f) : FieldRef{}, align};
 }
 
 // A number through a picture; the sample is as many digits as it shows.

@@ -126,7 +126,7 @@ FenetreTemperatures::FenetreTemperatures(rt::Context &ctx, qint32 idChienne, qin
     s.locatorOnRange = true;
     s.columns = {colonneNombre(QStringLiteral("ID"), d, "ID", "@n_6b", 6, nullptr, Qt::AlignCenter),
                  colonneNombre(QStringLiteral("Chaleurs"), d, "IDCHALEURS", "@n_6b", 6, nullptr),
-                 colonneDate(u("Relevé le"), d, "DATERELEVE", nullptr),
+                 colonneDate(u("Relevé le"), d, "DATERELEVE", nullptr, Qt::AlignCenter),
                  {u("°C"),
                   [](const Row &r, int role) -> QVariant {
                       if (role != Qt::DisplayRole)

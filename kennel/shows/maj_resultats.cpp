@@ -8,6 +8,7 @@
 // match on their first 20 characters, 30 for a title) and keep the highest
 // distinction to one result of a dog.
 #include "common/form/form_services.h"
+#include "common/frame/frame_services.h"
 #include "common/procedures.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
@@ -196,8 +197,8 @@ public:
             bindCode(titre, QStringLiteral("TITRE"), ajoutable(common::TRAVAILTITRES(), "Titre non trouvé !", 30));
         } else {
             bindCode(qualificatif, QStringLiteral("QUALIFICATIF"),
-                     ajoutable(common::EXPOS_QUALIFICATIFS(), "Qualificatif non trouvé !"));
-            bindCode(titre, QStringLiteral("TITRE"), ajoutable(common::EXPOS_TITRES(), "Titre non trouvé !"));
+                     ajoutableExpo(common::EXPOS_QUALIFICATIFS(), "Qualificatif non trouvé !"));
+            bindCode(titre, QStringLiteral("TITRE"), ajoutableExpo(common::EXPOS_TITRES(), "Titre non trouvé !"));
         }
         fResultat->addRow(QStringLiteral("Qualificatif :"), qualificatif);
         fResultat->addRow(QStringLiteral("Titre obtenu :"), titre);
@@ -252,7 +253,7 @@ public:
         auto *boutons = new QHBoxLayout;
         auto *ok = new QPushButton(QStringLiteral("OK"), this);
         auto *annuler = new QPushButton(QStringLiteral("Annuler"), this);
-        auto *aide = new QPushButton(QStringLiteral("Aide"), this);
+        QPushButton *aide = common::boutonAide(this);
         boutons->addStretch();
         boutons->addWidget(ok);
         boutons->addWidget(annuler);
@@ -290,7 +291,8 @@ private:
                                     QStringLiteral("Libellé")};
         classes.refuseSilently = true;
         classes.refused = [this](const QString &) {
-            services().message(11, QStringLiteral("Expos_Classes"), QStringLiteral("EXP:Classe"));
+            // The field, then the table, as the message reads them.
+            services().message(11, QStringLiteral("EXP:Classe"), QStringLiteral("Expos_Classes"));
         };
         bindCode(classe, QStringLiteral("CLASSE"), classes);
         f->addRow(QStringLiteral("Classe :"), classe);
@@ -331,7 +333,7 @@ private:
     {
         auto *resultats = new QLineEdit(page);
         resultats->setObjectName(QStringLiteral("RESULTATS"));
-        bindText(resultats, QStringLiteral("RESULTATS"));
+        bindText(resultats, QStringLiteral("RESULTATS"), rt::form::Typing::CapsLock);
         auto *rang = new QHBoxLayout;
         rang->addWidget(resultats);
         rang->addWidget(new QLabel(QStringLiteral("(nb. de points, etc. )"), page));
@@ -399,6 +401,14 @@ private:
         c.table = &table;
         c.caption = QString::fromUtf8(caption);
         c.matchLength = longueur;
+        return c;
+    }
+    // The show's qualifier and title are asked for under the exclamation
+    // mark, the trial's codes under the question mark.
+    static rt::form::CodeTable ajoutableExpo(const rt::db::TableDecl &table, const char *caption)
+    {
+        rt::form::CodeTable c = ajoutable(table, caption);
+        c.icon = rt::msg::Icon::Exclamation;
         return c;
     }
     static QComboBox *combo(QWidget *parent, const char *name)

@@ -68,6 +68,8 @@ rt::Task<> Liste_Reproducteurs_Tiers(rt::Context &ctx)
         ListeLiaisons window(ctx);
         common::INIRESTOREWINDOW(QStringLiteral("Liste_Reproducteurs_Tiers"), common::kKennelIni, &window);
         co_await ctx.run(window);
+        // The forms called meanwhile answered in the same globals.
+        ctx.GLOBALRESPONSE = window.closedWithFermer() ? rt::response::Completed : rt::response::Cancelled;
     }
 }
 ZK_PROCEDURE(Liste_Reproducteurs_Tiers);
@@ -156,6 +158,7 @@ ListeLiaisons::ListeLiaisons(rt::Context &ctx) : ctx_(ctx)
     change_ = button(QStringLiteral("Modifier"), QStringLiteral("Edit.gif"), u("Modifier l'enregistrement"), this);
     delete_ = button(QStringLiteral("Supprimer"), QStringLiteral("Delete.gif"), u("Supprimer l'enregistrement"), this);
     close_ = button(QStringLiteral("Fermer"), QStringLiteral("door_out.jpg"), QString(), this);
+    close_->setObjectName(QStringLiteral("FERMER"));
     for (QPushButton *b : {insert_, change_, delete_, close_})
         buttons->addWidget(b);
     main->addLayout(buttons);
@@ -178,7 +181,11 @@ ListeLiaisons::ListeLiaisons(rt::Context &ctx) : ctx_(ctx)
             if (!busy_)
                 ctx_.spawn(callForm(request));
         });
-    connect(close_, &QPushButton::clicked, this, [this] { close(); });
+    connect(close_, &QPushButton::clicked, this, [this] {
+        closedWithFermer_ = true;
+        if (!close())
+            closedWithFermer_ = false;
+    });
     setParts({.browser = links_.get(), .list = list_, .fromLastPage = false});
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
     rt::win::fitToContents(this, 620);

@@ -38,6 +38,8 @@ public:
     QPushButton *insertButton() const { return insert_; }
     QPushButton *changeButton() const { return change_; }
     QPushButton *deleteButton() const { return delete_; }
+    // Closed with "Fermer" (the list answers completed), not its close box.
+    bool closedWithFermer() const { return closedWithFermer_; }
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -56,6 +58,7 @@ private:
     QPushButton *insert_ = nullptr, *change_ = nullptr, *delete_ = nullptr, *close_ = nullptr;
     int browsedTab_ = -1;
     bool busy_ = false;
+    bool closedWithFermer_ = false;
 };
 
 } // namespace kennel

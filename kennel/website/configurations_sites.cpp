@@ -398,10 +398,16 @@ rt::Task<> ConfigurationsSites(rt::Context &ctx)
     rt::db::TableSet &tables = ctx.local<rt::db::TableSet>();
     common::OpenTables ouvertes(tables, {&common::PROPRIETAIRES()}, std::nullopt);
     rt::db::Table &proprietaires = tables[common::PROPRIETAIRES()];
-    // index.html exists beside the programs, empty when it was missing.
-    if (const QString index = rt::paths::resolve(QStringLiteral("index.html")); !QFileInfo::exists(index)) {
-        QFile f(index);
-        f.open(QIODevice::WriteOnly);
+    // index.html exists beside the programs, and the site's configuration
+    // script in the template's admin folder, each empty when it was missing.
+    // The template's folders are not made here: a missing template is
+    // copied whole by the site's menu.
+    for (const char *fichier : {"index.html", "Maquette_SiteWeb/admin/config.inc.php"}) {
+        const QString chemin = rt::paths::resolve(QString::fromLatin1(fichier));
+        if (!QFileInfo::exists(chemin) && QFileInfo(chemin).absoluteDir().exists()) {
+            QFile f(chemin);
+            f.open(QIODevice::WriteOnly);
+        }
     }
     common::EnregistrementParametres parametres(proprietaires);
     if (parametres.lire() != rt::db::kOk) {

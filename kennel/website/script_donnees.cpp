@@ -286,6 +286,9 @@ struct Maillon {
     int parTick;
     // Writes the lines of the record read; false when a write failed.
     std::function<bool(Table &)> prendre;
+    // The name a read error gives (none: the table's): the show link is
+    // known to the users by its classes.
+    QString nomLecture{};
 };
 
 enum class Fin { Terminee, Annulee, Lecture, Ecriture };
@@ -325,7 +328,7 @@ rt::Task<Fin> lancer(rt::Context &ctx, const Maillon &m)
                      [&w, nom = m.nom] { common::INISAVEWINDOW(nom, common::kKennelIni, &w); });
     const rt::ProgressWindow::Outcome issue = co_await w.runIn(ctx);
     if (lecture) {
-        common::STANDARDWARNING(35, table.decl().messageName());
+        common::STANDARDWARNING(35, m.nomLecture.isEmpty() ? table.decl().messageName() : m.nomLecture);
         co_return Fin::Lecture;
     }
     if (ecriture)
@@ -427,7 +430,8 @@ rt::Task<IssueChaine> MakeSqlReproducteurs(rt::Context &ctx, std::int32_t aujour
                                      ? cls.text(QStringLiteral("ABV"))
                                      : QString();
              return ecrireLigne("elev_expos", valeursExpo(exp.record(), abv));
-         }},
+         },
+         QStringLiteral("Expos_Classes")},
         {QStringLiteral("MakeSqlTravail"), &common::TRAVAILCONCOURS(), QStringLiteral("KEY_DATE"), 25,
          [&](Table &tcn) { return ecrireLigne("elev_travail", valeursTravail(tcn.record())); }},
     };

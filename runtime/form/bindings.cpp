@@ -80,15 +80,16 @@ protected:
             return before.isEmpty() || before.back().isSpace() || before.back() == QLatin1Char('-') ||
                    before.back() == QLatin1Char('\'');
         }();
-        if ((typing_ == Typing::Capitals || (typing_ == Typing::Words && wordStart)) && c.isLower()) {
+        static const QString row = QString::fromUtf8("&é\"'(-è_çà");
+        const bool capitals = typing_ == Typing::Capitals || typing_ == Typing::CapsLock ||
+                              (typing_ == Typing::Words && wordStart);
+        const bool digits = typing_ == Typing::Digits || typing_ == Typing::CapsLock;
+        if (digits && row.contains(c)) {
+            replaced = QString::number((row.indexOf(c) + 1) % 10);
+        } else if (capitals && c.isLower()) {
             // Only to a capital that can be stored (not µ to a Greek Mu).
             if (const QChar upper = c.toUpper(); upper != c && rt::cp1252::toByte(upper))
                 replaced = upper;
-        } else if (typing_ == Typing::Digits) {
-            static const QString row = QString::fromUtf8("&é\"'(-è_çà");
-            const qsizetype at = row.indexOf(c);
-            if (at >= 0)
-                replaced = QString::number((at + 1) % 10);
         }
         if (replaced.isEmpty())
             return false;
@@ -845,7 +846,7 @@ QStringList codeListEntries(QStringList labels, bool listedOnce)
     return labels;
 }
 
-int findCodeEntry(const QStringList &entries, const QString &value, int matchLength)
+int findCodeEntry(const QStringList &entries, const QString &value, int matchLength, bool exactCase)
 {
     // Without regard to case, as the code table's unique key compares: a
     // value typed in other letters is the row already there.
@@ -853,19 +854,23 @@ int findCodeEntry(const QStringList &entries, const QString &value, int matchLen
         return matchLength > 0 ? db::trimRight(s.left(matchLength)) : db::trimRight(s);
     };
     const QString wanted = cut(value);
-    for (int i = 0; i < entries.size(); ++i)
-        if (rt::cp1252::compareNoCase(cut(entries[i]), wanted) == 0)
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString entry = cut(entries[i]);
+        if (exactCase ? entry == wanted : rt::cp1252::compareNoCase(entry, wanted) == 0)
             return i;
+    }
     return -1;
 }
 
 int CodeBinding::find(const QString &value) const
 {
     if (code_.valueLength <= 0)
-        return findCodeEntry(entries_, value, code_.matchLength);
-    for (int i = 0; i < entries_.size(); ++i)
-        if (rt::cp1252::compareNoCase(valueOf(entries_[i]), value) == 0)
+        return findCodeEntry(entries_, value, code_.matchLength, code_.exactCase);
+    for (int i = 0; i < entries_.size(); ++i) {
+        const QString entry = valueOf(entries_[i]);
+        if (code_.exactCase ? entry == value : rt::cp1252::compareNoCase(entry, value) == 0)
             return i;
+    }
     return -1;
 }
 
@@ -906,6 +911,8 @@ bool CodeBinding::accept(bool inPass)
     }
     if (value.isEmpty() && code_.typedFromList && !entries_.isEmpty())
         return refuse(QStringLiteral("choisir une valeur de la liste."));
+    if (value.isEmpty() && code_.blankLookedUp && entries_.isEmpty() && !code_.offerAdd)
+        return true; // an empty list that adds nothing: there is nothing to choose from
     if (code_.refuseSilently) {
         dirty_ = true;
         if (code_.refused)
@@ -913,7 +920,7 @@ bool CodeBinding::accept(bool inPass)
         focusBack();
         return false;
     }
-    if (value.isEmpty())
+    if (value.isEmpty() && !code_.blankLookedUp)
         return true; // nothing chosen: nothing to look up or add
     if (code_.choiceOnly) {
         dirty_ = false; // a value the list lacks stays, nothing highlighted
@@ -926,7 +933,7 @@ bool CodeBinding::accept(bool inPass)
     }
     if (!code_.offerAdd)
         return refuse(QStringLiteral("« %1 » n'est pas dans la liste.").arg(value));
-    const int answer = rt::msg::show(code_.caption, code_.question, rt::msg::Icon::Question,
+    const int answer = rt::msg::show(code_.caption, code_.question, code_.icon,
                                      rt::msg::Yes | rt::msg::No, rt::msg::Yes);
     if (answer != rt::msg::Yes) {
         dirty_ = true; // the user said no: the typing stays, to be mended

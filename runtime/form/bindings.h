@@ -14,6 +14,7 @@
 // goes back to the control (its tab shown); an OK under way stops there.
 //
 // Made by the form (UpdateForm::bindText, bindCode, …); the form owns them.
+#include "runtime/msgbox.h"
 #include "runtime/storage/record.h"
 #include "runtime/task.h"
 
@@ -50,6 +51,7 @@ enum class Typing {
     Digits,   // numbers and dates: the unshifted top row of a French
               // keyboard (&é"'(-è_çà) gives the digits 1234567890
     Words,    // names: the first letter of each word comes out in capitals
+    CapsLock, // as under Caps Lock: letters in capitals, the top row digits
 };
 
 class Binding {
@@ -270,7 +272,8 @@ private:
 // it: Yes adds the row, refills and accepts again; No sends the focus back.
 // A list that offers no adding refuses the value with a message.
 // The value is looked up without regard to case, as the code table's
-// unique key compares: the list's own spelling is then taken.
+// unique key compares (unless the form compares letter for letter): the
+// list's own spelling is then taken.
 struct CodeTable {
     const db::TableDecl *table = nullptr;
     QString labelField = QStringLiteral("LIBELLE");
@@ -304,15 +307,26 @@ struct CodeTable {
     // A value matches an entry on their first `matchLength` characters (0:
     // whole); the field then takes the entry.
     int matchLength = 0;
+    // The question's icon: some forms ask under the exclamation mark.
+    rt::msg::Icon icon = rt::msg::Icon::Question;
+    // Looked up letter for letter, case included: a value in other letters
+    // is not in the list (the table's key, which ignores case, then refuses
+    // to add it).
+    bool exactCase = false;
+    // A blank value is looked up like any other: it passes when the table
+    // holds a blank label, else it is asked for or refused as any value not
+    // listed (a list refusing without adding lets it pass while empty: there
+    // is nothing to choose).
+    bool blankLookedUp = false;
 };
 
 // The entries of a code list from the labels read: sorted without regard to
 // case, repeated labels kept or listed once.
 QStringList codeListEntries(QStringList labels, bool listedOnce);
 // The entry a value matches, as the code table's key compares (without
-// regard to case, trailing blanks ignored), on their first `matchLength`
-// characters (0: whole): its index, or -1.
-int findCodeEntry(const QStringList &entries, const QString &value, int matchLength = 0);
+// regard to case unless `exactCase`, trailing blanks ignored), on their
+// first `matchLength` characters (0: whole): its index, or -1.
+int findCodeEntry(const QStringList &entries, const QString &value, int matchLength = 0, bool exactCase = false);
 
 class CodeBinding : public Binding {
 public:

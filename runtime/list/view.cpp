@@ -31,17 +31,25 @@ int View::join(Table &joined, const QString &localField, const QString &joinedFi
 
 FieldRef View::firstFound(const std::vector<FieldRef> &values) const
 {
-    auto lookup = std::make_shared<Lookup>();
-    FieldRef f;
+    std::vector<Lookup::Choice> choices;
     for (const FieldRef &v : values) {
         if (v.table < 1 || v.table > int(joins_.size()))
             throw std::invalid_argument("firstFound: not a joined table's field");
         const Join &j = joins_[size_t(v.table - 1)];
         const auto &decl = tables_[size_t(v.table)]->decl();
         const bool text = decl.fields()[size_t(decl.fieldOfSlot(j.joinedSlot))].type.isText();
-        lookup->choices.push_back({v, FieldRef{v.table, j.joinedSlot, text, nullptr}});
-        f.text = f.text || v.text;
+        choices.push_back({v, FieldRef{v.table, j.joinedSlot, text, nullptr}});
     }
+    return firstFound(std::move(choices));
+}
+
+FieldRef View::firstFound(std::vector<Lookup::Choice> choices)
+{
+    FieldRef f;
+    for (const Lookup::Choice &c : choices)
+        f.text = f.text || c.value.text;
+    auto lookup = std::make_shared<Lookup>();
+    lookup->choices = std::move(choices);
     f.lookup = std::move(lookup);
     return f;
 }

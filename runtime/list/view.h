@@ -53,6 +53,9 @@ public:
     // joined tables) whose table found its row (the dog's name in the
     // breeding stock or among the puppies); an order may use it.
     FieldRef firstFound(const std::vector<FieldRef> &values) const;
+    // The same for columns described before their view exists: each value
+    // with the field that tells its table found its row (the joined key).
+    static FieldRef firstFound(std::vector<Lookup::Choice> choices);
 
     // The order: a key of table 0, or one field (of any table of the view).
     void setOrderKey(int key);

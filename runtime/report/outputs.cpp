@@ -401,18 +401,33 @@ static QString mm(double v)
 
 QString writeHtml(const Document &doc, const QString &fileName)
 {
+    // The page in one file; its style sheet in the sub-folder "<name>_Files",
+    // its pictures in "<name>_Images", beside it. Each page heads with the
+    // navigation: First, Prior, Next, Last and a page chooser.
     const QFileInfo fi(fileName);
-    const QString imagesName = fi.completeBaseName() + QStringLiteral("_Images");
+    const QString base = fi.completeBaseName();
+    const QString filesName = base + QStringLiteral("_Files");
+    const QString imagesName = base + QStringLiteral("_Images");
     const QSizeF paper = doc.layout.paperMm();
+    const QString styleName = QStringLiteral("%1/%2.css").arg(filesName, base);
+    const QString style =
+        QStringLiteral("body{background:#ccc;margin:0;font-family:Arial,'Liberation Sans',sans-serif}\n"
+                       ".nav{margin:4mm auto;width:%1;font-size:10pt}\n"
+                       ".page{position:relative;background:#fff;margin:0 auto 6mm auto;width:%1;height:%2;overflow:hidden}\n"
+                       ".page>*{position:absolute;box-sizing:border-box;margin:0}\n")
+            .arg(mm(paper.width()), mm(paper.height()));
+    QDir(fi.absolutePath()).mkpath(filesName);
+    if (QString error = writeFile(fi.absolutePath() + QLatin1Char('/') + styleName, style.toUtf8()); !error.isEmpty())
+        return error;
     QString h;
     h += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
-                        "<style>body{background:#ccc;margin:0;font-family:Arial,'Liberation Sans',sans-serif}"
-                        ".nav{margin:4mm auto;width:%2;font-size:10pt}"
-                        ".page{position:relative;background:#fff;margin:0 auto 6mm auto;width:%2;height:%3;overflow:hidden}"
-                        ".page>*{position:absolute;box-sizing:border-box;margin:0}</style></head><body>\n")
-             .arg(fi.completeBaseName().toHtmlEscaped(), mm(paper.width()), mm(paper.height()));
+                        "<link rel=\"stylesheet\" href=\"%2\"></head><body>\n")
+             .arg(base.toHtmlEscaped(), styleName.toHtmlEscaped());
     int pictureNo = 0;
     const int n = doc.pageCount();
+    QString choices;
+    for (const Page &page : doc.pages)
+        choices += QStringLiteral("<option value=\"#Page_%1\">Page_%1</option>").arg(page.number);
     for (const Page &page : doc.pages) {
         const int no = page.number;
         auto link = [&](const char *label, int target) {
@@ -420,6 +435,10 @@ QString writeHtml(const Document &doc, const QString &fileName)
         };
         h += QStringLiteral("<div class=\"nav\" id=\"Page_%1\">").arg(no) + link("First", 1)
             + link("Prior", std::max(1, no - 1)) + link("Next", std::min(n, no + 1)) + link("Last", n)
+            + QStringLiteral("<label>Select Page <select>%1</select></label> "
+                             "<button type=\"button\" onclick=\"location.hash=this.previousElementSibling"
+                             ".querySelector('select').value\">Load Page</button>")
+                  .arg(choices)
             + QStringLiteral("</div>\n<div class=\"page\">\n");
         for (const PlacedItem &p : page.items) {
             const Item &it = p.item;

@@ -2,15 +2,20 @@
 // animal each shows, the count, the choice.
 #include "kennel/health/affiche_medoc_prescription.h"
 
+#include "common/frame/frame_services.h"
 #include "common/tables/declarations.h"
 #include "runtime/list/picker.h"
 #include "tests/kennel/health/health_fixture.h"
 #include "runtime/picture.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/opened_urls.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <algorithm>
 
 using rt::list::Picker;
 
@@ -95,6 +100,61 @@ TEST_F(MedicinePrescriptions, TheAnimalsSixColumnsStandUnderTheHeadingChien)
     for (const rt::list::ListColumn &c : p->list()->columns())
         groups << c.group;
     EXPECT_EQ(groups, (QStringList{"", "", "", "", "Chien", "Chien", "Chien", "Chien", "Chien", "Chien", ""}));
+    p->cancelButton()->click();
+    ASSERT_TRUE(finished());
+}
+
+TEST_F(MedicinePrescriptions, TheAnimalsColumnsOrderByTheValuesShownAndHelpOpensTheDocumentation)
+{
+    data.animal({.id = 1, .nom = "Bravo", .sexe = "M", .race = "Beagle"});
+    data.animal({.id = 2, .nom = "Delta", .sexe = "F", .race = "Akita"});
+    data.puppy({.id = 1, .nom = "Alpha", .sexe = "F", .more = {{"RACE", "Caniche"}}});
+    data.puppy({.id = 2, .nom = "Charlie", .sexe = "M", .more = {{"RACE", "Dogue"}}});
+    data.care({.id = 1, .chien = 1, .date = 80000, .pathologie = "Otite"});
+    int soin = 0;
+    for (auto [chien, origine] : {std::pair{1, "R"}, std::pair{1, "C"}, std::pair{2, "R"}, std::pair{2, "C"}})
+        data.row(common::MEDOCPRECRIPTION(), {{"NOM", "Aspirine"}, {"IDSOIN", ++soin}, {"IDCHIEN", chien},
+                                               {"FICHIERORIGINE", origine}});
+    testsupport::OpenedUrls opened;
+    Picker *p = open(QStringLiteral("Aspirine"));
+    ASSERT_TRUE(p);
+    QHeaderView *header = p->list()->view()->horizontalHeader();
+    QAbstractItemModel *m = p->list()->view()->model();
+    const auto column = [m](int c) {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, c).data().toString();
+        return out;
+    };
+    const auto doubleClick = [header](int c) {
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                           QPoint(header->sectionViewportPosition(c) + 4, header->height() - 4));
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        int column;
+        QStringList ascending;
+    } cases[] = {
+        {6, {"Alpha", "Bravo", "Charlie", "Delta"}},
+        {8, {"Akita", "Beagle", "Caniche", "Dogue"}},
+        {9, {"F", "F", "M", "M"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        doubleClick(c.column);
+        EXPECT_EQ(column(c.column), c.ascending);
+        doubleClick(c.column);
+        QStringList descending = c.ascending;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(column(c.column), descending);
+        doubleClick(c.column);
+    }
+    auto *aide = p->findChild<QPushButton *>(QStringLiteral("HELP"));
+    ASSERT_NE(aide, nullptr);
+    EXPECT_EQ(aide->text(), "&Help");
+    EXPECT_EQ(aide->toolTip(), "See Help Window");
+    aide->click();
+    EXPECT_EQ(opened.urls, std::vector<QUrl>{QUrl(common::adresseDocumentation())});
     p->cancelButton()->click();
     ASSERT_TRUE(finished());
 }

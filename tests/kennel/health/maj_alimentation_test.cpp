@@ -12,6 +12,7 @@
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/kennel/health/health_fixture.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/opened_urls.h"
@@ -92,6 +93,8 @@ TEST_F(Feeding, TheFirstPlanIsNumberOneAndBelongsToTheAnimalHandedIn)
     EXPECT_EQ(type->currentText(), "");
     EXPECT_EQ(type->count(), 9);
     type->setCurrentIndex(1);
+    testsupport::MessageAnswers boxes;
+    boxes.answer(Button::Yes, "Voulez-vous l'ajouter?"); // the blank brand
     f->okButton()->click();
     ASSERT_TRUE(finished());
     EXPECT_EQ(call_->response, rt::response::Completed);
@@ -137,6 +140,8 @@ TEST_F(Feeding, OpeningDatesThePlanWithoutAChangeAndTheObservationsAloneAreWritt
     auto *type = formtest::control<QComboBox>(f, "TYPEALIMENTATION");
     EXPECT_EQ(type->currentText(), "Pâtée maison");
     EXPECT_EQ(type->count(), 10);
+    testsupport::MessageAnswers boxes;
+    boxes.answer(Button::Yes, "Voulez-vous l'ajouter?"); // the blank brand
     f->okButton()->click();
     ASSERT_TRUE(finished());
     EXPECT_EQ(call_->response, rt::response::Completed);
@@ -187,6 +192,7 @@ TEST_F(Feeding, TheBrandIsFoundAsTheKeyComparesAndANewOneIsKeptUnderTwentyCharac
 
 TEST_F(Feeding, ARationBeyondItsFieldIsRefusedAndNothingIsWritten)
 {
+    data.codes(common::ALIM_MARQUE(), {""}); // the plan's blank brand is listed
     rt::form::UpdateForm *f = insert();
     ASSERT_TRUE(f);
     ASSERT_TRUE(formtest::typeInto(f, "RATIONPRECONISEE", "40000"));
@@ -245,4 +251,31 @@ TEST_F(Feeding, AideOpensTheDocumentationAndAnnulerAfterTypingClosesWithoutAQues
     ASSERT_TRUE(finished());
     EXPECT_EQ(call_->response, rt::response::Cancelled);
     EXPECT_TRUE(plans().empty());
+}
+
+TEST_F(Feeding, AnEmptyBrandIsAskedForUntilTheBrandsHoldABlankOne)
+{
+    rt::form::UpdateForm *f = insert();
+    ASSERT_TRUE(f);
+    testsupport::MessageAnswers boxes;
+    boxes.answer(Button::No, "Voulez-vous l'ajouter?");
+    f->okButton()->click();
+    formtest::settle();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Marque non trouvée!");
+    EXPECT_FALSE(call_->done);
+    EXPECT_TRUE(formtest::control<QComboBox>(f, "MARQUEALIMENT")->lineEdit()->hasFocus());
+    EXPECT_TRUE(plans().empty());
+    boxes.answer(Button::Yes, "Voulez-vous l'ajouter?");
+    f->okButton()->click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(call_->response, rt::response::Completed);
+    ASSERT_EQ(plans().size(), 1u);
+    EXPECT_EQ(testsupport::texts(common::ALIM_MARQUE(), "LIBELLE"), QStringList{""});
+    // The blank brand now listed: the next plan asks nothing.
+    f = insert();
+    ASSERT_TRUE(f);
+    f->okButton()->click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(plans().size(), 2u);
 }

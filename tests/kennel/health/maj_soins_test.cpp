@@ -556,3 +556,36 @@ TEST_F(CareForm, ForAGivenAnimalAnotherCareTypeBlanksTheVaccineCodeWhenAccepted)
     f->cancel();
     finish(*call);
 }
+
+TEST_F(CareForm, AnUnlistedCareTypeOrCarerIsAskedForUnderTheExclamationIcon)
+{
+    struct Case {
+        const char *type, *carer;
+        const char *field, *caption; // the one asked for
+    };
+    const Case cases[] = {
+        {"Antiparasitaire", "Dr Martin", "TYPESOIN", "Type de soin non trouvé!"},
+        {"Vermifuge", "Dr Durand", "SOIGNANT", "Soigneur non trouvé!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        auto call = openGiven(7, "R");
+        auto *f = form(*call);
+        ASSERT_NE(f, nullptr);
+        type(f, "PATHOLOGIE", QStringLiteral("Rappel annuel"));
+        type(f, "TYPESOIN", QString::fromUtf8(c.type));
+        type(f, "SOIGNANT", QString::fromUtf8(c.carer));
+        answers.answer(NO, "Voulez-vous l'ajouter?");
+        f->ok();
+        formtest::settle();
+        EXPECT_FALSE(call->done);
+        ASSERT_FALSE(answers.shown().empty());
+        EXPECT_EQ(answers.shown().back().caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(answers.shown().back().icon, rt::msg::Icon::Exclamation);
+        EXPECT_TRUE(f->findChild<QComboBox *>(QLatin1String(c.field))->lineEdit()->hasFocus());
+        f->cancel();
+        finish(*call);
+    }
+    EXPECT_EQ(data.table(common::TYPESOINS()).records(), 2);
+    EXPECT_EQ(data.table(common::SOIGNANTS()).records(), 1);
+}

@@ -156,7 +156,14 @@ TEST_F(PedigreeLivret, PdfXmlTextAndHtml)
     EXPECT_TRUE(texte.contains(u("Pédigrée de "))) << texte.left(400).toStdString();
 
     issue = imprimer(Target::Html, "livret.html");
-    EXPECT_TRUE(QString::fromUtf8(lu("livret.html")).contains("Rose du Val"));
+    const QString html = QString::fromUtf8(lu("livret.html"));
+    EXPECT_TRUE(html.contains("Rose du Val"));
+    // The navigation's texts, and the page's files and pictures in their
+    // sub-folders beside it.
+    for (const char *texte : {">First<", ">Last<", ">Next<", ">Prior<", "Select Page", ">Page_1<", ">Load Page<"})
+        EXPECT_TRUE(html.contains(QLatin1String(texte))) << texte;
+    EXPECT_TRUE(html.contains("href=\"livret_Files/livret.css\"")) << html.left(600).toStdString();
+    EXPECT_TRUE(QFile::exists(folder.file("livret_Files/livret.css")));
     EXPECT_EQ(ui.choosers, 0) << "the target is picked in the preview";
 }
 

@@ -208,6 +208,8 @@ TEST_F(PuppyList, ClosedByTheUserItTellsTheSideBar)
 TEST_F(PuppyList, ChangingAPuppyFromTheList)
 {
     litter(3);
+    // The litter's blank affix and coat are listed: the form asks nothing.
+    data.codes(common::AFFIXES(), {""}).codes(common::POILS(), {""});
     data.row(common::LIVREES(), {{"ID", 1}, {"IDCHIEN", 2 + common::DECALAGE_ID_CHIOT}, {"NOM", "P02"}});
     open();
     QTest::keyClick(view(), Qt::Key_Up);

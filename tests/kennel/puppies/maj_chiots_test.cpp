@@ -57,6 +57,13 @@ protected:
         return formtest::start(*contexts, kennel::MAJ_Chiots, requete,
                                [chiot](rt::Context &ctx) { lireChiot(ctx, chiot); });
     }
+    // A puppy's fields with its four codes as listed, so that its OK asks
+    // nothing of them.
+    static testsupport::Fields listes(testsupport::Fields autres = {})
+    {
+        autres.insert(autres.end(), {{"AFFIXE", "du Val"}, {"RACE", "Beagle"}, {"COULEUR", "Tricolore"}, {"POIL", "Ras"}});
+        return autres;
+    }
     kennel::FicheChiot *fiche(const formtest::Call &c) { return formtest::window<kennel::FicheChiot>(*contexts, c); }
     bool fini(const formtest::Call &c) { return testsupport::waitUntil([&] { return c.done; }); }
     rt::db::Record lu(const rt::db::TableDecl &d, const char *key, const char *f, qint64 v)
@@ -142,7 +149,7 @@ TEST_F(MajChiots, TheWeighingsToolsAreWholeAtTheWidthASmallScreenGives)
 // user typed is lost: corrected, it saves with the rest.
 TEST_F(MajChiots, TheBirthTimeIsTypedAndSaved)
 {
-    data.puppy({.id = 14, .nom = "Lune", .sexe = "F", .more = {{"HEURENAISSANCE", rt::timeofday::fromHms(8, 15)}}});
+    data.puppy({.id = 14, .nom = "Lune", .sexe = "F", .more = listes({{"HEURENAISSANCE", rt::timeofday::fromHms(8, 15)}})});
     entree(14, "Lune");
     struct Cas {
         const char *tape;
@@ -211,7 +218,7 @@ TEST_F(MajChiots, TheBirthTimeIsTypedAndSaved)
 
 TEST_F(MajChiots, OkWithoutAChangeWritesTheEntryAlone)
 {
-    data.puppy({.id = 13, .nom = "Sans", .sexe = "M", .more = {{"DATEMODIFICATION", jour(2024, 3, 2)}}});
+    data.puppy({.id = 13, .nom = "Sans", .sexe = "M", .more = listes({{"DATEMODIFICATION", jour(2024, 3, 2)}})});
     entree(13, "Sans");
     auto call = ouvrir(rt::request::Change, 13);
     kennel::FicheChiot *f = fiche(*call);
@@ -248,7 +255,7 @@ TEST_F(MajChiots, AFailedRegisterWriteLeavesThePuppyUnchanged)
 
 TEST_F(MajChiots, APuppyWithoutAnEntryIsSavedAndTheUserTold)
 {
-    data.puppy({.id = 14, .nom = "Seul", .sexe = "M"});
+    data.puppy({.id = 14, .nom = "Seul", .sexe = "M", .more = listes()});
     auto call = ouvrir(rt::request::Change, 14);
     kennel::FicheChiot *f = fiche(*call);
     ASSERT_TRUE(f);
@@ -394,10 +401,11 @@ TEST_F(MajChiots, AnEmptyCodeTableClearsItsFieldAsTheCoatsDoes)
     const struct {
         const rt::db::TableDecl &table;
         const char *field;
-    } cases[] = {{common::POILS(), "POIL"},
-                 {common::AFFIXES(), "AFFIXE"},
-                 {common::COULEURS(), "COULEUR"},
-                 {common::RACES(), "RACE"}};
+        bool asked; // the blank is then asked for, as any value the table lacks: Yes
+    } cases[] = {{common::POILS(), "POIL", true},
+                 {common::AFFIXES(), "AFFIXE", true},
+                 {common::COULEURS(), "COULEUR", false},
+                 {common::RACES(), "RACE", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field);
         rt::db::Table &t = data.table(c.table);
@@ -411,6 +419,8 @@ TEST_F(MajChiots, AnEmptyCodeTableClearsItsFieldAsTheCoatsDoes)
         EXPECT_EQ(control<QComboBox>(f, c.field)->currentText(), "");
         // Cleared in the record: written with the next change.
         remplacer(f, "NOM", QStringLiteral("Rosie ") + QLatin1String(c.field));
+        if (c.asked)
+            answers.answer(rt::msg::Yes, u("Voulez-vous l'ajouter?"));
         f->ok();
         ASSERT_TRUE(fini(*call));
         EXPECT_EQ(chiot().text(QLatin1String(c.field)).trimmed(), "");
@@ -505,4 +515,50 @@ TEST_F(MajChiots, TheCareAndFeedingFormsGetThePuppy)
     }
     f->cancel();
     ASSERT_TRUE(fini(*call));
+}
+
+TEST_F(MajChiots, ACodeIsFoundLetterForLetterAndABlankOnlyWhenTheTableHoldsOne)
+{
+    struct Case {
+        const char *field, *typed;
+        const char *caption; // the question's, answered No; none: refused silently
+        bool saved;
+    };
+    const Case cases[] = {
+        {"AFFIXE", "du val", "Affixe non trouvé", false},
+        {"RACE", "BEAGLE", "Race non trouvée!", false},
+        {"POIL", "", "Texture non trouvée!", false},
+        {"COULEUR", "tricolore", nullptr, false},
+        {"COULEUR", "", nullptr, false},
+        {"AFFIXE", "du Val", nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.typed + "'");
+        testsupport::MessageAnswers boxes;
+        auto call = ouvrir(rt::request::Change);
+        kennel::FicheChiot *f = fiche(*call);
+        ASSERT_TRUE(f);
+        QLineEdit *e = control<QComboBox>(f, c.field)->lineEdit();
+        e->setFocus();
+        e->selectAll();
+        e->del();
+        formtest::typeText(e, u(c.typed));
+        if (c.caption)
+            boxes.answer(rt::msg::No, u("Voulez-vous l'ajouter?"));
+        f->ok();
+        formtest::settle();
+        if (c.caption) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].caption, u(c.caption));
+            EXPECT_EQ(boxes.shown()[0].icon, rt::msg::Icon::Exclamation);
+        }
+        EXPECT_EQ(call->done, c.saved);
+        if (!c.saved) {
+            EXPECT_TRUE(e->hasFocus());
+            f->cancel();
+        }
+        ASSERT_TRUE(fini(*call));
+    }
+    EXPECT_EQ(tables[common::AFFIXES()].records(), 1);
+    EXPECT_EQ(tables[common::POILS()].records(), 1);
 }

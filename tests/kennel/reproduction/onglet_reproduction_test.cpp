@@ -1288,6 +1288,25 @@ TEST_F(Temperatures, TheTenthReadingHidesAjouterShowsTheQuotaAndInsertThenAddsNo
     finish(*call);
 }
 
+TEST_F(Temperatures, TheListsColumnsStandAsTheirTextsSay)
+{
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FenetreTemperatures *w = fenetre(*call, f);
+    ASSERT_NE(w, nullptr);
+    std::vector<std::pair<QString, Qt::Alignment>> colonnes;
+    for (const rt::list::ListColumn &c : w->liste()->list()->columns())
+        colonnes.emplace_back(c.caption, c.align & Qt::AlignHorizontal_Mask);
+    const std::vector<std::pair<QString, Qt::Alignment>> attendues = {
+        {"ID", Qt::AlignHCenter}, {"Chaleurs", Qt::AlignRight}, {u("Relevé le"), Qt::AlignHCenter},
+        {u("°C"), Qt::AlignHCenter}};
+    EXPECT_EQ(colonnes, attendues);
+    w->close();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
 TEST_F(Temperatures, EachSpinArrowStepOnADateOutsideTheWindowShowsTheDateMessage)
 {
     auto call = open(3);

@@ -3,6 +3,7 @@
 // without a message, an unknown class (message 11), a qualifier added on
 // demand, the highest distinction kept to one result of a dog, and a
 // trial's qualifier matched on its first 20 characters.
+#include "common/frame/frame_services.h"
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -16,6 +17,7 @@
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/opened_urls.h"
 #include "tests/support/program_folder.h"
 
 #include <QApplication>
@@ -123,6 +125,8 @@ TEST_F(ShowForm, ACancelledInsertLeavesNothingAndASavedOneKeepsItsId)
     EXPECT_FALSE(call->done);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].text.contains("Expos_Classes")) << boxes.shown()[0].text.toStdString();
+    // The field, then the table it must be in.
+    EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8("La valeur de EXP:Classe doit être dans le fichier Expos_Classes."));
     // A known class, a placing of three digits, a new qualifier added.
     type(control<QComboBox>("CLASSE"), "Ouverte");
     formtest::typeText(control<QLineEdit>("CLASSEMENT"), "123");
@@ -131,6 +135,9 @@ TEST_F(ShowForm, ACancelledInsertLeavesNothingAndASavedOneKeepsItsId)
     form->ok();
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     EXPECT_EQ(call->response, rt::response::Completed);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].caption, QString::fromUtf8("Qualificatif non trouvé !"));
+    EXPECT_EQ(boxes.shown()[1].icon, rt::msg::Icon::Exclamation);
     EXPECT_EQ(results("LIEU"), (QStringList{"1:Paris (75)", "2:Paris (75)"}));
     EXPECT_EQ(results("CLASSEMENT"), (QStringList{"1:", "2:123"}));
     EXPECT_EQ(results("QUALIFICATIF"), (QStringList{"1:", "2:Superbe"}));
@@ -362,4 +369,52 @@ TEST_F(ShowForm, EachVariantGroupsItsControlsAndOrdersThemItsWay)
         form->cancel();
         ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     }
+}
+
+TEST_F(ShowForm, TheFieldsTypedUnderCapsLockTakeCapitalsAndTheTopRowsDigits)
+{
+    struct Case {
+        const char *procedure, *field, *typed, *shown;
+    };
+    const Case cases[] = {
+        {"MAJ_Travail", "RESULTATS", "&é pts exc", "12 PTS EXC"},
+        {"MAJ_Travail", "CLASSEMENT", "\"'", "34"},
+        {"MAJ_Travail", "JUGE", "M. Durand", "M. Durand"},
+        {"MAJ_Expos", "CLASSEMENT", "è_", "78"},
+        {"MAJ_Expos", "JUGE", "m. durand", "m. durand"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.procedure) + " " + c.field);
+        const bool travail = QByteArray(c.procedure) == "MAJ_Travail";
+        auto call = open(rt::request::Insert, 0, QString::fromLatin1(c.procedure),
+                         travail ? common::TRAVAILCONCOURS() : common::EXPOSITIONS());
+        ASSERT_NE(form, nullptr);
+        auto *e = control<QLineEdit>(c.field);
+        ASSERT_NE(e, nullptr);
+        e->clear();
+        formtest::typeText(e, QString::fromUtf8(c.typed));
+        EXPECT_EQ(e->text(), QString::fromUtf8(c.shown));
+        form->cancel();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    }
+}
+
+TEST_F(ShowForm, EveryVariantsAideOpensTheDocumentation)
+{
+    testsupport::OpenedUrls opened;
+    const char *procedures[] = {"MAJ_Expos", "MAJ_Expos2", "MAJ_Travail", "MAJ_Travail2"};
+    for (const char *procedure : procedures) {
+        SCOPED_TRACE(procedure);
+        const bool travail = QByteArray(procedure).startsWith("MAJ_Travail");
+        auto call = open(rt::request::Insert, 0, QString::fromLatin1(procedure),
+                         travail ? common::TRAVAILCONCOURS() : common::EXPOSITIONS());
+        ASSERT_NE(form, nullptr);
+        auto *aide = control<QPushButton>("HELP");
+        ASSERT_NE(aide, nullptr);
+        EXPECT_EQ(aide->text(), "Aide");
+        aide->click();
+        form->cancel();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    }
+    EXPECT_EQ(opened.urls, std::vector<QUrl>(4, QUrl(common::adresseDocumentation())));
 }

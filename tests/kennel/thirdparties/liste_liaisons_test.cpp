@@ -6,6 +6,7 @@
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "runtime/storage/tableset.h"
+#include "tests/common/form/form_driver.h"
 #include "tests/kennel/breeding_folder.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
@@ -13,6 +14,7 @@
 #include "tests/support/wait.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -122,5 +124,27 @@ TEST_F(LinkList, TheHeaderCyclesOnTheDogsLookedUpName)
         click();
         EXPECT_EQ(w->list()->view()->model()->headerData(nom, Qt::Horizontal).toString(), QString::fromUtf8(s.caption));
         EXPECT_TRUE(testsupport::waitUntil([&] { return column(w, nom) == s.names; })) << s.caption;
+    }
+}
+
+TEST_F(LinkList, FermerAnswersCompletedAndTheCloseBoxCancelled)
+{
+    for (const bool fermer : {true, false}) {
+        SCOPED_TRACE(fermer);
+        auto call = formtest::start(
+            contexts, [](rt::Context &c) { return common::callProcedure(c, "Liste_Reproducteurs_Tiers"); },
+            rt::request::None);
+        auto *w = formtest::window<ListeLiaisons>(contexts, *call);
+        ASSERT_TRUE(w);
+        if (fermer) {
+            auto *bouton = w->findChild<QPushButton *>(QStringLiteral("FERMER"));
+            ASSERT_TRUE(bouton);
+            EXPECT_EQ(bouton->text(), "Fermer");
+            bouton->click();
+        } else {
+            w->close();
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+        EXPECT_EQ(call->response, fermer ? rt::response::Completed : rt::response::Cancelled);
     }
 }

@@ -7,6 +7,7 @@
 #include "tests/support/message_answers.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -228,4 +229,25 @@ TEST_F(Reglages, AFailedCopyIsToldWritesNothingAndTheWindowStays)
     EXPECT_EQ(settingText("ZMX:PHOTOACCUEIL"), "");
     f->boutonAnnuler()->click();
     ASSERT_TRUE(fini(contexts));
+}
+
+TEST_F(Reglages, OpeningCreatesAMissingConfigIncEmptyAndLeavesAPresentOneAlone)
+{
+    const QString config = folder.file("Maquette_SiteWeb/admin/config.inc.php");
+    ASSERT_TRUE(QDir().mkpath(folder.file("Maquette_SiteWeb/admin")));
+    for (const QByteArray &avant : {QByteArray(), QByteArray("<?php $a = 1; ?>")}) {
+        if (!avant.isEmpty()) {
+            QFile f(config);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(avant);
+        }
+        rt::Contexts contexts;
+        FenetreConfigurationSites *f = ouvrir(contexts);
+        ASSERT_NE(f, nullptr);
+        QFile lu(config);
+        ASSERT_TRUE(lu.open(QIODevice::ReadOnly)) << avant.toStdString();
+        EXPECT_EQ(lu.readAll(), avant);
+        f->boutonAnnuler()->click();
+        ASSERT_TRUE(fini(contexts));
+    }
 }

@@ -286,3 +286,16 @@ TEST_F(ScriptChaine, AReadErrorIsToldAndKeepsThePreviousScript)
     EXPECT_EQ(answers.shown().at(0).caption, QStringLiteral("Erreur de lecture"));
     EXPECT_EQ(script(), avant);
 }
+
+TEST_F(ScriptChaine, AShowReadErrorNamesTheShowLinkAsExposClasses)
+{
+    testsupport::KennelData data;
+    for (int id = 1; id <= 40; ++id)
+        data.row(common::EXPOSITIONS(), {{"ID", id}, {"IDCHIEN", id}, {"DATE", 80000 + id}});
+    ASSERT_EQ(chaine(kAujourdhui), IssueChaine::Terminee);
+    testsupport::damageTable(folder.file("Fichiers/Expos.tps"), "Expositions.tps");
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("Expos_Classes"));
+    EXPECT_EQ(chaine(kAujourdhui), IssueChaine::Echec);
+    EXPECT_EQ(answers.shown().at(0).caption, QStringLiteral("Erreur de lecture"));
+}
