@@ -2,6 +2,7 @@
 // matings, puppies, third parties and results in proportion), run as the
 // program runs it: six progress windows on the offscreen platform.
 #include "bench/bench_common.h"
+#include "bench/bench_site.h"
 #include "common/opening/checkopen.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -15,11 +16,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-rt::Task<> chaine(rt::Context &ctx, kennel::site::IssueChaine *issue)
-{
-    *issue = co_await kennel::site::MakeSqlReproducteurs(ctx, rt::date::today());
-}
 
 void remplir(int animaux)
 {
@@ -75,12 +71,7 @@ double mesurer(int animaux)
     common::creerDonneesElevage();
     remplir(animaux);
     return bench::medianMicros(3, [] {
-        kennel::site::IssueChaine issue = kennel::site::IssueChaine::Echec;
-        rt::Contexts contexts;
-        contexts.start([&issue](rt::Context &c) { return chaine(c, &issue); }, QStringLiteral("bench"));
-        while (contexts.count() > 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (issue != kennel::site::IssueChaine::Terminee)
+        if (bench::executerChaineSite() != kennel::site::IssueChaine::Terminee)
             std::printf("the chain did not complete\n");
     });
 }

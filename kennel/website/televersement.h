@@ -43,7 +43,7 @@ struct Envoi {
 // or a control character.
 bool dossierDistant(const QString &reglage, QStringList *noms, QString *refus);
 
-// Its path below the remote site folder ("photos/a.jpg").
+// Its path below the remote site folder, such as photos/a.jpg.
 QString cheminDistant(const Envoi &e);
 
 // The server of the settings: `ZMX:FTP_HOTE` ("host" or "host:port"), the
