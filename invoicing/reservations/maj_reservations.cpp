@@ -7,6 +7,7 @@
 #include "common/window_placement.h"
 #include "invoicing/reservations/maj_acomptes.h"
 #include "invoicing/reservations/regles_reservation.h"
+#include "runtime/window.h"
 #include "runtime/date.h"
 #include "runtime/list/embedded_list.h"
 #include "runtime/msgbox.h"
@@ -68,6 +69,10 @@ FicheReservation::FicheReservation(rt::Context &ctx) : UpdateForm(ctx, common::f
 {
     setObjectName(QStringLiteral("MAJ_Reservations"));
     build();
+    // As tall as its contents ask (the wrapped explanation of the price and
+    // the deposits' rows), not the two thirds of the screen a window takes
+    // by itself; the placement makes it smaller on a smaller screen.
+    rt::win::fitToContents(this, sizeHint().height());
 }
 
 void FicheReservation::build()
