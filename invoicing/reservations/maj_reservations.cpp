@@ -7,12 +7,12 @@
 #include "common/window_placement.h"
 #include "invoicing/reservations/maj_acomptes.h"
 #include "invoicing/reservations/regles_reservation.h"
-#include "runtime/window.h"
 #include "runtime/date.h"
 #include "runtime/list/embedded_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
 #include "runtime/storage/tableset.h"
+#include "runtime/window.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
