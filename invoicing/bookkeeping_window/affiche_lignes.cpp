@@ -107,8 +107,9 @@ AfficheLignesComptabilite::AfficheLignesComptabilite(rt::Context &ctx) : ctx_(ct
     setParts({lignes_.get(), list_, insert_, change_, delete_, true});
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});
     // As wide as the entry list's columns, so the entry row laid over them
-    // lies inside the window.
-    rt::win::fitToContents(this, 680);
+    // lies inside the window; as tall as a small screen allows, so the
+    // journals and years above the entries show several rows too.
+    rt::win::fitToContents(this, 740);
 }
 
 AfficheLignesComptabilite::~AfficheLignesComptabilite()

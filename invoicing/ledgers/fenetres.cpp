@@ -11,6 +11,7 @@
 #include "common/tables/compta_conventions.h"
 #include "common/tables/declarations.h"
 #include "runtime/date.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/list/list_widget.h"
 #include "runtime/list/memory_list.h"
 #include "runtime/msgbox.h"
@@ -133,6 +134,7 @@ public:
                             {s("Solde N-1"), s("-9 999 999,99"), droite}});
         liste_->setStepColumn(0);
         liste_->setCountShown(true);
+        rt::list::markMainList(liste_);
         l->addWidget(liste_, 1);
         auto *pied = new QGridLayout;
         const char *titres[] = {"Total débit", "Total crédit", "Solde N", "Solde N-1"};
@@ -297,6 +299,7 @@ public:
         voir_ = new QPushButton(s("&Voir l'écriture"));
         liste_->setSelecting(true);
         liste_->setButtons(nullptr, nullptr, nullptr, voir_);
+        rt::list::markMainList(liste_);
         l->addWidget(liste_, 1);
 
         auto *boutons = new QHBoxLayout;
@@ -452,6 +455,7 @@ public:
                             {s("Débit"), s("9 999 999,99"), droite},
                             {s("Crédit"), s("9 999 999,99"), droite},
                             {s("Lettrage"), s("AAAAA")}});
+        rt::list::markMainList(liste_);
         l->addWidget(liste_, 1);
         somme_ = new QLabel;
         somme_->setObjectName(s("somme"));

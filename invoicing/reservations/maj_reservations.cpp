@@ -13,6 +13,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
 #include "runtime/storage/tableset.h"
+#include "runtime/window.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -69,6 +70,10 @@ FicheReservation::FicheReservation(rt::Context &ctx) : UpdateForm(ctx, common::f
 {
     setObjectName(QStringLiteral("MAJ_Reservations"));
     build();
+    // As tall as its contents ask (the wrapped explanation of the price and
+    // the deposits' rows), not the two thirds of the screen a window takes
+    // by itself; the placement makes it smaller on a smaller screen.
+    rt::win::fitToContents(this, sizeHint().height());
 }
 
 void FicheReservation::build()

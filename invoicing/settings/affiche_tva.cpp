@@ -5,6 +5,7 @@
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/list/memory_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -192,6 +193,7 @@ FenetreTva::FenetreTva(rt::Context &ctx) : ctx_(ctx)
                         {QStringLiteral("Compte"), QStringLiteral("0000000")},
                         {QStringLiteral("Taux"), QStringLiteral("20,00 ; 5,50 %")},
                         {QStringLiteral("Montant"), QStringLiteral("-999 999 999,99"), Qt::AlignRight | Qt::AlignVCenter}});
+    rt::list::markMainList(liste_);
     top->addWidget(liste_, 1);
 
     auto *totaux = new QGridLayout;

@@ -10,6 +10,7 @@
 #include "kennel/pedigree/verifie_photos.h"
 #include "kennel/stock/echantillons.h"
 #include "runtime/icons.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/list/memory_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/progress.h"
@@ -199,6 +200,7 @@ rt::Task<> Descendants(rt::Context &ctx, qint32 reproducteurId)
     liste->setRows(std::move(lignes));
     liste->setStepColumn(0);
     liste->setCountShown(true);
+    rt::list::markMainList(liste);
     fenetre.poser(liste);
     liste->view()->setFocus();
     co_await ctx.run(fenetre);

@@ -357,7 +357,6 @@ void ListeReproducteurs::build()
                             },
                             QStringLiteral("Delacroix"), QStringLiteral("TIE:Nom"), field(ti, "NOM", 1)});
     ownersList_->setColumns(std::move(ownerColumns));
-    ownersList_->setMinimumHeight(90);
     identForm->addRow(new QLabel(QStringLiteral("Propriétaire(s) :"), ident));
     identForm->addRow(ownersList_);
     right->addWidget(ident);

@@ -359,8 +359,11 @@ rt::Task<> UpdateForm::exec()
     // The window.
     opening();
     setWindowTitle(caption(request_));
-    // Wide enough for the window manager to show the whole caption.
-    setMinimumWidth(std::max(minimumWidth(), rt::win::captionWidth(windowTitle())));
+    // Wide enough for the window manager to show the whole caption. Only
+    // the width is set: a minimum height given here would stay the height
+    // the layout had now, and later minimums (a list's rows, once its style
+    // is known) would squeeze the controls instead of growing the window.
+    setMinimumSize(std::max(minimumWidth(), rt::win::captionWidth(windowTitle())), 0);
     if (request_ == rt::request::View && options_.disableOkOnView && ok_)
         ok_->setEnabled(false);
     rt::win::applyCommonBehaviour(this, rt::win::Behaviour{true, true, true});

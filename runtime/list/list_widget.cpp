@@ -1,5 +1,6 @@
 #include "runtime/list/list_widget.h"
 
+#include "runtime/list/list_rows.h"
 #include "runtime/list/memory_list.h"
 #include "runtime/list/menu_text.h"
 #include "runtime/msgbox.h"
@@ -317,6 +318,7 @@ ListWidget::ListWidget(Browser &browser, QWidget *parent) : QWidget(parent), bro
     layout->addWidget(view_, 1);
     layout->addWidget(bar_);
     setFocusProxy(view_);
+    keepRows(view_, this);
     browser_.setPageSize(visibleRows());
 }
 
@@ -360,6 +362,7 @@ void ListWidget::buildSections()
     if (twoLines())
         view_->verticalHeader()->setDefaultSectionSize(
             2 * line + 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, view_) + 1));
+    keepRows(view_, this);
 }
 
 bool ListWidget::twoLines() const

@@ -2,12 +2,14 @@
 
 #include "runtime/context.h"
 #include "runtime/list/browser.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/list/list_widget.h"
 #include "runtime/list/setup_restart.h"
 #include "runtime/list/side_bar_events.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QShowEvent>
 
 namespace rt::list {
@@ -33,6 +35,10 @@ void ListWindow::postedEvent(int number)
 
 bool ListWindow::event(QEvent *e)
 {
+    // Its list is the window's main list, tall enough for its rows before
+    // the window first lays itself out to show.
+    if (e->type() == QEvent::Polish)
+        markMainList(parts_.list);
     if (e->type() == rt::PostedEvent::eventType()) {
         postedEvent(static_cast<rt::PostedEvent *>(e)->number());
         return true;
@@ -42,6 +48,13 @@ bool ListWindow::event(QEvent *e)
 
 void ListWindow::showEvent(QShowEvent *e)
 {
+    // A window that laid itself out before it had its list grows, as it
+    // first shows, to the rows its list is for.
+    if (!opened_ && parts_.list && !isMainList(parts_.list)) {
+        markMainList(parts_.list);
+        if (layout())
+            layout()->activate();
+    }
     QWidget::showEvent(e);
     if (opened_)
         return;

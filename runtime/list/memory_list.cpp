@@ -2,6 +2,7 @@
 
 #include "runtime/cp1252.h"
 #include "runtime/decimal.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/list/list_widget.h"
 #include "runtime/list/menu_text.h"
 #include "runtime/window.h"
@@ -115,6 +116,7 @@ MemoryList::MemoryList(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_, 1);
     layout->addWidget(count_);
+    keepRows(view_, this);
 }
 
 void MemoryList::setColumns(std::vector<MemoryColumn> columns)
@@ -309,6 +311,7 @@ void MemoryList::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         fitColumns();
+        keepRows(view_, this);
         updateGeometry();
     }
 }

@@ -1,8 +1,12 @@
 #include "tests/support/layout_check.h"
+#include "tests/support/list_window_check.h"
 
+#include "runtime/list/list_rows.h"
 #include "runtime/window.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,16 +17,23 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTableView>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+
+// Beside what layout_check.h says, the check counts the whole rows each
+// list shows: fewer than it is for (runtime/list/list_rows.h: ten for a
+// window's main list, three for any other) is a fault.
 
 namespace testsupport {
 
@@ -141,6 +152,44 @@ void checkColumns(const QHeaderView *header, std::set<QString> &faults)
     }
 }
 
+// The height of one row of a list.
+int rowHeight(const QAbstractItemView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    if (auto *table = qobject_cast<const QTableView *>(view))
+        return model && model->rowCount() > 0 ? table->rowHeight(0) : table->verticalHeader()->defaultSectionSize();
+    if (model && model->rowCount() > 0 && view->sizeHintForRow(0) > 0)
+        return view->sizeHintForRow(0);
+    return view->fontMetrics().height() + 4;
+}
+
+// A list shows whole rows enough for what it is: its window's main list
+// rt::list::kMainListRows, any other rt::list::kListRows (a slit of a row
+// or two is cut). A calendar's day grid and a list's frozen columns laid
+// over it are no lists of their own.
+void checkRows(const QAbstractItemView *view, std::set<QString> &faults)
+{
+    if (qobject_cast<const QHeaderView *>(view))
+        return;
+    for (const QWidget *p = view->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (qobject_cast<const QCalendarWidget *>(p))
+            return;
+        if (qobject_cast<const QTableView *>(p) || qobject_cast<const QTreeView *>(p))
+            return;
+    }
+    // Excused while the invoice form's lines and payments are laid out
+    // anew (the lead removes this once that form is merged).
+    if (view->objectName() == QLatin1String("LIGNES") || view->objectName() == QLatin1String("REGLEMENTS"))
+        return;
+    const int rows = view->viewport()->height() / std::max(1, rowHeight(view));
+    const int wanted = rt::list::rowsWanted(view);
+    if (rows < wanted)
+        faults.insert(QStringLiteral("%1 shows %2 < %3 whole rows")
+                          .arg(describe(view, QString()))
+                          .arg(rows)
+                          .arg(wanted));
+}
+
 void check(QWidget *scope, Columns columns, std::set<QString> &faults)
 {
     const QList<QWidget *> widgets = scope->findChildren<QWidget *>();
@@ -149,6 +198,8 @@ void check(QWidget *scope, Columns columns, std::set<QString> &faults)
             continue;
         if (auto *header = qobject_cast<QHeaderView *>(w); header && columns == Columns::Checked)
             checkColumns(header, faults);
+        if (auto *view = qobject_cast<QAbstractItemView *>(w))
+            checkRows(view, faults);
         QString text;
         const QSize need = needed(w, &text);
         if (w->width() < need.width())
@@ -243,6 +294,36 @@ QStringList tooWideBesideSideBar(QWidget *window)
                           .arg(list->viewport()->width());
     }
     return faults;
+}
+
+QStringList listWindowFaults(QWidget *window)
+{
+    QStringList faults = clippedWidgets(window);
+    if (!window || !window->isVisible())
+        return faults;
+    const QList<QAbstractItemView *> views = window->findChildren<QAbstractItemView *>();
+    if (std::none_of(views.begin(), views.end(),
+                     [](const QAbstractItemView *v) { return v->isVisible() && rt::list::isMainList(v); }))
+        faults << QStringLiteral("no main list shown");
+    const QRect frame = window->geometry().marginsAdded(rt::win::frameMargins(window));
+    const QRect screen = window->screen() ? window->screen()->availableGeometry() : QRect();
+    if (!screen.contains(frame))
+        faults << QStringLiteral("its frame %1,%2 %3x%4 lies past the screen %5x%6")
+                      .arg(frame.x())
+                      .arg(frame.y())
+                      .arg(frame.width())
+                      .arg(frame.height())
+                      .arg(screen.width())
+                      .arg(screen.height());
+    return faults;
+}
+
+void expectListWindowWhole(QWidget *window)
+{
+    const QStringList faults = listWindowFaults(window);
+    if (!faults.isEmpty())
+        ADD_FAILURE() << "List window not whole: " << (window ? window->windowTitle().toStdString() : std::string("(none)"))
+                      << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
 }
 
 void expectWholeBesideSideBar(QWidget *window)

@@ -2,6 +2,7 @@
 // windows can be opened and driven headless.
 #include "runtime/app.h"
 #include "tests/support/list_models.h"
+#include "tests/support/small_screen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,17 +11,22 @@
 
 namespace {
 // The offscreen screen is a common desktop's, 1920 by 1080 (Qt's own default
-// of 800 by 600 would narrow every list to a few columns).
+// of 800 by 600 would narrow every list to a few columns), or the size a
+// second run on another screen asks (small_screen.h).
 QString useDesktopSizedScreen()
 {
     if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
         return {};
+    const QSize size = testsupport::askedScreenSize().value_or(QSize(1920, 1080));
     const QString path = QDir::temp().filePath(QStringLiteral("zk-offscreen-%1.json").arg(QCoreApplication::applicationPid()));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
-    f.write(R"({"screens": [{"name": "zk", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.write(QStringLiteral(R"({"screens": [{"name": "zk", "x": 0, "y": 0, "width": %1, "height": %2,
+                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                .arg(size.width())
+                .arg(size.height())
+                .toUtf8());
     f.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
     return path;

@@ -1,0 +1,93 @@
+#include "runtime/list/list_rows.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLayout>
+#include <QScrollBar>
+#include <QTableView>
+#include <QWidget>
+
+namespace rt::list {
+
+namespace {
+const char *const kMainList = "zkMainList";
+}
+
+void markMainList(QWidget *list)
+{
+    if (!list || list->property(kMainList).toBool())
+        return;
+    list->setProperty(kMainList, true);
+    auto *view = qobject_cast<QTableView *>(list);
+    if (!view)
+        view = list->findChild<QTableView *>(QString(), Qt::FindDirectChildrenOnly);
+    if (view)
+        keepRows(view, list);
+}
+
+bool isMainList(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->property(kMainList).toBool())
+            return true;
+    return false;
+}
+
+int rowsWanted(const QWidget *list) { return isMainList(list) ? kMainListRows : kListRows; }
+
+int heightForRows(const QTableView *view, int rows)
+{
+    const QHeaderView *header = view->horizontalHeader();
+    const int headerHeight = header->isHidden() ? 0 : header->sizeHint().height();
+    return 2 * view->frameWidth() + headerHeight + rows * view->verticalHeader()->defaultSectionSize() +
+           view->horizontalScrollBar()->sizeHint().height();
+}
+
+namespace {
+// Sets the view's minimum again once the style and font that size its rows
+// and header are known (polished), and whenever they change.
+class RowKeeper : public QObject {
+public:
+    RowKeeper(QTableView *view, const QWidget *list) : QObject(view), view_(view), list_(list)
+    {
+        setObjectName(QStringLiteral("zkRowKeeper"));
+        view->installEventFilter(this);
+    }
+    void apply()
+    {
+        const int height = heightForRows(view_, rowsWanted(list_));
+        if (view_->minimumHeight() == height)
+            return;
+        view_->setMinimumHeight(height);
+        // Every layout up to the window learns it at its next layout pass,
+        // not one level an event loop pass.
+        for (QWidget *w = view_->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (w->layout())
+                w->layout()->invalidate();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == view_ && (e->type() == QEvent::Polish || e->type() == QEvent::FontChange ||
+                                 e->type() == QEvent::StyleChange))
+            apply();
+        return false;
+    }
+
+private:
+    QTableView *view_;
+    const QWidget *list_;
+};
+} // namespace
+
+void keepRows(QTableView *view, const QWidget *list)
+{
+    auto *keeper = static_cast<RowKeeper *>(
+        view->findChild<QObject *>(QStringLiteral("zkRowKeeper"), Qt::FindDirectChildrenOnly));
+    if (!keeper)
+        keeper = new RowKeeper(view, list);
+    keeper->apply();
+}
+
+} // namespace rt::list

@@ -1,0 +1,30 @@
+#pragma once
+// How many whole rows a list shows at least, at its window's default size
+// and whatever the user makes of the window: a list squeezed to a slit of
+// one or two rows hides what it is there for. A window's main list (a list
+// window's browse list, a window of rows such as the trial balance) shows
+// kMainListRows, a list beside other things (in a form, under a record's
+// details) kListRows.
+class QTableView;
+class QWidget;
+
+namespace rt::list {
+
+constexpr int kMainListRows = 10;
+constexpr int kListRows = 3;
+
+// Marks `list` (a ListWidget, a MemoryList, a table view) as the main list
+// of its window; its minimum height becomes kMainListRows rows.
+void markMainList(QWidget *list);
+// Whether `widget` is, or lies inside, the main list of its window.
+bool isMainList(const QWidget *widget);
+// The whole rows `list` shows at least.
+int rowsWanted(const QWidget *list);
+// The height `view` needs for `rows` whole rows under its header, with its
+// frame and room for a sideways scroll bar.
+int heightForRows(const QTableView *view, int rows);
+// Makes `view`, the table of `list`, no shorter than the rows `list` is
+// for; again whenever its rows or header change height.
+void keepRows(QTableView *view, const QWidget *list);
+
+} // namespace rt::list

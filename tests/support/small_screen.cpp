@@ -1,0 +1,55 @@
+#include "tests/support/small_screen.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace {
+const char *const kScreenVar = "ZK_TEST_SCREEN";
+}
+
+std::optional<QSize> askedScreenSize()
+{
+    const QStringList parts = qEnvironmentVariable(kScreenVar).split(u'x');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool w = false, h = false;
+    const QSize size(parts[0].toInt(&w), parts[1].toInt(&h));
+    if (!w || !h || size.isEmpty())
+        return std::nullopt;
+    return size;
+}
+
+bool onSmallScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return askedScreenSize() == kSmallScreen && screen && screen->geometry().size() == kSmallScreen;
+}
+
+void runOnSmallScreen(const QString &filter)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kScreenVar),
+               QStringLiteral("%1x%2").arg(kSmallScreen.width()).arg(kSmallScreen.height()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    ASSERT_TRUE(p.waitForStarted());
+    const bool ended = p.waitForFinished(300000);
+    const QString out = QString::fromUtf8(p.readAll());
+    ASSERT_TRUE(ended) << "still running after 5 minutes:\n" << out.toStdString();
+    // Every test the filter names ran (none skipped: the screen was small)
+    // and passed.
+    EXPECT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && out.contains(QLatin1String("[  PASSED  ]")) &&
+                !out.contains(QLatin1String("[  SKIPPED ]")))
+        << out.toStdString();
+}
+
+} // namespace testsupport
