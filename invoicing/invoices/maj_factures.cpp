@@ -20,6 +20,7 @@
 #include "common/window_placement.h"
 #include "runtime/date.h"
 #include "runtime/form/form.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/list/memory_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -81,9 +82,7 @@ struct ListeBrouillon {
         for (auto *b : {ajouter, modifier, supprimer})
             b->setAutoDefault(false);
         liste->setButtons(ajouter, modifier, supprimer);
-        QTableView *v = liste->view();
-        v->setMinimumHeight(v->horizontalHeader()->sizeHint().height() +
-                            kLignesVues * v->verticalHeader()->defaultSectionSize() + 2 * v->frameWidth() + 2);
+        rt::list::setRowsWanted(liste, kLignesVues);
         liste->setMinimumWidth(liste->sizeHint().width());
     }
     QWidget *boite(QWidget *parent)

@@ -11,17 +11,30 @@ namespace rt::list {
 
 namespace {
 const char *const kMainList = "zkMainList";
+const char *const kRows = "zkRowsWanted";
+
+QTableView *tableOf(QWidget *list)
+{
+    auto *view = qobject_cast<QTableView *>(list);
+    return view ? view : list->findChild<QTableView *>(QString(), Qt::FindDirectChildrenOnly);
 }
+} // namespace
 
 void markMainList(QWidget *list)
 {
     if (!list || list->property(kMainList).toBool())
         return;
     list->setProperty(kMainList, true);
-    auto *view = qobject_cast<QTableView *>(list);
-    if (!view)
-        view = list->findChild<QTableView *>(QString(), Qt::FindDirectChildrenOnly);
-    if (view)
+    if (QTableView *view = tableOf(list))
+        keepRows(view, list);
+}
+
+void setRowsWanted(QWidget *list, int rows)
+{
+    if (!list)
+        return;
+    list->setProperty(kRows, rows);
+    if (QTableView *view = tableOf(list))
         keepRows(view, list);
 }
 
@@ -33,7 +46,13 @@ bool isMainList(const QWidget *widget)
     return false;
 }
 
-int rowsWanted(const QWidget *list) { return isMainList(list) ? kMainListRows : kListRows; }
+int rowsWanted(const QWidget *list)
+{
+    for (const QWidget *w = list; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (const QVariant rows = w->property(kRows); rows.isValid())
+            return rows.toInt();
+    return isMainList(list) ? kMainListRows : kListRows;
+}
 
 int heightForRows(const QTableView *view, int rows)
 {

@@ -18,6 +18,9 @@ constexpr int kListRows = 3;
 void markMainList(QWidget *list);
 // Whether `widget` is, or lies inside, the main list of its window.
 bool isMainList(const QWidget *widget);
+// Asks `list` (a ListWidget, a MemoryList, a table view) to show `rows`
+// whole rows at least, where its window has more to show than kListRows.
+void setRowsWanted(QWidget *list, int rows);
 // The whole rows `list` shows at least.
 int rowsWanted(const QWidget *list);
 // The height `view` needs for `rows` whole rows under its header, with its

@@ -16,12 +16,8 @@ const QStringList kSideBarAndOthers = {
     QStringLiteral("Affiche_Chiots"),  QStringLiteral("Affiche_Tiers"),  QStringLiteral("Affiche_Travail"),
     QStringLiteral("Affiche_Expos"),   QStringLiteral("Liste_Actualites"), QStringLiteral("Select_Soignant")};
 
-// Named as lists but none: the care calendar (a month of days). The
-// breeding stock's details panel is laid out anew elsewhere, which brings
-// the window within the small screen's height (the lead removes it from
-// here once that lands).
-const std::set<QString> kNoLists = {QStringLiteral("Affiche_Calendrier"), QStringLiteral("Affiche_Planing"),
-                                    QStringLiteral("Affiche_Reproducteurs")};
+// Named as lists but none: the care calendar (a month of days).
+const std::set<QString> kNoLists = {QStringLiteral("Affiche_Calendrier"), QStringLiteral("Affiche_Planing")};
 
 class ListWindowsOnSmallScreen : public testsupport::BreedingFolder {
 protected:

@@ -177,10 +177,6 @@ void checkRows(const QAbstractItemView *view, std::set<QString> &faults)
         if (qobject_cast<const QTableView *>(p) || qobject_cast<const QTreeView *>(p))
             return;
     }
-    // Excused while the invoice form's lines and payments are laid out
-    // anew (the lead removes this once that form is merged).
-    if (view->objectName() == QLatin1String("LIGNES") || view->objectName() == QLatin1String("REGLEMENTS"))
-        return;
     const int rows = view->viewport()->height() / std::max(1, rowHeight(view));
     const int wanted = rt::list::rowsWanted(view);
     if (rows < wanted)
