@@ -8,6 +8,7 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace rt::chart {
@@ -171,12 +172,27 @@ void ChartView::placeTexts()
         at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
         item->setPos(at);
     };
+    const size_t firstYLabel = i;
+    double pushed = 0;
     for (const Tick &t : desc_.yTicks)
         if (t.shown && !t.label.isEmpty() && i < texts_.size()) {
             QGraphicsSimpleTextItem *item = texts_[i++];
             const QPointF p = c->mapToPosition({t.from - t.length, t.at}, anchor);
-            inside(item, {p.x() - item->boundingRect().width() - 2, p.y() - item->boundingRect().height() / 2});
+            const double x = p.x() - item->boundingRect().width() - 4;
+            pushed = std::max(pushed, area.left() - x);
+            inside(item, {x, p.y() - item->boundingRect().height() / 2});
         }
+    // A label with no room left of its tick would be pushed over it: the
+    // plot moves right by what the widest one lacks, and the texts are
+    // placed again on it.
+    if (pushed >= 1 && i > firstYLabel && c->margins().left() + pushed < area.width() / 3) {
+        QMargins m = c->margins();
+        m.setLeft(m.left() + int(std::ceil(pushed)));
+        c->setMargins(m);
+        c->layout()->activate();
+        placeTexts();
+        return;
+    }
     const size_t labels = i;
     for (const Text &t : desc_.texts)
         if (t.shown && i < texts_.size()) {

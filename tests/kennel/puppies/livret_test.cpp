@@ -146,6 +146,32 @@ TEST(LivretGraphe, ItsTextsStandApart)
             const QPoint coin = t.rect.topLeft().toPoint();
             EXPECT_EQ(image.pixelColor(coin), QColor(Qt::white)) << t.text.toStdString() << " at " << coin.x();
         }
+        // The weights end left of their tick marks: from the y axis (the
+        // most inked column of the left third) leftwards along a label's
+        // middle row, the ink is the tick's alone.
+        auto encre = [&](int x, int y) { return image.pixelColor(x, y).lightness() < 128; };
+        int axe = 0, plusEncre = 0;
+        for (int x = 0; x < image.width() / 3; ++x) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                n += encre(x, y);
+            if (n > plusEncre)
+                plusEncre = n, axe = x;
+        }
+        for (const testsupport::PaintedText &t : textes) {
+            bool nombre = false;
+            t.text.toInt(&nombre);
+            if (!nombre || t.rect.left() > axe)
+                continue;
+            int debutTrait = axe;
+            for (int y = int(t.rect.center().y()) - 1; y <= int(t.rect.center().y()) + 1; ++y) {
+                int x = axe;
+                while (x > 0 && encre(x - 1, y))
+                    --x;
+                debutTrait = std::min(debutTrait, x);
+            }
+            EXPECT_LT(t.rect.right(), debutTrait) << t.text.toStdString() << " runs into its tick";
+        }
     }
 }
 
