@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 namespace invoicing::compta {
@@ -49,21 +50,50 @@ struct Solde {
 Resultat equilibre(Table &lignes, int annee)
 {
     Decimal debit = zero(), credit = zero();
+    // Each piece's own totals, by journal and piece number, to name the
+    // pieces that unbalance the year.
+    std::map<std::pair<QString, QString>, std::pair<Decimal, Decimal>> pieces;
     lignes.set(-1);
     int rc;
     while ((rc = lignes.next()) == 0) {
         if (lignes.integer(QStringLiteral("EXERCICECOMPTABLE")) != annee)
             continue;
-        debit = debit.plus(lignes.record().decimal(QStringLiteral("MONTANTSORTIE"))).value;
-        credit = credit.plus(lignes.record().decimal(QStringLiteral("MONTANTENTREE"))).value;
+        const Decimal d = lignes.record().decimal(QStringLiteral("MONTANTSORTIE"));
+        const Decimal c = lignes.record().decimal(QStringLiteral("MONTANTENTREE"));
+        debit = debit.plus(d).value;
+        credit = credit.plus(c).value;
+        auto [it, nouvelle] = pieces.try_emplace(
+            {lignes.text(QStringLiteral("JOURNAL")).trimmed(), lignes.text(QStringLiteral("PIECE")).trimmed()},
+            zero(), zero());
+        it->second.first = it->second.first.plus(d).value;
+        it->second.second = it->second.second.plus(c).value;
     }
     if (rc != rt::db::kNotAvailable)
         return echec(lignes);
-    if (!debit.minus(credit).value.isZero())
-        return refus(QStringLiteral("Clôture impossible"),
-                     QStringLiteral("L'exercice n'est pas équilibré.|Débit : %1|Crédit : %2")
-                         .arg(debit.toString(), credit.toString()));
-    return {};
+    if (debit.minus(credit).value.isZero())
+        return {};
+    QStringList nommees;
+    constexpr int kNommees = 10;
+    int autres = 0;
+    for (const auto &[cle, totaux] : pieces) {
+        if (totaux.first.minus(totaux.second).value.isZero())
+            continue;
+        if (nommees.size() == kNommees) {
+            ++autres;
+            continue;
+        }
+        const QString piece = cle.second.isEmpty() ? QStringLiteral("pièce sans numéro")
+                                                   : QStringLiteral("pièce %1").arg(cle.second);
+        nommees << QStringLiteral("%1, %2 : débit %3, crédit %4")
+                       .arg(cle.first, piece, totaux.first.toString(), totaux.second.toString());
+    }
+    if (autres > 0)
+        nommees << QStringLiteral("et %1 autre(s)").arg(autres);
+    QString texte = QStringLiteral("L'exercice n'est pas équilibré.|Débit : %1|Crédit : %2")
+                        .arg(debit.toString(), credit.toString());
+    if (!nommees.isEmpty())
+        texte += QStringLiteral("||Pièces non équilibrées :|") + nommees.join(u'|');
+    return refus(QStringLiteral("Clôture impossible"), texte);
 }
 
 Resultat assurerJournalCloture(Table &journaux)

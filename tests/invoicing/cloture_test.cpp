@@ -256,7 +256,8 @@ TEST(Cloture, ARefusedClosingLeavesEverythingAsItWas)
          [](Annee &) { ASSERT_TRUE(QDir().mkpath(copie("Clot_Compta.tps") + QStringLiteral("/bloque"))); },
          "Clôture de l'exercice", "Clot_Compta.tps"},
         {"unbalanced year", [](Annee &db) { db.ligne(2024, "OOD", "6010000", 5000, 0); }, "Clôture impossible",
-         "L'exercice n'est pas équilibré.|Débit : 2750,00|Crédit : 2700,00"},
+         "L'exercice n'est pas équilibré.|Débit : 2750,00|Crédit : 2700,00||Pièces non équilibrées :|"
+         "OOD, pièce sans numéro : débit 50,00, crédit 0,00"},
         // Its closing line would pass what a line holds: the rebuilt totals,
         // the closing journal and the first lines are undone with it.
         {"a failure midway",
