@@ -5,7 +5,6 @@
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
 #include "runtime/date.h"
-#include "runtime/msgbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,29 +37,13 @@ rt::form::Options optionsFiche()
     o.captions[rt::request::View] = u("View Record");
     o.historyKey = rt::form::HistoryKey::CtrlApostrophe;
     o.cancelQuestion = rt::form::CancelQuestion::None;
+    o.confirmDelete = false; // a deposit is deleted at once
     return o;
-}
-
-// A deposit is deleted at once: the form's delete question (message 32)
-// is taken as answered; every other message is the program's.
-class ServicesAcompte final : public common::form::FormServices {
-public:
-    int message(int number, const QString &text1, const QString &text2) override
-    {
-        constexpr int kConfirmerSuppression = 32;
-        return number == kConfirmerSuppression ? int(rt::msg::Ok) : FormServices::message(number, text1, text2);
-    }
-};
-
-ServicesAcompte &servicesAcompte()
-{
-    static ServicesAcompte s;
-    return s;
 }
 
 } // namespace
 
-FicheAcompte::FicheAcompte(rt::Context &ctx) : UpdateForm(ctx, servicesAcompte(), optionsFiche())
+FicheAcompte::FicheAcompte(rt::Context &ctx) : UpdateForm(ctx, common::form::services(), optionsFiche())
 {
     setObjectName(QStringLiteral("MAJ_Acomptes"));
     build();

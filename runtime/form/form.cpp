@@ -426,7 +426,7 @@ bool UpdateForm::primeFields()
 
 rt::Task<> UpdateForm::deleteRequest()
 {
-    if (services_.message(kConfirmDelete) != rt::msg::Ok)
+    if (options_.confirmDelete && services_.message(kConfirmDelete) != rt::msg::Ok)
         co_return;
     for (;;) {
         int rc;

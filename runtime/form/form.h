@@ -104,6 +104,7 @@ struct Options {
     // 32), with the form's own writes of writeWith() in the delete's
     // transaction; message 18 on a failure (Yes retries, No closes).
     bool deleteInWindow = false;
+    bool confirmDelete = true;       // message 32 before a delete without a window
     // False: the form completes its caller's buffer and writes nothing (the
     // caller writes it); OK runs the checks and the accept-all pass, then
     // closes completed, whatever the request.
