@@ -282,12 +282,17 @@ const Mapping kActions[] = {
     {"_magnify", "edit-find"},
 };
 
-// Without a desktop (a bare window manager, the offscreen platform) Qt
-// knows no theme and looks nowhere but in its resources: the installed
-// themes are added, with Adwaita where the desktop's theme lacks an icon.
+// The desktop's theme comes first: a name it holds is drawn as the desktop
+// draws it. Adwaita fills in every name it lacks, whatever the desktop: a
+// bare window manager names "hicolor" (nearly empty) as theme and fallback,
+// KDE names its own theme and "breeze" (often not installed), the offscreen
+// platform names none and looks nowhere but in Qt's resources. So the
+// installed themes are added to the search paths, Adwaita is the theme when
+// the platform names none and the fallback in every case.
 void useInstalledThemes()
 {
     static const bool done = [] {
+        const QString adwaita = QStringLiteral("Adwaita");
         QStringList paths = QIcon::themeSearchPaths();
         const QStringList installed =
             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
@@ -297,9 +302,8 @@ void useInstalledThemes()
                 paths << dir;
         QIcon::setThemeSearchPaths(paths);
         if (QIcon::themeName().isEmpty())
-            QIcon::setThemeName(QStringLiteral("Adwaita"));
-        else if (QIcon::fallbackThemeName().isEmpty())
-            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+            QIcon::setThemeName(adwaita);
+        QIcon::setFallbackThemeName(adwaita);
         return true;
     }();
     Q_UNUSED(done);

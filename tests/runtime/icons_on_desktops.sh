@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The icon tests of the runtime on a real X display (Xvfb) under the openbox
+# window manager, as the program meets the desktops: a bare window manager,
+# KDE with an icon theme of its own that holds few icons and inherits only
+# hicolor (as Breeze does), XFCE and GNOME. Every icon name must show a real
+# icon on each.
+# Usage: icons_on_desktops.sh <tests_runtime executable>
+set -euo pipefail
+tests="$(realpath "$1")"
+for tool in xvfb-run openbox; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh)" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/run"
+
+# The KDE desktop's own theme: one icon, its parent hicolor alone.
+theme="$work/data/icons/ZkBureau"
+mkdir -p "$theme/48x48/actions" "$work/kde"
+printf '[Icon Theme]\nName=ZkBureau\nInherits=hicolor\nDirectories=48x48/actions\n\n[48x48/actions]\nSize=48\nContext=Actions\nType=Fixed\n' \
+  >"$theme/index.theme"
+cp /usr/share/icons/Adwaita/48x48/legacy/system-users.png "$theme/48x48/actions/application-exit.png"
+printf '[Icons]\nTheme=ZkBureau\n' >"$work/kde/kdeglobals"
+
+cat >"$work/desktops.sh" <<'EOF'
+set -eu
+# openbox runs its start-up command once it manages the screen.
+openbox --sm-disable --startup "touch $WORK/wm" &
+wm=$!
+for _ in $(seq 100); do [ -e "$WORK/wm" ] && break; sleep 0.05; done
+[ -e "$WORK/wm" ] || { echo "openbox did not start" >&2; exit 1; }
+rc=0
+run() {
+  echo "== desktop: $1"
+  shift
+  env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u KDE_SESSION_VERSION \
+      -u GNOME_DESKTOP_SESSION_ID -u QT_QPA_PLATFORMTHEME -u XDG_DATA_DIRS -u XDG_CONFIG_HOME \
+      QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/run" "$@" "$TESTS" --gtest_filter='Icons.*' --gtest_brief=1 || rc=1
+}
+run "window manager alone"
+run "KDE, a theme of its own" XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true \
+    XDG_CONFIG_HOME="$WORK/kde" XDG_DATA_DIRS="$WORK/data:/usr/local/share:/usr/share"
+run "XFCE" XDG_CURRENT_DESKTOP=XFCE
+run "GNOME" XDG_CURRENT_DESKTOP=GNOME
+kill "$wm" 2>/dev/null || true
+wait "$wm" 2>/dev/null || true
+exit $rc
+EOF
+WORK="$work" TESTS="$tests" xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/desktops.sh"
