@@ -104,7 +104,11 @@ LinkCheck checkLink(const QString &address)
         const QUrl url(a, QUrl::TolerantMode);
         if (!url.isLocalFile() || !url.host().isEmpty())
             return refused(QStringLiteral("Seuls les documents du dossier du programme peuvent être ouverts."));
-        return checkDocument(url.toLocalFile());
+        // A page of the help keeps its anchor.
+        LinkCheck document = checkDocument(url.toLocalFile());
+        if (document.ok() && url.hasFragment())
+            document.url.setFragment(url.fragment(QUrl::FullyDecoded));
+        return document;
     }
     return refused(QStringLiteral("Seules les adresses web (http, https), les adresses e-mail "
                                   "(mailto) et les documents du dossier du programme peuvent être ouverts."));

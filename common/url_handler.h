@@ -19,8 +19,8 @@ struct LinkCheck {
 // Accepted: "http:" and "https:" addresses with a host, a "www." address
 // without its scheme (opened as http), "mailto:" with an address, and a
 // document (not a program) inside the program folder, given as a path
-// (relative to the program folder or absolute) or as a "file:" address.
-// Blanks around the address are dropped.
+// (relative to the program folder or absolute) or as a "file:" address
+// (whose anchor, "#section", is kept). Blanks around the address are dropped.
 LinkCheck checkLink(const QString &address);
 
 // Opens the address when checkLink accepts it; otherwise shows why not.

@@ -86,21 +86,38 @@ void configurerImprimante(QWidget *parent)
     dialog->open();
 }
 
-QString adresseDocumentation()
+namespace {
+
+QUrl dossierAide()
 {
-    const QString saved =
+    QString saved =
         rt::IniFile(kKennelIni).value(QStringLiteral("Documentation"), QStringLiteral("Adresse")).trimmed();
-    return saved.isEmpty() ? QStringLiteral("https://www.zembkennel.example/dokuwiki/") : saved;
+    if (saved.isEmpty())
+        return QUrl::fromLocalFile(rt::paths::resolve(QStringLiteral("Ressources/Aide")) + u'/');
+    if (saved.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        saved.prepend(QStringLiteral("http://"));
+    if (!saved.endsWith(u'/'))
+        saved += u'/';
+    return QUrl(saved, QUrl::TolerantMode);
 }
 
-void ouvrirAide(QWidget *owner) { URLHANDLER(owner, adresseDocumentation()); }
+} // namespace
 
-QPushButton *boutonAide(QWidget *parent)
+QString adresseAide(const QString &section)
+{
+    return dossierAide().resolved(QUrl(section)).toString(QUrl::FullyEncoded);
+}
+
+QString adresseDocumentation() { return adresseAide(QStringLiteral("index.html")); }
+
+void ouvrirAide(QWidget *owner, const QString &section) { URLHANDLER(owner, adresseAide(section)); }
+
+QPushButton *boutonAide(QWidget *parent, const QString &section)
 {
     auto *aide = new QPushButton(QStringLiteral("Aide"), parent);
     aide->setObjectName(QStringLiteral("HELP"));
     aide->setAutoDefault(false);
-    QObject::connect(aide, &QPushButton::clicked, parent, [parent] { ouvrirAide(parent); });
+    QObject::connect(aide, &QPushButton::clicked, parent, [parent, section] { ouvrirAide(parent, section); });
     return aide;
 }
 

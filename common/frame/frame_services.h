@@ -2,7 +2,7 @@
 // What the frames of both programs share: the single-instance check, the
 // texts of the status bar's day and time zones, the desktop tools of their
 // "Programme" menu (calculator, file manager, printer set-up), the address
-// of the online documentation, and the start of the launcher.
+// of the help, and the start of the launcher.
 #include <QString>
 
 class QDate;
@@ -29,14 +29,21 @@ void ouvrirExplorateur();
 // The printer set-up dialog over `parent`, for the program's printer.
 void configurerImprimante(QWidget *parent);
 
-// The address of the online documentation: the "Adresse" entry of the
-// section "Documentation" of the breeding program's INI file, else our own.
+// The help: the pages shipped in "Ressources/Aide" of the program folder
+// (index.html, a page for each program: elevage.html, facturation.html),
+// or the folder of pages a kennel publishes itself, the "Adresse" entry of
+// the section "Documentation" of the breeding program's INI file (a "/" is
+// added when missing; its pages carry the same names and anchors).
+// adresseDocumentation(): the index, what "Documentation" opens.
+// adresseAide(section): a section, the page and its anchor in that folder,
+// as "elevage.html#pesee-chiot".
 QString adresseDocumentation();
-// What "Aide" shows in every window that draws it: that documentation.
-// boutonAide(): the button "Aide" (named "HELP", never the default button)
-// that opens it over `parent`.
-void ouvrirAide(QWidget *owner);
-QPushButton *boutonAide(QWidget *parent);
+QString adresseAide(const QString &section);
+// What "Aide" shows in every window that draws it: its own section of the
+// help. boutonAide(): the button "Aide" (named "HELP", never the default
+// button) that opens it over `parent`.
+void ouvrirAide(QWidget *owner, const QString &section);
+QPushButton *boutonAide(QWidget *parent, const QString &section);
 
 // Starts "zemblaunch" when it lies in the program folder; true when started.
 bool lancerLanceurSiPresent();

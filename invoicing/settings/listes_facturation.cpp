@@ -5,7 +5,6 @@
 #include "common/frame/frame_services.h"
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
-#include "common/url_handler.h"
 #include "common/window_placement.h"
 #include "runtime/form/services.h"
 #include "runtime/storage/tableset.h"
@@ -22,8 +21,11 @@ namespace {
 constexpr int kCreateError = 14;
 constexpr int kDuplicate = 24;
 
-// The documentation's address in the desktop's browser.
-void aide(InPlaceList &list) { common::URLHANDLER(&list, common::adresseDocumentation()); }
+// "Aide": the list's own section of the help, in the desktop's browser.
+std::function<void(InPlaceList &)> aide(const char *section)
+{
+    return [section](InPlaceList &list) { common::ouvrirAide(&list, QString::fromLatin1(section)); };
+}
 
 // A new label: its key named in message 24 as these lists name it, any
 // other failure message 14; 3 keeps the row open.
@@ -71,7 +73,7 @@ rt::list::InPlaceDesc libelles(const Libelle &l)
     s.hooks.insert = ajoutNommant(QString::fromLatin1(l.cle));
     if (l.courant) {
         s.listTip = QStringLiteral("Browsing the ModeReglement file");
-        s.help = aide;
+        s.help = aide("facturation.html#modes-reglement");
         // The header fits the column instead of ordering.
         s.columns.front().column.sortField = {};
         s.columns.front().column.sortLabel.clear();
@@ -182,7 +184,7 @@ const rt::list::InPlaceDesc &communes()
                      InPlaceButton::Delete, InPlaceButton::Close,  InPlaceButton::Help};
         d.showCount = false;
         d.sheetTabs = {QStringLiteral("Code Postal"), QStringLiteral("Ville")}; // the same stored order
-        d.help = aide;
+        d.help = aide("facturation.html#communes");
         d.hooks.insert = ajoutCommune;
         d.hooks.update = common::form::inPlaceUpdate;
         d.hooks.remove = common::form::inPlaceDelete;

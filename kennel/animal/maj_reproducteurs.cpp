@@ -177,7 +177,7 @@ void FicheReproducteur::build()
     ok->setObjectName(QStringLiteral("OK"));
     auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
     cancel->setObjectName(QStringLiteral("CANCEL"));
-    common::boutonAide(this); // placed with OK and Annuler by placerBoutons()
+    common::boutonAide(this, QStringLiteral("elevage.html#fiche-reproducteur")); // placed with OK and Annuler by placerBoutons()
     boutons_ = new QHBoxLayout;
     top->addLayout(boutons_);
     setOkButton(ok);

@@ -120,7 +120,7 @@ const rt::list::PickerDesc &prescriptionsMedicament()
         p.closeTip = QStringLiteral("Fermer la fenêtre");
         // "&Help" opens the documentation, as every help of the program.
         p.buttons = {{QStringLiteral("HELP"), QStringLiteral("&Help"), QString(), QStringLiteral("See Help Window"),
-                      [](rt::Context &ctx) { common::ouvrirAide(ctx.window()); }}};
+                      [](rt::Context &ctx) { common::ouvrirAide(ctx.window(), QStringLiteral("elevage.html#prescriptions")); }}};
         p.cancelCompletesUnlessSelecting = true;
         p.showCount = true;
         return p;

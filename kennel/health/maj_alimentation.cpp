@@ -135,7 +135,7 @@ public:
         auto *pied = new QHBoxLayout;
         layout->addLayout(pied);
         const auto [ok, annuler] = addOkCancel(pied);
-        QPushButton *aide = common::boutonAide(this);
+        QPushButton *aide = common::boutonAide(this, QStringLiteral("elevage.html#alimentation"));
         pied->addWidget(aide);
         const std::vector<QWidget *> ordre{calendrier, miseEnService_, type_, marque_, gamme_, preconisee_,
                                            distribuee_, repas_,    observations_, ok, annuler, aide};

@@ -232,7 +232,7 @@ public:
         auto *pied = new QHBoxLayout;
         main->addLayout(pied);
         addOkCancel(pied);
-        pied->addWidget(common::boutonAide(this));
+        pied->addWidget(common::boutonAide(this, QStringLiteral("elevage.html#soin")));
     }
 
 protected:

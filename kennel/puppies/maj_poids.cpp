@@ -112,7 +112,7 @@ void FichePoids::build()
     boutons->addStretch();
     boutons->addWidget(ok);
     boutons->addWidget(annuler);
-    boutons->addWidget(common::boutonAide(this));
+    boutons->addWidget(common::boutonAide(this, QStringLiteral("elevage.html#pesee-chiot")));
     top->addLayout(boutons);
     setOkButton(ok);
     setCancelButton(annuler);

@@ -235,7 +235,7 @@ ListeCommunes::ListeCommunes(rt::Context &ctx) : ctx_(ctx)
                 ctx_.spawn(callForm(request));
         });
     connect(close_, &QPushButton::clicked, this, [this] { close(); });
-    connect(help_, &QPushButton::clicked, this, [this] { common::ouvrirAide(this); });
+    connect(help_, &QPushButton::clicked, this, [this] { common::ouvrirAide(this, QStringLiteral("elevage.html#communes")); });
     // Enter walks from the list to "Ajouter", then to "Modifier".
     list_->view()->installEventFilter(this);
     insert_->installEventFilter(this);

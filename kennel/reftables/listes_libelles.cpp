@@ -55,7 +55,7 @@ rt::list::InPlaceDesc describe(const Member &m)
     if (m.help) {
         d.buttons.push_back(InPlaceButton::Help);
         // The documentation the frame's "Documentation" opens.
-        d.help = [](rt::list::InPlaceList &list) { common::ouvrirAide(&list); };
+        d.help = [](rt::list::InPlaceList &list) { common::ouvrirAide(&list, QStringLiteral("elevage.html#listes-concours")); };
     }
     if (d.procedure == u"Liste_Affixes") {
         d.menuSelectOnly = true;

@@ -167,7 +167,7 @@ void FicheMiseBas::build()
     sccGrid->setColumnStretch(2, 1);
     top->addWidget(scc);
 
-    basDeFiche(*this, top, u("Commentaires:"))->addWidget(common::boutonAide(this));
+    basDeFiche(*this, top, u("Commentaires:"))->addWidget(common::boutonAide(this, u("elevage.html#mise-bas")));
 }
 
 void FicheMiseBas::startEditing(rt::db::Record &record)

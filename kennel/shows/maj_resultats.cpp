@@ -253,7 +253,7 @@ public:
         auto *boutons = new QHBoxLayout;
         auto *ok = new QPushButton(QStringLiteral("OK"), this);
         auto *annuler = new QPushButton(QStringLiteral("Annuler"), this);
-        QPushButton *aide = common::boutonAide(this);
+        QPushButton *aide = common::boutonAide(this, QStringLiteral("elevage.html#resultats"));
         boutons->addStretch();
         boutons->addWidget(ok);
         boutons->addWidget(annuler);

@@ -24,9 +24,11 @@
 #include "runtime/list/embedded_list.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/opened_urls.h"
 #include "tests/support/procedure_substitute.h"
 
 #include <QAction>
@@ -388,6 +390,18 @@ TEST_F(InvoicingFrame, TheInvoiceAndThirdPartyGroupsOpenTheirLists)
     ASSERT_TRUE(attendre([&] { return !ouverte(static_cast<invoicing::ListeFactures *>(nullptr)); }));
     bar->EXECUTEACTION(bar->id("TIERS"), bar->id("TIERS:FERMER"), 1, 0);
     ASSERT_TRUE(attendre([&] { return !ouverte(static_cast<common::ListeTiers *>(nullptr)); }));
+}
+
+// "Documentation" opens the index of the help shipped beside the program.
+TEST_F(InvoicingFrame, DocumentationOpensTheIndexOfTheHelp)
+{
+    remettre(true);
+    testsupport::layHelpPages();
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    testsupport::OpenedUrls opened;
+    frame->commande("?BUTTONDOCUMENTATION")->trigger();
+    EXPECT_TRUE(testsupport::opensHelpSections(opened.urls, {"index.html"}));
 }
 
 // "Lisez moi" opens the about window shared with the breeding program.

@@ -14,9 +14,11 @@
 #include "runtime/desktop.h"
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/opened_urls.h"
 #include "tests/support/program_folder.h"
 
 #include <QHeaderView>
@@ -182,14 +184,15 @@ TEST_F(ListesFacturation, EachLabelListAddsOnAnEmptyListAndDropsABlankOrAbandone
         }
         EXPECT_TRUE(w->button(InPlaceButton::Change)->isEnabled());
         if (m.help) { // the documentation's address, in the browser
-            QStringList opened;
+            testsupport::layHelpPages();
+            std::vector<QUrl> opened;
             rt::desktop::setOpenHook([&](const QUrl &url) {
-                opened << url.toString();
+                opened.push_back(url);
                 return true;
             });
             w->button(InPlaceButton::Help)->click();
             rt::desktop::setOpenHook({});
-            EXPECT_EQ(opened, QStringList{common::adresseDocumentation()});
+            EXPECT_TRUE(testsupport::opensHelpSections(opened, {"facturation.html#modes-reglement"}));
         }
         w->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 3000));
@@ -399,6 +402,16 @@ TEST_F(ListesFacturation, ALongTownIsEditedWholeAndTwoTownListsStayOpenAtOnce)
     key(w1, Qt::Key_Return);
     EXPECT_FALSE(w1->editing());
     EXPECT_EQ(values(common::COMMUNES(), "VILLE"), QStringList{plusLongue});
+}
+
+TEST_F(ListesFacturation, TheTownsAideOpensItsSectionOfTheHelp)
+{
+    testsupport::layHelpPages();
+    testsupport::OpenedUrls opened;
+    InPlaceList *w = open(listes::communes());
+    ASSERT_TRUE(w);
+    w->button(InPlaceButton::Help)->click();
+    EXPECT_TRUE(testsupport::opensHelpSections(opened.urls, {"facturation.html#communes"}));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 
+#include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -611,7 +612,8 @@ TEST_F(KennelFrame, EveryMenuItemAndButtonRunsItsCommand)
         ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
     }
 
-    // The web links, the explorer and the program folder.
+    // The help, the web site, the explorer and the program folder.
+    testsupport::layHelpPages();
     std::vector<QUrl> opened;
     rt::desktop::setOpenHook([&](const QUrl &url) {
         opened.push_back(url);
@@ -622,7 +624,7 @@ TEST_F(KennelFrame, EveryMenuItemAndButtonRunsItsCommand)
     frame->commande("?PROGRAMMEEXPLORER")->trigger();
     rt::desktop::setOpenHook({});
     ASSERT_EQ(opened.size(), 3u);
-    EXPECT_TRUE(opened[0].toString().endsWith(QStringLiteral("/dokuwiki/")));
+    EXPECT_TRUE(testsupport::opensHelpSection(opened[0], QStringLiteral("index.html")));
     EXPECT_EQ(opened[1], QUrl(QStringLiteral("https://www.elevage-du-val.fr")));
     EXPECT_EQ(opened[2].toLocalFile(), folder.path());
     {

@@ -7,6 +7,7 @@
 #include "runtime/list/picker.h"
 #include "tests/kennel/health/health_fixture.h"
 #include "runtime/picture.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/opened_urls.h"
 
@@ -104,7 +105,7 @@ TEST_F(MedicinePrescriptions, TheAnimalsSixColumnsStandUnderTheHeadingChien)
     ASSERT_TRUE(finished());
 }
 
-TEST_F(MedicinePrescriptions, TheAnimalsColumnsOrderByTheValuesShownAndHelpOpensTheDocumentation)
+TEST_F(MedicinePrescriptions, TheAnimalsColumnsOrderByTheValuesShownAndHelpOpensItsSectionOfTheHelp)
 {
     data.animal({.id = 1, .nom = "Bravo", .sexe = "M", .race = "Beagle"});
     data.animal({.id = 2, .nom = "Delta", .sexe = "F", .race = "Akita"});
@@ -115,6 +116,7 @@ TEST_F(MedicinePrescriptions, TheAnimalsColumnsOrderByTheValuesShownAndHelpOpens
     for (auto [chien, origine] : {std::pair{1, "R"}, std::pair{1, "C"}, std::pair{2, "R"}, std::pair{2, "C"}})
         data.row(common::MEDOCPRECRIPTION(), {{"NOM", "Aspirine"}, {"IDSOIN", ++soin}, {"IDCHIEN", chien},
                                                {"FICHIERORIGINE", origine}});
+    testsupport::layHelpPages();
     testsupport::OpenedUrls opened;
     Picker *p = open(QStringLiteral("Aspirine"));
     ASSERT_TRUE(p);
@@ -154,7 +156,7 @@ TEST_F(MedicinePrescriptions, TheAnimalsColumnsOrderByTheValuesShownAndHelpOpens
     EXPECT_EQ(aide->text(), "&Help");
     EXPECT_EQ(aide->toolTip(), "See Help Window");
     aide->click();
-    EXPECT_EQ(opened.urls, std::vector<QUrl>{QUrl(common::adresseDocumentation())});
+    EXPECT_TRUE(testsupport::opensHelpSections(opened.urls, {"elevage.html#prescriptions"}));
     p->cancelButton()->click();
     ASSERT_TRUE(finished());
 }

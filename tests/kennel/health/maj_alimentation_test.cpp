@@ -13,6 +13,7 @@
 #include "tests/common/form/form_driver.h"
 #include "tests/kennel/health/health_fixture.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/opened_urls.h"
@@ -234,8 +235,9 @@ TEST_F(Feeding, AViewShowsThePlanWithoutLettingItChange)
     EXPECT_EQ(plans().front().modification, 0); // nothing written
 }
 
-TEST_F(Feeding, AideOpensTheDocumentationAndAnnulerAfterTypingClosesWithoutAQuestion)
+TEST_F(Feeding, AideOpensItsSectionOfTheHelpAndAnnulerAfterTypingClosesWithoutAQuestion)
 {
+    testsupport::layHelpPages();
     testsupport::OpenedUrls opened;
     rt::form::UpdateForm *f = insert();
     ASSERT_TRUE(f);
@@ -244,8 +246,7 @@ TEST_F(Feeding, AideOpensTheDocumentationAndAnnulerAfterTypingClosesWithoutAQues
     ASSERT_NE(aide, nullptr);
     EXPECT_EQ(aide->text(), "Aide");
     aide->click();
-    ASSERT_EQ(opened.urls.size(), 1u);
-    EXPECT_EQ(opened.urls[0], QUrl(common::adresseDocumentation()));
+    EXPECT_TRUE(testsupport::opensHelpSections(opened.urls, {"elevage.html#alimentation"}));
     testsupport::MessageAnswers noBox; // a question would fail the test
     f->cancelButton()->click();
     ASSERT_TRUE(finished());

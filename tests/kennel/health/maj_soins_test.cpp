@@ -16,6 +16,7 @@
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/file_answers.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -500,8 +501,9 @@ TEST_F(CareForm, AChangedLineNamingTheCaresMedicineRenamesIt)
     EXPECT_EQ(t.text("MEDICAMENT"), "Clamoxyl");
 }
 
-TEST_F(CareForm, BothCareFormsDrawAideThatOpensTheDocumentation)
+TEST_F(CareForm, BothCareFormsDrawAideThatOpensTheirSectionOfTheHelp)
 {
+    testsupport::layHelpPages();
     testsupport::OpenedUrls opened;
     for (bool given : {false, true}) {
         SCOPED_TRACE(given);
@@ -515,7 +517,7 @@ TEST_F(CareForm, BothCareFormsDrawAideThatOpensTheDocumentation)
         f->cancel();
         finish(*call);
     }
-    EXPECT_EQ(opened.urls, std::vector<QUrl>(2, QUrl(common::adresseDocumentation())));
+    EXPECT_TRUE(testsupport::opensHelpSections(opened.urls, QStringList(2, "elevage.html#soin")));
 }
 
 TEST_F(CareForm, ThePrescriptionListsDeleteReadsSuppressionOnItsButtonAndInItsMenu)

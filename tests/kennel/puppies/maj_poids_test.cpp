@@ -6,6 +6,7 @@
 
 #include "tests/kennel/puppies/puppies_fixture.h"
 #include "common/frame/frame_services.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/opened_urls.h"
 
@@ -165,8 +166,9 @@ TEST_F(MajPoids, TheHistoryKeyServesTheWeightButNeverThePuppysNumber)
     EXPECT_EQ(pesees(5).size(), 1u);
 }
 
-TEST_F(MajPoids, AideOpensTheDocumentation)
+TEST_F(MajPoids, AideOpensItsSectionOfTheHelp)
 {
+    testsupport::layHelpPages();
     testsupport::OpenedUrls opened;
     auto call = ouvrir(rt::request::Insert, 5);
     kennel::FichePoids *f = fiche(*call);
@@ -175,7 +177,7 @@ TEST_F(MajPoids, AideOpensTheDocumentation)
     ASSERT_NE(aide, nullptr);
     EXPECT_EQ(aide->text(), "Aide");
     aide->click();
-    EXPECT_EQ(opened.urls, std::vector<QUrl>{QUrl(common::adresseDocumentation())});
+    EXPECT_TRUE(testsupport::opensHelpSections(opened.urls, {"elevage.html#pesee-chiot"}));
     f->cancel();
     ASSERT_TRUE(fini(*call));
 }

@@ -9,10 +9,12 @@
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/kennel/breeding_folder.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/list_models.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/opened_urls.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -435,4 +437,19 @@ TEST_F(Towns, AnUnchangedOkWritesNothingAndAChangeMadeElsewhereShowsTheStoredVal
     EXPECT_EQ(stored()[0].ville, "Pau Ville");
     control<QPushButton>(f, "CANCEL")->click(); // the record as stored: nothing to ask
     ASSERT_TRUE(done(*running));
+}
+
+TEST_F(Towns, AideOpensItsSectionOfTheHelp)
+{
+    testsupport::layHelpPages();
+    testsupport::OpenedUrls opened;
+    ListeCommunes *w = openList();
+    ASSERT_TRUE(w);
+    QPushButton *aide = nullptr;
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        if (b->text() == "Aide")
+            aide = b;
+    ASSERT_NE(aide, nullptr);
+    aide->click();
+    EXPECT_TRUE(testsupport::opensHelpSections(opened.urls, {"elevage.html#communes"}));
 }

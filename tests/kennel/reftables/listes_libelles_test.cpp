@@ -4,7 +4,9 @@
 
 #include "common/frame/frame_services.h"
 #include "runtime/desktop.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/list_models.h"
+#include "tests/support/opened_urls.h"
 
 #include <QHeaderView>
 
@@ -188,18 +190,23 @@ TEST_F(InPlaceLists, TheFreeListSevenSortsOnASingleHeaderClickAndIgnoresADoubleO
     EXPECT_EQ(w->browser().orderText(), "+FL8:Libelle");
 }
 
-TEST_F(InPlaceLists, AideOpensTheDocumentationTheFrameOpens)
+TEST_F(InPlaceLists, EveryAideOpensTheSectionOfTheTrialAndShowLists)
 {
-    std::vector<QUrl> opened;
-    rt::desktop::setOpenHook([&](const QUrl &url) {
-        opened.push_back(url);
-        return true;
-    });
-    InPlaceList *w = open(rft::labelList("Liste_Titres_Expositions"));
-    ASSERT_TRUE(w);
-    testsupport::expectNothingClipped(w);
-    w->button(InPlaceButton::Help)->click();
-    rt::desktop::setOpenHook({});
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl(common::adresseDocumentation()));
+    testsupport::layHelpPages();
+    testsupport::OpenedUrls opened;
+    QStringList sections;
+    for (const QString &procedure : rft::labelLists()) {
+        if (!rft::labelList(procedure).help)
+            continue;
+        SCOPED_TRACE(procedure.toStdString());
+        InPlaceList *w = open(rft::labelList(procedure));
+        ASSERT_TRUE(w);
+        testsupport::expectNothingClipped(w);
+        w->button(InPlaceButton::Help)->click();
+        sections << QStringLiteral("elevage.html#listes-concours");
+        w->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 3000));
+    }
+    EXPECT_EQ(sections.size(), 5);
+    EXPECT_TRUE(testsupport::opensHelpSections(opened.urls, sections));
 }

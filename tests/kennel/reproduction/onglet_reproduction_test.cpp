@@ -23,6 +23,7 @@
 #include "runtime/list/picker.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -1125,8 +1126,9 @@ TEST_F(MisesBas, AnEmptyWhelpingCreatesNothingAndSaysNothing)
     finish(*call);
 }
 
-TEST_F(MisesBas, AideOfTheWhelpingAndOfTheAnimalFormOpensTheDocumentation)
+TEST_F(MisesBas, AideOfTheWhelpingAndOfTheAnimalFormOpensTheirSectionsOfTheHelp)
 {
+    testsupport::layHelpPages();
     testsupport::OpenedUrls opened;
     auto call = open(3);
     FicheReproducteur *f = form(*call);
@@ -1138,7 +1140,7 @@ TEST_F(MisesBas, AideOfTheWhelpingAndOfTheAnimalFormOpensTheDocumentation)
     back(*call, f);
     f->findChild<QPushButton *>("HELP")->click();
     formtest::settle();
-    EXPECT_EQ(opened.urls, std::vector<QUrl>(2, QUrl(common::adresseDocumentation())));
+    EXPECT_TRUE(testsupport::opensHelpSections(opened.urls, {"elevage.html#mise-bas", "elevage.html#fiche-reproducteur"}));
     f->cancel();
     finish(*call);
 }

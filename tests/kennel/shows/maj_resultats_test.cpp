@@ -14,6 +14,7 @@
 #include "tests/common/form/form_driver.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/file_answers.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -399,8 +400,9 @@ TEST_F(ShowForm, TheFieldsTypedUnderCapsLockTakeCapitalsAndTheTopRowsDigits)
     }
 }
 
-TEST_F(ShowForm, EveryVariantsAideOpensTheDocumentation)
+TEST_F(ShowForm, EveryVariantsAideOpensItsSectionOfTheHelp)
 {
+    testsupport::layHelpPages();
     testsupport::OpenedUrls opened;
     const char *procedures[] = {"MAJ_Expos", "MAJ_Expos2", "MAJ_Travail", "MAJ_Travail2"};
     for (const char *procedure : procedures) {
@@ -416,5 +418,5 @@ TEST_F(ShowForm, EveryVariantsAideOpensTheDocumentation)
         form->cancel();
         ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     }
-    EXPECT_EQ(opened.urls, std::vector<QUrl>(4, QUrl(common::adresseDocumentation())));
+    EXPECT_TRUE(testsupport::opensHelpSections(opened.urls, QStringList(4, "elevage.html#resultats")));
 }
