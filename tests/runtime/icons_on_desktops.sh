@@ -20,7 +20,9 @@ theme="$work/data/icons/ZkBureau"
 mkdir -p "$theme/48x48/actions" "$work/kde"
 printf '[Icon Theme]\nName=ZkBureau\nInherits=hicolor\nDirectories=48x48/actions\n\n[48x48/actions]\nSize=48\nContext=Actions\nType=Fixed\n' \
   >"$theme/index.theme"
-cp /usr/share/icons/Adwaita/48x48/legacy/system-users.png "$theme/48x48/actions/application-exit.png"
+picture="$(find /usr/share/icons/Adwaita -path '*48x48*' -name '*.png' -print -quit)"
+[ -n "$picture" ] || { echo "adwaita-icon-theme is not installed (scripts/deps.sh)" >&2; exit 1; }
+cp "$picture" "$theme/48x48/actions/application-exit.png"
 printf '[Icons]\nTheme=ZkBureau\n' >"$work/kde/kdeglobals"
 
 cat >"$work/desktops.sh" <<'EOF'
