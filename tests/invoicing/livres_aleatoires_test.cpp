@@ -12,12 +12,15 @@
 //   - each account's balance is the balance of its lines;
 //   - the general ledger (carried balance plus the lines read page by page)
 //     gives each account and the whole the trial balance's totals;
+//   - the statements of results show the same sums, and the balance
+//     sheet's difference is the year's result;
 //   - no line of the closed year changes, and none can be added to it.
 #include "invoicing/bookkeeping/cloture.h"
 #include "invoicing/bookkeeping/declencheurs_gestion.h"
 #include "invoicing/bookkeeping/ecritures.h"
 #include "invoicing/ledgers/balance.h"
 #include "invoicing/ledgers/lettrage.h"
+#include "invoicing/ledgers/resultats.h"
 #include "invoicing/ledgers/selection.h"
 
 #include "common/tables/compta_conventions.h"
@@ -30,6 +33,7 @@
 #include "tests/support/kennel_data.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -166,11 +170,12 @@ struct Livres {
         return out;
     }
 
+    using Sommes = std::map<QString, ledgers::Totaux>;
+
     // The totals a trial balance of the period must show, summed from the
-    // stored lines and the years known closed alone, as "compte débit
-    // crédit" (accounts without any line left out); none when no year holds
-    // the period's first day.
-    std::optional<QStringList> attendus(const ledgers::Periode &p)
+    // stored lines and the years known closed alone (accounts without any
+    // line left out); none when no year holds the period's first day.
+    std::optional<Sommes> attendus(const ledgers::Periode &p)
     {
         const Annee *courante = nullptr;
         for (const Annee &a : annees)
@@ -203,10 +208,44 @@ struct Livres {
         if (resultatAnterieur)
             comptes[ledgers::COMPTE_NON_AFFECTE] =
                 resultatAnterieur > 0 ? ledgers::Totaux{0, resultatAnterieur} : ledgers::Totaux{-resultatAnterieur, 0};
+        return comptes;
+    }
+
+    // "compte débit crédit" per line, those `garder` keeps.
+    static std::string texte(const Sommes &sommes, const std::function<bool(const QString &, const ledgers::Totaux &)> &garder)
+    {
         QStringList out;
-        for (const auto &[compte, totaux] : comptes)
-            out << QStringLiteral("%1 %2 %3").arg(compte).arg(totaux.debit).arg(totaux.credit);
-        return out;
+        for (const auto &[compte, t] : sommes)
+            if (garder(compte, t))
+                out << QStringLiteral("%1 %2 %3").arg(compte).arg(t.debit).arg(t.credit);
+        return out.join(u'\n').toStdString();
+    }
+    static bool nonNul(const QString &, const ledgers::Totaux &t) { return t.debit || t.credit; }
+
+    // The statements of results of the period: expenses and income are
+    // the expected sums of classes 6 and 7, the balance sheet those of
+    // classes 1 to 5 and the line of the earlier result not yet closed that
+    // do not balance, and its difference is the year's result.
+    void verifierResultats(const ledgers::Periode &p, int annee, const Sommes &attendu)
+    {
+        ASSERT_EQ(ledgers::remplirResultats(set, {annee, p.du, p.au}), QString());
+        Sommes lus[2]; // income and expenses, balance sheet
+        qint64 difference = 0;
+        for (const ledgers::Etat e : {ledgers::Etat::Charges, ledgers::Etat::Produits, ledgers::Etat::Bilan}) {
+            Table &t = lu(ledgers::tableEtat(e));
+            t.set(-1);
+            while (t.next() == 0) {
+                const ledgers::Totaux n{t.integer(QStringLiteral("TOTALDEBIT")), t.integer(QStringLiteral("TOTALCREDIT"))};
+                lus[e == ledgers::Etat::Bilan][t.text(QStringLiteral("COMPTABILISATION")).trimmed()] = n;
+                difference += n.credit - n.debit;
+            }
+        }
+        const auto classe = [](const QString &c) { return common::classeCompte(c); };
+        EXPECT_EQ(texte(lus[0], nonNul),
+                  texte(attendu, [&](const QString &c, const ledgers::Totaux &t) { return nonNul(c, t) && classe(c) >= 6; }));
+        EXPECT_EQ(texte(lus[1], nonNul),
+                  texte(attendu, [&](const QString &c, const ledgers::Totaux &t) { return t.debit != t.credit && classe(c) < 6; }));
+        EXPECT_EQ(difference, 0);
     }
 
     // The periods checked in year `a`: the whole year, then periods that
@@ -233,11 +272,11 @@ struct Livres {
                 SCOPED_TRACE(QStringLiteral("%1: %2 to %3").arg(a.annee).arg(rt::date::toQDate(p.du).toString(Qt::ISODate),
                                                                            rt::date::toQDate(p.au).toString(Qt::ISODate))
                                  .toStdString());
-                verifierPeriode(p);
+                verifierPeriode(p, a.annee);
             }
     }
 
-    void verifierPeriode(const ledgers::Periode &p)
+    void verifierPeriode(const ledgers::Periode &p, int annee)
     {
         Table &lignes = set[common::LIGNECOMPTABILITE_ALIAS_2()];
         const compta::Resultat b = ledgers::calculerBalance(set, p);
@@ -262,11 +301,12 @@ struct Livres {
         EXPECT_EQ(totalBalance1.debit, totalBalance1.credit);
         const auto attendu = attendus(p);
         ASSERT_TRUE(attendu);
-        EXPECT_EQ(lue.join(u'\n').toStdString(), attendu->join(u'\n').toStdString());
+        EXPECT_EQ(lue.join(u'\n').toStdString(), texte(*attendu, nonNul));
         // The same dates a year earlier, when a year holds them.
         if (const auto attendu1 = attendus(ledgers::anneePrecedente(p))) {
-            EXPECT_EQ(lue1.join(u'\n').toStdString(), attendu1->join(u'\n').toStdString()) << "a year earlier";
+            EXPECT_EQ(lue1.join(u'\n').toStdString(), texte(*attendu1, nonNul)) << "a year earlier";
         }
+        verifierResultats(p, annee, *attendu);
 
         // The general ledger: each account's carried balance, then its
         // lines as the ledger reads them.
