@@ -72,10 +72,7 @@ Resultat calculerBalance(rt::db::TableSet &tables, const Periode &periode)
         return annuler(echec(balance));
     const rt::DecimalField cinq = rt::DecimalField::ofBytes(5, 2);
     for (const auto &[compte, l] : comptes) {
-        plan.record().clear();
-        plan.setText(QStringLiteral("COMPTE"), compte);
-        const QString titre =
-            intitule(compte, plan.get(QStringLiteral("KEY_COMPTE")) == 0 ? plan.text(QStringLiteral("INTITULE")) : QString());
+        const QString titre = intitule(plan, compte);
         balance.record().clear();
         balance.setText(QStringLiteral("COMPTE"), compte);
         balance.setText(QStringLiteral("REGROUPEMENT"), compte.left(5));

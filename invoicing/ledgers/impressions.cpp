@@ -180,9 +180,10 @@ rt::Task<Result> imprimerGrandLivre(rt::Context &ctx, Periode periode, Filtre fi
 
     struct Etat {
         enum Quoi { Compte, Ligne, Total } quoi = Compte;
-        std::size_t i = 0;   // account in progress
-        bool ouvert = false; // its heading printed
-        qint64 solde = 0;    // running balance
+        std::size_t i = 0;    // account in progress
+        bool ouvert = false;  // its heading printed
+        bool reporte = false; // it carries a balance into the period
+        qint64 solde = 0;     // running balance
         Totaux report, general;
         LigneLue ligne;
     };
@@ -198,9 +199,11 @@ rt::Task<Result> imprimerGrandLivre(rt::Context &ctx, Periode periode, Filtre fi
         const QString &compte = comptes[e->i].compte;
         if (!e->ouvert) {
             const auto r = s->report(compte);
-            if (!r)
+            const auto reporte = s->reporte(compte);
+            if (!r || !reporte)
                 return Read::Error;
             e->report = *r;
+            e->reporte = *reporte;
             e->quoi = Etat::Compte;
             return Read::Record;
         }
@@ -220,17 +223,13 @@ rt::Task<Result> imprimerGrandLivre(rt::Context &ctx, Periode periode, Filtre fi
         const TotauxCompte &tc = comptes[e->i];
         switch (e->quoi) {
         case Etat::Compte: {
-            pc1.record().clear();
-            pc1.setText(QStringLiteral("COMPTE"), tc.compte);
             Values v;
             v.insert(QStringLiteral("COMPTE"), tc.compte);
-            v.insert(QStringLiteral("INTITULE"),
-                     intitule(tc.compte, pc1.get(QStringLiteral("KEY_COMPTE")) == 0 ? pc1.text(QStringLiteral("INTITULE"))
-                                                                                 : QString()));
+            v.insert(QStringLiteral("INTITULE"), intitule(pc1, tc.compte));
             c.print(QStringLiteral("compte"), v);
             e->ouvert = true;
             e->solde = e->report.solde();
-            if (reporteSolde(tc.compte)) {
+            if (e->reporte) {
                 Values r = montants(e->report);
                 r.insert(QStringLiteral("LIBELLE"), QStringLiteral("Solde antérieur"));
                 c.print(QStringLiteral("report"), r);

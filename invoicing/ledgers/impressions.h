@@ -1,7 +1,8 @@
 #pragma once
 // The prints of the ledgers, on the ledger selection:
 //   - "Grand-Livre": per account its number and title, "Solde antérieur"
-//     for classes 1 to 5 (the debit and credit carried), the period's lines
+//     for the accounts that carry (classes 1 to 5; income and expenses when
+//     the period starts after their fiscal year's first day), the period's lines
 //     in date order (date, journal, piece, label, debit, credit, running
 //     balance), the account's totals (carried included: they are the trial
 //     balance's), then the grand totals;

@@ -280,13 +280,6 @@ QString nomProcedure(Impression quoi)
     return QStringLiteral("Impression_Bilan");
 }
 
-QString intitule(Table &plan, const QString &compte)
-{
-    plan.record().clear();
-    plan.setText(QStringLiteral("COMPTE"), compte);
-    return plan.get(QStringLiteral("KEY_COMPTE")) == 0 ? plan.text(QStringLiteral("INTITULE")).trimmed() : QString();
-}
-
 QString libelleTotal(Impression quoi)
 {
     switch (quoi) {

@@ -14,9 +14,10 @@
 // period's debit and credit totals and their balance credit − debit, and the
 // same for the same dates one year earlier ("N-1"). The closing journal
 // "OCL" is left out of the period; the balance sheet's accounts carry every
-// line before the period (the closing of an earlier year among them), and an
-// account whose debit and credit totals of the period are equal has no
-// balance-sheet record. The statements group the accounts by sub-class
+// line before the period (the closing of an earlier year among them), the
+// expenses and income those of their fiscal year before it (selection.h),
+// and an account whose debit and credit totals of the period are equal has
+// no balance-sheet record. The statements group the accounts by sub-class
 // (their first three characters), each group titled by the model chart's
 // entry of exactly that number (blank when there is none).
 #include "common/report/report_frame.h"

@@ -1,4 +1,5 @@
 #include "invoicing/ledgers/resultats_fenetre.h"
+#include "invoicing/ledgers/selection.h"
 
 #include "invoicing/frame/invoicing_globals.h"
 
@@ -151,11 +152,7 @@ void FenetreResultats::remplir()
         t.set(QStringLiteral("KEY_COMPTABILISATION"));
         while (t.next() == 0) {
             const QString compte = t.text(QStringLiteral("COMPTABILISATION")).trimmed();
-            plan.record().clear();
-            plan.setText(QStringLiteral("COMPTE"), compte);
-            const QString intitule =
-                plan.get(QStringLiteral("KEY_COMPTE")) == 0 ? plan.text(QStringLiteral("INTITULE")).trimmed() : QString();
-            QStringList l{compte, intitule};
+            QStringList l{compte, intitule(plan, compte)};
             for (const char *c : {"TOTALDEBIT", "TOTALCREDIT", "TOTALSOLDE", "TOTALSOLDE0"})
                 l << texteMontant(t.integer(QString::fromLatin1(c)));
             lignes.push_back(std::move(l));

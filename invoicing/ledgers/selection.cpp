@@ -1,6 +1,7 @@
 #include "invoicing/ledgers/selection.h"
 
 #include "common/tables/compta_conventions.h"
+#include "common/tables/exercices_clos.h"
 #include "runtime/date.h"
 
 #include <algorithm>
@@ -34,9 +35,13 @@ bool reporteSolde(const QString &compte)
 
 QString intituleNonAffecte() { return QStringLiteral("Résultat de l'exercice précédent non affecté"); }
 
-QString intitule(const QString &compte, const QString &titre)
+QString intitule(rt::db::Table &plan, const QString &compte)
 {
-    return compte.trimmed() == COMPTE_NON_AFFECTE ? intituleNonAffecte() : titre;
+    if (compte.trimmed() == COMPTE_NON_AFFECTE)
+        return intituleNonAffecte();
+    plan.record().clear();
+    plan.setText(QStringLiteral("COMPTE"), compte.trimmed());
+    return plan.get(QStringLiteral("KEY_COMPTE")) == 0 ? plan.text(QStringLiteral("INTITULE")).trimmed() : QString();
 }
 
 Selection::Selection(rt::db::Table &lignes, Periode periode, Filtre filtre)
@@ -114,25 +119,78 @@ std::optional<Totaux> Selection::somme(const Cond &c)
     return Totaux{t->sums[0], t->sums[1]};
 }
 
+Cond Selection::classesReportees() const
+{
+    return Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Ge, QStringLiteral("1")) &&
+           Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Lt, QStringLiteral("6"));
+}
+
+std::optional<std::int32_t> Selection::debutExercice()
+{
+    if (debutExercice_)
+        return debutExercice_;
+    if (!pret())
+        return std::nullopt;
+    int erreur = 0;
+    const auto exercice = common::exerciceDuJour(lignes_, periode_.du, &erreur);
+    if (erreur) {
+        rt::db::Error e;
+        e.code = erreur;
+        e.text = rt::db::codeText(erreur);
+        echec(e);
+        return std::nullopt;
+    }
+    // A period outside every fiscal year reads as one of its own.
+    debutExercice_ = exercice ? std::min(exercice->debut, periode_.du) : periode_.du;
+    return debutExercice_;
+}
+
+std::optional<Cond> Selection::conditionReport()
+{
+    const auto debut = debutExercice();
+    if (!debut)
+        return std::nullopt;
+    const Cond avant = Cond::compare(champ("DATEMOUVEMENT"), Op::Lt, periode_.du);
+    if (*debut >= periode_.du)
+        return avant && classesReportees();
+    return avant && (classesReportees() || !Cond::compare(champ("DATEMOUVEMENT"), Op::Lt, *debut));
+}
+
+std::optional<bool> Selection::reporte(const QString &compte)
+{
+    if (compte.trimmed() == COMPTE_NON_AFFECTE || reporteSolde(compte))
+        return true;
+    const auto debut = debutExercice();
+    if (!debut)
+        return std::nullopt;
+    return *debut < periode_.du;
+}
+
 std::optional<Totaux> Selection::report(const QString &compte)
 {
     if (compte.trimmed() == COMPTE_NON_AFFECTE)
         return nonAffecte();
-    if (!reporteSolde(compte))
+    const auto oui = reporte(compte);
+    if (!oui)
+        return std::nullopt;
+    if (!*oui)
         return Totaux{};
-    return somme(Cond::equal(champ("AFFECTATIONCOMPTE"), compte.trimmed()) &&
-                 Cond::compare(champ("DATEMOUVEMENT"), Op::Lt, periode_.du));
+    const auto c = conditionReport();
+    if (!c)
+        return std::nullopt;
+    return somme(Cond::equal(champ("AFFECTATIONCOMPTE"), compte.trimmed()) && *c);
 }
 
 std::optional<Totaux> Selection::nonAffecte()
 {
     if (!dansFiltre(COMPTE_NON_AFFECTE))
         return Totaux{};
-    // Every earlier line off classes 1 to 5, whatever its journal: a closed
-    // year's closing lines cancel its own.
-    const Cond reporte = Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Ge, QStringLiteral("1")) &&
-                         Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Lt, QStringLiteral("6"));
-    const auto t = somme(Cond::compare(champ("DATEMOUVEMENT"), Op::Lt, periode_.du) && !reporte);
+    const auto debut = debutExercice();
+    if (!debut)
+        return std::nullopt;
+    // Every line before the fiscal year off classes 1 to 5, whatever its
+    // journal: a closed year's closing lines cancel its own.
+    const auto t = somme(Cond::compare(champ("DATEMOUVEMENT"), Op::Lt, *debut) && !classesReportees());
     if (!t)
         return std::nullopt;
     const qint64 solde = t->solde();
@@ -154,14 +212,11 @@ std::optional<Totaux> Selection::mouvementsJournal(const QString &journal)
 
 std::optional<std::vector<TotauxCompte>> Selection::parCompte()
 {
-    // Carried lines: classes 1 to 5 ("1" <= account < "6"), every journal.
-    const Cond report = Cond::compare(champ("DATEMOUVEMENT"), Op::Lt, periode_.du) &&
-                        Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Ge, QStringLiteral("1")) &&
-                        Cond::compare(champ("AFFECTATIONCOMPTE"), Op::Lt, QStringLiteral("6"));
-    const Cond r = comptes();
-    const Cond c = (r.isNone() ? report : (report && r)) || conditionPeriode();
-    if (!pret())
+    const auto report = conditionReport();
+    if (!report)
         return std::nullopt;
+    const Cond r = comptes();
+    const Cond c = (r.isNone() ? *report : (*report && r)) || conditionPeriode();
     View v(lignes_);
     v.setOrderKey(lignes_.decl().keyIndex(QStringLiteral("KEY_COMPTE")));
     v.setCondition(c);

@@ -2,16 +2,20 @@
 // The selection of the entry lines that every ledger and statement reads:
 // for a period (`du` to `au`, days included) and an optional range of
 // accounts and journal,
-//   - the balance carried into the period: the accounts of classes 1 to 5
-//     take every line dated before `du`, whatever its journal (a closed
-//     year's result line included); classes 6 to 8 carry nothing;
+//   - the balance carried into the period, every journal (a closed year's
+//     result line included): the accounts of classes 1 to 5 take every line
+//     dated before `du`; the others (the income and expenses, classes 6 to
+//     8) the lines of their fiscal year dated before `du`, from the first
+//     day of the fiscal year holding `du` (EXERCICESCOMPTABLES; a period
+//     outside every year counts from `du`): a period that starts inside a
+//     year shows the year's earlier income and expenses on their accounts;
 //   - the period's lines: dated from `du` to `au`, the closing journal "OCL"
 //     left out;
-//   - the earlier years' result not yet closed: the lines dated before `du`
-//     on the accounts that carry nothing (classes 6 to 8 and the others),
+//   - the earlier years' result not yet closed: the lines dated before the
+//     first day of that fiscal year on the accounts off classes 1 to 5,
 //     netted. A closed year's closing entry brings its own to zero and
-//     carries it on its result account; while a year before the period is
-//     still open its result appears as one line of its own, on the
+//     carries it on its result account; while a year before the period's
+//     year is still open its result appears as one line of its own, on the
 //     pseudo-account "12" titled "Résultat de l'exercice précédent non
 //     affecté" (a credit for a profit, a debit for a loss), so the carried
 //     balances balance.
@@ -77,9 +81,10 @@ struct Totaux {
 // just before the result accounts "1200000" and "1290000".
 inline const QString COMPTE_NON_AFFECTE = QStringLiteral("12");
 QString intituleNonAffecte();
-// The account's title for the ledgers: `titre` from the chart, or that of
-// the line of the result not yet closed.
-QString intitule(const QString &compte, const QString &titre);
+// The account's title for the ledgers and statements: from the chart
+// `plan` (an open instance of the chart, read by its account key), or that
+// of the line of the result not yet closed.
+QString intitule(rt::db::Table &plan, const QString &compte);
 
 struct TotauxCompte {
     QString compte;
@@ -109,8 +114,12 @@ public:
     // (table 0): for a list showing the same lines.
     rt::list::Cond conditionPeriode() const;
 
-    // The balance carried into the period of one account; zero for classes
-    // 6 to 8 without any read; for COMPTE_NON_AFFECTE the earlier years'
+    // Whether an account carries a balance into the period: classes 1 to 5
+    // and COMPTE_NON_AFFECTE always, the others when the period starts after
+    // the first day of its fiscal year.
+    std::optional<bool> reporte(const QString &compte);
+    // The balance carried into the period of one account (zero without any
+    // read when it carries none); for COMPTE_NON_AFFECTE the earlier years'
     // result not yet closed.
     std::optional<Totaux> report(const QString &compte);
     // The earlier years' result not yet closed, netted on one side (zero
@@ -145,6 +154,13 @@ private:
     const Etat &etat(Ordre o) const { return o == Ordre::Compte ? parCompte_ : parJournal_; }
     rt::list::FieldRef champ(const char *nom) const;
     rt::list::Cond comptes() const;
+    // The accounts of classes 1 to 5 ("1" <= account < "6").
+    rt::list::Cond classesReportees() const;
+    // The first day of the fiscal year holding `du` (`du` itself outside
+    // every year), read once.
+    std::optional<std::int32_t> debutExercice();
+    // The carried lines of every account.
+    std::optional<rt::list::Cond> conditionReport();
     bool dansFiltre(const QString &compte) const;
     std::optional<Totaux> somme(const rt::list::Cond &c);
     int echec(const rt::db::Error &e);
@@ -156,6 +172,7 @@ private:
     Filtre filtre_;
     rt::list::View vueCompte_, vueJournal_;
     Etat parCompte_, parJournal_;
+    std::optional<std::int32_t> debutExercice_;
     rt::db::Error error_;
 };
 

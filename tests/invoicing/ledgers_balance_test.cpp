@@ -16,6 +16,24 @@ using testsupport::jourDe;
 
 namespace {
 
+// "compte débit crédit solde débitN-1 créditN-1 soldeN-1" per record.
+QStringList lignesBalance(rt::db::TableSet &tables)
+{
+    rt::db::Table &b = tables[common::BALANCE()];
+    if (!b.isOpen()) {
+        EXPECT_EQ(b.open(), 0);
+    }
+    QStringList out;
+    b.set(QStringLiteral("KEY_COMPTE"));
+    while (b.next() == 0) {
+        QStringList r{b.text("COMPTE")};
+        for (const char *f : {"TOTALDEBIT", "TOTALCREDIT", "TOTALSOLDE", "TOTALDEBIT0", "TOTALCREDIT0", "TOTALSOLDE0"})
+            r << b.record().decimal(QString::fromLatin1(f)).toString();
+        out << r.join(u' ');
+    }
+    return out;
+}
+
 class BalanceTest : public testsupport::DossierCompta {
 protected:
     void SetUp() override
@@ -23,23 +41,7 @@ protected:
         DossierCompta::SetUp();
         fixture = std::make_unique<testsupport::DeuxExercices>(data);
     }
-    // "compte débit crédit solde débitN-1 créditN-1 soldeN-1" per record.
-    QStringList balance()
-    {
-        rt::db::Table &b = tables[common::BALANCE()];
-        if (!b.isOpen()) {
-            EXPECT_EQ(b.open(), 0);
-        }
-        QStringList out;
-        b.set(QStringLiteral("KEY_COMPTE"));
-        while (b.next() == 0) {
-            QStringList r{b.text("COMPTE")};
-            for (const char *f : {"TOTALDEBIT", "TOTALCREDIT", "TOTALSOLDE", "TOTALDEBIT0", "TOTALCREDIT0", "TOTALSOLDE0"})
-                r << b.record().decimal(QString::fromLatin1(f)).toString();
-            out << r.join(u' ');
-        }
-        return out;
-    }
+    QStringList balance() { return lignesBalance(tables); }
     static QByteArray lire(const QString &chemin)
     {
         QFile f(chemin);
@@ -67,6 +69,42 @@ TEST_F(BalanceTest, RebuiltFromTheSelectionWithTheYearBefore)
     ASSERT_EQ(b.get("KEY_COMPTE"), 0);
     EXPECT_EQ(b.text("LIBELLE"), "Banque");
     EXPECT_EQ(b.text("REGROUPEMENT"), "51200");
+}
+
+class BalanceScolaire : public testsupport::DossierCompta {};
+
+// School years, the period from 01/01/2027 to the end of the year 2026
+// (01/09/2026 to 31/08/2027). The sale of 15/10/2026 is the year's own
+// income: it stays on 7010000, carried from the year's first day, and never
+// on the line of the earlier years' result, which holds 2025's 908,34 while
+// 2025 is open and is gone once its closing carries it on 1200000. The
+// year before (from 01/01/2026, inside 2025) carries nothing: no line of
+// 2025 is dated before it. Debits equal credits in both columns.
+TEST_F(BalanceScolaire, APeriodInsideTheYearKeepsTheYearsOwnIncomeOnItsAccount)
+{
+    const QStringList communes{"4010000 0,00 120,00 -120,00 0,00 120,00 -120,00",
+                               "4110000 1810,01 600,00 1210,01 1210,01 0,00 1210,01",
+                               "4456600 20,00 0,00 20,00 20,00 0,00 20,00",
+                               "4457100 0,00 301,67 -301,67 0,00 201,67 -201,67",
+                               "5120000 600,00 0,00 600,00 0,00 0,00 0,00",
+                               "6010000 0,00 0,00 0,00 100,00 0,00 100,00",
+                               "7010000 0,00 500,00 -500,00 0,00 1008,34 -1008,34"};
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "2025 closed" : "2025 open");
+        testsupport::TempProgramFolder autre;
+        ASSERT_TRUE(rt::paths::ensureDataFolders());
+        ASSERT_EQ(common::creerDonneesGestion(), 0);
+        rt::db::TableSet set;
+        testsupport::KennelData donnees{set};
+        testsupport::ExercicesScolaires livres(donnees, close);
+        const Resultat r = calculerBalance(set, {jourDe(2027, 1, 1), jourDe(2027, 8, 31)});
+        ASSERT_TRUE(r.ok()) << r.texte.toStdString();
+        QStringList attendu = communes;
+        attendu.prepend(close ? "1200000 0,00 908,34 -908,34 0,00 0,00 0,00" : "12 0,00 908,34 -908,34 0,00 0,00 0,00");
+        EXPECT_EQ(lignesBalance(set).join(u'\n').toStdString(), attendu.join(u'\n').toStdString());
+        for (rt::db::Table *t : set.openTables())
+            t->close();
+    }
 }
 
 TEST_F(BalanceTest, ASumBeyondFiveBytesIsToldAndNothingWritten)

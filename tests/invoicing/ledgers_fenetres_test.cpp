@@ -91,6 +91,29 @@ TEST_F(FenetresTest, TrialBalanceShowsItsAccountsSumsAndExports)
     EXPECT_EQ(f.readAll().count("\r\n"), 6);
 }
 
+// A period left from 01/03/2025, inside the year 2025 (2024 closed): the
+// sale of 02/02/2025 is on its income account, no line of an earlier
+// result not yet closed, and the sums still balance.
+TEST_F(FenetresTest, TrialBalanceFromInsideTheYearKeepsTheYearsIncomeOnItsAccount)
+{
+    invoicing::DATE_DEBUT = jourDe(2025, 3, 1);
+    invoicing::DATE_FIN = jourDe(2025, 12, 31);
+    QWidget *w = ouvrir("Affiche_BalanceGenerale");
+    ASSERT_NE(w, nullptr);
+    auto *liste = w->findChild<rt::list::MemoryList *>();
+    ASSERT_NE(liste, nullptr);
+    QStringList comptes;
+    for (const QStringList &r : liste->rows())
+        comptes << r.value(0);
+    EXPECT_EQ(comptes, QStringList({"1200000", "4110000", "5120000", "6010000", "7010000"}));
+    ASSERT_EQ(liste->rows().size(), 5u);
+    EXPECT_EQ(liste->rows()[4], QStringList({"7010000", "Ventes de chiots", montantEdite(0), montantEdite(50000),
+                                             montantEdite(-50000), montantEdite(-100000)}));
+    EXPECT_EQ(w->findChild<QLabel *>("total0")->text(), montantEdite(275000));
+    EXPECT_EQ(w->findChild<QLabel *>("total1")->text(), montantEdite(275000));
+    EXPECT_EQ(w->findChild<QLabel *>("total2")->text(), montantEdite(0));
+}
+
 TEST_F(FenetresTest, LedgerListsTheSelectionAndShowsALineByTheViewer)
 {
     QWidget *w = ouvrir("GL_Comptes");

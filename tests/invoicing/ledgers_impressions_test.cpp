@@ -97,6 +97,29 @@ TEST_F(ImpressionsTest, GeneralLedgerCarriesRunsAndTotalsEachAccount)
     EXPECT_EQ(totaux(t, QStringLiteral("Total général"), false).value(""), QStringList({sansBlancs(275000), sansBlancs(275000)}));
 }
 
+// From 01/03/2025, inside the year 2025 (2024 closed): the sale of
+// 02/02/2025 is carried on 7010000 from the year's first day, an expense
+// account without earlier line of the year carries zero, and no line of an
+// earlier result not yet closed appears; the totals still balance.
+TEST_F(ImpressionsTest, AGeneralLedgerFromInsideTheYearCarriesTheYearsIncomeAndExpenses)
+{
+    const Periode mars{jourDe(2025, 3, 1), jourDe(2025, 12, 31)};
+    const QString t = imprimer(
+        [&](rt::Context &c, common::impression::Sortie s) { return imprimerGrandLivre(c, mars, {}, s); },
+        QStringLiteral("gl_mars.pdf"));
+    const QString m500 = montantEdite(50000), zero = montantEdite(0);
+    EXPECT_TRUE(t.contains("7010000 Ventes de chiots Solde antérieur " + zero + " " + m500 + " " + montantEdite(-50000) +
+                           " Total compte 7010000 " + zero + " " + m500))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains("6010000 Achats de marchandises Solde antérieur " + zero + " " + zero + " " + zero))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QString::fromUtf8("non affecté"))) << t.toStdString();
+    EXPECT_EQ(totaux(t, QStringLiteral("Total compte 7010000"), false).value(""), QStringList({"0,00", "500,00"}));
+    const QStringList general = totaux(t, QStringLiteral("Total général"), false).value("");
+    ASSERT_EQ(general.size(), 2);
+    EXPECT_EQ(general[0], general[1]);
+}
+
 TEST_F(ImpressionsTest, JournalTotalsAreThePeriodMovementsOfTheLedger)
 {
     const QString t = imprimer(

@@ -179,16 +179,7 @@ Independante sommer(rt::db::Table &t, const Periode &p)
 TEST_F(Selection2025, TheResultOfAYearStillOpenIsCarriedOnALineOfItsOwn)
 {
     rt::db::Table &t = data.table(common::LIGNESCOMPTABILITE());
-    std::vector<rt::db::Record> cloture;
-    t.set(-1);
-    while (t.next() == 0)
-        if (common::estJournalCloture(t.text("JOURNAL")))
-            cloture.push_back(t.record());
-    for (const rt::db::Record &r : cloture) {
-        t.record() = r;
-        ASSERT_EQ(t.get("KEY_ID"), 0);
-        ASSERT_EQ(t.deleteRecord(), 0);
-    }
+    const std::vector<rt::db::Record> cloture = fixture->oterCloture();
     for (const bool ouverte : {true, false}) {
         SCOPED_TRACE(ouverte ? "2024 open" : "2024 closed");
         if (!ouverte)

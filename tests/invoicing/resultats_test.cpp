@@ -306,6 +306,49 @@ TEST_F(ResultatsTest, TheThreeStatementsPrintGroupTitlesAndTotals)
     EXPECT_EQ(info.value(QStringLiteral("Subject")), u("Impression_Bilan"));
 }
 
+// From 01/03/2025, inside the year 2025 (2024 closed): the statements are
+// the year's, its sale of 02/02/2025 among its income, and the balance
+// sheet has no line of an earlier result not yet closed; its balance is the
+// year's result, the income statements' (450,00).
+TEST_F(ResultatsTest, APeriodInsideTheYearKeepsTheYearsIncomeInTheIncomeStatement)
+{
+    const PeriodeExercice p{2025, jourDe(2025, 3, 1), jourDe(2025, 12, 31)};
+    ASSERT_EQ(remplirResultats(tables, p), QString());
+    EXPECT_EQ(contenu(tables, Etat::Produits), (QStringList{"7010000 701 0,00/1000,00/1000,00 0,00/500,00/500,00"}));
+    EXPECT_EQ(contenu(tables, Etat::Charges), (QStringList{"6010000 601 300,00/0,00/-300,00 50,00/0,00/-50,00"}));
+    EXPECT_EQ(contenu(tables, Etat::Bilan),
+              (QStringList{"1200000 120 0,00/0,00/0,00 0,00/700,00/700,00",
+                           "4110000 411 1000,00/1000,00/0,00 1500,00/1200,00/-300,00",
+                           "5120000 512 1000,00/300,00/-700,00 1200,00/350,00/-850,00"}));
+    EXPECT_EQ(resultatExercice(tables).n.toString(), QStringLiteral("450,00"));
+}
+
+// While 2024 is open its result is on a line of its own, titled on the
+// printed balance sheet and in the window.
+TEST_F(ResultatsTest, TheBalanceSheetTitlesTheLineOfAnEarlierResultNotYetClosed)
+{
+    exercices->oterCloture();
+    ASSERT_EQ(remplirResultats(tables, exercice(2025)), QString());
+    rt::report::Unattended ui;
+    rt::report::SilentProgress progress;
+    ui.fileName = folder.file(QStringLiteral("bilan.pdf"));
+    bool fini = false;
+    contexts.start([&](rt::Context &c) { return imprimer(c, Impression::Bilan, exercice(2025), {&ui, &progress}, &fini); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fini && contexts.count() == 0; }, 20000));
+    const QString bilan = testsupport::pdfText(ui.fileName).simplified();
+    EXPECT_TRUE(bilan.contains(u("12 Résultat de l'exercice précédent non affecté 0,00 700,00 700,00")))
+        << bilan.toStdString();
+
+    const int n = common::startProcedure(contexts, QStringLiteral("Affiche_Resultats"));
+    auto *f = qobject_cast<FenetreResultats *>(testsupport::waitForWindow(contexts, n));
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->liste(Etat::Bilan)->rows().empty());
+    EXPECT_EQ(f->liste(Etat::Bilan)->rows().front(),
+              (QStringList{"12", u("Résultat de l'exercice précédent non affecté"), "0,00", "700,00", "700,00", "0,00"}));
+    f->close();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !contexts.find(n); }));
+}
+
 // A menu: starts two results windows, each in a context of its own, then ends.
 rt::Task<> menu(rt::Context &, rt::Contexts *contexts, std::vector<int> *numeros)
 {
