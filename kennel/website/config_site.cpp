@@ -15,6 +15,8 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
+#include <atomic>
 
 namespace kennel::site {
 
@@ -58,9 +60,9 @@ QString cleInstallation(Variante variante)
     return cle;
 }
 
-QString adresseInstallation(const QString &site, Variante variante, qint64 maintenant)
+QString adresseInstallation(const QString &site, Variante variante, qint64 maintenantMs)
 {
-    const QByteArray moment = QByteArray::number(maintenant);
+    const QByteArray moment = QByteArray::number(maintenantMs);
     const QByteArray jeton = QMessageAuthenticationCode::hash("install|" + moment, cleInstallation(variante).toLatin1(),
                                                               QCryptographicHash::Sha256)
                                  .toHex();
@@ -70,7 +72,15 @@ QString adresseInstallation(const QString &site, Variante variante, qint64 maint
 
 QString adresseInstallation(const QString &site, Variante variante)
 {
-    return adresseInstallation(site, variante, QDateTime::currentSecsSinceEpoch());
+    // The site refuses an address it has taken once: two made within the
+    // same millisecond must still differ.
+    static std::atomic<qint64> precedent{0};
+    qint64 avant = precedent.load();
+    qint64 moment = 0;
+    do
+        moment = std::max(QDateTime::currentMSecsSinceEpoch(), avant + 1);
+    while (!precedent.compare_exchange_weak(avant, moment));
+    return adresseInstallation(site, variante, moment);
 }
 
 QStringList themesMaquette()

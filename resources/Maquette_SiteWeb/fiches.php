@@ -2,7 +2,8 @@
 // The record of one breeding animal, with its producer and its results.
 require_once __DIR__ . '/include/page.inc.php';
 $db = elev_connexion();
-$id = isset($_GET['id']) && ctype_digit((string)$_GET['id']) ? $_GET['id'] : '0';
+$id = elev_parametre_numero('id');
+$id = $id === null ? '0' : $id;
 $l = elev_lignes($db, 'SELECT * FROM `elev_reproducteurs` WHERE `id` = ?', array($id));
 if (!count($l)) {
     elev_debut($db, 'Fiche');

@@ -136,3 +136,59 @@ TEST_F(PagesSite, EveryPageFitsAPhoneScreen)
             EXPECT_TRUE(partout.contains(QLatin1String(regle))) << regle << "\n" << partout.toStdString();
     }
 }
+
+// Some hosts show PHP's errors in the page. No answer may then hold the
+// server's folders or a PHP message: odd parameters (arrays where a number
+// is awaited) are taken as absent, the data script does nothing outside
+// the install page, and a data script that does not parse is told in French.
+TEST_F(PagesSite, NoAnswerShowsTheServersFoldersOrAPhpMessageEvenWhereTheHostShowsErrors)
+{
+    testsupport::KennelData()
+        .animal({.id = 1, .nom = "Ondine", .sexe = "F", .presence = "O", .race = "Berger"})
+        .row(common::CHIOTS(), {{"ID", 1}, {"NOM", "Pépite"}, {"RACE", "Berger"}, {"DATENAISSANCE", rt::date::today() - 60}});
+    ASSERT_NO_FATAL_FAILURE(preparer(rt::date::today()));
+    const QString site = folder.file("Maquette_SiteWeb");
+    testsupport::PhpServer php(site, 1, {QStringLiteral("display_errors=1"), QStringLiteral("error_reporting=-1")});
+    ASSERT_TRUE(php.ok());
+    const auto sansFuite = [&](const QString &adresse, const QByteArray &corps) {
+        for (const QString &interdit : {site, QDir(site).canonicalPath(), QStringLiteral("Warning"),
+                                        QStringLiteral("Fatal error"), QStringLiteral("Stack trace"),
+                                        QStringLiteral("Parse error"), QStringLiteral("Notice"),
+                                        QStringLiteral("Deprecated"), QStringLiteral(".php on line")})
+            EXPECT_FALSE(corps.contains(interdit.toUtf8())) << adresse.toStdString() << " shows " << interdit.toStdString()
+                                                             << "\n" << corps.toStdString();
+    };
+    int status = 0;
+    QByteArray corps = install(php, &status);
+    EXPECT_EQ(status, 200);
+    sansFuite(QStringLiteral("install"), corps);
+
+    QStringList adresses;
+    for (const char *p : {"accueil.php", "actual.php", "chiots.php", "contacts.php", "etalons.php", "femelles.php",
+                          "fiches.php", "images.php", "index.php", "liens.php", "males.php", "portees.php",
+                          "resultats.php", "souvenirs.php"})
+        for (const char *requete : {"?menu[]=1", "?page[]=", "?menu[]=3&page[]=2", "?id[]=1", "?menu[x]=1&id=1"})
+            adresses << QLatin1String(p) + QLatin1String(requete);
+    adresses << "sql/lignes.php" << "sql/lignes.php?db=1" << "admin/config.inc.php" << "admin/connexion.inc.php"
+             << "admin/tables.inc.php" << "include/page.inc.php" << "include/reproducteurs.inc.php"
+             << "install/install.php" << "install/install.php?t[]=1&jeton[]=1";
+    for (const QString &adresse : adresses) {
+        corps = php.get(adresse, &status);
+        EXPECT_EQ(status, adresse.startsWith("install/") ? 403 : 200) << adresse.toStdString();
+        sansFuite(adresse, corps);
+    }
+    // Called directly, the data script does nothing and prints nothing.
+    EXPECT_EQ(php.get("sql/lignes.php", &status), QByteArray());
+    EXPECT_EQ(rangees("elev_menu").size(), db.sql("SELECT COUNT(*) FROM site_test.elev_menu").trimmed().toInt());
+
+    // A data script cut inside a text that ends like a whole script.
+    QFile f(folder.file("Maquette_SiteWeb/sql/lignes.php"));
+    const QByteArray entier = script();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(entier.left(entier.indexOf("elev_ligne(")) + "elev_ligne($db, 'elev_menu', array('1', 'x ?>\r\n");
+    f.close();
+    corps = install(php, &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(corps.contains("Script de donn&eacute;es non ex&eacute;cut&eacute;")) << corps.toStdString();
+    sansFuite(QStringLiteral("install of a script that does not parse"), corps);
+}
