@@ -192,3 +192,44 @@ TEST_F(PagesSite, NoAnswerShowsTheServersFoldersOrAPhpMessageEvenWhereTheHostSho
     EXPECT_TRUE(corps.contains("Script de donn&eacute;es non ex&eacute;cut&eacute;")) << corps.toStdString();
     sansFuite(QStringLiteral("install of a script that does not parse"), corps);
 }
+
+// The animal's page leaves blank what is not known and says once that it
+// has no results; the puppies' page shows no picture for a photo name that
+// holds a path, and no lone "x" for a puppy without parents.
+TEST_F(PagesSite, TheAnimalAndPuppyPagesShowOnlyWhatIsKnown)
+{
+    const std::int32_t jour = rt::date::today();
+    testsupport::KennelData()
+        .animal({.id = 1, .nom = "Ondine", .sexe = "F", .presence = "O", .race = "Berger"})
+        .animal({.id = 2, .nom = "Rex", .sexe = "M", .presence = "O", .race = "Berger",
+                 .more = {{"TAILLE", 5550}, {"POIDS", 3000}}})
+        .row(common::EXPOSITIONS(), {{"ID", 1}, {"IDCHIEN", 2}, {"DATE", rt::date::fromYmd(2024, 3, 9)}, {"LIEU", "Pau"}})
+        .row(common::CHIOTS(), {{"ID", 1}, {"NOM", "Cadet"}, {"RACE", "Berger"}, {"DATENAISSANCE", jour - 60},
+                                {"PHOTO", "../../etc/passwd"}, {"NOMCOMPLETPERE", "Rex"}, {"NOMCOMPLETMERE", "Ondine"}})
+        .row(common::CHIOTS(), {{"ID", 2}, {"NOM", "Orphelin"}, {"RACE", "Berger"}, {"DATENAISSANCE", jour - 60},
+                                {"PHOTO", "..\\..\\admin\\config.inc.php"}});
+    ASSERT_NO_FATAL_FAILURE(preparer(jour));
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
+    ASSERT_NO_FATAL_FAILURE(installer(php));
+
+    const QString sans = page(php, "fiches.php?id=1");
+    EXPECT_TRUE(sans.contains("<td class=\"taille\"></td>")) << sans.toStdString();
+    EXPECT_TRUE(sans.contains("<td class=\"poids\"></td>")) << sans.toStdString();
+    EXPECT_EQ(sans.count("Aucune donn&eacute;e."), 1) << sans.toStdString();
+    EXPECT_EQ(sans.count("<h2>Résultats</h2>"), 1) << sans.toStdString();
+
+    const QString avec = page(php, "fiches.php?id=2");
+    EXPECT_TRUE(avec.contains("<td class=\"taille\">55.5</td>")) << avec.toStdString();
+    EXPECT_TRUE(avec.contains("<td class=\"poids\">30</td>")) << avec.toStdString();
+    const qsizetype expositions = avec.indexOf("<h3>Expositions</h3>");
+    const qsizetype pau = avec.indexOf("<td>Pau</td>");
+    const qsizetype travail = avec.indexOf("<h3>Travail</h3>");
+    EXPECT_TRUE(expositions > 0 && expositions < pau && pau < travail) << avec.toStdString();
+    EXPECT_EQ(avec.mid(travail).count("Aucune donn&eacute;e."), 1) << avec.toStdString();
+
+    const QString chiots = page(php, "chiots.php");
+    EXPECT_FALSE(chiots.contains("<img")) << chiots.toStdString();
+    EXPECT_FALSE(chiots.contains("passwd") || chiots.contains("config.inc")) << chiots.toStdString();
+    EXPECT_TRUE(chiots.contains("<td>Rex x Ondine</td>")) << chiots.toStdString();
+    EXPECT_FALSE(chiots.contains(QRegularExpression(QStringLiteral("<td>\\s*x\\s*</td>")))) << chiots.toStdString();
+}
