@@ -60,9 +60,9 @@ QString cleInstallation(Variante variante)
     return cle;
 }
 
-QString adresseInstallation(const QString &site, Variante variante, qint64 maintenantMs)
+QString adresseInstallation(const QString &site, Variante variante, qint64 maintenant)
 {
-    const QByteArray moment = QByteArray::number(maintenantMs);
+    const QByteArray moment = QByteArray::number(maintenant);
     const QByteArray jeton = QMessageAuthenticationCode::hash("install|" + moment, cleInstallation(variante).toLatin1(),
                                                               QCryptographicHash::Sha256)
                                  .toHex();
@@ -73,12 +73,13 @@ QString adresseInstallation(const QString &site, Variante variante, qint64 maint
 QString adresseInstallation(const QString &site, Variante variante)
 {
     // The site refuses an address it has taken once: two made within the
-    // same millisecond must still differ.
+    // same second must still differ. The time stays in seconds, as every
+    // install page the program has put on a site reads it.
     static std::atomic<qint64> precedent{0};
     qint64 avant = precedent.load();
     qint64 moment = 0;
     do
-        moment = std::max(QDateTime::currentMSecsSinceEpoch(), avant + 1);
+        moment = std::max(QDateTime::currentSecsSinceEpoch(), avant + 1);
     while (!precedent.compare_exchange_weak(avant, moment));
     return adresseInstallation(site, variante, moment);
 }

@@ -1,7 +1,7 @@
 <?php
 // Installation of the site's data, run by the breeding program only: it
-// opens this page with a time (milliseconds, one new time for each address
-// it makes) and a keyed hash of that time made with the secret of
+// opens this page with a time (seconds, one new time for each address it
+// makes) and a keyed hash of that time made with the secret of
 // config.inc.php ($cle_installation); any other call is refused with 403
 // before anything is read or changed. Such an address works once, and only
 // within minutes of its time: the first call spends it (the spent hashes are
@@ -32,11 +32,11 @@ function elev_appel_du_programme()
     $cle = isset($cle_installation) ? (string)$cle_installation : '';
     $t = isset($_GET['t']) ? $_GET['t'] : '';
     $jeton = isset($_GET['jeton']) ? $_GET['jeton'] : '';
-    if (strlen($cle) < 32 || !is_string($t) || !is_string($jeton) || !ctype_digit($t) || strlen($t) > 15
+    if (strlen($cle) < 32 || !is_string($t) || !is_string($jeton) || !ctype_digit($t) || strlen($t) > 12
         || !hash_equals(hash_hmac('sha256', 'install|' . $t, $cle), strtolower($jeton))) {
         return null;
     }
-    if (abs(round(microtime(true) * 1000) - (float)$t) > ELEV_VALIDITE_APPEL * 1000) {
+    if (abs(time() - (int)$t) > ELEV_VALIDITE_APPEL) {
         return 'perime';
     }
     return strtolower($jeton);
@@ -76,7 +76,7 @@ if (!mysqli_query($db, 'CREATE TABLE IF NOT EXISTS `elev_appels_installation` (`
     elev_erreur_base('elev_appels_installation : ' . mysqli_error($db));
 }
 $elev_oubli = mysqli_prepare($db, 'DELETE FROM `elev_appels_installation` WHERE `moment` < ?');
-$elev_avant = (string)((int)round(microtime(true) * 1000) - 2 * ELEV_VALIDITE_APPEL * 1000);
+$elev_avant = (string)(time() - 2 * ELEV_VALIDITE_APPEL);
 if (!$elev_oubli || !mysqli_stmt_bind_param($elev_oubli, 's', $elev_avant) || !mysqli_stmt_execute($elev_oubli)) {
     elev_erreur_base('elev_appels_installation : ' . mysqli_error($db));
 }

@@ -55,7 +55,7 @@ TEST_F(Installation, OnlyTheProgramsCallRunsThePageAndAnyOtherChangesNothing)
     // New data waits in the script; none of these calls may load it.
     testsupport::KennelData().animal({.id = 500, .nom = "Nouvelle", .sexe = "F", .presence = "O", .race = "Berger"});
     ASSERT_EQ(chaine(rt::date::today()), IssueChaine::Terminee);
-    const qint64 maintenant = QDateTime::currentMSecsSinceEpoch();
+    const qint64 maintenant = QDateTime::currentSecsSinceEpoch();
     const QUrl bonne(installAddress(php));
     const QString chemin = bonne.path();
     const QString jeton = QUrlQuery(bonne).queryItemValue("jeton");
@@ -63,12 +63,12 @@ TEST_F(Installation, OnlyTheProgramsCallRunsThePageAndAnyOtherChangesNothing)
     const QString autreCle = QUrlQuery(QUrl(adresseInstallation("http://x", Variante::Distante, maintenant)))
                                  .queryItemValue("jeton");
     const QString perime = adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()),
-                                               Variante::Locale, maintenant - 3 * 86400 * 1000);
+                                               Variante::Locale, maintenant - 3 * 86400);
     for (const QString &appel :
          {php.url("install/install.php"), php.url("install/install.php?t=" + t),
           php.url("install/install.php?t=" + t + "&jeton=" + QString(64, u'0')),
           php.url("install/install.php?t=" + t + "&jeton=" + autreCle),
-          php.url("install/install.php?t=" + QString::number(maintenant + 60000) + "&jeton=" + jeton),
+          php.url("install/install.php?t=" + QString::number(maintenant + 60) + "&jeton=" + jeton),
           php.url("install/install.php?t[]=" + t + "&jeton=" + jeton), perime,
           php.url("install/install.php?t=" + t + "&jeton=" + jeton.left(63))}) {
         const QByteArray page = testsupport::httpGet(appel, &status);
@@ -139,9 +139,9 @@ TEST_F(Installation, AnAddressWorksOnceAndOnlyWithinMinutes)
     EXPECT_EQ(comptes(), avant);
 
     const QString site = QStringLiteral("http://127.0.0.1:%1").arg(php.port());
-    const qint64 maintenant = QDateTime::currentMSecsSinceEpoch();
-    constexpr qint64 kMinute = 60 * 1000;
-    for (const qint64 ecart : {-11 * kMinute, 11 * kMinute, -86400 * 1000 + kMinute}) {
+    const qint64 maintenant = QDateTime::currentSecsSinceEpoch();
+    constexpr qint64 kMinute = 60;
+    for (const qint64 ecart : {-11 * kMinute, 11 * kMinute, -86400 + kMinute}) {
         page = testsupport::httpGet(adresseInstallation(site, Variante::Locale, maintenant + ecart), &status);
         EXPECT_EQ(status, 403) << ecart;
         EXPECT_TRUE(page.contains("ce lien d'installation a expir&eacute;")) << page.toStdString();
@@ -153,7 +153,7 @@ TEST_F(Installation, AnAddressWorksOnceAndOnlyWithinMinutes)
     const QByteArray menus = QByteArray::number(rangees("elev_menu").size());
     EXPECT_EQ(comptes(), menus + '\t' + menus + "\t121\t121");
 
-    // Each address the program makes is new, even within one millisecond.
+    // Each address the program makes is new, even within one second.
     EXPECT_NE(installAddress(php).toStdString(), installAddress(php).toStdString());
     page = testsupport::httpGet(installAddress(php), &status);
     EXPECT_EQ(status, 200) << page.toStdString();
