@@ -15,6 +15,8 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
+#include <atomic>
 
 namespace kennel::site {
 
@@ -70,7 +72,16 @@ QString adresseInstallation(const QString &site, Variante variante, qint64 maint
 
 QString adresseInstallation(const QString &site, Variante variante)
 {
-    return adresseInstallation(site, variante, QDateTime::currentSecsSinceEpoch());
+    // The site refuses an address it has taken once: two made within the
+    // same second must still differ. The time stays in seconds, as every
+    // install page the program has put on a site reads it.
+    static std::atomic<qint64> precedent{0};
+    qint64 avant = precedent.load();
+    qint64 moment = 0;
+    do
+        moment = std::max(QDateTime::currentSecsSinceEpoch(), avant + 1);
+    while (!precedent.compare_exchange_weak(avant, moment));
+    return adresseInstallation(site, variante, moment);
 }
 
 QStringList themesMaquette()

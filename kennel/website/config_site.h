@@ -26,9 +26,12 @@ QStringList themesMaquette();
 QString cleInstallation(Variante variante);
 
 // The address the program opens to install a site's data: the site's
-// address, "/install/install.php", the time and a keyed hash of it made
-// with the secret, so that the secret itself never travels and a link
-// copied from a history or a server log stops working after a day.
+// address, "/install/install.php", a time and a keyed hash of it made with
+// the secret, so that the secret itself never travels. The site takes each
+// address once, and only within minutes of its time: a link copied from a
+// history or a server log is refused. `maintenant`: seconds since 1970;
+// without it, the clock's, each address the program makes getting a later
+// second than the one before, so that no two are alike.
 QString adresseInstallation(const QString &site, Variante variante, qint64 maintenant);
 QString adresseInstallation(const QString &site, Variante variante);
 

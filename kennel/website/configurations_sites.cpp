@@ -61,7 +61,7 @@ const Champ kDistant[] = {
     {"SITE_URL_DISTANT", "URL de votre site :", "", 254, false},
 };
 const Champ kFtp[] = {
-    {"FTP_HOTE", "Nom de l''hôte FTP :", "", 50, false},
+    {"FTP_HOTE", "Nom de l'hôte FTP :", "", 50, false},
     {"FTP_COMPTE_UTILISATEUR", "Compte utilisateur FTP :", "", 50, false},
     {"FTP_MDP", "Mot de passe FTP", "", 30, true},
     {"FTP_REPERTOIRE_DISTANT", "Répertoire distant FTP :", "", 255, false},

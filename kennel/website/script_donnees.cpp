@@ -63,8 +63,17 @@ QString cheminScript() { return rt::paths::resolve(QStringLiteral("Maquette_Site
 QStringList entete()
 {
     const QString etoiles = QStringLiteral("//") + QString(30, u'*');
-    QStringList l = {QStringLiteral("<?php"), etoiles, ligneBoite(QStringLiteral("Données du site de l'élevage")),
-                     ligneBoite(QStringLiteral("Écrites par ZembKennel")), etoiles, kRegleCourte};
+    // The script lies in the site's public folder: called from anywhere but
+    // the install page, which runs it over its connection $db, it does
+    // nothing (and so prints no error naming the server's folders).
+    QStringList l = {QStringLiteral("<?php"),
+                     etoiles,
+                     ligneBoite(QStringLiteral("Données du site de l'élevage")),
+                     ligneBoite(QStringLiteral("Écrites par ZembKennel")),
+                     etoiles,
+                     QStringLiteral("if (!isset($db) || !($db instanceof mysqli)) { return; } "
+                                    "// rien hors de la page d'installation"),
+                     kRegleCourte};
     const char *const tables[4] = {"elev_menu", "elev_reproducteurs", "elev_saillies", "elev_chiots"};
     for (int i = 0; i < 4; ++i) {
         const QString table = QLatin1String(tables[i]);

@@ -2,16 +2,13 @@
 // The puppies the breeding program publishes.
 require_once __DIR__ . '/include/page.inc.php';
 
-// A puppy's photo, from photos/ where the breeding program copies them. A
-// puppy gone without a photo is given "puppy_vendu.jpg": that picture is
-// the site's own (images/), and the word "Vendu" stands for it when the
-// site has none.
+// A puppy's photo, from photos/ where the breeding program copies them; a
+// name that is not one plain file name gives none. A puppy gone without a
+// photo is given "puppy_vendu.jpg": that picture is the site's own
+// (images/), and the word "Vendu" stands for it when the site has none.
 function elev_photo_chiot($c)
 {
-    $photo = basename(str_replace('\\', '/', trim($c['photo'])));
-    if ($photo === '' || $photo === '.' || $photo === '..') {
-        return '';
-    }
+    $photo = trim($c['photo']);
     if ($photo === 'puppy_vendu.jpg') {
         return is_file(__DIR__ . '/images/puppy_vendu.jpg')
             ? '<img class="chiot" src="images/puppy_vendu.jpg" alt="Vendu">' : '<span class="vendu">Vendu</span>';
@@ -33,7 +30,7 @@ list($page, $pages) = elev_page(count($chiots), 24);
 $chiots = array_slice($chiots, ($page - 1) * 24, 24);
 foreach ($chiots as $i => $c) {
     $chiots[$i]['nom_complet'] = elev_nom_complet($c);
-    $chiots[$i]['parents'] = $c['nom_pere'] . ' x ' . $c['nom_mere'];
+    $chiots[$i]['parents'] = implode(' x ', array_filter(array(trim($c['nom_pere']), trim($c['nom_mere'])), 'strlen'));
     $chiots[$i]['photo_html'] = elev_photo_chiot($c);
     $chiots[$i]['etat'] = (int)$c['reservation_id'] > 0 ? "R\xE9serv\xE9" : (trim($c['cause_sortie']) !== '' ? $c['cause_sortie'] : 'Disponible');
 }

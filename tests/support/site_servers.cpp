@@ -251,11 +251,14 @@ bool MariaDb::freshDatabase(const QString &name, const QString &user, const QStr
     return failed.isEmpty();
 }
 
-PhpServer::PhpServer(const QString &siteFolder, int workers)
+PhpServer::PhpServer(const QString &siteFolder, int workers, const QStringList &settings)
 {
     const int port = freeLoopbackPort();
-    QStringList args = {QStringLiteral("php"), QStringLiteral("-S"), QStringLiteral("127.0.0.1:") + QString::number(port),
-                        QStringLiteral("-t"), siteFolder};
+    QStringList args = {QStringLiteral("php")};
+    for (const QString &s : settings)
+        args << QStringLiteral("-d") << s;
+    args << QStringLiteral("-S") << QStringLiteral("127.0.0.1:") + QString::number(port) << QStringLiteral("-t")
+         << siteFolder;
     // env execs php in its own process: pid_ is the server's.
     if (workers > 1)
         args = QStringList{QStringLiteral("env"), QStringLiteral("PHP_CLI_SERVER_WORKERS=%1").arg(workers)} + args;

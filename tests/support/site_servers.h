@@ -44,8 +44,9 @@ private:
 class PhpServer {
 public:
     // workers > 1: that many processes answer at once, as a host's server
-    // does (PHP_CLI_SERVER_WORKERS).
-    explicit PhpServer(const QString &siteFolder, int workers = 1);
+    // does (PHP_CLI_SERVER_WORKERS). settings: php.ini settings of this
+    // server ("display_errors=1", as some hosts run).
+    explicit PhpServer(const QString &siteFolder, int workers = 1, const QStringList &settings = {});
     ~PhpServer();
     PhpServer(const PhpServer &) = delete;
     PhpServer &operator=(const PhpServer &) = delete;

@@ -14,13 +14,23 @@ function elev_theme()
     return $t;
 }
 
+// A number of the query (?menu=, ?id=, ?page=), as its digits; null when
+// it is missing or anything else (an array, a sign, letters), which is then
+// taken as absent.
+function elev_parametre_numero($nom)
+{
+    $v = isset($_GET[$nom]) ? $_GET[$nom] : null;
+    return is_string($v) && ctype_digit($v) ? $v : null;
+}
+
 // The entry chosen in the menu, when the page was opened from it.
 function elev_entree($db)
 {
-    if (!isset($_GET['menu']) || !ctype_digit((string)$_GET['menu'])) {
+    $menu = elev_parametre_numero('menu');
+    if ($menu === null) {
         return null;
     }
-    $l = elev_lignes($db, 'SELECT * FROM `elev_menu` WHERE `id` = ?', array($_GET['menu']));
+    $l = elev_lignes($db, 'SELECT * FROM `elev_menu` WHERE `id` = ?', array($menu));
     return count($l) ? $l[0] : null;
 }
 
@@ -117,7 +127,8 @@ function elev_tableau($lignes, $colonnes, $lien = null, $html = array())
 function elev_page($total, $par_page)
 {
     $pages = max(1, (int)ceil($total / $par_page));
-    $page = isset($_GET['page']) && is_string($_GET['page']) && ctype_digit($_GET['page']) ? (int)$_GET['page'] : 1;
+    $page = elev_parametre_numero('page');
+    $page = $page === null ? 1 : (int)$page;
     return array(min(max(1, $page), $pages), $pages);
 }
 
@@ -145,7 +156,8 @@ function elev_liens_pages($page, $pages, $adresse)
 // The address of the page under way with the menu entry it was opened from.
 function elev_adresse_menu($page)
 {
-    return isset($_GET['menu']) && ctype_digit((string)$_GET['menu']) ? $page . '?menu=' . (int)$_GET['menu'] : $page;
+    $menu = elev_parametre_numero('menu');
+    return $menu === null ? $page : $page . '?menu=' . (int)$menu;
 }
 
 // Results (shows, trials) of the query $sql over `r`, the latest first and

@@ -1,34 +1,45 @@
 <?php
 // Installation of the site's data, run by the breeding program only: it
-// opens this page with a time and a keyed hash of that time made with the
-// secret of config.inc.php ($cle_installation); any other call is refused
-// with 403 before anything is read or changed.
+// opens this page with a time (seconds, one new time for each address it
+// makes) and a keyed hash of that time made with the secret of
+// config.inc.php ($cle_installation); any other call is refused with 403
+// before anything is read or changed. Such an address works once, and only
+// within minutes of its time: the first call spends it (the spent hashes are
+// kept in the table elev_appels_installation), so an address found later in
+// a browser's history or a server log is refused.
 //
 // The data script the program wrote (sql/lignes.php) empties and refills
 // the site's tables. It runs in one transaction over InnoDB tables, so that
 // visitors see the previous data until the new data is complete, and under
 // a named lock, so that two calls at once run one after the other. A script
-// that does not end with its closing line, or any failed row, leaves the
-// previous data in place.
+// that does not end with its closing line, that does not parse, or any
+// failed row, leaves the previous data in place.
 require_once __DIR__ . '/../admin/connexion.inc.php';
 
-// How far the time of the call may be from the server's clock, either way:
-// the computer's clock may be off by some hours.
-define('ELEV_VALIDITE_APPEL', 86400);
+// How far the time of the call may be from the server's clock, either way,
+// in seconds: the program opens the address as soon as it has made it, and
+// the computer's clock may be somewhat off.
+define('ELEV_VALIDITE_APPEL', 600);
 // How long a call waits for another one to end.
 define('ELEV_ATTENTE_VERROU', 60);
 
+// The program's call: the spent-check key (its hash) when the hash is the
+// program's and the time recent; 'perime' when the hash is the program's
+// but its time is too far from now; null otherwise.
 function elev_appel_du_programme()
 {
     global $cle_installation;
     $cle = isset($cle_installation) ? (string)$cle_installation : '';
     $t = isset($_GET['t']) ? $_GET['t'] : '';
     $jeton = isset($_GET['jeton']) ? $_GET['jeton'] : '';
-    if (strlen($cle) < 32 || !is_string($t) || !is_string($jeton) || !ctype_digit($t)
-        || abs(time() - (int)$t) > ELEV_VALIDITE_APPEL) {
-        return false;
+    if (strlen($cle) < 32 || !is_string($t) || !is_string($jeton) || !ctype_digit($t) || strlen($t) > 12
+        || !hash_equals(hash_hmac('sha256', 'install|' . $t, $cle), strtolower($jeton))) {
+        return null;
     }
-    return hash_equals(hash_hmac('sha256', 'install|' . $t, $cle), strtolower($jeton));
+    if (abs(time() - (int)$t) > ELEV_VALIDITE_APPEL) {
+        return 'perime';
+    }
+    return strtolower($jeton);
 }
 
 // The script is whole when its last line is the closing tag.
@@ -38,10 +49,16 @@ function elev_script_complet($chemin)
     return $texte !== false && substr(rtrim($texte), -2) === '?>';
 }
 
-if (!elev_appel_du_programme()) {
+$elev_appel = elev_appel_du_programme();
+if ($elev_appel === null) {
     elev_erreur_page(403, 'Acc&egrave;s refus&eacute; : les donn&eacute;es du site sont install&eacute;es par le '
         . 'programme d\'&eacute;levage. Si ce lien vient de lui, relancez la mise &agrave; jour depuis le programme '
         . '(apr&egrave;s une nouvelle installation du programme, recr&eacute;ez d\'abord le site).');
+}
+if ($elev_appel === 'perime') {
+    elev_erreur_page(403, 'Acc&egrave;s refus&eacute; : ce lien d\'installation a expir&eacute; (il ne vaut que '
+        . 'quelques minutes). Relancez la mise &agrave; jour depuis le programme ; si ce refus se r&eacute;p&egrave;te, '
+        . 'v&eacute;rifiez la date et l\'heure de l\'ordinateur.');
 }
 
 $db = elev_connexion();
@@ -49,6 +66,31 @@ $verrou = mysqli_query($db, "SELECT GET_LOCK(CONCAT(DATABASE(), '.elev_installat
 if (!$verrou || (string)mysqli_fetch_row($verrou)[0] !== '1') {
     elev_erreur_page(503, 'Une mise &agrave; jour des donn&eacute;es est d&eacute;j&agrave; en cours. '
         . 'R&eacute;essayez dans un instant.');
+}
+
+// The address is spent before anything else is done, whatever comes of the
+// data: a second call of it, even one that waited for the lock, is refused.
+// Hashes too old to be accepted again are forgotten.
+if (!mysqli_query($db, 'CREATE TABLE IF NOT EXISTS `elev_appels_installation` (`jeton` CHAR(64) NOT NULL PRIMARY KEY, '
+        . '`moment` BIGINT NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=latin1')) {
+    elev_erreur_base('elev_appels_installation : ' . mysqli_error($db));
+}
+$elev_oubli = mysqli_prepare($db, 'DELETE FROM `elev_appels_installation` WHERE `moment` < ?');
+$elev_avant = (string)(time() - 2 * ELEV_VALIDITE_APPEL);
+if (!$elev_oubli || !mysqli_stmt_bind_param($elev_oubli, 's', $elev_avant) || !mysqli_stmt_execute($elev_oubli)) {
+    elev_erreur_base('elev_appels_installation : ' . mysqli_error($db));
+}
+$elev_depense = mysqli_prepare($db, 'INSERT INTO `elev_appels_installation` VALUES (?, ?)');
+$elev_moment = (string)$_GET['t'];
+if (!$elev_depense || !mysqli_stmt_bind_param($elev_depense, 'ss', $elev_appel, $elev_moment)) {
+    elev_erreur_base('elev_appels_installation : ' . mysqli_error($db));
+}
+if (!mysqli_stmt_execute($elev_depense)) {
+    if (mysqli_stmt_errno($elev_depense) !== 1062) {
+        elev_erreur_base('elev_appels_installation : ' . mysqli_stmt_error($elev_depense));
+    }
+    elev_erreur_page(403, 'Acc&egrave;s refus&eacute; : ce lien d\'installation a d&eacute;j&agrave; servi. '
+        . 'Pour installer de nouveau les donn&eacute;es, relancez la mise &agrave; jour depuis le programme.');
 }
 
 $elev_erreurs = array();
@@ -79,7 +121,15 @@ if (file_exists($script)) {
     } elseif (!mysqli_begin_transaction($db)) {
         elev_erreur_base(mysqli_error($db));
     } else {
-        include $script;
+        // A script that does not parse (cut inside a text that ends in the
+        // closing tag) or that fails at run time changes nothing either; the reason goes
+        // to the server's log only, as it names the server's folders.
+        try {
+            include $script;
+        } catch (Throwable $e) {
+            error_log('Site de l\'elevage : ' . get_class($e) . ' : ' . $e->getMessage());
+            $elev_erreurs[] = "Le script de donn\xE9es ne peut pas \xEAtre ex\xE9cut\xE9 (envoi interrompu ?).";
+        }
         if (count($elev_erreurs) === 0 && !mysqli_commit($db)) {
             $elev_erreurs[] = mysqli_error($db);
         }

@@ -58,6 +58,11 @@ TEST_F(Reglages, ShowsTheSettingsAndOkWritesOnlyWhatChangedHere)
     EXPECT_EQ(f->theme()->currentText(), "Doridiro");
     EXPECT_EQ(f->dossier()->text(), "/srv/www/elevage");
     EXPECT_TRUE(QFile::exists(folder.file("index.html")));
+    QStringList invites;
+    for (const QLabel *l : f->findChildren<QLabel *>())
+        invites << l->text();
+    EXPECT_TRUE(invites.contains(QStringLiteral("Nom de l'hôte FTP :"))) << invites.join('|').toStdString();
+    EXPECT_TRUE(invites.filter(QStringLiteral("''")).isEmpty()) << invites.join('|').toStdString();
 
     // Another connection changes a setting meanwhile: OK keeps it.
     setSetting("ZMX:FLAG_ACCEPTATION", QStringLiteral("O"));
@@ -119,7 +124,7 @@ TEST_F(Reglages, APictureChosenTwiceStartsFromTheFirstAndOkCopiesTheSecond)
 TEST_F(Reglages, ACharacterTheSettingsCannotHoldIsToldWithTheFieldsCaption)
 {
     const std::pair<const char *, const char *> cas[] = {{"TITREACCUEIL", "Titre de la page d'accueil"},
-                                                         {"FTP_HOTE", "Nom de l''hôte FTP"},
+                                                         {"FTP_HOTE", "Nom de l'hôte FTP"},
                                                          {"GEOLOCALISATION", "Géolocalisation (Google Map)"}};
     for (const auto &[champ, intitule] : cas) {
         rt::Contexts contexts;

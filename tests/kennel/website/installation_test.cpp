@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 #include <thread>
 
 using namespace kennel::site;
@@ -98,17 +99,64 @@ TEST_F(Installation, CallsAtOnceLeaveEachRowOnce)
 {
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"), 4);
     ASSERT_TRUE(php.ok());
+    // Four addresses of the program at once, then one address four times at once.
+    const QString une = installAddress(php);
+    const std::vector<QString> adresses[2] = {{installAddress(php), installAddress(php), installAddress(php),
+                                               installAddress(php)},
+                                              {une, une, une, une}};
+    for (const std::vector<QString> &lot : adresses) {
+        int statuts[4] = {};
+        std::vector<std::thread> appels;
+        for (int i = 0; i < 4; ++i)
+            appels.emplace_back([&lot, &statuts, i] { testsupport::httpGet(lot[i], &statuts[i]); });
+        for (std::thread &a : appels)
+            a.join();
+        const bool memeAdresse = lot[0] == lot[1];
+        EXPECT_EQ(std::count(std::begin(statuts), std::end(statuts), 200), memeAdresse ? 1 : 4);
+        EXPECT_EQ(std::count(std::begin(statuts), std::end(statuts), 403), memeAdresse ? 3 : 0);
+        const QByteArray menus = QByteArray::number(rangees("elev_menu").size());
+        EXPECT_EQ(comptes(), menus + '\t' + menus + "\t120\t120");
+    }
+}
+
+// An address works once, and only within minutes of its time; the program
+// makes a new one each time.
+TEST_F(Installation, AnAddressWorksOnceAndOnlyWithinMinutes)
+{
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
+    ASSERT_TRUE(php.ok());
     const QString adresse = installAddress(php);
-    int statuts[4] = {};
-    std::vector<std::thread> appels;
-    for (int &s : statuts)
-        appels.emplace_back([&adresse, &s] { testsupport::httpGet(adresse, &s); });
-    for (std::thread &a : appels)
-        a.join();
-    for (const int s : statuts)
-        EXPECT_EQ(s, 200);
+    int status = 0;
+    QByteArray page = testsupport::httpGet(adresse, &status);
+    ASSERT_EQ(status, 200) << page.toStdString();
+    const QByteArray avant = comptes();
+
+    testsupport::KennelData().animal({.id = 500, .nom = "Nouvelle", .sexe = "F", .presence = "O", .race = "Berger"});
+    ASSERT_EQ(chaine(rt::date::today()), IssueChaine::Terminee);
+    page = testsupport::httpGet(adresse, &status);
+    EXPECT_EQ(status, 403) << "the same address again";
+    EXPECT_TRUE(page.contains("ce lien d'installation a d&eacute;j&agrave; servi")) << page.toStdString();
+    EXPECT_EQ(comptes(), avant);
+
+    const QString site = QStringLiteral("http://127.0.0.1:%1").arg(php.port());
+    const qint64 maintenant = QDateTime::currentSecsSinceEpoch();
+    constexpr qint64 kMinute = 60;
+    for (const qint64 ecart : {-11 * kMinute, 11 * kMinute, -86400 + kMinute}) {
+        page = testsupport::httpGet(adresseInstallation(site, Variante::Locale, maintenant + ecart), &status);
+        EXPECT_EQ(status, 403) << ecart;
+        EXPECT_TRUE(page.contains("ce lien d'installation a expir&eacute;")) << page.toStdString();
+        EXPECT_EQ(comptes(), avant) << ecart;
+    }
+    // A computer's clock a few minutes off still installs.
+    page = testsupport::httpGet(adresseInstallation(site, Variante::Locale, maintenant - 8 * kMinute), &status);
+    EXPECT_EQ(status, 200) << page.toStdString();
     const QByteArray menus = QByteArray::number(rangees("elev_menu").size());
-    EXPECT_EQ(comptes(), menus + '\t' + menus + "\t120\t120");
+    EXPECT_EQ(comptes(), menus + '\t' + menus + "\t121\t121");
+
+    // Each address the program makes is new, even within one second.
+    EXPECT_NE(installAddress(php).toStdString(), installAddress(php).toStdString());
+    page = testsupport::httpGet(installAddress(php), &status);
+    EXPECT_EQ(status, 200) << page.toStdString();
 }
 
 TEST_F(Installation, AFailedOrCutScriptLeavesThePreviousDataWhole)
@@ -126,7 +174,9 @@ TEST_F(Installation, AFailedOrCutScriptLeavesThePreviousDataWhole)
         // A row the table refuses, after the emptying and half the rows.
         {"failed row", entier.left(milieu) + "elev_ligne($db, 'elev_menu', array('1'));\r\n" + entier.mid(milieu)},
         // An upload cut at a line's end.
-        {"cut script", entier.left(milieu)}};
+        {"cut script", entier.left(milieu)},
+        // A script cut inside a text that ends like a whole script: it does not parse.
+        {"unparsable script", entier.left(milieu) + "elev_ligne($db, 'elev_menu', array('1', 'x ?>\r\n"}};
     for (const auto &[nom, contenu] : cas) {
         QFile f(folder.file("Maquette_SiteWeb/sql/lignes.php"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -135,6 +185,7 @@ TEST_F(Installation, AFailedOrCutScriptLeavesThePreviousDataWhole)
         const QByteArray page = testsupport::httpGet(installAddress(php), &status);
         EXPECT_EQ(status, 200) << nom;
         EXPECT_TRUE(page.contains("Script de donn&eacute;es non ex&eacute;cut&eacute;")) << nom << page.toStdString();
+        EXPECT_FALSE(page.contains("Parse") || page.contains("lignes.php")) << nom << page.toStdString();
         EXPECT_EQ(comptes(), avant) << nom;
     }
 }

@@ -136,3 +136,100 @@ TEST_F(PagesSite, EveryPageFitsAPhoneScreen)
             EXPECT_TRUE(partout.contains(QLatin1String(regle))) << regle << "\n" << partout.toStdString();
     }
 }
+
+// Some hosts show PHP's errors in the page. No answer may then hold the
+// server's folders or a PHP message: odd parameters (arrays where a number
+// is awaited) are taken as absent, the data script does nothing outside
+// the install page, and a data script that does not parse is told in French.
+TEST_F(PagesSite, NoAnswerShowsTheServersFoldersOrAPhpMessageEvenWhereTheHostShowsErrors)
+{
+    testsupport::KennelData()
+        .animal({.id = 1, .nom = "Ondine", .sexe = "F", .presence = "O", .race = "Berger"})
+        .row(common::CHIOTS(), {{"ID", 1}, {"NOM", "Pépite"}, {"RACE", "Berger"}, {"DATENAISSANCE", rt::date::today() - 60}});
+    ASSERT_NO_FATAL_FAILURE(preparer(rt::date::today()));
+    const QString site = folder.file("Maquette_SiteWeb");
+    testsupport::PhpServer php(site, 1, {QStringLiteral("display_errors=1"), QStringLiteral("error_reporting=-1")});
+    ASSERT_TRUE(php.ok());
+    const auto sansFuite = [&](const QString &adresse, const QByteArray &corps) {
+        for (const QString &interdit : {site, QDir(site).canonicalPath(), QStringLiteral("Warning"),
+                                        QStringLiteral("Fatal error"), QStringLiteral("Stack trace"),
+                                        QStringLiteral("Parse error"), QStringLiteral("Notice"),
+                                        QStringLiteral("Deprecated"), QStringLiteral(".php on line")})
+            EXPECT_FALSE(corps.contains(interdit.toUtf8())) << adresse.toStdString() << " shows " << interdit.toStdString()
+                                                             << "\n" << corps.toStdString();
+    };
+    int status = 0;
+    QByteArray corps = install(php, &status);
+    EXPECT_EQ(status, 200);
+    sansFuite(QStringLiteral("install"), corps);
+
+    QStringList adresses;
+    for (const char *p : {"accueil.php", "actual.php", "chiots.php", "contacts.php", "etalons.php", "femelles.php",
+                          "fiches.php", "images.php", "index.php", "liens.php", "males.php", "portees.php",
+                          "resultats.php", "souvenirs.php"})
+        for (const char *requete : {"?menu[]=1", "?page[]=", "?menu[]=3&page[]=2", "?id[]=1", "?menu[x]=1&id=1"})
+            adresses << QLatin1String(p) + QLatin1String(requete);
+    adresses << "sql/lignes.php" << "sql/lignes.php?db=1" << "admin/config.inc.php" << "admin/connexion.inc.php"
+             << "admin/tables.inc.php" << "include/page.inc.php" << "include/reproducteurs.inc.php"
+             << "install/install.php" << "install/install.php?t[]=1&jeton[]=1";
+    for (const QString &adresse : adresses) {
+        corps = php.get(adresse, &status);
+        EXPECT_EQ(status, adresse.startsWith("install/") ? 403 : 200) << adresse.toStdString();
+        sansFuite(adresse, corps);
+    }
+    // Called directly, the data script does nothing and prints nothing.
+    EXPECT_EQ(php.get("sql/lignes.php", &status), QByteArray());
+    EXPECT_EQ(rangees("elev_menu").size(), db.sql("SELECT COUNT(*) FROM site_test.elev_menu").trimmed().toInt());
+
+    // A data script cut inside a text that ends like a whole script.
+    QFile f(folder.file("Maquette_SiteWeb/sql/lignes.php"));
+    const QByteArray entier = script();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(entier.left(entier.indexOf("elev_ligne(")) + "elev_ligne($db, 'elev_menu', array('1', 'x ?>\r\n");
+    f.close();
+    corps = install(php, &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(corps.contains("Script de donn&eacute;es non ex&eacute;cut&eacute;")) << corps.toStdString();
+    sansFuite(QStringLiteral("install of a script that does not parse"), corps);
+}
+
+// The animal's page leaves blank what is not known and says once that it
+// has no results; the puppies' page shows no picture for a photo name that
+// holds a path, and no lone "x" for a puppy without parents.
+TEST_F(PagesSite, TheAnimalAndPuppyPagesShowOnlyWhatIsKnown)
+{
+    const std::int32_t jour = rt::date::today();
+    testsupport::KennelData()
+        .animal({.id = 1, .nom = "Ondine", .sexe = "F", .presence = "O", .race = "Berger"})
+        .animal({.id = 2, .nom = "Rex", .sexe = "M", .presence = "O", .race = "Berger",
+                 .more = {{"TAILLE", 5550}, {"POIDS", 3000}}})
+        .row(common::EXPOSITIONS(), {{"ID", 1}, {"IDCHIEN", 2}, {"DATE", rt::date::fromYmd(2024, 3, 9)}, {"LIEU", "Pau"}})
+        .row(common::CHIOTS(), {{"ID", 1}, {"NOM", "Cadet"}, {"RACE", "Berger"}, {"DATENAISSANCE", jour - 60},
+                                {"PHOTO", "../../etc/passwd"}, {"NOMCOMPLETPERE", "Rex"}, {"NOMCOMPLETMERE", "Ondine"}})
+        .row(common::CHIOTS(), {{"ID", 2}, {"NOM", "Orphelin"}, {"RACE", "Berger"}, {"DATENAISSANCE", jour - 60},
+                                {"PHOTO", "..\\..\\admin\\config.inc.php"}});
+    ASSERT_NO_FATAL_FAILURE(preparer(jour));
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
+    ASSERT_NO_FATAL_FAILURE(installer(php));
+
+    const QString sans = page(php, "fiches.php?id=1");
+    EXPECT_TRUE(sans.contains("<td class=\"taille\"></td>")) << sans.toStdString();
+    EXPECT_TRUE(sans.contains("<td class=\"poids\"></td>")) << sans.toStdString();
+    EXPECT_EQ(sans.count("Aucune donn&eacute;e."), 1) << sans.toStdString();
+    EXPECT_EQ(sans.count("<h2>Résultats</h2>"), 1) << sans.toStdString();
+
+    const QString avec = page(php, "fiches.php?id=2");
+    EXPECT_TRUE(avec.contains("<td class=\"taille\">55.5</td>")) << avec.toStdString();
+    EXPECT_TRUE(avec.contains("<td class=\"poids\">30</td>")) << avec.toStdString();
+    const qsizetype expositions = avec.indexOf("<h3>Expositions</h3>");
+    const qsizetype pau = avec.indexOf("<td>Pau</td>");
+    const qsizetype travail = avec.indexOf("<h3>Travail</h3>");
+    EXPECT_TRUE(expositions > 0 && expositions < pau && pau < travail) << avec.toStdString();
+    EXPECT_EQ(avec.mid(travail).count("Aucune donn&eacute;e."), 1) << avec.toStdString();
+
+    const QString chiots = page(php, "chiots.php");
+    EXPECT_FALSE(chiots.contains("<img")) << chiots.toStdString();
+    EXPECT_FALSE(chiots.contains("passwd") || chiots.contains("config.inc")) << chiots.toStdString();
+    EXPECT_TRUE(chiots.contains("<td>Rex x Ondine</td>")) << chiots.toStdString();
+    EXPECT_FALSE(chiots.contains(QRegularExpression(QStringLiteral("<td>\\s*x\\s*</td>")))) << chiots.toStdString();
+}

@@ -70,20 +70,22 @@ TEST(ScriptDonnees, SpellingsOfOneBreedShareOneBranch)
 TEST(ScriptDonnees, HeaderAndFixedRowsWithTheYearsOfTheGivenDay)
 {
     const QStringList h = entete();
-    ASSERT_EQ(h.size(), 24);
+    ASSERT_EQ(h.size(), 25);
     EXPECT_EQ(h[0], "<?php");
     for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(h[i].size(), 32) << h[i].toStdString();
         EXPECT_TRUE(h[i].startsWith("//") && h[i].endsWith('*')) << h[i].toStdString();
     }
-    EXPECT_EQ(h[5], QStringLiteral("// ") + QString(56, u'-'));
-    EXPECT_EQ(h[6], QStringLiteral("// On vide la table \"elev_menu\" existante"));
-    EXPECT_EQ(h[8], QStringLiteral("mysqli_query($db,\"DELETE FROM `elev_menu`\");"));
-    EXPECT_EQ(h[10], QStringLiteral("// On vide la table \\\"elev_reproducteurs\\\" existante"));
-    EXPECT_EQ(h[20], QStringLiteral("mysqli_query($db,\"DELETE FROM `elev_chiots`\");"));
-    EXPECT_EQ(h[21], QStringLiteral("//") + QString(58, u'-'));
-    EXPECT_EQ(h[22], QStringLiteral("// On insere les lignes \"fixes\" dans la table \"elev_menu\""));
-    EXPECT_EQ(h[23], h[21]);
+    EXPECT_EQ(h[5], QStringLiteral("if (!isset($db) || !($db instanceof mysqli)) { return; } "
+                                   "// rien hors de la page d'installation"));
+    EXPECT_EQ(h[6], QStringLiteral("// ") + QString(56, u'-'));
+    EXPECT_EQ(h[7], QStringLiteral("// On vide la table \"elev_menu\" existante"));
+    EXPECT_EQ(h[9], QStringLiteral("mysqli_query($db,\"DELETE FROM `elev_menu`\");"));
+    EXPECT_EQ(h[11], QStringLiteral("// On vide la table \\\"elev_reproducteurs\\\" existante"));
+    EXPECT_EQ(h[21], QStringLiteral("mysqli_query($db,\"DELETE FROM `elev_chiots`\");"));
+    EXPECT_EQ(h[22], QStringLiteral("//") + QString(58, u'-'));
+    EXPECT_EQ(h[23], QStringLiteral("// On insere les lignes \"fixes\" dans la table \"elev_menu\""));
+    EXPECT_EQ(h[24], h[22]);
 
     const QStringList f = menuFixe(kAujourdhui);
     ASSERT_EQ(f.size(), 17);
