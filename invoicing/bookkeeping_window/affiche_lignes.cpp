@@ -2,6 +2,7 @@
 
 #include "invoicing/entries/fiche_ligne.h"
 
+#include "invoicing/accounts/regles_comptes.h"
 #include "invoicing/bookkeeping/ecritures.h"
 #include "invoicing/bookkeeping_window/regles_liste.h"
 #include "invoicing/frame/exercice.h"
@@ -893,11 +894,8 @@ rt::Task<> AfficheLignesComptabilite::choisirCompte(bool tiers)
         else if (j.startsWith(u'V'))
             classe = QStringLiteral("7");
     }
-    if (!classe.isEmpty()) {
-        call.filter = Cond::firstLetter(field(pc1, "COMPTE"), classe.at(0));
-        // The picker's tabs are "Classe 1" to "Classe 8", counted from 0.
-        call.frontTab = classe.at(0).digitValue() - 1;
-    }
+    if (!classe.isEmpty())
+        call = comptes::appelClasse(pc1, classe.at(0));
     busy_ = true;
     ctx_.GLOBALREQUEST = rt::request::Select;
     co_await common::callListProcedure(ctx_, QStringLiteral("Select_PlanComptable1_Alias"), std::move(call));
