@@ -20,6 +20,7 @@
 #include "runtime/icons.h"
 #include "runtime/list/browser.h"
 #include "runtime/list/form_call.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/list/list_widget.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -142,11 +143,13 @@ void AfficheLignesComptabilite::build()
     // The journal and the fiscal year.
     const auto &jrx = common::JOURNAUX();
     const auto &exc = common::EXERCICESCOMPTABLES();
-    journaux_->setPageSize(4);
+    journaux_->setPageSize(5);
     exercices_->setPageSize(4);
     listeJournaux_ = new ListWidget(*journaux_, this);
     listeJournaux_->setObjectName(QStringLiteral("JOURNAUX"));
     listeJournaux_->setToolTip(u("Choisir un journal."));
+    // The five journals a new bookkeeping starts with, without scrolling.
+    rt::list::setRowsWanted(listeJournaux_, 5);
     listeJournaux_->setColumns(
         {{QStringLiteral("Journal"), [](const Row &r, int role) { return cellule(texte(r, 0, "CODEJOURNAL"), role); },
           QStringLiteral("MMM"), QString(), {}},
