@@ -203,6 +203,16 @@ protected:
         setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
     }
 
+    // "Abandon" asks nothing, but a new document begun here is not dropped
+    // unasked when the side bar closes the windows to open another group:
+    // the shared abandon question (23), "Non" keeping the form.
+    bool mayAbandon() override
+    {
+        if (!context().closingDown() || request() != rt::request::Insert || (!recordChanged() && !brouillonChange()))
+            return true;
+        return services().message(23) == rt::msg::Yes;
+    }
+
     bool validate() override
     {
         // Only the OK pressed by the posting posts.

@@ -1333,3 +1333,34 @@ TEST_F(FormulaireFacture, TheSalesAccountPickerOpensOnTheClassItLists)
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
 }
+
+// A new invoice with a line is not dropped unasked when the side bar closes
+// the windows to open another group: "Non" keeps it, "Oui" abandons it.
+// Untouched, it closes without a question.
+TEST_F(FormulaireFacture, ASideBarCloseDownAsksBeforeDroppingAFilledNewInvoice)
+{
+    QWidget *f = ouvrir(rt::request::Insert);
+    ASSERT_TRUE(f);
+    ajouterLigne(f, "Collier", "12,00", "20,00");
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::No, u("Voulez-vous vraiment annuler"));
+        contexts.closeDown(rt::Contexts::Limit, 1);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
+        formtest::settle();
+    }
+    EXPECT_FALSE(call_->done);
+    EXPECT_TRUE(f->isVisible());
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
+        contexts.closeDown(rt::Contexts::Limit, 1);
+        ASSERT_TRUE(fini());
+    }
+    EXPECT_EQ(call_->response, rt::response::Cancelled);
+
+    ASSERT_TRUE(ouvrir(rt::request::Insert));
+    testsupport::MessageAnswers rien;
+    contexts.closeDown(rt::Contexts::Limit, 1);
+    ASSERT_TRUE(fini());
+}
