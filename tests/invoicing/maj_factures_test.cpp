@@ -1364,3 +1364,20 @@ TEST_F(FormulaireFacture, ASideBarCloseDownAsksBeforeDroppingAFilledNewInvoice)
     contexts.closeDown(rt::Contexts::Limit, 1);
     ASSERT_TRUE(fini());
 }
+
+// Each VAT code captions its column of the totals, used or not; a column
+// without a code stays blank.
+TEST_F(FormulaireFacture, EveryVatCodeCaptionsItsColumnOfTheTotals)
+{
+    data.row(common::CODESTVA(), {{"ID", 3}, {"TAUXTVA", 0}, {"LIBELLETVA", u("Exonéré")}});
+    fermer();
+    QWidget *f = ouvrir(rt::request::Change, 41); // 500,00 at 20 % only
+    ASSERT_TRUE(f);
+    const char *legendes[] = {"Normal", "Réduit", "Exonéré", "", ""};
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(dans<QLabel>(f, ("REF_TVA" + QByteArray::number(k)).constData())->text(), u(legendes[k - 1])) << k;
+    EXPECT_EQ(dans<QLabel>(f, "TOTAL_HT_LIGNES2")->text(), s("0,00"));
+    testsupport::expectNothingClipped(f);
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+}
