@@ -293,9 +293,10 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     if (!placed && caller) {
         QRect over(QPoint(), outer);
         over.moveCenter(caller->frameGeometry().center());
-        // Never higher than its caller: one taller than it would otherwise
-        // rise over the frame's menu and toolbar.
-        over.moveTop(std::max(over.top(), caller->frameGeometry().top()));
+        // Not over the frame's menu and toolbar, above its reserved area:
+        // a window taller than its caller would otherwise rise there.
+        if (!clear.isEmpty())
+            over.moveTop(std::max(over.top(), clear.top()));
         to = fitIn(over, area);
         // Over its caller; beside the side bar when it fits there.
         if (covers(to) && !covers(besideClear(to.top())))

@@ -80,8 +80,9 @@ QWidget *programFrame();
 //  - where it was put before (its saved placement), moved onto the screen,
 //    unless it would then cover the reserved area;
 //  - else a called window centred on its caller (its top never above the
-//    caller's), moved clear of the reserved area when it fits beside it,
-//    left over its caller otherwise;
+//    reserved area's, under the frame's menu and toolbar), moved clear of
+//    the reserved area when it fits beside it, left over its caller
+//    otherwise;
 //  - else just right of the reserved area;
 //  - else where the window manager puts it.
 // Once it shows and its real frame is known, it is moved onto the screen

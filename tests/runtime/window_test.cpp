@@ -239,9 +239,9 @@ TEST(WindowPlacement, ACalledFormOpensCentredOnItsCaller)
     EXPECT_EQ(list.windowHandle()->transientParent(), f.frame.windowHandle());
 }
 
-// A called window taller than its caller hangs from its caller's top
-// rather than rising over the frame's menu and toolbar above it.
-TEST(WindowPlacement, ACalledWindowTallerThanItsCallerOpensFromItsCallersTop)
+// A called window taller than its caller, centred on it, would rise over
+// the frame's menu and toolbar: it starts no higher than the side bar.
+TEST(WindowPlacement, ACalledWindowTallerThanItsCallerStaysUnderTheFramesToolbar)
 {
     FrameWithSideBar f;
     QWidget menu;
@@ -254,7 +254,7 @@ TEST(WindowPlacement, ACalledWindowTallerThanItsCallerOpensFromItsCallersTop)
     summary.resize(466, 585);
     rt::win::placeAboveFrame(&summary, &menu);
     const QRect at = FrameWithSideBar::outer(summary);
-    EXPECT_EQ(at.top(), menu.frameGeometry().top());
+    EXPECT_EQ(at.top(), f.bar.top());
     EXPECT_TRUE(f.area.contains(at)) << at.x() << "," << at.y();
     EXPECT_TRUE(at.intersects(menu.frameGeometry()));
 }
