@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 namespace rt::files {
@@ -28,6 +29,13 @@ QString defaultSuffix(const QString &filter);
 QString chooseOpen(QWidget *parent, const QString &caption, const QString &path, const QString &filter = {});
 QString chooseSave(QWidget *parent, const QString &caption, const QString &path, const QString &filter = {});
 QString chooseFolder(QWidget *parent, const QString &caption, const QString &path);
+
+// Every Qt file dialog the programs open goes through this first: the kind
+// ("Dossier", "Fichier PDF"), size and date of each entry in French
+// whatever the system's language, every column as wide as its caption and
+// its cells, and the dialog wide enough to show them beside the names. A
+// native dialog of the desktop is left as it is (the desktop's language).
+void prepareDialog(QFileDialog &dialog);
 
 // Test hook: when set, the choosers call it instead of opening a dialog;
 // its answer is returned as the user's (empty: cancelled).

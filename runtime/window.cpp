@@ -293,6 +293,10 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     if (!placed && caller) {
         QRect over(QPoint(), outer);
         over.moveCenter(caller->frameGeometry().center());
+        // Not over the frame's menu and toolbar, above its reserved area:
+        // a window taller than its caller would otherwise rise there.
+        if (!clear.isEmpty())
+            over.moveTop(std::max(over.top(), clear.top()));
         to = fitIn(over, area);
         // Over its caller; beside the side bar when it fits there.
         if (covers(to) && !covers(besideClear(to.top())))

@@ -79,8 +79,10 @@ QWidget *programFrame();
 // available area (a resizable window too large for it is made smaller):
 //  - where it was put before (its saved placement), moved onto the screen,
 //    unless it would then cover the reserved area;
-//  - else a called window centred on its caller, moved clear of the
-//    reserved area when it fits beside it, left over its caller otherwise;
+//  - else a called window centred on its caller (its top never above the
+//    reserved area's, under the frame's menu and toolbar), moved clear of
+//    the reserved area when it fits beside it, left over its caller
+//    otherwise;
 //  - else just right of the reserved area;
 //  - else where the window manager puts it.
 // Once it shows and its real frame is known, it is moved onto the screen

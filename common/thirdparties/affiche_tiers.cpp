@@ -460,10 +460,12 @@ void ListeTiers::buildDogLists(QLayout *into)
                                      return role == Qt::DisplayRole ? QVariant(dog(r, f)) : QVariant();
                                  },
                                  QString(chars(wide), u'n'), QString::fromLatin1(caption), lookedUp(f)});
+    // The narrow "S" column shows the sign alone: no room for the letter.
+    const bool signeSeul = programme_.invoices;
     owned.columns.push_back({programme_.invoices ? QStringLiteral("S") : QStringLiteral("Sexe"),
-                             [dog, sexIcon, light](const Row &r, int role) -> QVariant {
+                             [dog, sexIcon, light, signeSeul](const Row &r, int role) -> QVariant {
                                  if (role == Qt::DisplayRole)
-                                     return dog(r, "SEXE");
+                                     return signeSeul ? QVariant() : QVariant(dog(r, "SEXE"));
                                  if (role == Qt::DecorationRole)
                                      return sexIcon(dog(r, "SEXE"));
                                  if (role == Qt::ForegroundRole)

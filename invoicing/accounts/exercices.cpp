@@ -32,6 +32,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace invoicing::comptes {
 
 using namespace rt::list;
@@ -60,6 +62,41 @@ QString date(const rt::db::Record &r, const QString &champ)
 {
     const qint64 j = r.integer(champ);
     return j ? rt::picture::formatDate(std::int32_t(j), u"@d6") : QString();
+}
+
+struct JoursSansExercice {
+    qint32 du = 0, au = 0; // the days no year holds
+    int precedent = 0;     // the year ending before them
+};
+
+// The days between the last year ending before `debut` and `debut`, when
+// there are any; none for a year already stored (its save is refused) or
+// without a year before it.
+std::optional<JoursSansExercice> joursSansExercice(int annee, qint32 debut)
+{
+    if (debut <= 0)
+        return std::nullopt;
+    rt::db::TableSet tables; // its own buffer: the form's stays as it is
+    Table &exc = tables[common::EXERCICESCOMPTABLES()];
+    if (exc.open() != rt::db::kOk)
+        return std::nullopt;
+    JoursSansExercice trou;
+    qint32 finAvant = 0;
+    exc.set(-1);
+    while (exc.next() == rt::db::kOk) {
+        if (exc.integer(kAnnee) == annee)
+            return std::nullopt;
+        const auto fin = qint32(exc.integer(kFin));
+        if (fin > finAvant && fin < debut) {
+            finAvant = fin;
+            trou.precedent = int(exc.integer(kAnnee));
+        }
+    }
+    if (finAvant == 0 || finAvant + 1 >= debut)
+        return std::nullopt;
+    trou.du = finAvant + 1;
+    trou.au = debut - 1;
+    return trou;
 }
 
 // "Selectionner": the highlighted year becomes the current one, nothing is
@@ -197,6 +234,7 @@ public:
         journaux.heading = QStringLiteral("Code");
         journaux.offerAdd = false;
         journaux.refuseSilently = true;
+        journaux.labelPrefix = QStringLiteral("V"); // what OK takes as a sales journal
         bindCode(journal_, kJournal, journaux);
         bindSpin(annee_, kAnnee);
         bindDate(debut_, kDebut);
@@ -296,6 +334,10 @@ protected:
             placeFocus([this] { journal_->setFocus(); });
             return false;
         }
+        if (request() == rt::request::Insert && !joursCouvertsAcceptes()) {
+            placeFocus([this] { annee_->setFocus(); });
+            return false;
+        }
         return true;
     }
 
@@ -330,6 +372,27 @@ private:
         const DatesExercice d = datesExercice(typeExercice(), annee);
         r.setInteger(kDebut, d.debut);
         r.setInteger(kFin, d.fin);
+    }
+
+    // Days between the year before and this new one that no year would
+    // hold (their entries and invoices without a year) are asked about;
+    // "Non", the default, leaves the form open.
+    bool joursCouvertsAcceptes()
+    {
+        const int annee = int(record().integer(kAnnee));
+        const auto debut = qint32(record().integer(kDebut));
+        const std::optional<JoursSansExercice> trou = joursSansExercice(annee, debut);
+        if (!trou)
+            return true;
+        const QString texte =
+            u("Aucun exercice ne couvre les jours du %1 au %2, entre la fin de l'exercice %3 et le début de "
+              "celui-ci : leurs écritures et leurs factures n'auraient pas d'exercice.||Ajouter l'exercice %4 "
+              "quand même ?")
+                .arg(rt::picture::formatDate(trou->du, u"@d6"), rt::picture::formatDate(trou->au, u"@d6"))
+                .arg(trou->precedent)
+                .arg(annee);
+        return rt::msg::show(u("Jours sans exercice"), texte, rt::msg::Icon::Question, rt::msg::Yes | rt::msg::No,
+                             rt::msg::No) == rt::msg::Yes;
     }
 
     // Refused while the form holds changes: the closing works on the year

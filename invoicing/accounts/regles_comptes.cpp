@@ -50,6 +50,16 @@ int ongletChoisi(const QString &choix)
     return ok && n >= 3 && n <= 10 ? n - 3 : 0;
 }
 
+common::ListCall appelClasse(const rt::db::TableDecl &plan, QChar classe)
+{
+    common::ListCall appel;
+    appel.filter = rt::list::Cond::firstLetter(rt::list::field(plan, QStringLiteral("COMPTE")), classe);
+    const int onglet = classe.digitValue() - 1;
+    if (onglet >= 0 && onglet < kOngletsClasses)
+        appel.frontTab = onglet;
+    return appel;
+}
+
 bool offreUnCompte(rt::db::Table &plan, const QString &prefixe, const QString &exemple)
 {
     plan.record().clear();

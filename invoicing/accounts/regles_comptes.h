@@ -2,6 +2,7 @@
 // The rules of an account of the chart: its number typed as digits and
 // completed to seven, its class (the first digit, "1" to "8"), its balance,
 // and the class tabs that the chart's lists and pickers share.
+#include "common/list_call.h"
 #include "runtime/decimal.h"
 #include "runtime/list/condition.h"
 #include "runtime/storage/record.h"
@@ -34,6 +35,9 @@ rt::list::Cond conditionOnglet(const rt::db::TableDecl &plan, int onglet);
 // The tab a caller's choice of the older kind names: "3" is "Classe 1" …
 // "10" "Classe 8" (the class plus 2); any other text the first tab.
 int ongletChoisi(const QString &choix);
+// A picker's call over the accounts of one class (`classe`, "1" to "8")
+// of `plan`: the class as the caller's restriction, its tab in front.
+common::ListCall appelClasse(const rt::db::TableDecl &plan, QChar classe);
 
 // Whether the chart (`plan`: the chart or one of its aliases, open) holds an
 // account whose number begins with `prefixe`. When it holds none, the user

@@ -2,6 +2,7 @@
 
 #include "invoicing/entries/fiche_ligne.h"
 
+#include "invoicing/accounts/regles_comptes.h"
 #include "invoicing/bookkeeping/ecritures.h"
 #include "invoicing/bookkeeping_window/regles_liste.h"
 #include "invoicing/frame/exercice.h"
@@ -19,6 +20,7 @@
 #include "runtime/icons.h"
 #include "runtime/list/browser.h"
 #include "runtime/list/form_call.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/list/list_widget.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -141,11 +143,13 @@ void AfficheLignesComptabilite::build()
     // The journal and the fiscal year.
     const auto &jrx = common::JOURNAUX();
     const auto &exc = common::EXERCICESCOMPTABLES();
-    journaux_->setPageSize(4);
+    journaux_->setPageSize(5);
     exercices_->setPageSize(4);
     listeJournaux_ = new ListWidget(*journaux_, this);
     listeJournaux_->setObjectName(QStringLiteral("JOURNAUX"));
     listeJournaux_->setToolTip(u("Choisir un journal."));
+    // The five journals a new bookkeeping starts with, without scrolling.
+    rt::list::setRowsWanted(listeJournaux_, 5);
     listeJournaux_->setColumns(
         {{QStringLiteral("Journal"), [](const Row &r, int role) { return cellule(texte(r, 0, "CODEJOURNAL"), role); },
           QStringLiteral("MMM"), QString(), {}},
@@ -893,11 +897,8 @@ rt::Task<> AfficheLignesComptabilite::choisirCompte(bool tiers)
         else if (j.startsWith(u'V'))
             classe = QStringLiteral("7");
     }
-    if (!classe.isEmpty()) {
-        call.filter = Cond::firstLetter(field(pc1, "COMPTE"), classe.at(0));
-        // The picker's tabs are "Classe 1" to "Classe 8", counted from 0.
-        call.frontTab = classe.at(0).digitValue() - 1;
-    }
+    if (!classe.isEmpty())
+        call = comptes::appelClasse(pc1, classe.at(0));
     busy_ = true;
     ctx_.GLOBALREQUEST = rt::request::Select;
     co_await common::callListProcedure(ctx_, QStringLiteral("Select_PlanComptable1_Alias"), std::move(call));

@@ -212,4 +212,17 @@ std::optional<DocumentFacture> lireDocumentFacture(rt::db::TableSet &tables, qin
     return d;
 }
 
+qint32 numeroPrevuFacture()
+{
+    // A table of its own: no caller's buffer or position is touched.
+    rt::db::TableSet tables;
+    Table &fac = tables[common::FACTURES()];
+    if (fac.open() != rt::db::kOk)
+        return 0;
+    const int rc = fac.lastWithDrafts(fac.decl().keyIndex(s("K_NUM_FACT")));
+    if (rc == rt::db::kNotAvailable)
+        return 1;
+    return rc == rt::db::kOk ? qint32(fac.integer(s("NUM_FACT"))) + 1 : 0;
+}
+
 } // namespace invoicing

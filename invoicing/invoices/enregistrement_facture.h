@@ -72,4 +72,10 @@ ResultatEnregistrement enregistrerFacture(rt::db::TableSet &tables, const Docume
 // payments in KEYNFACTURE order); none when there is no such invoice.
 std::optional<DocumentFacture> lireDocumentFacture(rt::db::TableSet &tables, qint32 numero);
 
+// The number a new document would take if it were saved now (the highest
+// FAC:NUM_FACT + 1, 1 for an empty table), shown while it is created; its
+// save takes the next free one then, so a document saved meanwhile
+// elsewhere moves it on. 0 when the table cannot be read.
+qint32 numeroPrevuFacture();
+
 } // namespace invoicing

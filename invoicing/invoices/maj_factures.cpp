@@ -165,6 +165,7 @@ protected:
                 lu_ = *d;
         lignes_ = lu_.lignes;
         reglements_ = lu_.reglements;
+        numeroPrevu_ = request() == rt::request::Insert ? numeroPrevuFacture() : 0;
         (void)common::CodesTva::lire(tablesDe(context()), codes_);
         dateVerifiee_ = qint32(record().integer(s("DATE_FACT")));
         lireCouleurs();
@@ -174,6 +175,7 @@ protected:
     void refreshWindow() override
     {
         calculer();
+        numero_->setText(rt::picture::formatNumber(numeroAffiche(), u"@n_7b"));
         const bool vue = request() == rt::request::View;
         const bool complet = estComplet(record().text(s("LIB_FACT")), qint32(record().integer(s("ID_CHIEN"))),
                                         qint32(record().integer(s("NUM_CLI_FACT"))), totaux_);
@@ -199,6 +201,16 @@ protected:
         // window at squeeze the lists' columns and rows.
         ensurePolished(); // the style's margins counted
         setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+    }
+
+    // "Abandon" asks nothing, but a new document begun here is not dropped
+    // unasked when the side bar closes the windows to open another group:
+    // the shared abandon question (23), "Non" keeping the form.
+    bool mayAbandon() override
+    {
+        if (!context().closingDown() || request() != rt::request::Insert || (!recordChanged() && !brouillonChange()))
+            return true;
+        return services().message(23) == rt::msg::Yes;
     }
 
     bool validate() override
@@ -292,10 +304,9 @@ private:
         bindList(type, s("LIB_FACT"), {kFacture, kAvoir, kDevis, kProForma}).named(s("Type"));
         haut->addWidget(new QLabel(s("Type de document :"), this), row, 0);
         haut->addWidget(type, row, 1);
-        auto *numero = nomme(new QLabel(this), "NUM_FACT");
-        bindDisplay(numero, s("NUM_FACT"), s("@n_7b"));
+        numero_ = nomme(new QLabel(this), "NUM_FACT");
         haut->addWidget(new QLabel(u("N° :"), this), row, 2);
-        haut->addWidget(numero, row++, 3);
+        haut->addWidget(numero_, row++, 3);
 
         auto *boutonDate = nomme(new QPushButton(s("Date de facture ..."), this), "BUTTONDATE_FACT");
         boutonDate->setAutoDefault(false);
@@ -576,7 +587,10 @@ private:
     void montrerTotaux()
     {
         for (size_t k = 0; k < tva_.size(); ++k) {
-            tva_[k].ref->setText(totaux_.refTva[k].trimmed());
+            // Each column named by its code, used or not (the printed
+            // invoice names only the codes used).
+            const auto &code = codes_.code(int(k) + 1);
+            tva_[k].ref->setText(code ? code->libelle.trimmed().left(15) : totaux_.refTva[k].trimmed());
             tva_[k].ht->setText(montant(totaux_.ht[k]));
             tva_[k].tva->setText(montant(totaux_.tva[k]));
             tva_[k].ttc->setText(montant(totaux_.ttc[k]));
@@ -913,7 +927,7 @@ private:
     rt::Task<> ligne(int requete)
     {
         Record n = vide(common::LIGNESFACTURES());
-        n.setInteger(s("NUM_FACT"), record().integer(s("NUM_FACT")));
+        n.setInteger(s("NUM_FACT"), numeroAffiche());
         n.setText(s("DEVISE"), record().text(s("DEVISE")));
         const int nb = int(lignes_.size());
         const QString race = record().text(s("FICHIERORIGINE")) == s("C")
@@ -932,6 +946,7 @@ private:
         calculer();
         Record n = vide(common::REGLEMENTS());
         amorcerReglement(n, record(), nomClient(), rt::Decimal());
+        n.setInteger(s("NFACTURE"), numeroAffiche());
         const rt::Decimal du = totaux_.resteDu;
         const auto appel = [this, du] {
             return common::callTypedProcedure<rt::Decimal>(context(), s("MAJ_Reglement"), du);
@@ -950,7 +965,17 @@ private:
         redisplay();
     }
 
+    // The number a new document's save would give it, shown until then:
+    // the number is taken by the save, so an abandoned document uses none.
+    qint32 numeroAffiche() const
+    {
+        const qint32 n = qint32(record().integer(s("NUM_FACT")));
+        return n != 0 ? n : numeroPrevu_;
+    }
+
     DocumentFacture lu_;
+    qint32 numeroPrevu_ = 0;
+    QLabel *numero_ = nullptr;
     std::vector<Record> lignes_, reglements_;
     common::CodesTva codes_;
     TotauxFacture totaux_;

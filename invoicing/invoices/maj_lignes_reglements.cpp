@@ -161,6 +161,10 @@ public:
         f->addRow(s("Compte de vente du PC"), ligneCompte);
         total_ = nomme(new QLabel(this), "TOTAL_LIGNE_TTC");
         f->addRow(s("Total TTC :"), total_);
+        // The total follows the typing: the bindings store each keystroke
+        // before these connections run.
+        for (QLineEdit *e : {quantite, prix})
+            connect(e, &QLineEdit::textEdited, this, [this] { montrerTotal(); });
         nommerBoutons(addOkCancel(main));
     }
 
@@ -183,7 +187,7 @@ protected:
                                               : c;
     }
 
-    void refreshWindow() override { total_->setText(record().decimal(s("TOTAL_LIGNE_TTC")).toString()); }
+    void refreshWindow() override { montrerTotal(); }
 
     bool validate() override
     {
@@ -206,6 +210,13 @@ protected:
     }
 
 private:
+    // Quantity x price as typed; nothing while the product is refused.
+    void montrerTotal()
+    {
+        const Montant m = totalLigne(record().integer(s("QUANTITE")), record().decimal(s("PU_TTC")));
+        total_->setText(m.ok() ? m.valeur.toString() : QString());
+    }
+
     // The rates of the VAT codes, ascending.
     std::vector<rt::Decimal> tauxOfferts() const
     {
@@ -223,8 +234,7 @@ private:
         if (!comptes::offreUnCompte(tableOf(common::PLANCOMPTABLE1_ALIAS()), s("7"),
                                     QStringLiteral("7070000 Ventes de marchandises")))
             co_return;
-        common::ListCall appel;
-        appel.filter = rt::list::Cond::firstLetter(rt::list::field(common::PLANCOMPTABLE1_ALIAS(), s("COMPTE")), u'7');
+        common::ListCall appel = comptes::appelClasse(common::PLANCOMPTABLE1_ALIAS(), u'7');
         context().GLOBALREQUEST = rt::request::Select;
         co_await common::callListProcedure(context(), s("Select_PlanComptable1_Alias"), appel);
         if (context().GLOBALRESPONSE == rt::response::Completed)

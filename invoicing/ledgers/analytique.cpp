@@ -11,6 +11,7 @@
 #include "common/window_placement.h"
 #include "runtime/date.h"
 #include "runtime/icons.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/list/memory_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -169,6 +170,7 @@ FenetreAnalytique::FenetreAnalytique(rt::Context &ctx, const PeriodeExercice &pe
                          {QStringLiteral("Produits"), m, droite},
                          {QStringLiteral("Résultat"), m, droite}});
     postes_->setStepColumn(0);
+    rt::list::markMainList(postes_);
     v->addWidget(postes_, 1);
 
     lignes_ = new rt::list::MemoryList(this);

@@ -1,5 +1,6 @@
 #include "invoicing/ledgers/fenetres.h"
 
+#include "invoicing/accounts/regles_comptes.h"
 #include "invoicing/frame/invoicing_globals.h"
 #include "invoicing/ledgers/balance.h"
 #include "invoicing/ledgers/export_gl.h"
@@ -55,7 +56,7 @@ rt::Task<QString> choisirCompte(rt::Context &ctx, QChar classe)
 {
     common::ListCall appel;
     if (!classe.isNull())
-        appel.filter = rt::list::Cond::firstLetter(rt::list::field(common::PLANCOMPTABLE1_ALIAS(), s("COMPTE")), classe);
+        appel = comptes::appelClasse(common::PLANCOMPTABLE1_ALIAS(), classe);
     ctx.GLOBALREQUEST = rt::request::Select;
     co_await common::callListProcedure(ctx, s("Select_PlanComptable1_Alias"), appel);
     QString compte;
@@ -127,7 +128,7 @@ public:
         liste_ = new rt::list::MemoryList(this);
         const Qt::Alignment droite = Qt::AlignRight | Qt::AlignVCenter;
         liste_->setColumns({{s("Compte"), s("0000000")},
-                            {s("Intitulé"), s("Achats de marchandises et fournitures")},
+                            {s("Intitulé"), s("Sécurité sociale et autres organismes sociaux")}, // the chart's longest
                             {s("Débit"), s("9 999 999,99"), droite},
                             {s("Crédit"), s("9 999 999,99"), droite},
                             {s("Solde N"), s("-9 999 999,99"), droite},

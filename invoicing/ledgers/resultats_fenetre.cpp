@@ -9,6 +9,7 @@
 #include "common/window_placement.h"
 #include "runtime/date.h"
 #include "runtime/icons.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/list/memory_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -86,6 +87,7 @@ FenetreResultats::FenetreResultats(rt::Context &ctx, const PeriodeExercice &peri
                        {QStringLiteral("Solde N-1"), m, droite}});
         l->setStepColumn(0);
         l->setCountShown(true);
+        rt::list::markMainList(l);
         listes_[std::size_t(i)] = l;
         onglets_->addTab(l, noms[i]);
     }

@@ -58,9 +58,9 @@ std::vector<ListColumn> colonnesChiots()
     c.push_back(texte(d, "Affixe", "AFFIXE", "Affixe", 16));
     c.push_back(dateFieldColumn(d, u("Né(e) le"), QStringLiteral("DATENAISSANCE"), QStringLiteral("CHT:DateNaissance")));
     c.push_back(texte(d, "Sexe", "SEXE", "Sexe", 1, Qt::AlignCenter));
-    c.push_back(texte(d, "Mere", "NOMCOMPLETMERE", "NomCompletMere", 20));
-    c.push_back(texte(d, "LOF_Num", "LOF_DOSSIER_NUM", "LOF_Dossier_Num", 10));
-    c.push_back(texte(d, "Pere", "NOMCOMPLETPERE", "NomCompletPere", 20));
+    c.push_back(texte(d, "Mere", "NOMCOMPLETMERE", "NomCompletMere", 17));
+    c.push_back(texte(d, "LOF_Num", "LOF_DOSSIER_NUM", "LOF_Dossier_Num", 14)); // "D-2026-000123"
+    c.push_back(texte(d, "Pere", "NOMCOMPLETPERE", "NomCompletPere", 17));
     c.push_back(nombre(d, "Client", "ID_CLIENT", "ID_Client", 7, false));
     c.push_back(nombre(d, "Réservation", "ID_RESERVATION", "ID_Reservation", 7, false));
     return c;

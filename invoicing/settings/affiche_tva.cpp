@@ -191,7 +191,7 @@ FenetreTva::FenetreTva(rt::Context &ctx) : ctx_(ctx)
     liste_->setObjectName(QStringLiteral("comptes"));
     liste_->setColumns({{QStringLiteral("Nature"), u("TVA déductible")},
                         {QStringLiteral("Compte"), QStringLiteral("0000000")},
-                        {QStringLiteral("Taux"), QStringLiteral("20,00 ; 5,50 %")},
+                        {QStringLiteral("Taux"), QStringLiteral("20,00 ; 10,00 ; 5,50 ; 2,10 %")}, // the starting codes
                         {QStringLiteral("Montant"), QStringLiteral("-999 999 999,99"), Qt::AlignRight | Qt::AlignVCenter}});
     rt::list::markMainList(liste_);
     top->addWidget(liste_, 1);

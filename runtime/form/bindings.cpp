@@ -824,6 +824,8 @@ bool CodeBinding::fill()
         form_.services().message(35, code_.table->messageName());
         return false;
     }
+    if (!code_.labelPrefix.isEmpty())
+        labels.removeIf([&](const QString &l) { return !l.startsWith(code_.labelPrefix, Qt::CaseInsensitive); });
     entries_ = code_.sorted ? codeListEntries(labels, code_.listedOnce) : labels;
     filled_ = true;
     if (!combo_)

@@ -318,6 +318,8 @@ struct CodeTable {
     // listed (a list refusing without adding lets it pass while empty: there
     // is nothing to choose).
     bool blankLookedUp = false;
+    // Only the labels beginning with it (letter case aside) are listed.
+    QString labelPrefix{};
 };
 
 // The entries of a code list from the labels read: sorted without regard to

@@ -1,5 +1,6 @@
 #include "runtime/report/ui.h"
 
+#include "runtime/files.h"
 #include "runtime/msgbox.h"
 #include "runtime/report/preview.h"
 
@@ -78,6 +79,7 @@ void DialogUi::askFileName(Target target, std::function<void(QString)> done)
                              cible.filter);
     d->setAcceptMode(QFileDialog::AcceptSave);
     d->setFileMode(QFileDialog::AnyFile);
+    files::prepareDialog(*d);
     openThen(d, [done](QFileDialog *dlg, bool ok) {
         const QStringList files = dlg->selectedFiles();
         done(ok && !files.isEmpty() ? files.first() : QString());

@@ -817,3 +817,18 @@ TEST_F(LignesComptabilite, TheAccountPickersOpenOnTheClassTheyList)
     EXPECT_TRUE(answers.shown().empty());
 }
 
+
+// The journal chooser shows the five journals a new bookkeeping starts with
+// without scrolling.
+TEST_F(LignesComptabilite, TheJournalChooserShowsFiveJournals)
+{
+    journauxEtExercices();
+    data.row(common::JOURNAUX(), {{"CODEJOURNAL", "AAC"}, {"TYPEJOURNAL", "A"}, {"DESCRIPTION", "Achats"}})
+        .row(common::JOURNAUX(), {{"CODEJOURNAL", "TCA"}, {"TYPEJOURNAL", "T"}, {"DESCRIPTION", "Caisse"}});
+    SELECTIONDERNIERJOURNAL = QStringLiteral("AAC");
+    AfficheLignesComptabilite *w = ouvrir();
+    ASSERT_NE(w, nullptr);
+    EXPECT_GE(w->listeJournaux()->visibleRows(), 5);
+    EXPECT_EQ(w->journaux().page().size(), 5u);
+    testsupport::expectNothingClipped(w);
+}

@@ -8,11 +8,13 @@
 #include "common/tables/declarations.h"
 #include "runtime/date.h"
 #include "runtime/list/memory_list.h"
+#include "runtime/paths.h"
 #include "tests/invoicing/dossier_facturation.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -166,4 +168,33 @@ TEST_F(ListeDesReservations, AReservationMovesThePuppyAndTheFormGetsTheHighlight
     window->versements()->select(1);
     window->reserver()->click();
     ASSERT_TRUE(waitUntil([&] { return depotRecu == 11; }));
+}
+
+// A puppy's photo in Photos shows beside its file name, as large as its
+// place and clickable.
+TEST_F(ListeDesReservations, ThePhotoOfThePuppyShows)
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(rt::paths::resolve(QStringLiteral("Photos\\puppy.jpg")), "JPG"));
+    {
+        rt::db::Table &t = data.table(common::CHIOTS());
+        t.record().clear();
+        t.setInteger("ID", 1);
+        ASSERT_EQ(t.get("KEY_ID"), 0);
+        t.setText("PHOTO", QStringLiteral("puppy.jpg"));
+        ASSERT_EQ(t.put(), 0);
+        t.close();
+    }
+    open();
+    QWidget *zone = window->zonePhoto();
+    ASSERT_TRUE(zone->isVisible());
+    auto *photo = zone->findChild<QLabel *>();
+    ASSERT_TRUE(photo);
+    EXPECT_TRUE(photo->isVisible());
+    EXPECT_FALSE(photo->pixmap().isNull());
+    EXPECT_EQ(photo->size(), zone->size());
+    EXPECT_TRUE(zone->rect().contains(zone->rect().intersected(zone->visibleRegion().boundingRect())));
+    EXPECT_EQ(zone->visibleRegion().boundingRect().size(), zone->size());
+    testsupport::expectNothingClipped(window);
 }

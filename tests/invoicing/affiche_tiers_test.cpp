@@ -280,3 +280,18 @@ TEST_F(ListeTiersFacturation, TheEmailTabHasNoTypeAhead)
 }
 
 } // namespace
+
+// Beside the client's pieces the dogs' sex column is narrow: the sex sign
+// shows whole in it.
+TEST_F(ListeTiersFacturation, TheOwnedDogsSexColumnShowsItsSignWhole)
+{
+    data.thirdParty({.id = 1, .nom = "AUBERT"})
+        .row(common::REPROD_PROP(), {{"ID", 1}, {"IDCHIEN", 7}, {"TIERSID", 1}, {"ACTUEL", "1"}})
+        .row(common::REPROD_PROP(), {{"ID", 2}, {"IDCHIEN", 8}, {"TIERSID", 1}, {"ACTUEL", "1"}})
+        .animal({.id = 7, .nom = "Ulka", .sexe = "F"})
+        .animal({.id = 8, .nom = "Vasco", .sexe = "M"});
+    open();
+    QTableView *dogs = window->ownedDogs()->list()->view();
+    ASSERT_TRUE(waitUntil([&] { return dogs->model()->rowCount() == 2; }));
+    testsupport::expectCellsWhole(*dogs, 4);
+}

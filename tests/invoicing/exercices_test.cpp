@@ -172,6 +172,7 @@ TEST_F(ExercicesTest, ANewYearFollowsTheTypeAndIsAddedOnOkWithItsFolder)
     EXPECT_EQ(dates(), QStringList({"01/09/2025", "31/08/2026"}));
     choisirJournal("VTE");
     EXPECT_FALSE(QDir(dossier(2025)).exists());
+    answers.answer(rt::msg::Yes, u("du 01/09/2024 au 31/08/2025")); // 2024 left out
     form->ok();
     ASSERT_TRUE(fini(*call));
     EXPECT_EQ(call->response, rt::response::Completed);
@@ -189,6 +190,47 @@ TEST_F(ExercicesTest, ANewYearFollowsTheTypeAndIsAddedOnOkWithItsFolder)
     ASSERT_TRUE(fini(*call));
     EXPECT_EQ(call->response, rt::response::Cancelled);
     EXPECT_EQ(annees(), QStringList({"2023 01/09/2023-31/08/2024 VTE N 0", "2025 01/09/2025-31/08/2026 VTE N 0"}));
+}
+
+// Only the sales journals are offered; a new year leaving days without a
+// year after the one before it asks first, "Non" by default keeping the
+// form open; a year that follows on asks nothing.
+TEST_F(ExercicesTest, OnlySalesJournalsAreOfferedAndDaysLeftWithoutAYearAreAskedAbout)
+{
+    typeSociete("Année scolaire");
+    annee(2025, jour(2025, 9, 1), jour(2026, 8, 31));
+    auto call = fiche(rt::request::Insert);
+    ASSERT_NE(form, nullptr);
+    auto *journaux = control<QComboBox>("JOURNALVENTE");
+    QStringList offerts;
+    for (int i = 0; i < journaux->count(); ++i)
+        offerts << journaux->itemText(i);
+    EXPECT_EQ(offerts, QStringList({"VAB", "VTE"}));
+    choisirAnnee(2027);
+    choisirJournal("VTE");
+    answers.answer(rt::msg::No, u("Aucun exercice ne couvre les jours du 01/09/2026 au 31/08/2027, entre la fin "
+                                  "de l'exercice 2025 et le début de celui-ci"));
+    form->ok();
+    formtest::settle();
+    EXPECT_FALSE(call->done);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown().back().caption, u("Jours sans exercice"));
+    EXPECT_EQ(answers.shown().back().defaultButton, rt::msg::No);
+    EXPECT_EQ(answers.shown().back().icon, rt::msg::Icon::Question);
+    EXPECT_EQ(QApplication::focusWidget(), control<QSpinBox>("ANNEE"));
+    choisirAnnee(2026); // follows on: no question
+    form->ok();
+    ASSERT_TRUE(fini(*call));
+    EXPECT_EQ(annees(), QStringList({"2025 01/09/2025-31/08/2026 VTE N 0", "2026 01/09/2026-31/08/2027 VTE N 0"}));
+
+    call = fiche(rt::request::Insert);
+    ASSERT_NE(form, nullptr);
+    choisirAnnee(2029);
+    choisirJournal("VAB");
+    answers.answer(rt::msg::Yes, u("du 01/09/2027 au 31/08/2029"));
+    form->ok();
+    ASSERT_TRUE(fini(*call));
+    EXPECT_EQ(annees().size(), 3);
 }
 
 // A sales journal must begin with "V": blank and the other types are

@@ -203,3 +203,22 @@ TEST_F(FenetresTest, ExportSaysItIsDone)
 }
 
 } // namespace
+
+// The longest title of the shipped chart shows whole in the trial balance.
+TEST_F(FenetresTest, TrialBalanceShowsTheLongestTitleWhole)
+{
+    rt::db::Table &plan = tables[common::PLANCOMPTABLE()];
+    ASSERT_EQ(plan.open(), 0);
+    plan.record().clear();
+    plan.setText(QStringLiteral("COMPTE"), QStringLiteral("5120000"));
+    ASSERT_EQ(plan.get(QStringLiteral("KEY_COMPTE")), 0);
+    plan.setText(QStringLiteral("INTITULE"), QStringLiteral("Sécurité sociale et autres organismes sociaux"));
+    ASSERT_EQ(plan.put(), 0);
+    plan.close();
+    QWidget *w = ouvrir("Affiche_BalanceGenerale");
+    ASSERT_NE(w, nullptr);
+    auto *liste = w->findChild<rt::list::MemoryList *>();
+    ASSERT_NE(liste, nullptr);
+    ASSERT_EQ(liste->rows()[2][1], QStringLiteral("Sécurité sociale et autres organismes sociaux"));
+    testsupport::expectCellsWhole(*liste->view(), 1);
+}

@@ -19,11 +19,11 @@ const QStringList kSideBarAndOthers = {
     QStringLiteral("Affiche_LignesComptabilite"), QStringLiteral("Lettrage"),
     QStringLiteral("GL_Comptes"),           QStringLiteral("Affiche_BalanceGenerale"),
     QStringLiteral("Affiche_TVA"),          QStringLiteral("Liste_Communes"),
-    QStringLiteral("Select_Tiers")};
+    QStringLiteral("Select_Tiers"),         QStringLiteral("Affiche_Resultats"),
+    QStringLiteral("Affiche_Analytique")};
 
-// Named as lists but none: the results (two totals) and the analytic
-// summary (a table of groups, not rows to browse).
-const std::set<QString> kNoLists = {QStringLiteral("Affiche_Resultats"), QStringLiteral("Affiche_Analytique")};
+// The results' accounts and the analytic posts are lists too.
+const std::set<QString> kNoLists = {};
 
 class ListWindowsOnSmallScreen : public testsupport::DossierCompta {
 protected:

@@ -3,6 +3,8 @@
 // complete the draft's rows; pickers stand in by name.
 #include "invoicing/invoices/maj_factures.h"
 
+#include "invoicing/accounts/liste_plan_comptable.h"
+
 #include "invoicing/invoices/enregistrement_facture.h"
 #include "invoicing/frame/invoicing_globals.h"
 
@@ -35,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -170,6 +173,15 @@ protected:
         dans<QPushButton>(l, "BUTTONOK")->click();
         EXPECT_TRUE(testsupport::waitUntil([&] { return lignes->rows().size() == avant + 1; }));
     }
+    // The form of a new line of invoice 41, opened from its invoice form.
+    std::pair<QWidget *, QWidget *> nouvelleLigneDe41()
+    {
+        QWidget *f = ouvrir(rt::request::Change, 41);
+        if (!f)
+            return {};
+        dans<QPushButton>(f, "LIGNES_AJOUTER")->click();
+        return {f, attendreFenetre("PU_TTC")};
+    }
     // Opens the payment form of a new payment, the amount due proposed.
     QWidget *nouveauReglement(QWidget *f, const char *attendu)
     {
@@ -261,8 +273,8 @@ TEST_F(FormulaireFacture, OneInvoiceEndToEndFromTheFormsOpeningToItsSave)
     ASSERT_TRUE(f);
     testsupport::expectNothingClipped(f);
     EXPECT_EQ(f->windowTitle(), s("Ajout d'un enregistrement"));
-    EXPECT_TRUE(dans<QLabel>(f, "NUM_FACT")->text().trimmed().isEmpty()); // numbered by its save
-    EXPECT_EQ(compter(common::FACTURES()), factures);                     // nothing written yet
+    EXPECT_EQ(dans<QLabel>(f, "NUM_FACT")->text().trimmed(), s("42")); // the number its save will give
+    EXPECT_EQ(compter(common::FACTURES()), factures);                   // nothing written yet
 
     dans<QPushButton>(f, "BUTTONCLIENT")->click();
     EXPECT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "CLIENT")->text().contains(s("DURAND")); }));
@@ -1205,10 +1217,7 @@ TEST_F(FormulaireFacture, WithoutVatCodesALineIsKeptWithoutRate)
     while (codes.next() == rt::db::kOk)
         ASSERT_EQ(codes.deleteRecord(), 0);
     fermer();
-    QWidget *f = ouvrir(rt::request::Change, 41);
-    ASSERT_TRUE(f);
-    dans<QPushButton>(f, "LIGNES_AJOUTER")->click();
-    QWidget *l = attendreFenetre("PU_TTC");
+    const auto [f, l] = nouvelleLigneDe41();
     ASSERT_TRUE(l);
     EXPECT_EQ(dans<QComboBox>(l, "TAUX_TVA")->count(), 0);
     taper(dans<QLineEdit>(l, "PU_TTC"), s("12"));
@@ -1266,6 +1275,109 @@ TEST_F(FormulaireFacture, OnA1280By800ScreenBothListsShowFiveRowsAndEveryColumn)
     EXPECT_EQ(dans<QPushButton>(f, "BUTTONCHIOT")->toolTip(), u("Cliquez ici pour sélectionner un chiot."));
     QWidget *description = dans<QLabel>(f, "NOMCHIEN");
     EXPECT_TRUE(f->rect().contains(QRect(description->mapTo(f, QPoint()), description->size())));
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+}
+
+// A new document shows the number its save will give it, in its own form
+// and in its line and payment forms, while the line form's total follows
+// the quantity and price as they are typed; abandoned, it uses no number.
+TEST_F(FormulaireFacture, ANewDocumentShowsItsNumberAndTheLineTotalFollowsTheTyping)
+{
+    QWidget *f = ouvrir(rt::request::Insert);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(dans<QLabel>(f, "NUM_FACT")->text().trimmed(), s("42"));
+    dans<QPushButton>(f, "LIGNES_AJOUTER")->click();
+    QWidget *l = attendreFenetre("PU_TTC");
+    ASSERT_TRUE(l);
+    EXPECT_EQ(dans<QLabel>(l, "NUM_FACT")->text().trimmed(), s("42"));
+    const struct {
+        const char *champ, *texte, *total;
+    } frappes[] = {{"PU_TTC", "12,5", "12,50"}, {"QUANTITE", "3", "37,50"}, {"PU_TTC", "20", "60,00"}};
+    for (const auto &frappe : frappes) {
+        taper(dans<QLineEdit>(l, frappe.champ), s(frappe.texte));
+        EXPECT_EQ(dans<QLabel>(l, "TOTAL_LIGNE_TTC")->text(), s(frappe.total)) << frappe.champ << frappe.texte;
+    }
+    taper(dans<QLineEdit>(l, "PU_TTC"), s("12,5"));
+    dans<QComboBox>(l, "TAUX_TVA")->setCurrentText(s("20,00"));
+    dans<QPushButton>(l, "BUTTONOK")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return liste(f, "LIGNES")->rows().size() == 1; }));
+    QWidget *r = nouveauReglement(f, "37,50");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(dans<QLabel>(r, "NFACTURE")->text().trimmed(), s("42"));
+    annulerEnfant(r, "NOMTIRE");
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+    EXPECT_EQ(compter(common::FACTURES()), 1);
+}
+
+// The line form's "..." opens the chart on "Classe 7", the class it lists.
+TEST_F(FormulaireFacture, TheSalesAccountPickerOpensOnTheClassItLists)
+{
+    data.row(common::PLANCOMPTABLE(), {{"COMPTE", "7070000"}, {"INTITULE", "Ventes de marchandises"}});
+    fermer();
+    const auto [f, l] = nouvelleLigneDe41();
+    ASSERT_TRUE(l);
+    dans<QPushButton>(l, "BUTTONCOMPTE")->click();
+    invoicing::comptes::ListePlanComptable *p = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *w = qobject_cast<invoicing::comptes::ListePlanComptable *>(t); w && w->isVisible())
+                p = w;
+        return p != nullptr;
+    }));
+    EXPECT_EQ(p->classes()->tabText(p->classes()->currentIndex()), s("Classe 7"));
+    p->closeButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !p->isVisible(); }));
+    fermerEnfant(l, "PU_TTC");
+    dans<QPushButton>(f, "BUTTONANNULER")->click();
+    ASSERT_TRUE(fini());
+}
+
+// A new invoice with a line is not dropped unasked when the side bar closes
+// the windows to open another group: "Non" keeps it, "Oui" abandons it.
+// Untouched, it closes without a question.
+TEST_F(FormulaireFacture, ASideBarCloseDownAsksBeforeDroppingAFilledNewInvoice)
+{
+    QWidget *f = ouvrir(rt::request::Insert);
+    ASSERT_TRUE(f);
+    ajouterLigne(f, "Collier", "12,00", "20,00");
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::No, u("Voulez-vous vraiment annuler"));
+        contexts.closeDown(rt::Contexts::Limit, 1);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
+        formtest::settle();
+    }
+    EXPECT_FALSE(call_->done);
+    EXPECT_TRUE(f->isVisible());
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, u("Voulez-vous vraiment annuler"));
+        contexts.closeDown(rt::Contexts::Limit, 1);
+        ASSERT_TRUE(fini());
+    }
+    EXPECT_EQ(call_->response, rt::response::Cancelled);
+
+    ASSERT_TRUE(ouvrir(rt::request::Insert));
+    testsupport::MessageAnswers rien;
+    contexts.closeDown(rt::Contexts::Limit, 1);
+    ASSERT_TRUE(fini());
+}
+
+// Each VAT code captions its column of the totals, used or not; a column
+// without a code stays blank.
+TEST_F(FormulaireFacture, EveryVatCodeCaptionsItsColumnOfTheTotals)
+{
+    data.row(common::CODESTVA(), {{"ID", 3}, {"TAUXTVA", 0}, {"LIBELLETVA", u("Exonéré")}});
+    fermer();
+    QWidget *f = ouvrir(rt::request::Change, 41); // 500,00 at 20 % only
+    ASSERT_TRUE(f);
+    const char *legendes[] = {"Normal", "Réduit", "Exonéré", "", ""};
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(dans<QLabel>(f, ("REF_TVA" + QByteArray::number(k)).constData())->text(), u(legendes[k - 1])) << k;
+    EXPECT_EQ(dans<QLabel>(f, "TOTAL_HT_LIGNES2")->text(), s("0,00"));
+    testsupport::expectNothingClipped(f);
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
 }

@@ -23,6 +23,7 @@
 #include "tests/invoicing/dossier_facturation.h"
 #include "tests/support/file_answers.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/list_models.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/pdf_tools.h"
 
@@ -204,6 +205,29 @@ TEST_F(Parametres, TheSummaryWindowKeepsAChangedPeriodAndPrintsIt)
                                 "Total TVA collectée", "Total TVA déductible", "TVA due", "5,50", "1,10", "4,40"})
         EXPECT_TRUE(pdf.contains(u(attendu))) << attendu << "\n" << pdf.toStdString();
     EXPECT_FALSE(pdf.contains(QStringLiteral("196,50")));
+}
+
+// The four rates of a new bookkeeping share their two accounts: the rates
+// column shows them whole.
+TEST_F(Parametres, TheSummaryShowsEveryRateOfAnAccountWhole)
+{
+    code(1, 2000, "4456600", "4457100");
+    code(2, 1000, "4456600", "4457100");
+    code(3, 550, "4456600", "4457100");
+    code(4, 210, "4456600", "4457100");
+    ligne(1, "VEN", jour(2023, 1, 10), "4457100", 0, 20000);
+    ligne(2, "ACH", jour(2023, 1, 20), "4456600", 4000, 0);
+    exercice(2023, jour(2023, 1, 1), jour(2023, 12, 31), 12, "VEN");
+    invoicing::DERNIEREXERCICEUTILISE = 2023;
+    auto call = ouvrir("Affiche_TVA", rt::request::None);
+    auto *f = formtest::window<FenetreTva>(contexts, *call);
+    ASSERT_TRUE(f);
+    ASSERT_GE(f->liste()->rows().size(), 2u);
+    EXPECT_EQ(f->liste()->rows()[0][2], QStringLiteral("20,00 ; 10,00 ; 5,50 ; 2,10 %"));
+    testsupport::expectCellsWhole(*f->liste()->view(), 2);
+    testsupport::expectNothingClipped(f);
+    f->fermer()->click();
+    ASSERT_TRUE(fini(*call));
 }
 
 // --- The VAT codes ----------------------------------------------------------------------

@@ -634,3 +634,14 @@ TEST_F(BreedingLookups, EachIsRegisteredByName)
     const auto &typed = common::detail::typedProcedures<Cond, QString>();
     EXPECT_TRUE(typed.contains(QStringLiteral("Select_Mere")));
 }
+
+// The puppy picker's LOF file number shows whole.
+TEST_F(BreedingLookups, ThePuppyPickerShowsTheLofFileNumberWhole)
+{
+    data.puppy({.id = 1, .nom = "Alto", .more = {{"LOF_DOSSIER_NUM", "D-2026-000123"}}});
+    Picker *p = start(chiots(invoicing::sansClient(), "FACTURE"));
+    ASSERT_TRUE(p);
+    ASSERT_EQ(header(p, 5), "LOF_Num");
+    testsupport::expectCellsWhole(*p->list()->view(), 5);
+    close(p);
+}

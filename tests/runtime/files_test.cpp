@@ -3,6 +3,15 @@
 // test can make (a dialog nobody answers, an answer nobody used).
 #include "runtime/files.h"
 #include "tests/support/file_answers.h"
+#include "tests/support/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTreeView>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -73,4 +82,45 @@ TEST(FileChooser, ASavedNameTypedWithoutExtensionTakesTheFiltersFirst)
     };
     for (const auto &c : cases)
         EXPECT_EQ(rt::files::defaultSuffix(QString::fromUtf8(c.filter)), QString::fromUtf8(c.suffix)) << c.filter;
+}
+
+// Qt's own file dialog, as the programs open it: the kind of each entry and
+// its date in French, every column as wide as its caption and cells.
+TEST(FileChooser, QtsDialogReadsInFrenchWithWholeColumns)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Factures")));
+    QFile pdf(folder.filePath(QStringLiteral("Facture 000042.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write(QByteArray(3000, 'x'));
+    pdf.close();
+    QFileDialog dialog(nullptr, QStringLiteral("Save PDF File"), folder.path(), QStringLiteral("PDF (*.PDF *.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    rt::files::prepareDialog(dialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_TRUE(tree);
+    const auto rows = [&] { return tree->model()->rowCount(tree->rootIndex()); };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rows() == 2; }));
+    QCoreApplication::processEvents();
+    const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"));
+    for (int r = 0; r < rows(); ++r) {
+        const auto cell = [&](int c) { return tree->model()->index(r, c, tree->rootIndex()).data().toString(); };
+        const bool dossier = cell(0) == QStringLiteral("Factures");
+        EXPECT_EQ(cell(2), dossier ? QStringLiteral("Dossier") : QStringLiteral("Fichier PDF")) << r;
+        EXPECT_TRUE(date.match(cell(3)).hasMatch()) << cell(3).toStdString();
+        if (!dossier)
+            EXPECT_EQ(cell(1), QStringLiteral("2,9 Kio"));
+    }
+    QHeaderView *header = tree->header();
+    for (int c = 1; c < 4; ++c) {
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
+        for (int r = 0; r < rows(); ++r) {
+            const QModelIndex i = tree->model()->index(r, c, tree->rootIndex());
+            EXPECT_GE(tree->columnWidth(c), tree->sizeHintForIndex(i).width()) << c << " " << i.data().toString().toStdString();
+        }
+    }
+    EXPECT_LE(header->length(), tree->viewport()->width());
 }

@@ -239,6 +239,26 @@ TEST(WindowPlacement, ACalledFormOpensCentredOnItsCaller)
     EXPECT_EQ(list.windowHandle()->transientParent(), f.frame.windowHandle());
 }
 
+// A called window taller than its caller, centred on it, would rise over
+// the frame's menu and toolbar: it starts no higher than the side bar.
+TEST(WindowPlacement, ACalledWindowTallerThanItsCallerStaysUnderTheFramesToolbar)
+{
+    FrameWithSideBar f;
+    QWidget menu;
+    menu.resize(470, 375);
+    rt::win::placeAboveFrame(&menu);
+    menu.move(menu.pos().x(), f.area.top() + 60);
+    menu.show();
+    QCoreApplication::processEvents();
+    QWidget summary;
+    summary.resize(466, 585);
+    rt::win::placeAboveFrame(&summary, &menu);
+    const QRect at = FrameWithSideBar::outer(summary);
+    EXPECT_EQ(at.top(), f.bar.top());
+    EXPECT_TRUE(f.area.contains(at)) << at.x() << "," << at.y();
+    EXPECT_TRUE(at.intersects(menu.frameGeometry()));
+}
+
 // A form laid out by its layout, never resized: it is placed with the size
 // it shows at, not with the size a window has before it is first laid out,
 // and that size is what its contents ask, not two thirds of the screen.

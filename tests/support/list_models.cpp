@@ -44,6 +44,19 @@ private:
 
 void testEveryListModel(QApplication &app) { app.installEventFilter(new ListModelWatcher(&app)); }
 
+void expectCellsWhole(const QAbstractItemView &view, int column)
+{
+    const QAbstractItemModel *model = view.model();
+    const QString caption = model->headerData(column, Qt::Horizontal).toString();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex i = model->index(r, column);
+        const int asked = view.sizeHintForIndex(i).width();
+        EXPECT_GE(view.visualRect(i).width(), asked)
+            << "colonne \"" << caption.toStdString() << "\", ligne " << r << " : \""
+            << model->data(i).toString().toStdString() << "\"";
+    }
+}
+
 void expectColumnsReadable(const rt::list::ListWidget &list)
 {
     const QTableView *view = list.view();
