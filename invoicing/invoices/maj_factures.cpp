@@ -290,6 +290,11 @@ private:
 
         auto *type = nomme(new QComboBox(this), "LIB_FACT");
         bindList(type, s("LIB_FACT"), {kFacture, kAvoir, kDevis, kProForma}).named(s("Type"));
+        // The kind decides what makes the document complete.
+        connect(type, &QComboBox::activated, this, [this] {
+            redisplay();
+            direRefus();
+        });
         haut->addWidget(new QLabel(s("Type de document :"), this), row, 0);
         haut->addWidget(type, row, 1);
         auto *numero = nomme(new QLabel(this), "NUM_FACT");
@@ -923,8 +928,20 @@ private:
         const auto appel = [this, nb, race] {
             return common::callTypedProcedure<int, QString>(context(), s("MAJ_LignesFactures"), nb, race);
         };
+        const rt::Decimal avant = totaux_.totalFacture;
         auto tache = enfant(common::LIGNESFACTURES(), lignes_, lignes_ui_.liste, requete, n, appel);
         co_await std::move(tache);
+        if (!(totaux_.totalFacture == avant))
+            direRefus();
+    }
+
+    // A document that can never be saved as it stands is told so at once
+    // (its "Enregistrement" stays greyed meanwhile).
+    void direRefus()
+    {
+        calculer();
+        if (const QString r = refusDocument(record().text(s("LIB_FACT")), totaux_); !r.isEmpty())
+            rt::msg::show(windowTitle(), r, rt::msg::Icon::Exclamation);
     }
 
     rt::Task<> reglement(int requete)

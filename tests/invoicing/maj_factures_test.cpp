@@ -1222,7 +1222,7 @@ TEST_F(FormulaireFacture, WithoutVatCodesALineIsRefusedWithWhatToCreateFirst)
         EXPECT_TRUE(answers.shown()[0].text.contains(u("Codes TVA"))) << answers.shown()[0].text.toStdString();
     }
     EXPECT_TRUE(l->isVisible()); // the form stays for the user to leave
-    annulerEnfant(l, "PU_TTC");
+    fermerEnfant(l, "PU_TTC");
     EXPECT_EQ(liste(f, "LIGNES")->rows().size(), 1u);
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
@@ -1242,14 +1242,23 @@ TEST_F(FormulaireFacture, AnInvoiceBelowZeroIsRefusedAndACreditNoteIsNamedForIt)
     {
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Ok, u("faites un avoir"));
-        ajouterLigne(f, "Retour laisse", "-100", "20,00");
-        ASSERT_EQ(answers.shown().size(), 1u);
+        dans<QPushButton>(f, "LIGNES_AJOUTER")->click();
+        QWidget *l = attendreFenetre("PU_TTC");
+        ASSERT_TRUE(l);
+        taper(dans<QLineEdit>(l, "ARTICLE"), s("Retour laisse"));
+        dans<QLineEdit>(l, "PU_TTC")->setText(s("-100")); // the top row types digits
+        Q_EMIT dans<QLineEdit>(l, "PU_TTC")->textEdited(s("-100"));
+        dans<QComboBox>(l, "TAUX_TVA")->setCurrentText(s("20,00"));
+        dans<QPushButton>(l, "BUTTONOK")->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1u; }));
         EXPECT_TRUE(answers.shown()[0].text.contains(u("-100,00"))) << answers.shown()[0].text.toStdString();
     }
     validerReglement(f, nouveauReglement(f, "-100,00"), 1);
     EXPECT_FALSE(dans<QPushButton>(f, "BUTTONOK")->isEnabled());
     EXPECT_FALSE(dans<QPushButton>(f, "BUTTONTRANSFERT")->isEnabled());
-    dans<QComboBox>(f, "LIB_FACT")->setCurrentText(s("AVOIR"));
+    auto *type = dans<QComboBox>(f, "LIB_FACT");
+    type->setCurrentIndex(type->findText(s("AVOIR")));
+    Q_EMIT type->activated(type->currentIndex());
     EXPECT_TRUE(testsupport::waitUntil([&] { return dans<QPushButton>(f, "BUTTONOK")->isEnabled(); }));
     dans<QPushButton>(f, "BUTTONOK")->click();
     ASSERT_TRUE(fini());
