@@ -15,6 +15,7 @@
 #include "common/form/form_services.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
+#include "common/thirdparties/numero_tiers.h"
 #include "common/tables/codes_tva.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
@@ -345,16 +346,11 @@ private:
         boutonClient->setAutoDefault(false);
         auto *numClient = nomme(new QLineEdit(this), "NUM_CLI_FACT");
         // A typed number names the client; one that names nobody opens the picker.
-        bindNumber(numClient, s("NUM_CLI_FACT")).named(s("Client")).setCheck([this](bool inPass) {
-            if (record().integer(s("NUM_CLI_FACT")) == 0 || !nomClient().isEmpty())
-                return true;
-            if (inPass) {
-                rt::msg::show(windowTitle(), u("Client : ce numéro ne désigne aucun tiers."));
-                return false;
-            }
-            context().spawn(choisirClient());
-            return true;
-        });
+        bindNumber(numClient, s("NUM_CLI_FACT"))
+            .named(s("Client"))
+            .setCheck(common::numeroTiersOuChoix(
+                *this, [this] { return record().integer(s("NUM_CLI_FACT")) == 0 || !nomClient().isEmpty(); },
+                [this] { return choisirClient(); }, u("Client : ce numéro ne désigne aucun tiers.")));
         haut->addWidget(boutonClient, row, 0);
         haut->addWidget(numClient, row++, 1);
         haut->setRowStretch(row, 1);
