@@ -51,9 +51,10 @@ rt::form::Numbered FormServices::number(rt::db::Table &table, QString *text)
     case Numerotation::LectureEchouee:
         return rt::form::Numbered::ReadFailed;
     case Numerotation::AjoutEchoue:
-        // A trigger object's refusal (a closed year, say) is no failed
-        // numbering: its words are what the user needs.
-        if (refus.isEmpty())
+        // A trigger object's refusal that has a caption of its own (a closed
+        // year, say) is no failed numbering: it is told in its own words, as
+        // the integrity rules tell it for a write.
+        if (refus.isEmpty() || titreRefus(refus).isEmpty())
             return rt::form::Numbered::AddFailed;
         if (text)
             *text = refus;

@@ -38,7 +38,8 @@ enum class Numbered {
     ReadFailed,   // reading the highest id failed: message 35
     AddFailed,    // every attempt of the round failed: message 25
     LimitReached, // the table's last id is taken: nothing added
-    Refused,      // the table's trigger refused the primed record: nothing added
+    Refused,      // a trigger refused the primed record with a refusal of its own
+                  // caption (refusalCaption): nothing added
 };
 
 class Services {

@@ -4,6 +4,7 @@
 // menu of operations and prints. The entry-line form is stood in for by a
 // procedure that writes what a script tells it, as the form would.
 #include "invoicing/accounts/liste_plan_comptable.h"
+#include "invoicing/bookkeeping/cloture.h"
 #include "invoicing/bookkeeping/declencheurs_gestion.h"
 #include "invoicing/bookkeeping/ecritures.h"
 #include "invoicing/bookkeeping_window/affiche_lignes.h"
@@ -835,10 +836,19 @@ TEST_F(LignesComptabilite, ANewLineIsDatedInsideItsYearAndADayOfAClosedYearIsTol
         data.row(common::EXERCICESCOMPTABLES(), {{"ANNEE", a}, {"DATEDEBUT", debut}, {"DATEFIN", fin},
                                                  {"FLAGCLOTURE", clos}, {"JOURNALVENTE", "VVT"}});
     };
-    annee(y, jour(y, 1, 1), jour(y, 12, 31), "O"); // closed before its end
+    annee(y, jour(y, 1, 1), jour(y, 12, 31), "N");
     annee(y + 1, jour(y + 1, 1, 1), jour(y + 1, 12, 31), "N");
     annee(y - 3, jour(y - 3, 1, 1), jour(y - 3, 12, 31), "N");
-    annee(y + 5, aujourdhui, aujourdhui + 30, "N"); // its days overlap the closed year's
+    annee(y + 5, aujourdhui, aujourdhui + 30, "N"); // its days overlap the year closed
+    {
+        // The year holding today closed before its end.
+        rt::db::TableSet set{std::make_shared<rt::db::Connection>()};
+        const compta::Resultat r = compta::cloturer(set, y);
+        ASSERT_TRUE(r.ok()) << r.texte.toStdString();
+        for (Table *t : set.openTables())
+            t->close();
+    }
+    const qint64 lignes = testsupport::count(common::LIGNESCOMPTABILITE());
     SELECTIONDERNIERJOURNAL = QStringLiteral("OOD");
     AfficheLignesComptabilite *w = ouvrir();
     ASSERT_NE(w, nullptr);
@@ -858,7 +868,7 @@ TEST_F(LignesComptabilite, ANewLineIsDatedInsideItsYearAndADayOfAClosedYearIsTol
             w->insertButton()->click();
             ASSERT_TRUE(waitUntil([&] { return answers.shown().size() == 1 && !w->busy(); }));
             EXPECT_EQ(answers.shown().back().caption, u("Exercice clôturé"));
-            EXPECT_EQ(testsupport::count(common::LIGNESCOMPTABILITE()), 0);
+            EXPECT_EQ(testsupport::count(common::LIGNESCOMPTABILITE()), lignes);
             continue;
         }
         w->insertButton()->click();
