@@ -6,6 +6,7 @@
 #include "common/popup_calendar.h"
 #include "common/tables/declarations.h"
 #include "common/tables/numbering.h"
+#include "common/tables/triggers.h"
 #include "common/window_placement.h"
 
 #include <algorithm>
@@ -43,18 +44,28 @@ rt::form::Numbered FormServices::number(rt::db::Table &table, QString *text)
 {
     // A draft until the form saves it: it holds its id, and no unique key
     // the form has not filled yet refuses another station's new record.
-    switch (numeroter(table, text, 3, rt::db::Adding::Draft)) {
+    QString refus;
+    switch (numeroter(table, text, 3, rt::db::Adding::Draft, &refus)) {
     case Numerotation::Ajoute:
         return rt::form::Numbered::Added;
     case Numerotation::LectureEchouee:
         return rt::form::Numbered::ReadFailed;
     case Numerotation::AjoutEchoue:
-        return rt::form::Numbered::AddFailed;
+        // A trigger object's refusal that has a caption of its own (a closed
+        // year, say) is no failed numbering: it is told in its own words, as
+        // the integrity rules tell it for a write.
+        if (refus.isEmpty() || titreRefus(refus).isEmpty())
+            return rt::form::Numbered::AddFailed;
+        if (text)
+            *text = refus;
+        return rt::form::Numbered::Refused;
     case Numerotation::LimiteAtteinte:
         break;
     }
     return rt::form::Numbered::LimitReached;
 }
+
+QString FormServices::refusalCaption(const QString &text) { return titreRefus(text); }
 
 QString FormServices::keyLabel(const rt::db::TableDecl &decl, int key) { return libelleCle(decl, key); }
 

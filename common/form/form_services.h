@@ -18,6 +18,7 @@ public:
     int updateRecordWith(rt::Context &ctx, const QString &label, const rt::form::WriteWith &with) override;
     int deleteRecordWith(rt::Context &ctx, const QString &label, const rt::form::WriteWith &with) override;
     rt::form::Numbered number(rt::db::Table &table, QString *text) override;
+    QString refusalCaption(const QString &text) override;
     QString keyLabel(const rt::db::TableDecl &decl, int key) override;
     void restorePlacement(const QString &procedure, const QString &iniFile, QWidget *window) override;
     void savePlacement(const QString &procedure, const QString &iniFile, QWidget *window) override;

@@ -19,7 +19,7 @@ int dernierId(rt::db::Table &table, int key, qint64 *last)
 }
 } // namespace
 
-Numerotation numeroter(rt::db::Table &table, QString *message, int attempts, rt::db::Adding ajout)
+Numerotation numeroter(rt::db::Table &table, QString *message, int attempts, rt::db::Adding ajout, QString *refus)
 {
     const rt::db::TableDecl &decl = table.decl();
     const int key = cleId(decl);
@@ -54,6 +54,8 @@ Numerotation numeroter(rt::db::Table &table, QString *message, int attempts, rt:
             || failure.driverCode == rt::db::kRefusedByTrigger);
     if (refused && dernierId(table, key, &last) == rt::db::kOk && last >= max)
         return limite();
+    if (refus && failure.code == rt::db::kDriver && failure.driverCode == rt::db::kRefusedByTrigger)
+        *refus = failure.driverText;
     return Numerotation::AjoutEchoue;
 }
 

@@ -23,8 +23,9 @@ int cleId(const rt::db::TableDecl &decl);
 // As rt::db::addNumbered on the table's id key (the buffer as the caller
 // primed it, as a record or as a draft), but refuses to go past
 // idMaximal(): LimiteAtteinte, with messageIdMaximal() in *message when
-// given.
+// given. AjoutEchoue because a trigger object refused the record: its
+// refusal in *refus when given (a refusal is no failed numbering).
 Numerotation numeroter(rt::db::Table &table, QString *message = nullptr, int attempts = 3,
-                       rt::db::Adding ajout = rt::db::Adding::Record);
+                       rt::db::Adding ajout = rt::db::Adding::Record, QString *refus = nullptr);
 
 } // namespace common

@@ -254,18 +254,18 @@ std::optional<ApercuCloture> apercuCloture(rt::db::TableSet &tables, int annee)
     a.annee = annee;
     std::tie(a.debut, a.fin) = datesDe(exercices, annee);
     const std::int32_t du = rt::date::fromQDate(a.debut), au = rt::date::fromQDate(a.fin);
-    factures.set(-1);
+    factures.set(QStringLiteral("K_NUM_FACT"));
     while (factures.next() == 0) {
-        // Invoices ("FACTUR", the kind as stored) and credit notes are
-        // posted; quotes and pro-formas never are.
-        const QString type = factures.text(QStringLiteral("TYPE_FACT")).trimmed().toUpper();
-        if (type != u"FACTUR" && type != u"FACTURE" && type != u"AVOIR")
+        // Invoices and credit notes are posted, by the kind the invoice form
+        // gives them; quotes and pro-formas never are.
+        const QString type = factures.text(QStringLiteral("LIB_FACT")).trimmed().toUpper();
+        if (type != u"FACTURE" && type != u"AVOIR")
             continue;
         const qint64 jour = factures.integer(QStringLiteral("DATE_FACT"));
         if (jour < du || jour > au)
             continue;
         if (factures.text(QStringLiteral("FLAG_COMPTABILISATION")).trimmed().compare(u"O", Qt::CaseInsensitive) != 0)
-            ++a.nonComptabilisees;
+            a.nonComptabilisees.push_back(qint32(factures.integer(QStringLiteral("NUM_FACT"))));
     }
     return a;
 }
@@ -277,13 +277,24 @@ QString questionCloture(const ApercuCloture &a, const QDate &aujourdhui)
     if (a.fin >= aujourdhui)
         avertissements << QStringLiteral("Attention : le dernier jour de l'exercice, le %1, n'est pas encore passé.")
                               .arg(date(a.fin));
-    if (a.nonComptabilisees == 1)
-        avertissements << QStringLiteral("Attention : 1 facture ou avoir de l'exercice n'est pas comptabilisé ; après "
-                                         "la clôture il ne pourra plus l'être.");
-    else if (a.nonComptabilisees > 1)
-        avertissements << QStringLiteral("Attention : %1 factures ou avoirs de l'exercice ne sont pas comptabilisés ; "
-                                         "après la clôture ils ne pourront plus l'être.")
-                              .arg(a.nonComptabilisees);
+    // The documents by their numbers, the first ones when there are many.
+    constexpr qsizetype kNumerosNommes = 10;
+    QStringList numeros;
+    for (qint32 n : a.nonComptabilisees)
+        if (numeros.size() < kNumerosNommes)
+            numeros << QString::number(n);
+    if (a.nonComptabilisees.size() > kNumerosNommes)
+        numeros << QStringLiteral("…");
+    const QString nommes = numeros.join(QStringLiteral(", "));
+    if (a.nonComptabilisees.size() == 1)
+        avertissements << QStringLiteral("Attention : 1 facture ou avoir de l'exercice n'est pas comptabilisé (n° %1) ; "
+                                         "après la clôture il ne pourra plus l'être.")
+                              .arg(nommes);
+    else if (a.nonComptabilisees.size() > 1)
+        avertissements << QStringLiteral("Attention : %1 factures ou avoirs de l'exercice ne sont pas comptabilisés "
+                                         "(n° %2) ; après la clôture ils ne pourront plus l'être.")
+                              .arg(a.nonComptabilisees.size())
+                              .arg(nommes);
     QString texte = QStringLiteral("Clôturer l'exercice %1 du %2 au %3 ?").arg(a.annee).arg(date(a.debut), date(a.fin));
     if (!avertissements.isEmpty())
         texte += QStringLiteral("||") + avertissements.join(u'|');

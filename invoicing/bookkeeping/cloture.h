@@ -44,15 +44,17 @@ std::vector<common::CopieSecurite> copiesCloture();
 Resultat cloturer(rt::db::TableSet &tables, int annee, const Continuer &continuer = {});
 
 // What the closing of a year is about to do, told before it is confirmed:
-// the year, its dates and how many of its invoices and credit notes (dated
-// within its dates) are not posted yet. None when the year is missing.
+// the year, its dates and which of its invoices and credit notes (the kind
+// the invoice form gives, `FAC:LIB_FACT` "FACTURE" or "AVOIR", dated within
+// its dates) are not posted yet, by number. None when the year is missing.
 // `questionCloture` is the question: the year and its dates, a warning
 // when its last day is not past on `aujourdhui`, one for the unposted
-// documents with their count, and the closing's finality.
+// documents with their count and numbers (the first ten), and the
+// closing's finality.
 struct ApercuCloture {
     int annee = 0;
     QDate debut, fin;
-    int nonComptabilisees = 0;
+    std::vector<qint32> nonComptabilisees; // their numbers, ascending
 };
 std::optional<ApercuCloture> apercuCloture(rt::db::TableSet &tables, int annee);
 QString questionCloture(const ApercuCloture &apercu, const QDate &aujourdhui);

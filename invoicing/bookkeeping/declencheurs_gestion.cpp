@@ -59,6 +59,7 @@ DeclencheursGestion::DeclencheursGestion(std::shared_ptr<JournalUtilisations> jo
       })
 {
     common::titrerRefus(compta::texteExerciceClos(), compta::titreExerciceClos());
+    common::titrerRefus(compta::texteJourClos(), compta::titreExerciceClos());
 }
 
 } // namespace invoicing

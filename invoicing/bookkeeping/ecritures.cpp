@@ -30,7 +30,7 @@ QString texteExerciceClosInterne();
 Resultat echecStockage(const Table &t)
 {
     // The closed-year guard of the trigger objects tells its own refusal.
-    if (t.error().driverCode == rt::db::kRefusedByTrigger && t.error().driverText == texteExerciceClosInterne())
+    if (t.error().driverCode == rt::db::kRefusedByTrigger && estRefusExerciceClos(t.error().driverText))
         return refus(QStringLiteral("Exercice clôturé"), t.error().driverText);
     return refus(QStringLiteral("Comptabilité"),
                  QStringLiteral("%1|(%2)||Rien n'a été enregistré.").arg(t.error().text, t.decl().messageName()));
@@ -89,6 +89,12 @@ Resultat ecritureAdmise(const Ecriture &ecriture)
 
 QString titreExerciceClos() { return QStringLiteral("Exercice clôturé"); }
 QString texteExerciceClos() { return texteExerciceClosInterne(); }
+QString texteJourClos()
+{
+    return QStringLiteral("La date de la ligne est dans un exercice clôturé. || Ajout / Modification / Supression "
+                          "interdits");
+}
+bool estRefusExerciceClos(const QString &texte) { return texte == texteExerciceClos() || texte == texteJourClos(); }
 
 namespace {
 QString texteExerciceClosInterne()
@@ -100,31 +106,36 @@ QString texteExerciceClosInterne()
 namespace {
 // A line touches a closed year by its year or by its date: a line of the
 // next year dated inside the closed one would change what was closed.
-bool ligneClose(const Table &file, const Table &ligne)
+// Why, or nothing.
+std::optional<QString> ligneClose(const Table &file, const Table &ligne)
 {
-    return common::exerciceClos(file, int(ligne.integer(QStringLiteral("EXERCICECOMPTABLE")))) ||
-           common::jourClos(file, std::int32_t(ligne.integer(QStringLiteral("DATEMOUVEMENT"))));
+    if (common::exerciceClos(file, int(ligne.integer(QStringLiteral("EXERCICECOMPTABLE")))))
+        return texteExerciceClos();
+    if (common::jourClos(file, std::int32_t(ligne.integer(QStringLiteral("DATEMOUVEMENT")))))
+        return texteJourClos();
+    return std::nullopt;
 }
 } // namespace
 
 std::optional<QString> refusExerciceClos(Table &file, Operation operation)
 {
     if (operation == Operation::Insert)
-        return ligneClose(file, file) ? std::optional(texteExerciceClos()) : std::nullopt;
+        return ligneClose(file, file);
     // The stored version, read on the connection of the instance making the
     // change (within this call): it sees that one's transaction.
     const std::shared_ptr<rt::db::Connection> connexion(&file.connection(), [](rt::db::Connection *) {});
     Table stocke(file.decl(), connexion);
     if (stocke.open() != 0 || stocke.reget(file.position()) != 0)
         return std::nullopt; // the operation itself reports the missing record
-    const bool ancienClos = ligneClose(file, stocke);
+    const std::optional<QString> ancien = ligneClose(file, stocke);
     if (operation == Operation::Delete)
-        return ancienClos ? std::optional(texteExerciceClos()) : std::nullopt;
-    if (!ancienClos && !ligneClose(file, file))
+        return ancien;
+    const std::optional<QString> nouveau = ancien ? ancien : ligneClose(file, file);
+    if (!nouveau)
         return std::nullopt;
     if (neChangeQueLesMarques(stocke, file))
         return std::nullopt;
-    return texteExerciceClos();
+    return nouveau;
 }
 
 void dire(const Resultat &r)

@@ -21,13 +21,18 @@
 
 namespace invoicing::compta {
 
-// The caption and text of the closed-year refusal.
+// The caption and texts of the closed-year refusal: a line of a closed
+// year, and a line of an open year whose date lies in a closed one.
 QString titreExerciceClos();
 QString texteExerciceClos();
+QString texteJourClos();
+// True for either text.
+bool estRefusExerciceClos(const QString &texte);
 
 // Why a change of an entry line would touch a closed fiscal year, or
 // nothing. A line touches a closed year when its year is closed or when
-// its date lies in a closed year (common::jourClos): an add of such a line,
+// its date lies in a closed year (common::jourClos; then texteJourClos, the
+// date named as the cause): an add of such a line,
 // a write whose stored or new line is such (unless it changes only the
 // matching and reconciliation marks), a delete of a stored one. `file` is the instance about to make
 // the change (its buffer holds the new values, its position the stored

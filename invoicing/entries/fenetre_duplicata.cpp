@@ -204,7 +204,7 @@ rt::Task<> Enregistre_Duplicata(rt::Context &ctx)
     alias.setText(s("COPIE"), fenetre.nomStocke());
     if (alias.put() != 0) {
         const QString texte = alias.error().driverText;
-        if (alias.error().driverCode == rt::db::kRefusedByTrigger && texte == compta::texteExerciceClos())
+        if (alias.error().driverCode == rt::db::kRefusedByTrigger && compta::estRefusExerciceClos(texte))
             rt::msg::show(compta::titreExerciceClos(), texte, rt::msg::Icon::Exclamation);
         else
             rt::msg::show(s("Duplicata de factures"), s("%1||Le document n'est pas rattaché à l'écriture.")

@@ -207,7 +207,22 @@ void FicheLigne::startEditing(rt::db::Record &r)
 
 void FicheLigne::prime(rt::db::Record &r)
 {
-    const qint32 jour = rt::date::today();
+    // Dated inside the year it is keyed in (a year without days: its
+    // calendar year), so a year closed before its end refuses nothing of
+    // the next one.
+    Table &exercices = tableOf(common::EXERCICESCOMPTABLES());
+    qint32 debut = 0, fin = 0;
+    exercices.record().clear();
+    exercices.setInteger(s("ANNEE"), DERNIEREXERCICEUTILISE);
+    if (exercices.isOpen() && exercices.get(s("KEY_ANNEE")) == 0) {
+        debut = qint32(exercices.integer(s("DATEDEBUT")));
+        fin = qint32(exercices.integer(s("DATEFIN")));
+    }
+    if (debut == 0 && fin == 0 && DERNIEREXERCICEUTILISE > 0) {
+        debut = rt::date::fromYmd(DERNIEREXERCICEUTILISE, 1, 1);
+        fin = rt::date::fromYmd(DERNIEREXERCICEUTILISE, 12, 31);
+    }
+    const qint32 jour = jourNouvelleLigne(rt::date::today(), debut, fin);
     for (const char *f : {"DATECREATION", "DATEMODIFICATION", "DATEMOUVEMENT", "DATEECHEANCE"})
         r.setInteger(s(f), jour);
     for (const char *f : {"FLAGRAPPROCHEMENT", "FLAGLETTRAGE", "LETTRAGE", "AFFECTATIONANALYTIQUE", "COPIE"})
@@ -219,7 +234,9 @@ void FicheLigne::prime(rt::db::Record &r)
     if (!estTresorerie(SELECTIONDERNIERJOURNAL) && !appel_.solde.isZero() && !m.piece.trimmed().isEmpty()) {
         // The entry is not balanced yet: the line continues it.
         r.setText(s("PIECE"), m.piece);
-        r.setInteger(s("DATEMOUVEMENT"), m.mouvement ? m.mouvement : jour);
+        r.setInteger(s("DATEMOUVEMENT"), m.mouvement && jourNouvelleLigne(m.mouvement, debut, fin) == m.mouvement
+                                             ? m.mouvement
+                                             : jour);
         r.setText(s("LIBELLE"), m.libelle);
         r.setInteger(s("DATEECHEANCE"), m.echeance);
     } else {

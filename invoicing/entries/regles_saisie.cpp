@@ -2,6 +2,8 @@
 
 #include "common/tables/compta_conventions.h"
 
+#include <algorithm>
+
 namespace invoicing::saisie {
 
 namespace {
@@ -194,6 +196,13 @@ int compteurApres(const QString &piece, int exercice, int dernier)
     bool ok = false;
     const int n = chiffres.toInt(&ok);
     return ok && n > dernier && n <= 65535 ? n : dernier;
+}
+
+qint32 jourNouvelleLigne(qint32 aujourdhui, qint32 debut, qint32 fin)
+{
+    if (debut <= 0 || fin < debut)
+        return aujourdhui;
+    return std::clamp(aujourdhui, debut, fin);
 }
 
 } // namespace invoicing::saisie

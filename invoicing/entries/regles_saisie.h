@@ -96,4 +96,11 @@ rt::Decimal preRemplissage(Cote cote, const rt::Decimal &solde);
 // "YYYY-NNNN" of that year and its counter is higher; unchanged otherwise.
 int compteurApres(const QString &piece, int exercice, int dernier);
 
+// The movement date of a new line of a year whose days run from `debut` to
+// `fin` (day numbers): today when the year holds it, else the year's first
+// day when it is still to come, its last when it is gone. So a line keyed
+// in the next year after a closing made before the closed year's end, or
+// in a past year, is dated in its own year. Days unknown (0): today.
+qint32 jourNouvelleLigne(qint32 aujourdhui, qint32 debut, qint32 fin);
+
 } // namespace invoicing::saisie

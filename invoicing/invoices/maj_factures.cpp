@@ -15,6 +15,7 @@
 #include "common/form/form_services.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
+#include "common/thirdparties/numero_tiers.h"
 #include "common/tables/codes_tva.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
@@ -302,6 +303,11 @@ private:
 
         auto *type = nomme(new QComboBox(this), "LIB_FACT");
         bindList(type, s("LIB_FACT"), {kFacture, kAvoir, kDevis, kProForma}).named(s("Type"));
+        // The kind decides what makes the document complete.
+        connect(type, &QComboBox::activated, this, [this] {
+            redisplay();
+            direRefus();
+        });
         haut->addWidget(new QLabel(s("Type de document :"), this), row, 0);
         haut->addWidget(type, row, 1);
         numero_ = nomme(new QLabel(this), "NUM_FACT");
@@ -351,16 +357,11 @@ private:
         boutonClient->setAutoDefault(false);
         auto *numClient = nomme(new QLineEdit(this), "NUM_CLI_FACT");
         // A typed number names the client; one that names nobody opens the picker.
-        bindNumber(numClient, s("NUM_CLI_FACT")).named(s("Client")).setCheck([this](bool inPass) {
-            if (record().integer(s("NUM_CLI_FACT")) == 0 || !nomClient().isEmpty())
-                return true;
-            if (inPass) {
-                rt::msg::show(windowTitle(), u("Client : ce numéro ne désigne aucun tiers."));
-                return false;
-            }
-            context().spawn(choisirClient());
-            return true;
-        });
+        bindNumber(numClient, s("NUM_CLI_FACT"))
+            .named(s("Client"))
+            .setCheck(common::numeroTiersOuChoix(
+                *this, [this] { return record().integer(s("NUM_CLI_FACT")) == 0 || !nomClient().isEmpty(); },
+                [this] { return choisirClient(); }, u("Client : ce numéro ne désigne aucun tiers.")));
         haut->addWidget(boutonClient, row, 0);
         haut->addWidget(numClient, row++, 1);
         haut->setRowStretch(row, 1);
@@ -937,8 +938,20 @@ private:
         const auto appel = [this, nb, race] {
             return common::callTypedProcedure<int, QString>(context(), s("MAJ_LignesFactures"), nb, race);
         };
+        const rt::Decimal avant = totaux_.totalFacture;
         auto tache = enfant(common::LIGNESFACTURES(), lignes_, lignes_ui_.liste, requete, n, appel);
         co_await std::move(tache);
+        if (!(totaux_.totalFacture == avant))
+            direRefus();
+    }
+
+    // A document that can never be saved as it stands is told so at once
+    // (its "Enregistrement" stays greyed meanwhile).
+    void direRefus()
+    {
+        calculer();
+        if (const QString r = refusDocument(record().text(s("LIB_FACT")), totaux_); !r.isEmpty())
+            rt::msg::show(windowTitle(), r, rt::msg::Icon::Exclamation);
     }
 
     rt::Task<> reglement(int requete)

@@ -191,7 +191,12 @@ protected:
 
     bool validate() override
     {
-        // The rate must be one of the codes' rates; without codes there is none.
+        // The rate must be one of the codes' rates; without codes a line
+        // would count in no total, so it is refused with what to do.
+        if (const QString refus = refusSansCodeTva(codes_); !refus.isEmpty()) {
+            rt::msg::show(windowTitle(), refus, rt::msg::Icon::Exclamation);
+            return false;
+        }
         const auto t = rt::Decimal::parse(taux_->currentText(), 2);
         const bool sansCodes = tauxOfferts().empty();
         if (!sansCodes && (!t.ok() || !codes_.parTaux(t.value))) {

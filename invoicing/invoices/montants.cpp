@@ -144,7 +144,27 @@ bool estComplet(const QString &type, qint32 idVendu, qint32 client, const Totaux
     if (kind == kDevis.left(kLongueurType) || kind == kProForma.left(kLongueurType))
         return true;
     // An invoice or a credit note of nothing sells nothing.
-    return !totaux.totalFacture.isZero() && totaux.totalReglements == totaux.totalFacture;
+    return !totaux.totalFacture.isZero() && totaux.totalReglements == totaux.totalFacture &&
+           refusDocument(type, totaux).isEmpty();
+}
+
+QString refusDocument(const QString &type, const TotauxFacture &totaux)
+{
+    if (type.trimmed().left(kLongueurType) != kFacture.left(kLongueurType) || !totaux.totalFacture.isNegative())
+        return {};
+    return QStringLiteral("Le total de cette facture est de %1 : une facture ne peut pas être négative.||"
+                          "Pour rembourser ou annuler une vente, faites un avoir (Type de document : AVOIR).")
+        .arg(totaux.totalFacture.toString());
+}
+
+QString refusSansCodeTva(const common::CodesTva &codes)
+{
+    for (int k = 1; k <= common::CodesTva::kNombre; ++k)
+        if (codes.code(k))
+            return {};
+    return QStringLiteral("Aucun code TVA n'est défini : cette ligne ne compterait dans aucun total de la facture.||"
+                          "Créez d'abord un code TVA (Paramétrage, Données Entreprise, onglet Codes TVA), "
+                          "à 0 % pour une vente exonérée.");
 }
 
 } // namespace invoicing

@@ -95,10 +95,20 @@ inline const QString kProForma = QStringLiteral("PRO FORMA");
 
 // A document is complete when something is sold (an animal or goods), a
 // client is set and it has a line; an invoice or a credit note must also
-// have a total other than 0 and be paid exactly. The kind is compared as stored or as offered. A quote or a
+// have a total other than 0 and be paid exactly, and an invoice a total
+// above 0 (refusDocument). The kind is compared as stored or as offered. A quote or a
 // pro-forma is complete unpaid: no payment ever
 // happens on them.
 bool estComplet(const QString &type, qint32 idVendu, qint32 client, const TotauxFacture &totaux);
+
+// Why a document of that kind with those totals can never be saved, or
+// empty: an invoice ("FACTURE") below zero, the credit note ("AVOIR") named
+// as the document that gives money back.
+QString refusDocument(const QString &type, const TotauxFacture &totaux);
+
+// Why no invoice line can be entered, or empty: without any VAT code a line
+// has no rate and would count in no total, so a code must be made first.
+QString refusSansCodeTva(const common::CodesTva &codes);
 
 // One line's own split, as a slot splits its total.
 inline Ventilation ecritureLigne(const LigneFacture &ligne) { return ventiler(ligne.totalTtc, ligne.taux); }

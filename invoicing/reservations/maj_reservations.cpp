@@ -3,6 +3,7 @@
 #include "common/form/form_services.h"
 #include "common/procedures.h"
 #include "common/tables/conventions.h"
+#include "common/thirdparties/numero_tiers.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
 #include "invoicing/reservations/maj_acomptes.h"
@@ -159,21 +160,18 @@ void FicheReservation::build()
     connect(choisir, &QPushButton::clicked, this, [this] { context().spawn(choisirClient()); });
     auto *numero = new QLineEdit(client);
     numero->setObjectName(QStringLiteral("ID_RESERVATION"));
-    // A number that names nobody is refused: the client shown stays, the
-    // typing is kept for the user to mend.
-    rt::form::Binding &bNumero = bindNumber(numero, QStringLiteral("ID_RESERVATION")).named(u("Client"));
-    bNumero.setCheck([this, &bNumero](bool) {
-        const qint64 id = record().integer(QStringLiteral("ID_RESERVATION"));
-        lireClient();
-        if (id == 0 || tableOf(common::TIERS()).integer(QStringLiteral("ID")) == id)
-            return true;
-        record().setInteger(QStringLiteral("ID_RESERVATION"), clientConnu_);
-        rt::msg::show(windowTitle(), u("Client : aucun tiers ne porte le numéro %1.").arg(id),
-                      rt::msg::Icon::Exclamation);
-        bNumero.setDirty(true);
-        redisplay(true);
-        return false;
-    });
+    // A number that names nobody opens the picker, as the invoice form does;
+    // left without a choice, the client known before stays.
+    bindNumber(numero, QStringLiteral("ID_RESERVATION"))
+        .named(u("Client"))
+        .setCheck(common::numeroTiersOuChoix(
+            *this,
+            [this] {
+                const qint64 id = record().integer(QStringLiteral("ID_RESERVATION"));
+                lireClient();
+                return id == 0 || tableOf(common::TIERS()).integer(QStringLiteral("ID")) == id;
+            },
+            [this] { return choisirClient(); }, u("Client : ce numéro ne désigne aucun tiers.")));
     gt->addWidget(choisir, 0, 0);
     gt->addWidget(numero, 0, 1);
     gt->addWidget(affiche(client, shown_, "CIVILITE"), 0, 2);
@@ -437,8 +435,8 @@ rt::Task<> FicheReservation::choisirClient()
     // buffer: the choice is taken first.
     rt::Task<> call = common::callProcedure(ctx, QStringLiteral("Select_Tiers"));
     std::function<void(int)> take = [this, &tiers](int response) {
-        if (response == rt::response::Completed)
-            record().setInteger(QStringLiteral("ID_RESERVATION"), tiers.integer(QStringLiteral("ID")));
+        record().setInteger(QStringLiteral("ID_RESERVATION"),
+                            response == rt::response::Completed ? tiers.integer(QStringLiteral("ID")) : clientConnu_);
     };
     co_await callWindow(std::move(call), std::move(take));
 }

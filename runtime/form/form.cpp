@@ -415,6 +415,13 @@ bool UpdateForm::primeFields()
             rt::msg::show(caption(request_), why, rt::msg::Icon::Exclamation);
             response_ = rt::response::Cancelled;
             return false;
+        case Numbered::Refused: {
+            // Told in the refusal's own words: retrying would meet it again.
+            const QString title = services_.refusalCaption(why);
+            rt::msg::show(title.isEmpty() ? caption(request_) : title, why, rt::msg::Icon::Exclamation);
+            response_ = rt::response::Cancelled;
+            return false;
+        }
         case Numbered::AddFailed:
             if (services_.message(kNumberingFailed) == rt::msg::Retry)
                 continue;

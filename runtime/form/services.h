@@ -38,6 +38,8 @@ enum class Numbered {
     ReadFailed,   // reading the highest id failed: message 35
     AddFailed,    // every attempt of the round failed: message 25
     LimitReached, // the table's last id is taken: nothing added
+    Refused,      // a trigger refused the primed record with a refusal of its own
+                  // caption (refusalCaption): nothing added
 };
 
 class Services {
@@ -67,8 +69,10 @@ public:
 
     // Adds the primed buffer under the next id as a draft (a round of three
     // attempts; Table::addDraft), which the form's save makes a record and
-    // its abandon deletes; on LimitReached, *text says why.
+    // its abandon deletes; on LimitReached and Refused, *text says why.
     virtual Numbered number(db::Table &table, QString *text) = 0;
+    // The caption a trigger's refusal shows under, empty when it has none.
+    virtual QString refusalCaption(const QString &text) { return (void)text, QString(); }
     // The label of key `key` as messages name it ("ARM:Key_Nom_Affixe").
     virtual QString keyLabel(const db::TableDecl &decl, int key) = 0;
 

@@ -4,6 +4,7 @@
 // menu of operations and prints. The entry-line form is stood in for by a
 // procedure that writes what a script tells it, as the form would.
 #include "invoicing/accounts/liste_plan_comptable.h"
+#include "invoicing/bookkeeping/cloture.h"
 #include "invoicing/bookkeeping/declencheurs_gestion.h"
 #include "invoicing/bookkeeping/ecritures.h"
 #include "invoicing/bookkeeping_window/affiche_lignes.h"
@@ -20,6 +21,7 @@
 #include "runtime/list/list_widget.h"
 #include "runtime/storage/tableset.h"
 #include "tests/invoicing/dossier_facturation.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
@@ -832,3 +834,71 @@ TEST_F(LignesComptabilite, TheJournalChooserShowsFiveJournals)
     EXPECT_EQ(w->journaux().page().size(), 5u);
     testsupport::expectNothingClipped(w);
 }
+
+namespace {
+
+// A new entry line is dated inside the year it is keyed in: today when the
+// year holds it, else the year's first day (a year still to come: a year
+// closed before its end, the next one chosen) or its last (a year gone).
+// A line whose day lies in a closed year is refused in those words, never
+// as a failed numbering.
+TEST_F(LignesComptabilite, ANewLineIsDatedInsideItsYearAndADayOfAClosedYearIsToldSo)
+{
+    const std::int32_t aujourdhui = rt::date::today();
+    const int y = rt::date::year(aujourdhui);
+    data.row(common::JOURNAUX(), {{"CODEJOURNAL", "OOD"}, {"TYPEJOURNAL", "O"}, {"DESCRIPTION", "Divers"}});
+    const auto annee = [&](int a, std::int32_t debut, std::int32_t fin, const char *clos) {
+        data.row(common::EXERCICESCOMPTABLES(), {{"ANNEE", a}, {"DATEDEBUT", debut}, {"DATEFIN", fin},
+                                                 {"FLAGCLOTURE", clos}, {"JOURNALVENTE", "VVT"}});
+    };
+    annee(y, jour(y, 1, 1), jour(y, 12, 31), "N");
+    annee(y + 1, jour(y + 1, 1, 1), jour(y + 1, 12, 31), "N");
+    annee(y - 3, jour(y - 3, 1, 1), jour(y - 3, 12, 31), "N");
+    annee(y + 5, aujourdhui, aujourdhui + 30, "N"); // its days overlap the year closed
+    {
+        // The year holding today closed before its end.
+        rt::db::TableSet set{std::make_shared<rt::db::Connection>()};
+        const compta::Resultat r = compta::cloturer(set, y);
+        ASSERT_TRUE(r.ok()) << r.texte.toStdString();
+        for (Table *t : set.openTables())
+            t->close();
+    }
+    const qint64 lignes = testsupport::count(common::LIGNESCOMPTABILITE());
+    SELECTIONDERNIERJOURNAL = QStringLiteral("OOD");
+    AfficheLignesComptabilite *w = ouvrir();
+    ASSERT_NE(w, nullptr);
+    const auto date = [](std::int32_t j) { return rt::date::toQDate(j).toString(QStringLiteral("dd/MM/yyyy")); };
+    const struct {
+        int annee;
+        QString date; // none: refused
+    } cas[] = {{y + 1, date(jour(y + 1, 1, 1))}, {y - 3, date(jour(y - 3, 12, 31))}, {y + 5, {}}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.annee);
+        const int r = rangDe(w->exercices(), "ANNEE", QString::number(c.annee));
+        ASSERT_GE(r, 0);
+        cliquer(w->listeExercices(), r);
+        ASSERT_TRUE(waitUntil([&] { return DERNIEREXERCICEUTILISE == c.annee; }));
+        if (c.date.isEmpty()) {
+            answers.answer(rt::msg::Ok, u("est dans un exercice clôturé"));
+            w->insertButton()->click();
+            ASSERT_TRUE(waitUntil([&] { return answers.shown().size() == 1 && !w->busy(); }));
+            EXPECT_EQ(answers.shown().back().caption, u("Exercice clôturé"));
+            EXPECT_EQ(testsupport::count(common::LIGNESCOMPTABILITE()), lignes);
+            continue;
+        }
+        w->insertButton()->click();
+        saisie::FicheLigne *row = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if ((row = qobject_cast<saisie::FicheLigne *>(t)) && row->isVisible())
+                    return true;
+            return false;
+        }));
+        EXPECT_EQ(row->findChild<QLineEdit *>(QStringLiteral("DATEMOUVEMENT"))->text(), c.date);
+        row->cancel();
+        ASSERT_TRUE(waitUntil([&] { return !w->busy(); }));
+        EXPECT_TRUE(answers.shown().empty());
+    }
+}
+
+} // namespace

@@ -381,32 +381,39 @@ TEST(Cloture, TheQuestionNamesTheYearAndWarnsOfWhatCannotBeUndone)
 {
     Annee db;
     int num = 0;
-    for (const auto &[type, date, flag] : {std::tuple{"FACTUR", jour(2024, 10, 1), "N"},
+    for (const auto &[type, date, flag] : {std::tuple{"FACTURE", jour(2024, 10, 1), "N"},
                                           {"AVOIR", jour(2025, 8, 31), ""},
                                           {"DEVIS", jour(2025, 1, 5), "N"},
-                                          {"FACTUR", jour(2025, 2, 1), "O"},
-                                          {"FACTUR", jour(2025, 9, 1), "N"}})
-        db.data.row(FACTURES(), {{"NUM_FACT", ++num}, {"TYPE_FACT", type}, {"DATE_FACT", date},
+                                          {"PRO FORMA", jour(2025, 1, 6), "N"},
+                                          {"FACTURE", jour(2025, 2, 1), "O"},
+                                          {"FACTURE", jour(2025, 9, 1), "N"}})
+        db.data.row(FACTURES(), {{"NUM_FACT", ++num}, {"LIB_FACT", type}, {"DATE_FACT", date},
                                  {"FLAG_COMPTABILISATION", flag}});
     const ApercuCloture a = apercuCloture(db.set, 2024).value();
     EXPECT_EQ(a.annee, 2024);
     EXPECT_EQ(a.debut, QDate(2024, 9, 1));
     EXPECT_EQ(a.fin, QDate(2025, 8, 31));
-    EXPECT_EQ(a.nonComptabilisees, 2);
+    EXPECT_EQ(a.nonComptabilisees, (std::vector<qint32>{1, 2}));
     const QString fin = QStringLiteral("||La clôture est définitive : les écritures de l'exercice ne pourront plus "
                                        "être ajoutées, modifiées ni supprimées.");
     EXPECT_EQ(questionCloture(a, QDate(2025, 9, 1)),
               QStringLiteral("Clôturer l'exercice 2024 du 01/09/2024 au 31/08/2025 ?||Attention : 2 factures ou "
-                             "avoirs de l'exercice ne sont pas comptabilisés ; après la clôture ils ne pourront "
-                             "plus l'être.") + fin);
+                             "avoirs de l'exercice ne sont pas comptabilisés (n° 1, 2) ; après la clôture ils ne "
+                             "pourront plus l'être.") + fin);
     ApercuCloture b = a;
-    b.nonComptabilisees = 1;
+    b.nonComptabilisees = {7};
     EXPECT_EQ(questionCloture(b, QDate(2025, 8, 31)),
               QStringLiteral("Clôturer l'exercice 2024 du 01/09/2024 au 31/08/2025 ?||Attention : le dernier jour "
                              "de l'exercice, le 31/08/2025, n'est pas encore passé.|Attention : 1 facture ou avoir "
-                             "de l'exercice n'est pas comptabilisé ; après la clôture il ne pourra plus l'être.") +
+                             "de l'exercice n'est pas comptabilisé (n° 7) ; après la clôture il ne pourra plus "
+                             "l'être.") +
                   fin);
-    b.nonComptabilisees = 0;
+    // Many: the first ten named.
+    b.nonComptabilisees = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_TRUE(questionCloture(b, QDate(2026, 1, 1))
+                    .contains(QStringLiteral("Attention : 12 factures ou avoirs de l'exercice ne sont pas "
+                                             "comptabilisés (n° 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, …) ;")));
+    b.nonComptabilisees.clear();
     EXPECT_EQ(questionCloture(b, QDate(2026, 1, 1)),
               QStringLiteral("Clôturer l'exercice 2024 du 01/09/2024 au 31/08/2025 ?") + fin);
     EXPECT_FALSE(apercuCloture(db.set, 2030).has_value());

@@ -1,6 +1,7 @@
 // A fresh install: the starting rows of the first start, the model chart
 // shipped with the program, and a first invoice with VAT posted on them.
 #include "invoicing/accounts/donnees_depart.h"
+#include "invoicing/bookkeeping/ecritures.h"
 #include "invoicing/frame/exercice.h"
 #include "invoicing/frame/invoicing_globals.h"
 #include "invoicing/invoices/sauvegarde_facture.h"
@@ -102,6 +103,31 @@ TEST_F(DonneesDepart, TheShippedModelChart)
                                 "7060000 Prestations de services (saillies et pension)",
                                 "7070000 Ventes de marchandises"})
         EXPECT_TRUE(comptes.contains(u(attendu))) << attendu;
+}
+
+// A year-end stock entry needs, beside each stock account, its variation
+// account: on a fresh chart the stock left at the year's end is posted
+// (stock debited, variation credited) with no account to create first.
+TEST_F(DonneesDepart, AYearEndStockEntryPostsOnTheStartingChart)
+{
+    premierDemarrage();
+    QStringList comptes;
+    for (const LigneModele &l : invoicing::comptes::comptesDeDepart())
+        comptes << l.compte + u' ' + l.intitule;
+    for (const char *attendu : {"3100000 Stocks d'aliments et fournitures", "3700000 Stocks de marchandises",
+                                "6031000 Variation des stocks d'aliments et fournitures",
+                                "6037000 Variation des stocks de marchandises"})
+        EXPECT_TRUE(comptes.contains(u(attendu))) << attendu;
+    const auto cents = [](qint64 c) { return rt::Decimal::fromUnits(c, 2); };
+    invoicing::compta::Ecriture e{2026, s("OOD"), QDate(2026, 12, 31), {}, {}};
+    e.lignes = {{s("3100000"), cents(42000), cents(0), u("Stock final d'aliments")},
+                {s("6031000"), cents(0), cents(42000), u("Stock final d'aliments")},
+                {s("3700000"), cents(15000), cents(0), u("Stock final de marchandises")},
+                {s("6037000"), cents(0), cents(15000), u("Stock final de marchandises")}};
+    const invoicing::compta::Resultat r = invoicing::compta::passer(tables, e);
+    EXPECT_TRUE(r.ok()) << r.texte.toStdString();
+    EXPECT_EQ(contenu(common::LIGNESCOMPTABILITE(), {"AFFECTATIONCOMPTE"}),
+              (QStringList{"3100000", "6031000", "3700000", "6037000"}));
 }
 
 // From an empty folder: the first start writes the chart, its model, the

@@ -432,9 +432,9 @@ TEST_F(ExercicesTest, TheYearEndButtonsRebuildAndClose)
 
     // The question names the year, its dates and the invoice still unposted
     // (a quote aside); "Non" changes nothing and the form stays.
-    data.row(common::FACTURES(), {{"NUM_FACT", 1}, {"TYPE_FACT", "FACTUR"}, {"DATE_FACT", jour(2024, 11, 5)},
+    data.row(common::FACTURES(), {{"NUM_FACT", 1}, {"LIB_FACT", "FACTURE"}, {"DATE_FACT", jour(2024, 11, 5)},
                                   {"FLAG_COMPTABILISATION", "N"}})
-        .row(common::FACTURES(), {{"NUM_FACT", 2}, {"TYPE_FACT", "DEVIS"}, {"DATE_FACT", jour(2024, 11, 6)}});
+        .row(common::FACTURES(), {{"NUM_FACT", 2}, {"LIB_FACT", "DEVIS"}, {"DATE_FACT", jour(2024, 11, 6)}});
     const QString question = u("Clôturer l'exercice 2024 du 01/01/2024 au 31/12/2024 ?||Attention : 1 facture ou "
                                "avoir de l'exercice n'est pas comptabilisé");
     call = fiche(rt::request::Change, 2024);

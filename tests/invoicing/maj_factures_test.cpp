@@ -22,6 +22,7 @@
 #include "runtime/storage/tableset.h"
 #include "runtime/storage/triggers.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/invoicing/fiche_appelee.h"
 #include "tests/support/close_contexts.h"
 #include "tests/support/date_answers.h"
 #include "tests/support/kennel_data.h"
@@ -1208,8 +1209,9 @@ TEST_F(FormulaireFacture, ThePaymentFormShowsItsInvoiceAndKeepsCountAndCurrency)
     ASSERT_TRUE(fini());
 }
 
-// Without any VAT code the line has no rate, and is kept.
-TEST_F(FormulaireFacture, WithoutVatCodesALineIsKeptWithoutRate)
+// Without any VAT code a line would count in no total: the line form
+// refuses it and tells what to create first; the invoice keeps its lines.
+TEST_F(FormulaireFacture, WithoutVatCodesALineIsRefusedWithWhatToCreateFirst)
 {
     rt::db::Table &codes = tables[common::CODESTVA()];
     ASSERT_EQ(codes.open(), 0);
@@ -1222,13 +1224,58 @@ TEST_F(FormulaireFacture, WithoutVatCodesALineIsKeptWithoutRate)
     EXPECT_EQ(dans<QComboBox>(l, "TAUX_TVA")->count(), 0);
     taper(dans<QLineEdit>(l, "PU_TTC"), s("12"));
     {
-        testsupport::MessageAnswers answers; // no refusal
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, u("Aucun code TVA n'est défini"));
         dans<QPushButton>(l, "BUTTONOK")->click();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return liste(f, "LIGNES")->rows().size() == 2; }));
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_TRUE(answers.shown()[0].text.contains(u("Codes TVA"))) << answers.shown()[0].text.toStdString();
     }
-    EXPECT_EQ(liste(f, "LIGNES")->rows()[1].value(4), s("0,00"));
+    EXPECT_TRUE(l->isVisible()); // the form stays for the user to leave
+    fermerEnfant(l, "PU_TTC");
+    EXPECT_EQ(liste(f, "LIGNES")->rows().size(), 1u);
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
+}
+
+// An invoice whose total is below zero is refused, the credit note named as
+// the document for it; the same lines make a credit note that can be saved.
+TEST_F(FormulaireFacture, AnInvoiceBelowZeroIsRefusedAndACreditNoteIsNamedForIt)
+{
+    auto tiers = choisirTiers(3);
+    QWidget *f = ouvrir(rt::request::Insert);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(dans<QComboBox>(f, "LIB_FACT")->currentText(), s("FACTURE"));
+    dans<QPushButton>(f, "BUTTONCLIENT")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "CLIENT")->text().contains(s("DURAND")); }));
+    dans<QPushButton>(f, "BUTTONMARCHANDISES")->click();
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, u("faites un avoir"));
+        dans<QPushButton>(f, "LIGNES_AJOUTER")->click();
+        QWidget *l = attendreFenetre("PU_TTC");
+        ASSERT_TRUE(l);
+        taper(dans<QLineEdit>(l, "ARTICLE"), s("Retour laisse"));
+        dans<QLineEdit>(l, "PU_TTC")->setText(s("-100")); // the top row types digits
+        Q_EMIT dans<QLineEdit>(l, "PU_TTC")->textEdited(s("-100"));
+        dans<QComboBox>(l, "TAUX_TVA")->setCurrentText(s("20,00"));
+        dans<QPushButton>(l, "BUTTONOK")->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1u; }));
+        EXPECT_TRUE(answers.shown()[0].text.contains(u("-100,00"))) << answers.shown()[0].text.toStdString();
+    }
+    validerReglement(f, nouveauReglement(f, "-100,00"), 1);
+    EXPECT_FALSE(dans<QPushButton>(f, "BUTTONOK")->isEnabled());
+    EXPECT_FALSE(dans<QPushButton>(f, "BUTTONTRANSFERT")->isEnabled());
+    auto *type = dans<QComboBox>(f, "LIB_FACT");
+    type->setCurrentIndex(type->findText(s("AVOIR")));
+    Q_EMIT type->activated(type->currentIndex());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return dans<QPushButton>(f, "BUTTONOK")->isEnabled(); }));
+    dans<QPushButton>(f, "BUTTONOK")->click();
+    ASSERT_TRUE(fini());
+    EXPECT_EQ(call_->response, rt::response::Completed);
+    const auto doc = invoicing::lireDocumentFacture(tables, 42);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->facture->text(s("LIB_FACT")).trimmed(), s("AVOIR"));
+    EXPECT_EQ(doc->facture->decimal(s("TOTAL_FACT")).toString(), s("-100,00"));
 }
 
 // On a 1280 x 800 screen the form opens at its size hint within two thirds
@@ -1380,4 +1427,52 @@ TEST_F(FormulaireFacture, EveryVatCodeCaptionsItsColumnOfTheTotals)
     testsupport::expectNothingClipped(f);
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
+}
+
+// The closing of the year warns of the invoices and credit notes saved
+// through this form and not posted, by their count and numbers; a quote is
+// never posted, so it is not named.
+TEST_F(FormulaireFacture, TheClosingQuestionNamesTheUnpostedInvoicesAndCreditNotesSavedHere)
+{
+    const int annee = rt::date::year(rt::date::today());
+    data.row(common::EXERCICESCOMPTABLES(), {{"ANNEE", annee},
+                                             {"DATEDEBUT", rt::date::fromYmd(annee, 1, 1)},
+                                             {"DATEFIN", rt::date::fromYmd(annee, 12, 31)},
+                                             {"JOURNALVENTE", "VVT"},
+                                             {"FLAGCLOTURE", "N"}});
+    fermer();
+    // Goods for DURAND, saved whole: a line of `prix` at 20 %, paid when
+    // the kind is paid.
+    const auto enregistrer = [&](const char *kind, const char *prix) {
+        auto tiers = choisirTiers(3);
+        QWidget *f = ouvrir(rt::request::Insert);
+        ASSERT_TRUE(f);
+        dans<QComboBox>(f, "LIB_FACT")->setCurrentText(s(kind));
+        dans<QPushButton>(f, "BUTTONCLIENT")->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "CLIENT")->text().contains(s("DURAND")); }));
+        dans<QPushButton>(f, "BUTTONMARCHANDISES")->click();
+        ajouterLigne(f, "Laisse", prix, "20,00");
+        if (s(kind) != s("DEVIS"))
+            validerReglement(f, nouveauReglement(f, prix), 1);
+        dans<QPushButton>(f, "BUTTONOK")->click();
+        ASSERT_TRUE(fini()) << kind;
+        EXPECT_EQ(call_->response, rt::response::Completed) << kind;
+    };
+    enregistrer("FACTURE", "20,80"); // 42
+    enregistrer("AVOIR", "20,80");   // 43
+    enregistrer("DEVIS", "54,90");   // 44
+    EXPECT_EQ(compter(common::FACTURES()), 4);
+
+    const testsupport::FicheAppelee fiche =
+        testsupport::appelerFiche(contexts, s("MAJ_Exercices"), common::EXERCICESCOMPTABLES(), rt::request::Change,
+                                  s("KEY_ANNEE"), [annee](rt::db::Table &t) { t.setInteger(s("ANNEE"), annee); });
+    ASSERT_TRUE(fiche.form);
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::No, u("Attention : 3 factures ou avoirs de l'exercice ne sont pas comptabilisés "
+                                  "(n° 41, 42, 43) ; après la clôture ils ne pourront plus l'être."));
+    fiche.control<QPushButton>("CLOTURE")->click();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
+    formtest::settle();
+    fiche.form->cancel();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return fiche.call->done; }));
 }

@@ -291,9 +291,10 @@ TEST_F(Reservations, TheCloseBoxUndoesANewReservationWhileAReservationKeepsItsCo
 }
 
 // The date button opens the calendar on the reservation date; a client
-// number that names nobody is refused with the typing kept, and offers no
-// deposit.
-TEST_F(Reservations, TheDateComesFromTheCalendarAndAnUnknownClientIsRefused)
+// number that names nobody opens the third-party picker, as the invoice
+// form does: its choice is the client, and a picker left without a choice
+// keeps the client known before.
+TEST_F(Reservations, TheDateComesFromTheCalendarAndAnUnknownClientOpensThePicker)
 {
     data.puppy({.id = kChiot, .nom = "Filou", .sexe = "M"});
     auto call = open(rt::request::Change);
@@ -311,18 +312,26 @@ TEST_F(Reservations, TheDateComesFromTheCalendarAndAnUnknownClientIsRefused)
     }
     EXPECT_EQ(control<QLineEdit>(f, "dateReservation")->text(), "28/11/2026");
 
+    rt::Context *ctx = contexts.find(call->context);
+    ASSERT_TRUE(ctx);
     auto *numero = control<QLineEdit>(f, "ID_RESERVATION");
-    {
-        testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Ok, QString::fromUtf8("aucun tiers ne porte le numéro 999"));
-        type(numero, "999");
-        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
-    }
-    QCoreApplication::processEvents();
-    EXPECT_EQ(numero->text(), "999");
-    EXPECT_EQ(f->record().integer("ID_RESERVATION"), 0);
-    EXPECT_FALSE(f->versements()->insertButton()->isEnabled());
-    EXPECT_EQ(control<QLabel>(f, "NOM")->text(), "");
+    testsupport::MessageAnswers answers; // no box
+    type(numero, "999");
+    ASSERT_TRUE(formtest::chooseRow(*ctx, f, QStringLiteral("ID"), QString::number(kAutre)));
+    formtest::settle();
+    EXPECT_EQ(f->record().integer("ID_RESERVATION"), kAutre);
+    EXPECT_EQ(numero->text(), QString::number(kAutre));
+    EXPECT_EQ(control<QLabel>(f, "NOM")->text(), "Martin");
+    EXPECT_TRUE(f->versements()->insertButton()->isEnabled());
+
+    type(numero, "998");
+    QWidget *picker = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (picker = ctx->window()) && picker != f && picker->isVisible(); }));
+    picker->close();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ctx->window() == f; }));
+    formtest::settle();
+    EXPECT_EQ(f->record().integer("ID_RESERVATION"), kAutre);
+    EXPECT_EQ(control<QLabel>(f, "NOM")->text(), "Martin");
 
     type(numero, QString::number(kClient));
     EXPECT_EQ(control<QLabel>(f, "NOM")->text(), "Durand");

@@ -134,6 +134,10 @@ TEST(Montants, CompletenessAsksPaymentOnlyOfInvoicesAndCreditNotes)
         {kFacture, 12, 3, 0, 0, false},
         {kAvoir, 12, 3, 0, 0, false},
         {kDevis, 12, 3, 0, 0, true},
+        // Money given back is a credit note's, never an invoice's.
+        {kFacture, 12, 3, -10000, -10000, false},
+        {QStringLiteral("FACTUR"), 12, 3, -10000, -10000, false},
+        {kAvoir, 12, 3, -10000, -10000, true},
     };
     for (const auto &c : cas) {
         const auto r = calculerTotaux(kCodes, {{eur(c.total), eur(2000)}},
