@@ -846,7 +846,7 @@ QStringList codeListEntries(QStringList labels, bool listedOnce)
     return labels;
 }
 
-int findCodeEntry(const QStringList &entries, const QString &value, int matchLength, bool exactCase)
+int findCodeEntry(const QStringList &entries, const QString &value, int matchLength)
 {
     // Without regard to case, as the code table's unique key compares: a
     // value typed in other letters is the row already there.
@@ -856,7 +856,7 @@ int findCodeEntry(const QStringList &entries, const QString &value, int matchLen
     const QString wanted = cut(value);
     for (int i = 0; i < entries.size(); ++i) {
         const QString entry = cut(entries[i]);
-        if (exactCase ? entry == wanted : rt::cp1252::compareNoCase(entry, wanted) == 0)
+        if (rt::cp1252::compareNoCase(entry, wanted) == 0)
             return i;
     }
     return -1;
@@ -865,10 +865,10 @@ int findCodeEntry(const QStringList &entries, const QString &value, int matchLen
 int CodeBinding::find(const QString &value) const
 {
     if (code_.valueLength <= 0)
-        return findCodeEntry(entries_, value, code_.matchLength, code_.exactCase);
+        return findCodeEntry(entries_, value, code_.matchLength);
     for (int i = 0; i < entries_.size(); ++i) {
         const QString entry = valueOf(entries_[i]);
-        if (code_.exactCase ? entry == value : rt::cp1252::compareNoCase(entry, value) == 0)
+        if (rt::cp1252::compareNoCase(entry, value) == 0)
             return i;
     }
     return -1;

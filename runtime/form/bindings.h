@@ -272,8 +272,8 @@ private:
 // it: Yes adds the row, refills and accepts again; No sends the focus back.
 // A list that offers no adding refuses the value with a message.
 // The value is looked up without regard to case, as the code table's
-// unique key compares (unless the form compares letter for letter): the
-// list's own spelling is then taken.
+// unique key compares: a label in other letters is the listed one, whose
+// spelling is taken without a question (its add could only meet the key).
 struct CodeTable {
     const db::TableDecl *table = nullptr;
     QString labelField = QStringLiteral("LIBELLE");
@@ -309,10 +309,6 @@ struct CodeTable {
     int matchLength = 0;
     // The question's icon: some forms ask under the exclamation mark.
     rt::msg::Icon icon = rt::msg::Icon::Question;
-    // Looked up letter for letter, case included: a value in other letters
-    // is not in the list (the table's key, which ignores case, then refuses
-    // to add it).
-    bool exactCase = false;
     // A blank value is looked up like any other: it passes when the table
     // holds a blank label, else it is asked for or refused as any value not
     // listed (a list refusing without adding lets it pass while empty: there
@@ -324,9 +320,9 @@ struct CodeTable {
 // case, repeated labels kept or listed once.
 QStringList codeListEntries(QStringList labels, bool listedOnce);
 // The entry a value matches, as the code table's key compares (without
-// regard to case unless `exactCase`, trailing blanks ignored), on their
-// first `matchLength` characters (0: whole): its index, or -1.
-int findCodeEntry(const QStringList &entries, const QString &value, int matchLength = 0, bool exactCase = false);
+// regard to case, trailing blanks ignored), on their first `matchLength`
+// characters (0: whole): its index, or -1.
+int findCodeEntry(const QStringList &entries, const QString &value, int matchLength = 0);
 
 class CodeBinding : public Binding {
 public:
