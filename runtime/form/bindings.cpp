@@ -359,38 +359,9 @@ TextBinding::TextBinding(UpdateForm &form, QLineEdit *edit, const QString &field
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { changed(); });
 }
 
-namespace {
-// The digits of a text typed or shown through a pattern, when it fits it:
-// its digits where the pattern has "#", its other characters where the
-// pattern has them (or left out). Empty optional: it does not fit.
-std::optional<QString> patternDigits(const QString &text, const QString &pattern)
-{
-    const qsizetype wanted = pattern.count(QLatin1Char('#'));
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            digits += c;
-        else if (!c.isSpace() && !pattern.contains(c))
-            return std::nullopt;
-    }
-    if (digits.size() != wanted)
-        return std::nullopt;
-    return digits;
-}
-} // namespace
-
 QString TextBinding::shown(const QString &stored) const
 {
-    if (pattern_.isEmpty() || stored.isEmpty())
-        return stored;
-    const bool digitsOnly = std::all_of(stored.begin(), stored.end(), [](QChar c) { return c.isDigit(); });
-    if (!digitsOnly || stored.size() != pattern_.count(QLatin1Char('#')))
-        return stored; // not the pattern's: as it stands
-    QString out;
-    qsizetype at = 0;
-    for (const QChar p : pattern_)
-        out += p == QLatin1Char('#') ? stored.at(at++) : p;
-    return out;
+    return patterns_.isEmpty() ? stored : rt::picture::formatPatterns(stored, patterns_);
 }
 
 TextBinding &TextBinding::pattern(const QString &picture)
@@ -400,10 +371,18 @@ TextBinding &TextBinding::pattern(const QString &picture)
         p.remove(0, 1);
     if (p.size() >= 2 && p.front().toLower() == QLatin1Char('p') && p.back().toLower() == QLatin1Char('p'))
         p = p.mid(1, p.size() - 2);
-    pattern_ = p;
+    return pattern(QStringList{p});
+}
+
+TextBinding &TextBinding::pattern(const QStringList &patterns)
+{
+    patterns_ = patterns;
     if (edit_) {
         applyTyping(edit_, Typing::Digits);
-        edit_->setMaxLength(std::max<int>(int(pattern_.size()), maxChars(form_, field_)));
+        qsizetype longest = 0;
+        for (const QString &p : patterns_)
+            longest = std::max(longest, p.size());
+        edit_->setMaxLength(std::max<int>(int(longest), maxChars(form_, field_)));
     }
     return *this;
 }
@@ -422,12 +401,12 @@ QString TextBinding::take(db::Record &record)
     QString text = edit_->text();
     if (const qsizetype at = rt::cp1252::firstUnfit(text); at >= 0)
         return QStringLiteral("le caractère « %1 » ne peut pas être enregistré.").arg(text.mid(at, 1));
-    if (!pattern_.isEmpty() && !text.trimmed().isEmpty()) {
+    if (!patterns_.isEmpty() && !text.trimmed().isEmpty()) {
         if (text == shown(db::trimRight(record.text(field_))))
             return {}; // shown as stored: unchanged
-        const std::optional<QString> digits = patternDigits(text, pattern_);
+        const std::optional<QString> digits = rt::picture::patternDigits(text, patterns_);
         if (!digits)
-            return QStringLiteral("%1 chiffres attendus (%2).").arg(pattern_.count(QLatin1Char('#'))).arg(pattern_);
+            return rt::picture::patternRefusal(patterns_);
         text = *digits;
     }
     if (text.size() > maxChars(form_, field_))

@@ -162,17 +162,19 @@ public:
     // OK refuses a blank value: the message is shown and the focus comes back.
     TextBinding &required(const QString &message);
     // Typed through a pattern picture ("P###.#.##.##.##.##P": "#" a digit,
-    // anything else shown as it stands): the field keeps the digits only; a
-    // stored text that does not fit the pattern shows as it stands, and a
-    // typed one that does not fit is refused.
+    // anything else shown as it stands), or one of several (a phone of 10 or
+    // 12 digits, rt::picture::formatPatterns): the field keeps the digits
+    // only; a stored text that does not fit shows as it stands, and a typed
+    // one that does not fit is refused.
     TextBinding &pattern(const QString &picture);
+    TextBinding &pattern(const QStringList &patterns);
     QLineEdit *edit() const { return edit_; }
 
 private:
     QString shown(const QString &stored) const;
 
     QPointer<QLineEdit> edit_;
-    QString pattern_; // without its enclosing p's
+    QStringList patterns_; // without their enclosing p's
     QString requiredMessage_;
     bool required_ = false;
 };
