@@ -4,6 +4,8 @@
 #include "runtime/fixedtext.h"
 #include "runtime/timeofday.h"
 
+#include <algorithm>
+
 namespace rt::picture {
 namespace {
 
@@ -354,6 +356,49 @@ QString formatText(QStringView text, const Picture &p)
     for (QChar c : p.pattern)
         out += (c == u'#' || c == u'<') ? (k < text.size() ? text[k++] : QChar(u' ')) : c;
     return out;
+}
+
+std::optional<QString> patternDigits(QStringView text, const QStringList &patterns)
+{
+    QString digits;
+    for (QChar c : text) {
+        if (isDigit(c))
+            digits += c;
+        else if (!c.isSpace() && !std::any_of(patterns.begin(), patterns.end(),
+                                              [c](const QString &p) { return p.contains(c); }))
+            return std::nullopt;
+    }
+    for (const QString &p : patterns)
+        if (p.count(u'#') == digits.size())
+            return digits;
+    return std::nullopt;
+}
+
+QString formatPatterns(QStringView text, const QStringList &patterns)
+{
+    const QString stands = text::clip(text);
+    const std::optional<QString> digits = patternDigits(stands, patterns);
+    if (stands.isEmpty() || !digits)
+        return stands;
+    for (const QString &p : patterns) {
+        if (p.count(u'#') != digits->size())
+            continue;
+        QString out;
+        qsizetype k = 0;
+        for (QChar c : p)
+            out += c == u'#' ? digits->at(k++) : c;
+        return out;
+    }
+    return stands;
+}
+
+QString patternRefusal(const QStringList &patterns)
+{
+    QStringList counts;
+    for (const QString &p : patterns)
+        counts << QString::number(p.count(u'#'));
+    return QStringLiteral("%1 chiffres attendus (%2).").arg(counts.join(QStringLiteral(" ou ")),
+                                                            patterns.join(QStringLiteral(" ou ")));
 }
 
 QString formatDate(std::int32_t dayNumber, QStringView picture) { return formatDate(dayNumber, Picture::parse(picture)); }

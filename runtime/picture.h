@@ -41,8 +41,10 @@
 #include "runtime/decimal.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <optional>
 
 namespace rt::picture {
 
@@ -72,6 +74,21 @@ QString formatNumber(const Decimal &value, const Picture &p);
 QString formatNumber(std::int64_t value, const Picture &p);
 // Texts through @s (cut to the width) and patterns.
 QString formatText(QStringView text, const Picture &p);
+
+// Digit patterns ("##.##.##.##.##": "#" a digit, any other character shown
+// as it stands), several of which may serve one value (a phone of 10 or 12
+// digits): a value is laid through the pattern with as many digit places as
+// it has digits.
+// The digits of a text typed through the patterns: digits, blanks and the
+// patterns' own characters, as many digits as one pattern's places; empty
+// optional when it does not fit.
+std::optional<QString> patternDigits(QStringView text, const QStringList &patterns);
+// A stored text shown through the patterns; a text that does not fit shows
+// as it stands (trailing blanks cut).
+QString formatPatterns(QStringView text, const QStringList &patterns);
+// Why a typing that does not fit is refused: "10 ou 12 chiffres attendus
+// (##.##.##.##.## ou ###.#.##.##.##.##)."
+QString patternRefusal(const QStringList &patterns);
 
 // Shorthands that parse the picture each time; keep a Picture where a list
 // formats many rows.

@@ -1,5 +1,7 @@
 #include "common/tables/conventions.h"
 
+#include "runtime/picture.h"
+
 namespace common {
 
 namespace {
@@ -95,5 +97,13 @@ QString NOMCOMPLET(const QString &nom, const QString &affixe, const QString &aff
         full.truncate(maxLength);
     return full;
 }
+
+const QStringList &TELEPHONE_MOTIFS()
+{
+    static const QStringList motifs{QStringLiteral("##.##.##.##.##"), QStringLiteral("###.#.##.##.##.##")};
+    return motifs;
+}
+
+QString telephoneTexte(const QString &stored) { return rt::picture::formatPatterns(stored, TELEPHONE_MOTIFS()); }
 
 } // namespace common

@@ -4,6 +4,7 @@
 // the few pure helpers built on them (dog ids of the register and the owner
 // links, the full name of an animal).
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <optional>
@@ -101,6 +102,14 @@ QString NOMCOMPLET(const QString &nom, const QString &affixe, const QString &aff
 // program of the suite.
 inline constexpr quint8 FLAG_OUVERTURE_POSE = 0x5A;
 inline constexpr quint8 FLAG_OUVERTURE_LIBRE = 0;
+
+// Phone numbers (third parties, the kennel's identity): 10 digits, the
+// French national number, or 12 with the international prefix, typed with or
+// without blanks and points; shown and printed in the groups of their count
+// ("01.34.56.78.90", "033.1.34.56.78.90"), any other stored text as it was
+// typed.
+const QStringList &TELEPHONE_MOTIFS();
+QString telephoneTexte(const QString &stored);
 
 // The version the programs write into `ZMX:NUM_VERSION`.
 inline const QString NUM_VERSION_PROGRAMMES = QStringLiteral("6.53");

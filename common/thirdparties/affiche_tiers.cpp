@@ -82,16 +82,6 @@ QPushButton *button(const QString &text, const QString &icon, QWidget *parent)
     return b;
 }
 
-const QString kPhone = QStringLiteral("p###.#.##.##.##.##p");
-
-// A phone as the pattern shows it, or as it stands when it does not fit.
-QString phoneText(const QString &stored)
-{
-    const QString s = rt::db::trimRight(stored);
-    const bool digits = !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
-    return digits && s.size() == 12 ? rt::picture::formatText(s, rt::picture::Picture::parse(kPhone)) : s;
-}
-
 // A list of the highlighted third party's rows that offers no action.
 void readOnly(rt::list::EmbeddedList *l)
 {
@@ -661,7 +651,7 @@ void ListeTiers::showDetails()
         if (f == u"COMMENTAIRES")
             label->setText(rows ? rt::db::trimRight(r.memo(f)) : QString());
         else if (f == u"TELEPHONE" || f == u"MOBILE" || f == u"FAX")
-            label->setText(f == searchField ? value(f) : phoneText(value(f)));
+            label->setText(f == searchField ? value(f) : common::telephoneTexte(value(f)));
         else
             label->setText(value(f));
     }

@@ -3,6 +3,7 @@
 #include "common/form/form_services.h"
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
+#include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/typed_procedure.h"
 #include "common/url_handler.h"
@@ -330,11 +331,10 @@ void FicheTiers::build()
     // The towns follow the postcode each time it is accepted.
     cp.setCheck([this](bool) { return villes_->refill(); });
     bindText(pays, QStringLiteral("PAYS"), capitals(CapitalCountry));
-    const QString phone = QStringLiteral("P###.#.##.##.##.##P");
     for (const auto &[edit, f] : {std::pair{telephone, "TELEPHONE"}, std::pair{fax, "FAX"}, std::pair{mobile, "MOBILE"}}) {
         auto &b = bindText(edit, QString::fromLatin1(f), capitals(CapitalPhones));
         if (v.phonePattern)
-            b.pattern(phone);
+            b.pattern(common::TELEPHONE_MOTIFS());
         else
             b.edit()->setMaxLength(20);
     }
@@ -386,7 +386,7 @@ void FicheTiers::refreshWindow()
     if (compteChoisi_)
         compteChoisi_->setText(compte_->text());
     const auto coordinate = [&](const char *field) {
-        return rt::picture::formatNumber(r.decimal(QString::fromLatin1(field)), u"@n9.6b");
+        return rt::picture::formatNumber(r.decimal(QString::fromLatin1(field)), u"@n-11,6b");
     };
     longitude_->setText(coordinate("LONGITUDE"));
     latitude_->setText(coordinate("LATITUDE"));

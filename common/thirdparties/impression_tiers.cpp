@@ -1,6 +1,7 @@
 #include "common/thirdparties/impression_tiers.h"
 
 #include "common/messages/standardwarning.h"
+#include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "runtime/picture.h"
 
@@ -8,34 +9,6 @@ namespace common {
 
 using rt::db::Table;
 using namespace rt::report;
-
-namespace impression {
-
-QString telephone(const QString &stocke)
-{
-    // The digits of the stored text, in order, laid from the right into the
-    // twelve digit places (as a number would be); the places left of the
-    // first digit and their points are dropped. A text without digits, or
-    // made of zeros only, prints empty; one with more digits than places
-    // prints as it is stored.
-    static const rt::picture::Picture motif = rt::picture::Picture::parse(u"P###.#.##.##.##.##P");
-    QString chiffres;
-    for (QChar c : stocke)
-        if (c.isDigit())
-            chiffres += c;
-    if (chiffres.isEmpty() || chiffres.count(QLatin1Char('0')) == chiffres.size())
-        return {};
-    constexpr int kPlaces = 12;
-    if (chiffres.size() > kPlaces)
-        return stocke.trimmed();
-    const QString plein = rt::picture::formatText(chiffres.rightJustified(kPlaces, QLatin1Char(' ')), motif);
-    qsizetype debut = 0;
-    while (debut < plein.size() && !plein[debut].isDigit())
-        ++debut;
-    return plein.mid(debut);
-}
-
-} // namespace impression
 
 namespace {
 
@@ -104,8 +77,8 @@ rt::Task<Result> imprimerTiers(rt::Context &ctx, impression::Programme programme
         for (const char *f : {"PRENOM", "NOM", "ADRESSE", "COMPLEMENT", "CODEPOSTAL", "VILLE", "PAYS", "EMAIL",
                               "SITEWEB", "STATUT"})
             v.insert(QStringLiteral("TIE:") + QLatin1String(f), tie.text(QLatin1String(f)));
-        v.insert(QStringLiteral("TIE:TELEPHONE"), impression::telephone(tie.text(QStringLiteral("TELEPHONE"))));
-        v.insert(QStringLiteral("TIE:MOBILE"), impression::telephone(tie.text(QStringLiteral("MOBILE"))));
+        v.insert(QStringLiteral("TIE:TELEPHONE"), telephoneTexte(tie.text(QStringLiteral("TELEPHONE"))));
+        v.insert(QStringLiteral("TIE:MOBILE"), telephoneTexte(tie.text(QStringLiteral("MOBILE"))));
         c.print(QStringLiteral("detail"), v);
     };
     const long long attendus = prep.prete() ? tie.records() : 0;

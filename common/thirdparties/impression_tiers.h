@@ -13,9 +13,4 @@ namespace common {
 rt::Task<rt::report::Result> imprimerTiers(rt::Context &ctx, impression::Programme programme,
                                            impression::Sortie sortie);
 
-namespace impression {
-// A telephone number laid into the digit pattern of the contact list.
-QString telephone(const QString &stocke);
-} // namespace impression
-
 } // namespace common

@@ -122,8 +122,11 @@ PickerDesc makeDesc(const TiersPrograms &program, TiersPicker which)
                                     std::pair{"Code Postal :", "CODEPOSTAL"}, std::pair{"Ville:", "VILLE"},
                                     std::pair{"", "PAYS"}, std::pair{"Téléphone :", "TELEPHONE"},
                                     std::pair{"", "MOBILE"}, std::pair{"Fax :", "FAX"}, std::pair{"Email :", "EMAIL"},
-                                    std::pair{"Site Web:", "SITEWEB"}})
-        desc.details.push_back({u(prompt), QString::fromLatin1(f)});
+                                    std::pair{"Site Web:", "SITEWEB"}}) {
+        const QString name = QString::fromLatin1(f);
+        const bool phone = name == u"TELEPHONE" || name == u"MOBILE" || name == u"FAX";
+        desc.details.push_back({u(prompt), name, phone ? &common::telephoneTexte : nullptr});
+    }
     desc.memo = QStringLiteral("COMMENTAIRES");
     // Only a web site or a plain mail address opens (openSite, openMail).
     desc.links = {{QStringLiteral("Email"), QStringLiteral("EMAIL"),

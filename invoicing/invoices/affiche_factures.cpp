@@ -6,6 +6,7 @@
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/tables/codes_tva.h"
+#include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
 #include "invoicing/invoices/montants.h"
@@ -474,8 +475,11 @@ void ListeFactures::showClient()
     const Table &tiers = tableOf(ctx_, common::TIERS());
     if (!factures_->hasRows() && tabs_->currentIndex() != int(OngletFactures::Client))
         return;
-    for (const char *f : kClient)
-        shown_[QStringLiteral("TIE:") + s(f)]->setText(rt::db::trimRight(tiers.text(s(f))));
+    for (const char *f : kClient) {
+        const QString champ = s(f), v = rt::db::trimRight(tiers.text(champ));
+        const bool telephone = champ == u"TELEPHONE" || champ == u"MOBILE" || champ == u"FAX";
+        shown_[QStringLiteral("TIE:") + champ]->setText(telephone ? common::telephoneTexte(v) : v);
+    }
 }
 
 // The sums of the highlighted document's lines by VAT code, each split into

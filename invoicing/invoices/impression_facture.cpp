@@ -6,6 +6,7 @@
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
+#include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "runtime/picture.h"
@@ -58,8 +59,9 @@ Values valeursDocument(rt::db::TableSet &tables, const FactureImprimee &d)
     v.insert(s("ADRESSE1"), t(zmx, "ADRESSE1"));
     v.insert(s("ADRESSE2"), t(zmx, "ADRESSE2"));
     v.insert(s("CPVILLE"), joindre({t(zmx, "CP"), t(zmx, "VILLE")}));
-    v.insert(s("TELEPHONES"), joindre({t(zmx, "TELEPHONE_FIXE"), t(zmx, "TELEPHONE_MOBILE")}));
-    v.insert(s("FAX"), t(zmx, "FAX"));
+    const auto telephone = [](const Record &r, const char *champ) { return common::telephoneTexte(t(r, champ)); };
+    v.insert(s("TELEPHONES"), joindre({telephone(zmx, "TELEPHONE_FIXE"), telephone(zmx, "TELEPHONE_MOBILE")}));
+    v.insert(s("FAX"), telephone(zmx, "FAX"));
     v.insert(s("NUM_ELEVEUR"), t(zmx, "NUM_ELEVEUR"));
     const Record fsc = premierEnregistrement(tables[common::FISCALITE()]);
     v.insert(s("NUM_SIRET"), t(fsc, "NUM_SIRET"));
@@ -89,7 +91,7 @@ Values valeursDocument(rt::db::TableSet &tables, const FactureImprimee &d)
         v.insert(s("CLI_ADRESSE"), t(c, "ADRESSE"));
         v.insert(s("CLI_COMPLEMENT"), t(c, "COMPLEMENT"));
         v.insert(s("CLI_CPVILLE"), joindre({t(c, "CODEPOSTAL"), t(c, "VILLE")}));
-        v.insert(s("CLI_TELEPHONE"), t(c, "TELEPHONE"));
+        v.insert(s("CLI_TELEPHONE"), common::telephoneTexte(t(c, "TELEPHONE")));
         v.insert(s("CLI_EMAIL"), t(c, "EMAIL"));
     }
     const DescriptionVente &a = d.vente;

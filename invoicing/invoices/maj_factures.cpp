@@ -17,6 +17,7 @@
 #include "common/procedures.h"
 #include "common/thirdparties/numero_tiers.h"
 #include "common/tables/codes_tva.h"
+#include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
 #include "runtime/date.h"
@@ -581,8 +582,11 @@ private:
         const QString nom = nomClient();
         const Record *c = nom.isEmpty() ? nullptr : &tableOf(common::TIERS()).record();
         client_->setText(c ? (c->text(s("CIVILITE")).trimmed() + s(" ") + nom).trimmed() : QString());
-        for (const auto &[champ, label] : clientChamps_)
-            label->setText(c ? c->text(champ).trimmed() : QString());
+        for (const auto &[champ, label] : clientChamps_) {
+            const bool telephone = champ == u"TELEPHONE" || champ == u"MOBILE";
+            const QString v = c ? c->text(champ).trimmed() : QString();
+            label->setText(telephone ? common::telephoneTexte(v) : v);
+        }
     }
 
     void montrerTotaux()

@@ -1,7 +1,9 @@
 #include "kennel/frame/identity_form.h"
 
+#include "common/tables/conventions.h"
 #include "runtime/cp1252.h"
 #include "runtime/msgbox.h"
+#include "runtime/picture.h"
 #include "runtime/storage/table.h"
 #include "runtime/window.h"
 
@@ -19,6 +21,7 @@ struct Champ {
     const char *field;
     const char *label;
     int width;
+    bool telephone = false; // 10 or 12 digits, as the third parties' form takes them
 };
 // The identity fields of the settings record with their widths.
 const Champ kChamps[] = {
@@ -28,9 +31,9 @@ const Champ kChamps[] = {
     {"ADRESSE2", "Complément d'adresse", 30},
     {"CP", "Code postal", 6},
     {"VILLE", "Ville", 25},
-    {"TELEPHONE_FIXE", "Téléphone fixe", 14},
-    {"TELEPHONE_MOBILE", "Téléphone portable", 14},
-    {"FAX", "Fax", 14},
+    {"TELEPHONE_FIXE", "Téléphone fixe", 14, true},
+    {"TELEPHONE_MOBILE", "Téléphone portable", 14, true},
+    {"FAX", "Fax", 14, true},
     {"EMAIL", "Adresse e-mail", 250},
     {"SITEWEB", "Site web", 250},
     {"NUM_ELEVEUR", "N° d'éleveur", 25},
@@ -87,6 +90,9 @@ void FicheIdentite::accept()
             problem = QStringLiteral("Le champ « %1 » contient un caractère qui ne peut pas être "
                                      "enregistré. Remplacez-le.")
                           .arg(label);
+        else if (c.telephone && !edit->text().trimmed().isEmpty() &&
+                 !rt::picture::patternDigits(edit->text(), common::TELEPHONE_MOTIFS()))
+            problem = QStringLiteral("« %1 » : %2").arg(label, rt::picture::patternRefusal(common::TELEPHONE_MOTIFS()));
         if (!problem.isEmpty()) {
             rt::msg::show(QStringLiteral("Identité de l'élevage"), problem,
                           rt::msg::Icon::Exclamation);

@@ -58,13 +58,13 @@ rt::form::Options optionsSoins(Variante v)
     return o;
 }
 
-// A care type or carer: looked up letter for letter, a missing one asked
-// for under the exclamation mark and added on Yes.
+// A care type or carer: looked up as the list's key compares (other
+// letters are the listed label), a missing one asked for under the
+// exclamation mark and added on Yes.
 rt::form::CodeTable ajoutable(const rt::db::TableDecl &table, const QString &caption)
 {
     rt::form::CodeTable c{&table, QStringLiteral("LIBELLE"), caption, QStringLiteral("Voulez-vous l'ajouter?"),
                           QStringLiteral("Libelle")};
-    c.exactCase = true;
     c.icon = rt::msg::Icon::Exclamation;
     return c;
 }

@@ -244,7 +244,7 @@ Lignes lignesAncetreLivret(const Fiche &f, const Titres &t, const QString &libel
 
 QString Pedigree::tauxTexte() const
 {
-    return QStringLiteral("%1").arg(taux().toString(QLatin1Char('.')), 10);
+    return QStringLiteral("%1").arg(taux().toString(), 10);
 }
 
 qint64 tauxConsanguinite(const std::array<qint32, kConnus + 1> &ids)

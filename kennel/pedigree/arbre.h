@@ -124,7 +124,7 @@ struct Pedigree {
     qint64 tauxMillioniemes = 0;               // the rate in millionths of a percent
 
     rt::Decimal taux() const { return rt::Decimal::fromUnits(tauxMillioniemes, 6); }
-    // "  0.000000": 10 characters, 6 places.
+    // "  0,000000": 10 characters, 6 places, the decimal comma.
     QString tauxTexte() const;
     // A box holds an animal (its slot has an id).
     bool occupe(int slot) const { return ids[size_t(slot)] > 0; }

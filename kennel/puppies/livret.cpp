@@ -325,8 +325,9 @@ rt::Task<Result> Impression_Livret_Chiots(rt::Context &ctx, qint32 idChiot, impr
         p.layout = layoutLivret();
         p.common = page.valeurs;
         const Record &zmx = prep.table(common::PROPRIETAIRES()).record();
-        for (const char *f : {"TELEPHONE_FIXE", "TELEPHONE_MOBILE", "EMAIL"})
-            p.common.insert(QStringLiteral("ZMX:") + QLatin1String(f), clip(zmx.text(QLatin1String(f))));
+        for (const char *f : {"TELEPHONE_FIXE", "TELEPHONE_MOBILE"})
+            p.common.insert(QStringLiteral("ZMX:") + QLatin1String(f), common::telephoneTexte(zmx.text(QLatin1String(f))));
+        p.common.insert(QStringLiteral("ZMX:EMAIL"), clip(zmx.text(QStringLiteral("EMAIL"))));
         auto lue = std::make_shared<bool>(false);
         p.read = [lue]() {
             if (*lue)

@@ -138,9 +138,8 @@ rt::form::CodeTable code(const rt::db::TableDecl &table, const char *caption)
     rt::form::CodeTable c;
     c.table = &table;
     c.listedOnce = true;
-    // Letter for letter, a blank only when the table holds one, asked
-    // under the exclamation mark.
-    c.exactCase = true;
+    // As the key compares (other letters are the listed label), a blank only
+    // when the table holds one, asked under the exclamation mark.
     c.blankLookedUp = true;
     c.icon = rt::msg::Icon::Exclamation;
     if (caption)

@@ -229,7 +229,7 @@ rt::Task<Result> imprimerCertificat(rt::Context &ctx, impression::Preparation &p
                      .join(u' ').trimmed());
         v.insert(QStringLiteral("TIE_CODEPOSTAL"), texte("CODEPOSTAL"));
         v.insert(QStringLiteral("TIE_VILLE"), f::majuscules(texte("VILLE")));
-        v.insert(QStringLiteral("TIE_TELEPHONE"), texte("TELEPHONE"));
+        v.insert(QStringLiteral("TIE_TELEPHONE"), common::telephoneTexte(texte("TELEPHONE")));
         v.insert(QStringLiteral("TIE_EMAIL"), texte("EMAIL"));
         v.insert(QStringLiteral("TIE_AFFIXE"), f::majuscules(texte("AFFIXE")));
         break;

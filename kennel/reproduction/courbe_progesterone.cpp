@@ -126,7 +126,7 @@ CourbeProgesterone courbeProgesterone(const std::vector<TestProgesterone> &tests
             const int y = unite(c.estimation->times(kParNgMl).value);
             estime.at = QPointF(m * s - 2, y);
             estime.shown = true;
-            texte = {QPointF(m * s + 5, y), c.estimation->toString(QLatin1Char('.')), true};
+            texte = {QPointF(m * s + 5, y), c.estimation->toString(), true};
             haut = std::max(haut, double(y + 10));
             bas = std::min(bas, double(y - 10));
         }

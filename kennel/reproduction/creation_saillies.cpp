@@ -184,12 +184,14 @@ rt::Task<> FicheSaillieExterieure::choisirFemelle()
     arm.setInteger("ID", record().integer("IDCHIENNE"));
     using namespace rt::list;
     // Outside females only.
-    const int response = co_await Select_Mere(
-        ctx, Cond::equal(field(common::REPROD_ALIAS_MERE(), "PRESENTELEVAGE"), common::PRESENCE_EXTERIEUR));
+    // Taken before any refresh, which reads the alias again by the record's female.
+    co_await callWindow(
+        Select_Mere(ctx, Cond::equal(field(common::REPROD_ALIAS_MERE(), "PRESENTELEVAGE"), common::PRESENCE_EXTERIEUR)),
+        [this, &arm](int response) {
+            if (response == rt::response::Completed && arm.integer("ID") != 0)
+                record().setInteger("IDCHIENNE", arm.integer("ID"));
+        });
     ctx.GLOBALREQUEST = rt::request::None;
-    if (response == rt::response::Completed && arm.integer("ID") != 0)
-        record().setInteger("IDCHIENNE", arm.integer("ID"));
-    redisplay(true);
 }
 
 rt::Task<> Creation_Saillies(rt::Context &ctx, AnimalListe animal)

@@ -122,8 +122,8 @@ rt::Task<Result> imprimerDemande(rt::Context &ctx, Demande demande, rt::db::Reco
     v.insert(QStringLiteral("ANNEE_NAISSANCE"), naissance.annee);
     for (const char *c : {"NOM", "PRENOM", "ADRESSE", "COMPLEMENT", "CODEPOSTAL", "VILLE", "EMAIL"})
         v.insert(QStringLiteral("TIE_") + QString::fromLatin1(c), texte(tie.text(QString::fromLatin1(c))));
-    v.insert(QStringLiteral("TIE_TELEPHONE"), f::telephone(tie.text("TELEPHONE")));
-    v.insert(QStringLiteral("TIE_MOBILE"), f::telephone(tie.text("MOBILE")));
+    v.insert(QStringLiteral("TIE_TELEPHONE"), common::telephoneTexte(tie.text("TELEPHONE")));
+    v.insert(QStringLiteral("TIE_MOBILE"), common::telephoneTexte(tie.text("MOBILE")));
     if (demande == Demande::Confirmation) {
         v.insert(QStringLiteral("POIL"), texte(animal.text("POIL")));
         v.insert(QStringLiteral("COULEUR"), texte(animal.text("COULEUR")).left(20));

@@ -79,17 +79,4 @@ Sexe sexe(const QString &sexeAnimal)
     return {coche(male), coche(!male)};
 }
 
-QString telephone(const QString &numero)
-{
-    QString chiffres = numero;
-    chiffres.remove(u' ');
-    static const QRegularExpression dix(QStringLiteral("^[0-9]{10}$"));
-    if (!dix.match(chiffres).hasMatch())
-        return rt::db::trimRight(numero);
-    QStringList paires;
-    for (int i = 0; i < 10; i += 2)
-        paires << chiffres.mid(i, 2);
-    return paires.join(u'.');
-}
-
 } // namespace kennel::reproduction::formulaire

@@ -68,8 +68,4 @@ struct Sexe {
 };
 Sexe sexe(const QString &sexeAnimal);
 
-// A telephone of ten digits (blanks aside) as "##.##.##.##.##"; any other
-// value as stored, trailing blanks dropped.
-QString telephone(const QString &numero);
-
 } // namespace kennel::reproduction::formulaire

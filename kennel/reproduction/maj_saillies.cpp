@@ -349,11 +349,12 @@ rt::Task<> FicheSaillieChaleur::choisirEtalon()
     rt::db::Table &arp = tableOf(common::REPROD_ALIAS_PERE());
     arp.record().clear();
     arp.setInteger("ID", record().integer("IDMALEREPRODUCTEUR"));
-    const int response = co_await Select_Pere(ctx);
+    // Taken before any refresh, which reads the alias again by the record's stud.
+    co_await callWindow(Select_Pere(ctx), [this, &arp](int response) {
+        if (response == rt::response::Completed && arp.integer("ID") != 0)
+            record().setInteger("IDMALEREPRODUCTEUR", arp.integer("ID"));
+    });
     ctx.GLOBALREQUEST = rt::request::None;
-    if (response == rt::response::Completed && arp.integer("ID") != 0)
-        record().setInteger("IDMALEREPRODUCTEUR", arp.integer("ID"));
-    redisplay(true);
 }
 
 rt::Task<> MAJ_Saillies(rt::Context &ctx)

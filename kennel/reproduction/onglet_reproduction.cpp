@@ -44,10 +44,10 @@ struct SuiviOnglet {
     bool formulaireComplete = false;
 };
 
-// "06.50": five characters, two places, leading zeros.
+// "06,50": five characters, two places, leading zeros.
 QString tauxTexte(qint64 units)
 {
-    return rt::Decimal::fromUnits(units, 2).toString(QLatin1Char('.')).rightJustified(5, QLatin1Char('0'));
+    return rt::Decimal::fromUnits(units, 2).toString().rightJustified(5, QLatin1Char('0'));
 }
 
 rt::form::FormCall formulaire(const char *name)

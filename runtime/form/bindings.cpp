@@ -359,38 +359,9 @@ TextBinding::TextBinding(UpdateForm &form, QLineEdit *edit, const QString &field
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { changed(); });
 }
 
-namespace {
-// The digits of a text typed or shown through a pattern, when it fits it:
-// its digits where the pattern has "#", its other characters where the
-// pattern has them (or left out). Empty optional: it does not fit.
-std::optional<QString> patternDigits(const QString &text, const QString &pattern)
-{
-    const qsizetype wanted = pattern.count(QLatin1Char('#'));
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            digits += c;
-        else if (!c.isSpace() && !pattern.contains(c))
-            return std::nullopt;
-    }
-    if (digits.size() != wanted)
-        return std::nullopt;
-    return digits;
-}
-} // namespace
-
 QString TextBinding::shown(const QString &stored) const
 {
-    if (pattern_.isEmpty() || stored.isEmpty())
-        return stored;
-    const bool digitsOnly = std::all_of(stored.begin(), stored.end(), [](QChar c) { return c.isDigit(); });
-    if (!digitsOnly || stored.size() != pattern_.count(QLatin1Char('#')))
-        return stored; // not the pattern's: as it stands
-    QString out;
-    qsizetype at = 0;
-    for (const QChar p : pattern_)
-        out += p == QLatin1Char('#') ? stored.at(at++) : p;
-    return out;
+    return patterns_.isEmpty() ? stored : rt::picture::formatPatterns(stored, patterns_);
 }
 
 TextBinding &TextBinding::pattern(const QString &picture)
@@ -400,10 +371,18 @@ TextBinding &TextBinding::pattern(const QString &picture)
         p.remove(0, 1);
     if (p.size() >= 2 && p.front().toLower() == QLatin1Char('p') && p.back().toLower() == QLatin1Char('p'))
         p = p.mid(1, p.size() - 2);
-    pattern_ = p;
+    return pattern(QStringList{p});
+}
+
+TextBinding &TextBinding::pattern(const QStringList &patterns)
+{
+    patterns_ = patterns;
     if (edit_) {
         applyTyping(edit_, Typing::Digits);
-        edit_->setMaxLength(std::max<int>(int(pattern_.size()), maxChars(form_, field_)));
+        qsizetype longest = 0;
+        for (const QString &p : patterns_)
+            longest = std::max(longest, p.size());
+        edit_->setMaxLength(std::max<int>(int(longest), maxChars(form_, field_)));
     }
     return *this;
 }
@@ -422,12 +401,12 @@ QString TextBinding::take(db::Record &record)
     QString text = edit_->text();
     if (const qsizetype at = rt::cp1252::firstUnfit(text); at >= 0)
         return QStringLiteral("le caractère « %1 » ne peut pas être enregistré.").arg(text.mid(at, 1));
-    if (!pattern_.isEmpty() && !text.trimmed().isEmpty()) {
+    if (!patterns_.isEmpty() && !text.trimmed().isEmpty()) {
         if (text == shown(db::trimRight(record.text(field_))))
             return {}; // shown as stored: unchanged
-        const std::optional<QString> digits = patternDigits(text, pattern_);
+        const std::optional<QString> digits = rt::picture::patternDigits(text, patterns_);
         if (!digits)
-            return QStringLiteral("%1 chiffres attendus (%2).").arg(pattern_.count(QLatin1Char('#'))).arg(pattern_);
+            return rt::picture::patternRefusal(patterns_);
         text = *digits;
     }
     if (text.size() > maxChars(form_, field_))
@@ -848,7 +827,7 @@ QStringList codeListEntries(QStringList labels, bool listedOnce)
     return labels;
 }
 
-int findCodeEntry(const QStringList &entries, const QString &value, int matchLength, bool exactCase)
+int findCodeEntry(const QStringList &entries, const QString &value, int matchLength)
 {
     // Without regard to case, as the code table's unique key compares: a
     // value typed in other letters is the row already there.
@@ -858,7 +837,7 @@ int findCodeEntry(const QStringList &entries, const QString &value, int matchLen
     const QString wanted = cut(value);
     for (int i = 0; i < entries.size(); ++i) {
         const QString entry = cut(entries[i]);
-        if (exactCase ? entry == wanted : rt::cp1252::compareNoCase(entry, wanted) == 0)
+        if (rt::cp1252::compareNoCase(entry, wanted) == 0)
             return i;
     }
     return -1;
@@ -867,10 +846,10 @@ int findCodeEntry(const QStringList &entries, const QString &value, int matchLen
 int CodeBinding::find(const QString &value) const
 {
     if (code_.valueLength <= 0)
-        return findCodeEntry(entries_, value, code_.matchLength, code_.exactCase);
+        return findCodeEntry(entries_, value, code_.matchLength);
     for (int i = 0; i < entries_.size(); ++i) {
         const QString entry = valueOf(entries_[i]);
-        if (code_.exactCase ? entry == value : rt::cp1252::compareNoCase(entry, value) == 0)
+        if (rt::cp1252::compareNoCase(entry, value) == 0)
             return i;
     }
     return -1;

@@ -162,17 +162,19 @@ public:
     // OK refuses a blank value: the message is shown and the focus comes back.
     TextBinding &required(const QString &message);
     // Typed through a pattern picture ("P###.#.##.##.##.##P": "#" a digit,
-    // anything else shown as it stands): the field keeps the digits only; a
-    // stored text that does not fit the pattern shows as it stands, and a
-    // typed one that does not fit is refused.
+    // anything else shown as it stands), or one of several (a phone of 10 or
+    // 12 digits, rt::picture::formatPatterns): the field keeps the digits
+    // only; a stored text that does not fit shows as it stands, and a typed
+    // one that does not fit is refused.
     TextBinding &pattern(const QString &picture);
+    TextBinding &pattern(const QStringList &patterns);
     QLineEdit *edit() const { return edit_; }
 
 private:
     QString shown(const QString &stored) const;
 
     QPointer<QLineEdit> edit_;
-    QString pattern_; // without its enclosing p's
+    QStringList patterns_; // without their enclosing p's
     QString requiredMessage_;
     bool required_ = false;
 };
@@ -272,8 +274,8 @@ private:
 // it: Yes adds the row, refills and accepts again; No sends the focus back.
 // A list that offers no adding refuses the value with a message.
 // The value is looked up without regard to case, as the code table's
-// unique key compares (unless the form compares letter for letter): the
-// list's own spelling is then taken.
+// unique key compares: a label in other letters is the listed one, whose
+// spelling is taken without a question (its add could only meet the key).
 struct CodeTable {
     const db::TableDecl *table = nullptr;
     QString labelField = QStringLiteral("LIBELLE");
@@ -309,10 +311,6 @@ struct CodeTable {
     int matchLength = 0;
     // The question's icon: some forms ask under the exclamation mark.
     rt::msg::Icon icon = rt::msg::Icon::Question;
-    // Looked up letter for letter, case included: a value in other letters
-    // is not in the list (the table's key, which ignores case, then refuses
-    // to add it).
-    bool exactCase = false;
     // A blank value is looked up like any other: it passes when the table
     // holds a blank label, else it is asked for or refused as any value not
     // listed (a list refusing without adding lets it pass while empty: there
@@ -326,9 +324,9 @@ struct CodeTable {
 // case, repeated labels kept or listed once.
 QStringList codeListEntries(QStringList labels, bool listedOnce);
 // The entry a value matches, as the code table's key compares (without
-// regard to case unless `exactCase`, trailing blanks ignored), on their
-// first `matchLength` characters (0: whole): its index, or -1.
-int findCodeEntry(const QStringList &entries, const QString &value, int matchLength = 0, bool exactCase = false);
+// regard to case, trailing blanks ignored), on their first `matchLength`
+// characters (0: whole): its index, or -1.
+int findCodeEntry(const QStringList &entries, const QString &value, int matchLength = 0);
 
 class CodeBinding : public Binding {
 public:

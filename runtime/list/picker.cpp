@@ -377,7 +377,11 @@ void Picker::showDetails()
         QString v;
         if (row)
             v = f.isEmpty() ? row->records[0].memo(desc_.memo) : row->records[0].text(f);
-        label->setText(rt::db::trimRight(v));
+        v = rt::db::trimRight(v);
+        for (const PickerDetail &d : desc_.details)
+            if (d.shown && d.field == f)
+                v = d.shown(v);
+        label->setText(v);
     }
     for (size_t i = 0; i < links_.size(); ++i)
         links_[i]->setEnabled(row && !rt::db::trimRight(row->records[0].text(desc_.links[i].field)).isEmpty());

@@ -90,6 +90,7 @@ struct PickerTab {
 struct PickerDetail {
     QString prompt;
     QString field;
+    std::function<QString(const QString &)> shown{}; // the stored text as shown (none: as it stands)
 };
 
 // Buttons beside the details that open an address taken from the

@@ -207,7 +207,7 @@ void Run::output(Target target)
         if (!self)
             return;
         if (!name.isEmpty())
-            self->writeFile(target, withDefaultExtension(name, fileDialogFor(target).extension));
+            self->writeFile(target, fileNameFor(name, target));
         self->end(Outcome::Completed);
     });
 }

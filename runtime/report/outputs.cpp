@@ -51,19 +51,39 @@ FileTargetDialog fileDialogFor(Target t)
             QStringLiteral(".PDF")};
 }
 
-QString withDefaultExtension(const QString &fileName, const QString &extension)
+QString fileNameFor(const QString &fileName, Target t)
 {
     if (fileName.isEmpty())
         return fileName;
+    const auto extensionsOf = [](Target f) {
+        switch (f) {
+        case Target::Html:
+            return QStringList{QStringLiteral("htm"), QStringLiteral("html")};
+        case Target::Text:
+            return QStringList{QStringLiteral("txt")};
+        case Target::Xml:
+            return QStringList{QStringLiteral("xml")};
+        case Target::Pdf:
+        case Target::Printer:
+            break;
+        }
+        return QStringList{QStringLiteral("pdf")};
+    };
     const QString last = QFileInfo(fileName).fileName();
     // "name." counts as a name without extension, as does ".hidden".
     const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0 && dot < last.size() - 1)
-        return fileName;
     QString base = fileName;
-    if (base.endsWith(QLatin1Char('.')))
-        base.chop(1);
-    return base + extension;
+    if (dot > 0) {
+        const QString ext = last.mid(dot + 1).toLower();
+        if (extensionsOf(t).contains(ext))
+            return fileName;
+        bool another = ext.isEmpty();
+        for (Target f : {Target::Pdf, Target::Html, Target::Text, Target::Xml})
+            another = another || extensionsOf(f).contains(ext);
+        if (another)
+            base.chop(last.size() - dot);
+    }
+    return base + fileDialogFor(t).extension;
 }
 
 static QString writeFile(const QString &fileName, const QByteArray &data)

@@ -14,16 +14,20 @@ enum class Target { Printer, Pdf, Html, Text, Xml };
 // The chooser's name of a target ("Print", "PDF", ...).
 QString targetName(Target t);
 
-// What the file dialog of a file target shows, and the extension it adds to
-// a name given without one.
+// What the file dialog of a file target shows, and the extension its file
+// is given.
 struct FileTargetDialog {
     QString caption;   // "Save PDF File"
     QString filter;    // Qt filter of the dialog
     QString extension; // ".PDF"
 };
 FileTargetDialog fileDialogFor(Target t);
-// The name with the extension added when its last component has none.
-QString withDefaultExtension(const QString &fileName, const QString &extension);
+// The name a file of target `t` is written under: a name ending with an
+// extension of that format keeps it (".pdf", ".html" or ".htm", in any
+// letters); another format's extension is replaced by the target's
+// ("livret.pdf" saved as XML is "livret.XML"); any other name gets the
+// target's extension appended. A viewer opens the file by its extension.
+QString fileNameFor(const QString &fileName, Target t);
 
 // Document information of the PDF files.
 struct PdfInfo {

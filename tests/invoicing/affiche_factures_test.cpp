@@ -130,7 +130,9 @@ protected:
 
 TEST_F(ListeDesFactures, OpensOnTheLastPageWithTheHighestNumberAndShowsItsColumns)
 {
-    data.thirdParty({.id = 7, .nom = "DUPONT", .more = {{"PRENOM", "Jean"}, {"COMPTE", "4110007"}}});
+    data.thirdParty({.id = 7,
+                     .nom = "DUPONT",
+                     .more = {{"PRENOM", "Jean"}, {"COMPTE", "4110007"}, {"TELEPHONE", "0553123456"}}});
     for (int n = 1; n <= 42; ++n)
         facture(n, 7, "M", 999999, "Croquettes", n == 42 ? "O" : "N", 45000 + n);
     open();
@@ -152,6 +154,7 @@ TEST_F(ListeDesFactures, OpensOnTheLastPageWithTheHighestNumberAndShowsItsColumn
     EXPECT_TRUE(m->index(row - 1, 7).data(Qt::DecorationRole).isNull());
     EXPECT_EQ(shown("TIE:NOM"), "DUPONT");
     EXPECT_EQ(shown("TIE:COMPTE"), "4110007");
+    EXPECT_EQ(shown("TIE:TELEPHONE"), "05.53.12.34.56");
 }
 
 // A client's long address and email wrap in the panel: the window keeps

@@ -70,12 +70,13 @@ protected:
             ASSERT_EQ(parametres.lire(), 0);
             zmx.setText(QStringLiteral("TITRE"), QStringLiteral("Elevage du Val d'Oise"));
             zmx.setText(QStringLiteral("NUM_ELEVEUR"), QStringLiteral("E-4242"));
+            zmx.setText(QStringLiteral("TELEPHONE_FIXE"), QStringLiteral("0134567890"));
             ASSERT_EQ(parametres.ecrire(), 0);
             zmx.close();
         }
         data.row(common::FISCALITE(), {{"ID", 1}, {"NUM_SIRET", "123 456 789 00012"}});
         data.thirdParty({.id = 3, .nom = "Martin", .civilite = "M.",
-                         .more = {{"PRENOM", "Paul"}, {"VILLE", "Cergy"}, {"CODEPOSTAL", "95000"}}});
+                         .more = {{"PRENOM", "Paul"}, {"VILLE", "Cergy"}, {"CODEPOSTAL", "95000"}, {"TELEPHONE", "033612345678"}}});
     }
     void TearDown() override { common::SKIP_PREVISUALISATION.clear(); }
 
@@ -169,6 +170,8 @@ TEST_F(ImpressionFacture, LineUnderTheHeadingOfItsCode)
     EXPECT_TRUE(p.contains(QStringLiteral("M. Paul Martin")));
     EXPECT_TRUE(p.contains(QStringLiteral("000007")));
     EXPECT_TRUE(p.contains(QStringLiteral("E-4242")));
+    EXPECT_TRUE(p.contains(QStringLiteral("01.34.56.78.90"))); // phones in their groups
+    EXPECT_TRUE(p.contains(QStringLiteral("033.6.12.34.56.78")));
     EXPECT_TRUE(p.contains(QStringLiteral("Elevage du Val d'Oise")));
     EXPECT_TRUE(p.contains(QStringLiteral("123 456 789 00012")));
     EXPECT_TRUE(p.contains(QStringLiteral("Garantie de deux ans.")));

@@ -70,7 +70,7 @@ TEST_F(ListeContacts, TheBreedingProgramsPagesCreatedByTheInvoicingProgram)
     EXPECT_EQ(info.value(QStringLiteral("Creator")), QStringLiteral("zembinvoice"));
     EXPECT_EQ(info.value(QStringLiteral("Subject")), QStringLiteral("Impression_Tiers"));
     EXPECT_TRUE(texte.contains(QStringLiteral("Liste des contacts")));
-    EXPECT_TRUE(texte.contains(QStringLiteral("0.1.30.30.30.30")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("01.30.30.30.30")));
     EXPECT_LT(texte.indexOf(QStringLiteral("Albert")), texte.indexOf(QStringLiteral("Martin")));
     EXPECT_FALSE(texte.contains(QStringLiteral("Sansnom"))); // no name: not printed
 

@@ -969,7 +969,7 @@ TEST_F(FormulaireFacture, TheClientPanelShowsTheClientsAddressPhonesAndAccount)
                               {"VILLE", "NANTES"},
                               {"PAYS", "FRANCE"},
                               {"TELEPHONE", "02.40.00.00.01"},
-                              {"MOBILE", "06.10.00.00.02"},
+                              {"MOBILE", "0610000002"}, // shown in its groups
                               {"EMAIL", "anne.leroy@example.fr"},
                               {"COMPTE", "4110006"}}});
     fermer();

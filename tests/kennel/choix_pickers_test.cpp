@@ -5,6 +5,7 @@
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/declarations.h"
+#include "kennel/reproduction/maj_saillies.h"
 #include "runtime/date.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/picker_case.h"
@@ -71,6 +72,11 @@ protected:
                      .naissance = ne, .more = {{"IDENTIFICATION_NUM", "250001"}}})
             .animal({.id = 9, .nom = "Gaia", .sexe = "F", .presence = "E", .race = "Beagle"})
             .animal({.id = 10, .nom = "Atlas", .sexe = "M", .presence = "X", .race = "Beagle"})
+            .animal({.id = 11, .nom = "Hera", .sexe = "F", .presence = "O", .race = "Beagle"})
+            .row(common::CHALEURS(), {{"ID", 1},
+                                      {"IDCHIEN", 11},
+                                      {"DATEPROOESTRUS", rt::date::today() - 5},
+                                      {"DATEOESTRUS", rt::date::today() - 2}})
             .puppy({.id = 17, .nom = "Alto", .sexe = "M"})
             .row(common::REPROD_PROP(), {{"ID", 1}, {"IDCHIEN", 5}, {"TIERSID", 1}})
             .row(common::COMMUNES(), {{"LIEU", "Paris (75)"}})
@@ -98,6 +104,12 @@ protected:
 
     testsupport::MessageAnswers answers;
     rt::db::TableSet tables;
+    // A stud's list of matings calls its form with the stud it shows.
+    testsupport::ProcedureSubstitute saillieDeLEtalon{
+        QStringLiteral("Creation_Saillies"), [](rt::Context &ctx) {
+            return kennel::reproduction::Creation_Saillies(ctx, {5, QStringLiteral("M"), QStringLiteral("Ulysse"),
+                                                                 QStringLiteral("Beagle")});
+        }};
     testsupport::KennelData data{tables};
     std::unique_ptr<rt::Contexts> contexts = std::make_unique<rt::Contexts>();
     // The register entry of a new present animal completed as its form would.
@@ -114,6 +126,12 @@ TEST_F(ChoixDesPickers, EveryPickerButtonOfTheBreedingFormsKeepsTheRowChosen)
     using rt::request::Change;
     using rt::request::Insert;
     const auto rep = common::REPRODUCTEURS;
+    // A new mating of the female during her heat, as her form's tab calls it.
+    const auto sailliePendantLesChaleurs = [](rt::Context &ctx) {
+        tampon(common::SAILLIES, 0)(ctx);
+        tampon(common::REPRODUCTEURS, 11)(ctx);
+        tampon(common::CHALEURS, 1)(ctx);
+    };
     const PickerCase cas[] = {
         {"producteur d'un nouvel animal", "MAJ_Reproducteurs", Insert, tampon(rep, 0), nouvelAnimalPresent,
          "CALLLOOKUPPRODUCTEUR", "ID", "2", "TIP:NOM", "MARTIN", nombre(rep, "PRODUCTEURID"), "2"},
@@ -131,6 +149,10 @@ TEST_F(ChoixDesPickers, EveryPickerButtonOfTheBreedingFormsKeepsTheRowChosen)
          "10", "IDCHIEN", "10", nombre(common::EXPOSITIONS, "IDCHIEN"), "10"},
         {"reproducteur d'un soin", "MAJ_Soins", Change, tampon(common::SOINS, 1), {}, "BUTTONREPRODUCTEUR", "ID", "5",
          "NOMCOMPLETINDIVIDU", "Ulysse", nombre(common::SOINS, "IDCHIEN"), "5"},
+        {"étalon d'une saillie", "MAJ_Saillies", Insert, sailliePendantLesChaleurs, {}, "CALLLOOKUPETALON", "ID", "10",
+         "NOMCOMPLETREPRODUCTEUR", "Atlas", nombre(common::SAILLIES, "IDMALEREPRODUCTEUR"), "10"},
+        {"femelle extérieure d'une saillie", "Creation_Saillies", Insert, tampon(common::SAILLIES, 0), {},
+         "BUTTONFEMELLE", "ID", "9", "NOMCOMPLETLICE", "Gaia", nombre(common::SAILLIES, "IDCHIENNE"), "9"},
     };
     for (const PickerCase &c : cas)
         formtest::checkPickerCase(*contexts, c);

@@ -259,7 +259,19 @@ TEST_F(KennelFrame, FirstStartAsksTheIdentityOnceCreatesTheDataThenGoesStraightT
         enregistrer->click();
         EXPECT_TRUE(fiche->isVisible());
     }
+    {
+        // A phone as the third parties' form takes it: 10 or 12 digits.
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("« Téléphone fixe » : 10 ou 12 chiffres attendus"));
+        fiche->saisie("TITRE")->setText(QStringLiteral("Elevage du Val d'Or"));
+        fiche->saisie("TELEPHONE_FIXE")->setText(QStringLiteral("01 34 56"));
+        enregistrer->click();
+        EXPECT_TRUE(fiche->isVisible());
+        EXPECT_EQ(fiche->saisie("TELEPHONE_FIXE")->text(), QStringLiteral("01 34 56"));
+    }
     EXPECT_FALSE(QFile::exists(folder.file("Fichiers/Reprod.tps"))) << "nothing before the answer";
+    fiche->saisie("TELEPHONE_FIXE")->setText(QStringLiteral("01 34 56 78 90"));
+    fiche->saisie("TELEPHONE_MOBILE")->setText(QStringLiteral("0612345678"));
     fiche->saisie("TITRE")->setText(QStringLiteral("Elevage du Val d'Or"));
     fiche->saisie("NOM_RESPONSABLE")->setText(QStringLiteral("Martin"));
     fiche->saisie("VILLE")->setText(QStringLiteral("Mâcon"));
@@ -276,6 +288,8 @@ TEST_F(KennelFrame, FirstStartAsksTheIdentityOnceCreatesTheDataThenGoesStraightT
     EXPECT_EQ(zmx.text("TITRE"), QStringLiteral("Elevage du Val d'Or"));
     EXPECT_EQ(zmx.text("AFFIXE"), QStringLiteral("du Val d'Or"));
     EXPECT_EQ(zmx.text("VILLE"), QStringLiteral("Mâcon"));
+    EXPECT_EQ(zmx.text("TELEPHONE_FIXE"), QStringLiteral("01 34 56 78 90")); // as typed
+    EXPECT_EQ(zmx.text("TELEPHONE_MOBILE"), QStringLiteral("0612345678"));
     EXPECT_EQ(zmx.text("NUM_VERSION"), QStringLiteral("6.53"));
     EXPECT_EQ(common::TITULAIRE_AFFIXE, QStringLiteral("du Val d'Or"));
 

@@ -260,3 +260,32 @@ TEST(Picture, ReadsTypedTextsBack)
     EXPECT_EQ(pic::deformatText(u"01.23.45.67.89", phone).value, QString("0123456789"));
     EXPECT_FALSE(pic::deformatText(u"01234567890", phone).ok());
 }
+
+TEST(Picture, ValuesThroughSeveralDigitPatterns)
+{
+    const QStringList phones{QStringLiteral("##.##.##.##.##"), QStringLiteral("###.#.##.##.##.##")};
+    const struct {
+        const char *text, *shown, *digits; // digits: nullptr when it does not fit
+    } cases[] = {
+        {"0134567890", "01.34.56.78.90", "0134567890"},
+        {"01 34 56 78 90 ", "01.34.56.78.90", "0134567890"},
+        {"01.34.56.78.90", "01.34.56.78.90", "0134567890"},
+        {"033134567890", "033.1.34.56.78.90", "033134567890"},
+        {"033.1.34.56.78.90", "033.1.34.56.78.90", "033134567890"},
+        {"05 53 12", "05 53 12", nullptr},
+        {"+33 1 34 56 78 90", "+33 1 34 56 78 90", nullptr},
+        {"01-34-56-78-90", "01-34-56-78-90", nullptr},
+        {"", "", nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(pic::formatPatterns(text, phones), QString::fromLatin1(c.shown)) << c.text;
+        const std::optional<QString> digits = pic::patternDigits(text, phones);
+        EXPECT_EQ(digits.has_value(), c.digits != nullptr) << c.text;
+        if (digits && c.digits) {
+            EXPECT_EQ(*digits, QString::fromLatin1(c.digits)) << c.text;
+        }
+    }
+    EXPECT_EQ(pic::patternRefusal(phones),
+              QStringLiteral("10 ou 12 chiffres attendus (##.##.##.##.## ou ###.#.##.##.##.##)."));
+}

@@ -559,32 +559,56 @@ TEST_F(CareForm, ForAGivenAnimalAnotherCareTypeBlanksTheVaccineCodeWhenAccepted)
     finish(*call);
 }
 
-TEST_F(CareForm, AnUnlistedCareTypeOrCarerIsAskedForUnderTheExclamationIcon)
+TEST_F(CareForm, ACareTypeOrCarerInOtherLettersIsTheListedOneAndAnUnlistedOneIsAskedFor)
 {
+    // The lists' keys ignore case: a label in other letters is the row
+    // already there, taken as listed, with no question, by Tab or by OK.
     struct Case {
-        const char *type, *carer;
-        const char *field, *caption; // the one asked for
+        const char *first, *firstTyped; // typed first (and left by Tab)
+        bool tab;
+        const char *last, *lastTyped; // typed, then OK with the focus in it
+        const char *asked, *caption;  // the field asked for (answered No); none: saved
     };
     const Case cases[] = {
-        {"Antiparasitaire", "Dr Martin", "TYPESOIN", "Type de soin non trouvé!"},
-        {"Vermifuge", "Dr Durand", "SOIGNANT", "Soigneur non trouvé!"},
+        {"TYPESOIN", "vermifuge", true, "SOIGNANT", "dr martin", nullptr, nullptr},
+        {"SOIGNANT", "DR MARTIN", true, "TYPESOIN", "VERMIFUGE", nullptr, nullptr},
+        {"TYPESOIN", "Antiparasitaire", false, "SOIGNANT", "Dr Martin", "TYPESOIN", "Type de soin non trouvé!"},
+        {"TYPESOIN", "Vermifuge", false, "SOIGNANT", "Dr Durand", "SOIGNANT", "Soigneur non trouvé!"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.field);
+        SCOPED_TRACE(std::string(c.firstTyped) + " / " + c.lastTyped);
+        const size_t boxes = answers.shown().size();
         auto call = openGiven(7, "R");
         auto *f = form(*call);
         ASSERT_NE(f, nullptr);
         type(f, "PATHOLOGIE", QStringLiteral("Rappel annuel"));
-        type(f, "TYPESOIN", QString::fromUtf8(c.type));
-        type(f, "SOIGNANT", QString::fromUtf8(c.carer));
-        answers.answer(NO, "Voulez-vous l'ajouter?");
+        type(f, c.first, QString::fromUtf8(c.firstTyped));
+        if (c.tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            formtest::settle();
+        }
+        type(f, c.last, QString::fromUtf8(c.lastTyped));
+        if (c.asked)
+            answers.answer(NO, "Voulez-vous l'ajouter?");
         f->ok();
         formtest::settle();
+        if (!c.asked) {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+            EXPECT_EQ(answers.shown().size(), boxes);
+            rt::db::Table &t = data.table(common::SOINS());
+            t.set(QStringLiteral("KEY_ID"));
+            QStringList saved;
+            while (t.next() == 0)
+                saved = {t.text("TYPESOIN").trimmed(), t.text("SOIGNANT").trimmed()};
+            t.close();
+            EXPECT_EQ(saved, QStringList({"Vermifuge", "Dr Martin"}));
+            continue;
+        }
         EXPECT_FALSE(call->done);
-        ASSERT_FALSE(answers.shown().empty());
+        ASSERT_EQ(answers.shown().size(), boxes + 1);
         EXPECT_EQ(answers.shown().back().caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(answers.shown().back().icon, rt::msg::Icon::Exclamation);
-        EXPECT_TRUE(f->findChild<QComboBox *>(QLatin1String(c.field))->lineEdit()->hasFocus());
+        EXPECT_TRUE(f->findChild<QComboBox *>(QLatin1String(c.asked))->lineEdit()->hasFocus());
         f->cancel();
         finish(*call);
     }

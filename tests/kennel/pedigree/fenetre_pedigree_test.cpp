@@ -177,7 +177,7 @@ TEST_F(FenetresPedigree, FromTheStockListReCentredOnBox5ThenBackToTheFirstAnimal
     EXPECT_EQ(f->communs()->headerItem()->text(0), QString::fromUtf8("Consanguinité sur 5 générations"));
     EXPECT_EQ(f->implexes()->headerItem()->text(0), QString::fromUtf8("Consanguinité sur 5 générations-1ère méthode"));
     const QString taux = f->taux()->text();
-    EXPECT_NE(taux, "0.000000");
+    EXPECT_NE(taux, "0,000000");
 
     // Boxes 16-31 cannot be clicked, even with an animal in them.
     EXPECT_FALSE(f->arbre()->cliquable(20));
@@ -253,7 +253,7 @@ TEST_F(FenetresPedigree, APlannedMatingWithASireOnly)
     EXPECT_EQ(f->pedigree().noms[2], "Fax");
     EXPECT_EQ(f->pedigree().ids[3], 0);
     EXPECT_TRUE(textes(f->communs()).isEmpty());
-    EXPECT_EQ(f->taux()->text(), "0.000000");
+    EXPECT_EQ(f->taux()->text(), "0,000000");
     EXPECT_FALSE(f->retour());
     EXPECT_FALSE(f->arbre()->cliquable(2));
     EXPECT_TRUE(f->pedigree().lignes[2][0].startsWith("H.D. : "));
@@ -291,7 +291,7 @@ TEST_F(FenetresPedigree, APuppysPedigreeFromThePuppyList)
     // through Dina and through Cador: 3.125; Atlas through Cador on both
     // sides is no path.
     EXPECT_EQ(textes(f->communs()).first(), "Cador : 2 - 2");
-    EXPECT_EQ(f->taux()->text(), "15.625000");
+    EXPECT_EQ(f->taux()->text(), "15,625000");
     EXPECT_FALSE(f->retour());
     EXPECT_FALSE(f->arbre()->cliquable(2));
 }

@@ -100,7 +100,7 @@ TEST_F(ImpressionPedigree, PrintsTheHeadingTheSubjectTheDateTheRateAndTheBoxes)
     EXPECT_TRUE(t.contains(QRegularExpression(QString::fromUtf8("Edité par ZEMB-Elevage le +") +
                                               QDate::currentDate().toString("dd/MM/yyyy"))));
     EXPECT_TRUE(t.contains(QString::fromUtf8("Taux de consanguinité :")));
-    EXPECT_TRUE(t.contains("12.500000"));
+    EXPECT_TRUE(t.contains("12,500000"));
     for (const char *nom : {"Cador", "Dina", "Atlas", "Bella"})
         EXPECT_TRUE(t.contains(QString::fromLatin1(nom))) << nom;
     // Lines 1-3 of the boxes, never the lists.
@@ -145,7 +145,7 @@ TEST_F(ImpressionPedigree, WithPreviewsOffThePdfIsWrittenAtOnce)
     ASSERT_TRUE(QFile::exists(ui.fileName));
     const QString t = testsupport::pdfText(ui.fileName);
     EXPECT_TRUE(t.contains("Bella"));
-    EXPECT_TRUE(t.contains("0.000000"));
+    EXPECT_TRUE(t.contains("0,000000"));
 }
 
 TEST_F(ImpressionPedigree, ACancelledChoicePrintsNothingAndLeavesNoTableOpen)

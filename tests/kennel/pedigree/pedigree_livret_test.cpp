@@ -123,7 +123,7 @@ TEST_F(PedigreeLivret, PdfXmlTextAndHtml)
     EXPECT_TRUE(t.contains(u("Pédigrée de")));
     EXPECT_TRUE(t.contains("Rose du Val"));
     EXPECT_TRUE(t.contains("ID: 250269812345678"));
-    EXPECT_TRUE(t.contains("0.000000"));
+    EXPECT_TRUE(t.contains("0,000000"));
     EXPECT_TRUE(t.contains("Imm.:2502698"));
     const auto info = testsupport::pdfInfo(folder.file("livret.pdf"));
     EXPECT_EQ(info.value("Title"), "ZEMB-Elevage");
@@ -149,7 +149,7 @@ TEST_F(PedigreeLivret, PdfXmlTextAndHtml)
     EXPECT_EQ(noms.join(' ').toStdString(), kennel::etiquettesXmlLivret().join(' ').toStdString());
     EXPECT_EQ(noms.size(), 80);
     EXPECT_EQ(valeurs.value("Ascendant_Name_1"), "Rose du Val");
-    EXPECT_EQ(valeurs.value("TauxCons").trimmed(), "0.000000");
+    EXPECT_EQ(valeurs.value("TauxCons").trimmed(), "0,000000");
 
     issue = imprimer(Target::Text, "livret.txt");
     const QString texte = rt::cp1252::decode(lu("livret.txt"));

@@ -68,6 +68,7 @@ protected:
         PuppyFixture::SetUp();
         setSetting(QStringLiteral("TITRE"), QStringLiteral("Elevage du Val d'Oise"));
         setSetting(QStringLiteral("EMAIL"), QStringLiteral("val@example.fr"));
+        setSetting(QStringLiteral("TELEPHONE_FIXE"), QStringLiteral("0134567890"));
         data.animal({.id = 10, .nom = "Bella", .sexe = "F", .pere = 30, .mere = 99, .naissance = jour(2004, 5, 6),
                      .hanches = "a", .coudes = "1", .more = {{"IDENTIFICATION_NUM", "2502698"}, {"ADNRESULTPERE", "A"}}});
         data.animal({.id = 11, .nom = "Max", .sexe = "M"});
@@ -196,7 +197,7 @@ TEST_F(Livret, BothPagesThenTheQuestion)
     EXPECT_EQ(ui.previews, 2);
     const QString t = testsupport::pdfText(folder.file("livret.pdf")).simplified();
     for (const char *attendu :
-         {"Livret de", "Rose du Val", "val@example.fr",
+         {"Livret de", "Rose du Val", "val@example.fr", "01.34.56.78.90",
           "Je me nomme Rose du Val. Je suis une petite femelle Beagle née le 12/03/2008.",
           "A la naissance, je pesais 350 grammes et l'on m'a mis le collier rouge", "J'ai 3 frères et 1 soeur.",
           "Maman a été radiographiée", "HD-A/ED-B.", "Son ADN a été déposé.",

@@ -517,23 +517,28 @@ TEST_F(MajChiots, TheCareAndFeedingFormsGetThePuppy)
     ASSERT_TRUE(fini(*call));
 }
 
-TEST_F(MajChiots, ACodeIsFoundLetterForLetterAndABlankOnlyWhenTheTableHoldsOne)
+TEST_F(MajChiots, ACodeInOtherLettersIsTheListedOneAndABlankPassesOnlyWhenTheTableHoldsOne)
 {
     struct Case {
         const char *field, *typed;
-        const char *caption; // the question's, answered No; none: refused silently
-        bool saved;
+        bool tab;            // left by Tab before OK, else OK with the focus in it
+        const char *caption; // the question's, answered No; none: no question
+        const char *stored;  // what OK stored; none: the form stays open
     };
     const Case cases[] = {
-        {"AFFIXE", "du val", "Affixe non trouvé", false},
-        {"RACE", "BEAGLE", "Race non trouvée!", false},
-        {"POIL", "", "Texture non trouvée!", false},
-        {"COULEUR", "tricolore", nullptr, false},
-        {"COULEUR", "", nullptr, false},
-        {"AFFIXE", "du Val", nullptr, true},
+        {"AFFIXE", "du val", false, nullptr, "du Val"},
+        {"AFFIXE", "du val", true, nullptr, "du Val"},
+        {"RACE", "BEAGLE", false, nullptr, "Beagle"},
+        {"RACE", "BEAGLE", true, nullptr, "Beagle"},
+        {"POIL", "RAS", false, nullptr, "Ras"},
+        {"POIL", "", false, "Texture non trouvée!", nullptr},
+        {"COULEUR", "tricolore", false, nullptr, "Tricolore"},
+        {"COULEUR", "Bleu", false, nullptr, nullptr},
+        {"COULEUR", "", false, nullptr, nullptr},
+        {"AFFIXE", "du Val", false, nullptr, "du Val"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " '" + c.typed + "'");
+        SCOPED_TRACE(std::string(c.field) + " '" + c.typed + (c.tab ? "' Tab" : "'"));
         testsupport::MessageAnswers boxes;
         auto call = ouvrir(rt::request::Change);
         kennel::FicheChiot *f = fiche(*call);
@@ -543,6 +548,10 @@ TEST_F(MajChiots, ACodeIsFoundLetterForLetterAndABlankOnlyWhenTheTableHoldsOne)
         e->selectAll();
         e->del();
         formtest::typeText(e, u(c.typed));
+        if (c.tab) {
+            QTest::keyClick(e, Qt::Key_Tab);
+            formtest::settle();
+        }
         if (c.caption)
             boxes.answer(rt::msg::No, u("Voulez-vous l'ajouter?"));
         f->ok();
@@ -552,13 +561,17 @@ TEST_F(MajChiots, ACodeIsFoundLetterForLetterAndABlankOnlyWhenTheTableHoldsOne)
             EXPECT_EQ(boxes.shown()[0].caption, u(c.caption));
             EXPECT_EQ(boxes.shown()[0].icon, rt::msg::Icon::Exclamation);
         }
-        EXPECT_EQ(call->done, c.saved);
-        if (!c.saved) {
+        EXPECT_EQ(call->done, c.stored != nullptr);
+        if (!c.stored) {
             EXPECT_TRUE(e->hasFocus());
             f->cancel();
         }
         ASSERT_TRUE(fini(*call));
+        if (c.stored) {
+            EXPECT_EQ(chiot().text(QLatin1String(c.field)).trimmed(), u(c.stored));
+        }
     }
     EXPECT_EQ(tables[common::AFFIXES()].records(), 1);
+    EXPECT_EQ(tables[common::RACES()].records(), 1);
     EXPECT_EQ(tables[common::POILS()].records(), 1);
 }

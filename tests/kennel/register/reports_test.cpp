@@ -377,7 +377,7 @@ TEST_F(Rapports, ContactsByNameWithThePageNumberAloneInTheFooter)
 {
     data.thirdParty(tiers(1, "M.", "Martin", "Paul", "0130303030"));
     data.thirdParty(tiers(2, "Mme", "Bernard", ""));
-    data.thirdParty(tiers(3, "M.", "Albert", "Jean"));
+    data.thirdParty(tiers(3, "M.", "Albert", "Jean", "033612345678"));
 
     const Issue i = executer(kTiers);
     EXPECT_EQ(i.reponse, 1);
@@ -385,7 +385,9 @@ TEST_F(Rapports, ContactsByNameWithThePageNumberAloneInTheFooter)
     EXPECT_EQ(ids(t), (std::vector<int>{3, 2, 1}));
     EXPECT_TRUE(t.contains(QStringLiteral("Liste des contacts")));
     EXPECT_TRUE(t.contains(QStringLiteral("Elevage du Val d'Oise")));
-    EXPECT_TRUE(t.contains(QStringLiteral("0.1.30.30.30.30")));
+    // A phone prints in the groups of its count of digits.
+    EXPECT_TRUE(t.contains(QStringLiteral("01.30.30.30.30")));
+    EXPECT_TRUE(t.contains(QStringLiteral("033.6.12.34.56.78")));
     EXPECT_EQ(t.count(QStringLiteral("Page 1")), 2); // header and footer
     EXPECT_FALSE(t.contains(QStringLiteral("Edité par")));
 }

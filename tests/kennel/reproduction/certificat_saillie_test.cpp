@@ -135,7 +135,7 @@ TEST_F(FormulairesClub, ACertificateWithBothAnimalsAndOwners)
     EXPECT_TRUE(t.contains("Durand"));
     EXPECT_TRUE(t.contains("Martin"));
     EXPECT_FALSE(t.contains("Second")); // the first current owner only
-    EXPECT_TRUE(t.contains("0123456789"));
+    EXPECT_TRUE(t.contains("01.23.45.67.89")); // in pairs
     EXPECT_TRUE(t.contains(QString::fromUtf8("fauve charbonné")));
     EXPECT_TRUE(t.contains("COURT"));
     // Boxes: the breeder number (a bitch of the kennel), the bitch's number

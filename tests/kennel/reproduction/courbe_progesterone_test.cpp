@@ -60,7 +60,7 @@ TEST(CourbeProgesterone, TheExampleEstimateAndItsPlaces)
     ASSERT_TRUE(estime.shown);
     EXPECT_EQ(estime.at, QPointF(118, 21));
     ASSERT_TRUE(d.texts[0].shown);
-    EXPECT_EQ(d.texts[0].text, "10.50");
+    EXPECT_EQ(d.texts[0].text, "10,50");
     EXPECT_EQ(d.texts[0].at, QPointF(125, 21));
     // The tests' markers and the segment between them.
     EXPECT_EQ(d.markers[0].at, QPointF(79, 5));

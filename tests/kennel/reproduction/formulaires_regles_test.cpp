@@ -1,5 +1,5 @@
 // The values of the club's forms: boxes, stud-book number, identification,
-// civility, mode and sex marks, date parts, capitals, telephone.
+// civility, mode and sex marks, date parts, capitals.
 #include "kennel/reproduction/formulaires_regles.h"
 
 #include "runtime/date.h"
@@ -108,16 +108,10 @@ TEST(FormulaireRegles, PartiesDeDate)
     }
 }
 
-TEST(FormulaireRegles, MajusculesEleveurTelephone)
+TEST(FormulaireRegles, MajusculesEleveur)
 {
     EXPECT_EQ(majuscules(QString::fromUtf8("Hélène d'Œuvre  ")), QString::fromUtf8("HÉLÈNE D'ŒUVRE"));
     EXPECT_EQ(numeroEleveur("123456789", "O"), l({"1", "2", "3", "4", "5", "6"}));
     EXPECT_EQ(numeroEleveur("123456", "E"), l({"", "", "", "", "", ""}));
     EXPECT_EQ(numeroEleveur("123456", ""), l({"", "", "", "", "", ""}));
-    struct Tel {
-        const char *stocke, *imprime;
-    } tels[] = {{"0123456789", "01.23.45.67.89"}, {"01 23 45 67 89", "01.23.45.67.89"},
-                {"+33 1 23 45 67 89", "+33 1 23 45 67 89"}, {"01.23.45.67.89", "01.23.45.67.89"}, {"", ""}};
-    for (const Tel &t : tels)
-        EXPECT_EQ(telephone(t.stocke), t.imprime) << t.stocke;
 }

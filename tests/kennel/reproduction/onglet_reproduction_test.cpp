@@ -432,7 +432,7 @@ TEST_F(OngletReproduction, TheTestListOnBothTabsTheChartAndTheSeventeenthTestRef
     for (int k = 0; k < 10; ++k)
         points += courbe.markers[size_t(k)].shown;
     EXPECT_EQ(points, 10);
-    EXPECT_EQ(tests->list()->view()->model()->data(tests->list()->view()->model()->index(0, 3)).toString(), "01.00");
+    EXPECT_EQ(tests->list()->view()->model()->data(tests->list()->view()->model()->index(0, 3)).toString(), "01,00");
 
     tests->rangeTabs()->setCurrentIndex(1); // "Toutes"
     formtest::settle();

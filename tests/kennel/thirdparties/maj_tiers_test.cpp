@@ -220,25 +220,39 @@ TEST_F(MajTiers, AChangeAfterAnotherConnectionsSaveShows38AndCtrlApostropheRecal
     EXPECT_EQ(tiers->integer("DATEMODIFICATION"), rt::date::today()); // a written change is dated
 }
 
-TEST_F(MajTiers, APhoneShowsThroughItsPatternAndAStoredTextThatDoesNotFitAsItStands)
+TEST_F(MajTiers, APhoneOfTenOrTwelveDigitsShowsInItsGroupsAndAStoredTextThatDoesNotFitAsItStands)
 {
-    data.thirdParty({.id = 5, .nom = "DUPONT", .more = {{"TELEPHONE", "055312345678"}, {"FAX", "05 53 12"}}});
+    data.thirdParty({.id = 5,
+                     .nom = "DUPONT",
+                     .more = {{"TELEPHONE", "055312345678"},
+                              {"FAX", "05 53 12"},
+                              {"MOBILE", "0612345678"},
+                              {"LONGITUDE", -4486076},
+                              {"LATITUDE", 48390394}}});
     auto call = open(rt::request::Change, 5);
     FicheTiers *f = form(*call);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(control<QLineEdit>(f, "telephone")->text(), "055.3.12.34.56.78");
     EXPECT_EQ(control<QLineEdit>(f, "fax")->text(), "05 53 12");
+    EXPECT_EQ(control<QLineEdit>(f, "mobile")->text(), "06.12.34.56.78");
+    // Coordinates with the decimal comma, west of Greenwich too.
+    EXPECT_EQ(control<QLabel>(f, "longitude")->text().trimmed(), "-4,486076");
+    EXPECT_EQ(control<QLabel>(f, "latitude")->text().trimmed(), "48,390394");
     // A typed number that does not fit is refused, the typing kept.
     QLineEdit *mobile = control<QLineEdit>(f, "mobile");
-    answers.answer(OK, u("12 chiffres attendus"));
+    answers.answer(OK, u("10 ou 12 chiffres attendus (##.##.##.##.## ou ###.#.##.##.##.##)."));
+    mobile->selectAll();
     typeAndLeave(mobile, "0612");
     EXPECT_EQ(QApplication::focusWidget(), mobile);
     EXPECT_EQ(mobile->text(), "0612");
     mobile->setText("066.1.12.34.56.78");
+    QLineEdit *telephone = control<QLineEdit>(f, "telephone");
+    telephone->setText("01 34 56 78 90");
     control<QPushButton>(f, "ok")->click();
     finish(*call);
     ASSERT_TRUE(read(5));
     EXPECT_EQ(tiers->text("MOBILE"), "066112345678");
+    EXPECT_EQ(tiers->text("TELEPHONE"), "0134567890");
     EXPECT_EQ(tiers->text("FAX"), "05 53 12");
 }
 

@@ -227,20 +227,24 @@ TEST_F(ThirdPartyPickers, TheProducerPickerOpensOnTheProducersWithoutAnIdColumn)
 // row has an address. The client picker opens on the caller's client.
 TEST_F(ThirdPartyPickers, TheDetailsFollowTheRowAndTheClientPickerOpensOnTheCallersClient)
 {
-    data.thirdParty({.id = 1, .nom = "AUBERT", .more = {{"VILLE", "Sarlat"}, {"EMAIL", "a@b.fr"}}})
-        .thirdParty({.id = 2, .nom = "BLANC", .more = {{"VILLE", "Lyon"}, {"SITEWEB", "blanc.fr"}}})
-        .thirdParty({.id = 3, .nom = "CARON", .more = {{"VILLE", "Agen"}}});
+    data.thirdParty({.id = 1, .nom = "AUBERT", .more = {{"VILLE", "Sarlat"}, {"EMAIL", "a@b.fr"}, {"TELEPHONE", "0553123456"}}})
+        .thirdParty({.id = 2, .nom = "BLANC", .more = {{"VILLE", "Lyon"}, {"SITEWEB", "blanc.fr"}, {"MOBILE", "033612345678"}}})
+        .thirdParty({.id = 3, .nom = "CARON", .more = {{"VILLE", "Agen"}, {"FAX", "05 53"}}});
     Picker *p = start(TiersPicker::Tiers, common::TIERS());
     ASSERT_TRUE(p);
     const struct {
         int row;
         const char *ville;
         bool email, web;
-    } cases[] = {{0, "Sarlat", true, false}, {1, "Lyon", false, true}, {2, "Agen", false, false}};
+        const char *phoneField, *phone; // in the groups of its count of digits
+    } cases[] = {{0, "Sarlat", true, false, "TELEPHONE", "05.53.12.34.56"},
+                 {1, "Lyon", false, true, "MOBILE", "033.6.12.34.56.78"},
+                 {2, "Agen", false, false, "FAX", "05 53"}};
     for (const auto &c : cases) {
         p->browser().select(c.row);
         p->refresh(false);
         EXPECT_EQ(p->detail("VILLE")->text(), c.ville);
+        EXPECT_EQ(p->detail(c.phoneField)->text(), c.phone);
         EXPECT_EQ(p->link(0)->isEnabled(), c.email) << c.ville;
         EXPECT_EQ(p->link(1)->isEnabled(), c.web) << c.ville;
     }

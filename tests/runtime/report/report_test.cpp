@@ -270,6 +270,7 @@ TEST_F(ReportFrame, PreviewAndFileAnswersDecideTheOutput)
         {"always previewed", true, true, false, QStringLiteral("d.pdf"), 1, nullptr},
         {"file dialog cancelled", true, false, true, QString(), 0, nullptr},
         {"no extension", true, false, true, QStringLiteral("liste"), 0, "liste.PDF"},
+        {"another format's extension", true, false, true, QStringLiteral("liste.xml"), 0, "liste.PDF"},
     };
     for (const Case &c : cases) {
         FakeReport rep;
@@ -332,17 +333,29 @@ TEST(ReportValues, DatesAndNumbersPrintEmptyWhenZero)
     EXPECT_EQ(formatNumber(1234567), QStringLiteral("1234567"));
 }
 
-TEST(ReportFiles, DefaultExtensionOnlyWhenNoneIsGiven)
+TEST(ReportFiles, TheFileTakesTheExtensionOfItsFormat)
 {
     const struct {
+        Target target;
         const char *in, *out;
-    } cases[] = {{"/tmp/liste", "/tmp/liste.PDF"},     {"/tmp/liste.pdf", "/tmp/liste.pdf"},
-                 {"/tmp/liste.", "/tmp/liste.PDF"},    {"/tmp/v1.2/liste", "/tmp/v1.2/liste.PDF"},
-                 {"/tmp/.cache", "/tmp/.cache.PDF"},   {"", ""}};
+    } cases[] = {
+        {Target::Pdf, "/tmp/liste", "/tmp/liste.PDF"},
+        {Target::Pdf, "/tmp/liste.pdf", "/tmp/liste.pdf"},
+        {Target::Pdf, "/tmp/liste.", "/tmp/liste.PDF"},
+        {Target::Pdf, "/tmp/v1.2/liste", "/tmp/v1.2/liste.PDF"},
+        {Target::Pdf, "/tmp/.cache", "/tmp/.cache.PDF"},
+        {Target::Pdf, "", ""},
+        {Target::Xml, "/tmp/livret_wolf_pedigree.pdf", "/tmp/livret_wolf_pedigree.XML"},
+        {Target::Xml, "/tmp/livret.Xml", "/tmp/livret.Xml"},
+        {Target::Pdf, "/tmp/liste.xml", "/tmp/liste.PDF"},
+        {Target::Html, "/tmp/liste.html", "/tmp/liste.html"},
+        {Target::Html, "/tmp/liste.HTM", "/tmp/liste.HTM"},
+        {Target::Html, "/tmp/liste.txt", "/tmp/liste.HTM"},
+        {Target::Text, "/tmp/liste.htm", "/tmp/liste.TXT"},
+        {Target::Text, "/tmp/liste.2024", "/tmp/liste.2024.TXT"},
+    };
     for (const auto &c : cases)
-        EXPECT_EQ(withDefaultExtension(QString::fromLatin1(c.in), QStringLiteral(".PDF")),
-                  QString::fromLatin1(c.out))
-            << c.in;
+        EXPECT_EQ(fileNameFor(QString::fromLatin1(c.in), c.target), QString::fromLatin1(c.out)) << c.in;
 }
 
 TEST_F(ReportFrame, PageLayoutLandsWhereTheLayoutSays)
