@@ -73,9 +73,42 @@ void setTransientParent(QWidget *window, QWidget *parent)
 }
 } // namespace
 
+// The program's window the user was last in other than the frame.
+QPointer<QWidget> &lastInRef()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
 void setProgramFrame(QWidget *frame, std::function<QRect()> keepClear)
 {
     frameRef() = Frame{frame, std::move(keepClear)};
+    static const bool watching = [] {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *focus) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (focus && w->windowHandle() == focus && w != programFrame())
+                    lastInRef() = w;
+        });
+        return true;
+    }();
+    (void)watching;
+}
+
+QWidget *callerWindow()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != programFrame())
+        return active;
+    QWidget *last = lastInRef().data();
+    return last && last->isVisible() ? last : active;
+}
+
+void bringForward(QWidget *window)
+{
+    static const bool canRaise = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (canRaise)
+        window->raise();
+    window->activateWindow();
 }
 
 QWidget *programFrame() { return frameRef().window.data(); }
@@ -98,6 +131,13 @@ bool hasFrame(const QWidget *w)
            w->windowType() != Qt::ToolTip && w->windowType() != Qt::SplashScreen;
 }
 
+// A title bar of about two lines of text and a thin border.
+QMargins typicalMargins(const QWidget *window)
+{
+    const int title = window->fontMetrics().height() * 2;
+    return {4, title, 4, 4};
+}
+
 bool settled(const QWidget *w)
 {
     return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
@@ -117,9 +157,7 @@ QMargins frameMargins(const QWidget *window)
         if (other != window && other->isVisible() && hasFrame(other) && settled(other) &&
             !knownMargins(other).isNull())
             return knownMargins(other);
-    // A title bar of about two lines of text and a thin border.
-    const int title = window->fontMetrics().height() * 2;
-    return {4, title, 4, 4};
+    return typicalMargins(window);
 }
 
 QRect fitIn(const QRect &frame, const QRect &area)
@@ -265,9 +303,14 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     const QRect area = ownPlace ? availableArea(QRect(window->pos(), window->size().grownBy(margins)), near)
                                 : availableArea(near->frameGeometry(), near);
 
-    // Too large for the screen: smaller, down to its minimum size.
+    // Too large for the screen: smaller, down to its minimum size, with room
+    // for a title bar even where the platform tells of none yet.
     if (isResizable(window) && !area.isEmpty()) {
-        const QSize room = area.size().shrunkBy(margins);
+        const QMargins typical = typicalMargins(window);
+        const QSize room = area.size().shrunkBy(QMargins(std::max(margins.left(), typical.left()),
+                                                         std::max(margins.top(), typical.top()),
+                                                         std::max(margins.right(), typical.right()),
+                                                         std::max(margins.bottom(), typical.bottom())));
         const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
         if (fitted != window->size())
             window->resize(fitted);
@@ -313,7 +356,7 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
 bool stayAbove(QWidget *window, QWidget *above)
 {
     if (!above)
-        above = QApplication::activeWindow();
+        above = callerWindow();
     if (!above || above == window)
         above = programFrame();
     if (!above || above->window() == window)

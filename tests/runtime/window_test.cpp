@@ -1,5 +1,8 @@
 #include "runtime/icons.h"
+#include "runtime/report/preview.h"
+#include "runtime/report/ui.h"
 #include "runtime/window.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -237,6 +240,38 @@ TEST(WindowPlacement, ACalledFormOpensCentredOnItsCaller)
     // Kept above its caller, which a click could otherwise raise over it.
     EXPECT_EQ(form.windowHandle()->transientParent(), list.windowHandle());
     EXPECT_EQ(list.windowHandle()->transientParent(), f.frame.windowHandle());
+}
+
+// A report's output chooser run from a list's side-bar task (the frame is
+// the active window then) opens over the list and stays above it, so that
+// the list cannot come back over it.
+TEST(WindowPlacement, AReportsChooserStaysAboveTheWindowTheUserWasInEvenFromTheSideBar)
+{
+    FrameWithSideBar f;
+    QWidget list;
+    list.resize(420, 360);
+    rt::win::placeAboveFrame(&list);
+    list.show();
+    const auto activate = [](QWidget &w) {
+        w.windowHandle()->requestActivate();
+        EXPECT_TRUE(testsupport::waitUntil([&w] { return QGuiApplication::focusWindow() == w.windowHandle(); }));
+    };
+    activate(list);
+    activate(f.frame);
+    rt::report::DialogUi ui;
+    bool answered = false;
+    ui.chooseTarget({rt::report::Target::Printer, rt::report::Target::Pdf},
+                    [&](std::optional<rt::report::Target>) { answered = true; });
+    rt::report::TargetChooser *chooser = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<rt::report::TargetChooser *>(w); c && c->isVisible())
+            chooser = c;
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->windowHandle()->transientParent(), list.windowHandle());
+    EXPECT_LE((chooser->frameGeometry().center() - list.frameGeometry().center()).manhattanLength(), 2);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QGuiApplication::focusWindow() == chooser->windowHandle(); }));
+    chooser->reject();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answered; }));
 }
 
 // A form laid out by its layout, never resized: it is placed with the size
