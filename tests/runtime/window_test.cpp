@@ -165,6 +165,14 @@ struct FrameWithSideBar {
     }
     ~FrameWithSideBar() { rt::win::setProgramFrame(nullptr); }
 
+    // A list of `size` opened from the frame (the side bar).
+    static void openList(QWidget &list, QSize size)
+    {
+        list.resize(size);
+        rt::win::placeAboveFrame(&list);
+        list.show();
+    }
+
     // The frame (title bar and border) the window has or is given.
     static QRect outer(const QWidget &w)
     {
@@ -228,9 +236,7 @@ TEST(WindowPlacement, ACalledFormOpensCentredOnItsCaller)
 {
     FrameWithSideBar f;
     QWidget list;
-    list.resize(420, 360);
-    rt::win::placeAboveFrame(&list);
-    list.show();
+    FrameWithSideBar::openList(list, {420, 360});
     QWidget form;
     form.resize(200, 150);
     rt::win::placeAboveFrame(&form, &list);
@@ -249,9 +255,7 @@ TEST(WindowPlacement, AReportsChooserStaysAboveTheWindowTheUserWasInEvenFromTheS
 {
     FrameWithSideBar f;
     QWidget list;
-    list.resize(420, 360);
-    rt::win::placeAboveFrame(&list);
-    list.show();
+    FrameWithSideBar::openList(list, {420, 360});
     const auto activate = [](QWidget &w) {
         w.windowHandle()->requestActivate();
         EXPECT_TRUE(testsupport::waitUntil([&w] { return QGuiApplication::focusWindow() == w.windowHandle(); }));
