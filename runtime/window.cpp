@@ -290,6 +290,10 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     // below when the screen is.
     if (!window->testAttribute(Qt::WA_Resized))
         window->resize(window->sizeHint().expandedTo(window->minimumSizeHint()));
+    // Wide enough for the window manager to show its whole caption.
+    if (isResizable(window) && !window->windowTitle().isEmpty() &&
+        window->width() < captionWidth(window->windowTitle()))
+        window->resize(std::min(captionWidth(window->windowTitle()), window->maximumWidth()), window->height());
     if (caller && (!caller->isVisible() || caller->window() == window))
         caller = nullptr;
     if (caller)
