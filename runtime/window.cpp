@@ -338,10 +338,18 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
         placed = !covers(to);
     }
     if (!placed && caller) {
-        QRect over(QPoint(), outer);
-        over.moveCenter(caller->frameGeometry().center());
-        to = fitIn(over, area);
-        // Over its caller; beside the side bar when it fits there.
+        const auto overCaller = [&] {
+            QRect over(QPoint(), outer);
+            over.moveCenter(caller->frameGeometry().center());
+            return fitIn(over, area);
+        };
+        to = overCaller();
+        // Over its caller; beside the side bar when it fits there, narrowed
+        // to fit when it can be.
+        if (covers(to) && covers(besideClear(to.top()))) {
+            narrowBesideClear();
+            to = overCaller();
+        }
         if (covers(to) && !covers(besideClear(to.top())))
             to = besideClear(to.top());
         placed = true;

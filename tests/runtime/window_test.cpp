@@ -232,6 +232,26 @@ TEST(WindowPlacement, AFormWiderThanTheRoomBesideTheSideBarOpensOverItsCallerOnT
     EXPECT_TRUE(f.area.contains(form.frameGeometry()));
 }
 
+// A called window a little wider than the room beside the side bar (a
+// pedigree, a picker of many columns) is narrowed to open beside it rather
+// than over it.
+TEST(WindowPlacement, ACalledWindowALittleTooWideIsNarrowedBesideTheSideBar)
+{
+    FrameWithSideBar f;
+    QWidget list;
+    FrameWithSideBar::openList(list, {420, 360});
+    QWidget form;
+    form.setMinimumWidth(300);
+    const int room = f.area.right() - f.bar.right() - rt::win::frameMargins(&form).left() -
+                     rt::win::frameMargins(&form).right();
+    form.resize(room + 10, 300);
+    rt::win::placeAboveFrame(&form, &list);
+    const QRect at = FrameWithSideBar::outer(form);
+    EXPECT_TRUE(f.area.contains(at)) << at.x() << "," << at.y() << " " << at.width();
+    EXPECT_FALSE(at.intersects(f.bar)) << at.x() << " vs " << f.bar.right();
+    EXPECT_EQ(form.width(), room);
+}
+
 TEST(WindowPlacement, ACalledFormOpensCentredOnItsCaller)
 {
     FrameWithSideBar f;
