@@ -5,6 +5,7 @@
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 
+#include "runtime/icons.h"
 #include "runtime/instance.h"
 #include "runtime/msgbox.h"
 #include "runtime/storage/tableset.h"
@@ -26,10 +27,17 @@ const QString kTitre = QStringLiteral("Restauration des données");
 FenetreRestauration::FenetreRestauration(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(kTitre);
+    setWindowIcon(rt::icons::icon(QStringLiteral("Images\\zembicon.ico")));
     auto *texte = new QLabel(QStringLiteral("Choisissez l'archive de sauvegarde à restaurer :"), this);
     chemin_ = new QLineEdit(this);
     chemin_->setObjectName(QStringLiteral("archive"));
+    // Filled by "Choisir..." only: read-only, and shown so (the window's
+    // ground, never the focus colour of a field that takes typing).
     chemin_->setReadOnly(true);
+    chemin_->setFocusPolicy(Qt::NoFocus);
+    QPalette lectureSeule = chemin_->palette();
+    lectureSeule.setColor(QPalette::Base, lectureSeule.color(QPalette::Window));
+    chemin_->setPalette(lectureSeule);
     chemin_->setMinimumWidth(380);
     choisir_ = new QPushButton(QStringLiteral("Choisir..."), this);
     choisir_->setObjectName(QStringLiteral("choisir"));
@@ -58,6 +66,20 @@ FenetreRestauration::FenetreRestauration(QWidget *parent) : QWidget(parent)
     connect(fermer_, &QPushButton::clicked, this, &QWidget::close);
     rt::win::applyCommonBehaviour(this);
     actualiser();
+}
+
+void FenetreRestauration::placer()
+{
+    // The breeding program that handed over waits behind its whole-screen
+    // frame: the window opens in the middle of the screen, over it, not in
+    // a corner over its menus.
+    if (!isWindow() || isVisible())
+        return;
+    resize(sizeHint().expandedTo(minimumSizeHint()));
+    QRect cadre(QPoint(), size().grownBy(rt::win::frameMargins(this)));
+    const QRect zone = rt::win::availableArea(cadre);
+    cadre.moveCenter(zone.center());
+    rt::win::moveFrameTo(this, rt::win::fitIn(cadre, zone).topLeft());
 }
 
 QString FenetreRestauration::archive() const { return chemin_->text().trimmed(); }

@@ -18,6 +18,9 @@ public:
 
     QString archive() const;
     void setArchive(const QString &path);
+    // Sizes the window to its contents and puts it in the middle of the
+    // screen; before it first shows.
+    void placer();
     // True once a restore went through.
     bool restaure() const { return restaure_; }
 

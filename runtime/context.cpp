@@ -44,14 +44,7 @@ private:
     std::function<bool(int)> handler_;
 };
 
-// Brings a window to the front where the platform can.
-void bringForward(QWidget *window)
-{
-    static const bool canRaise = QGuiApplication::platformName() != QLatin1String("offscreen");
-    if (canRaise)
-        window->raise();
-    window->activateWindow();
-}
+using win::bringForward;
 
 // Runs `then` from the event loop once the event being handled now has been
 // handled to its end, however many event loops its handlers run meanwhile

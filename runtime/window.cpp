@@ -73,9 +73,42 @@ void setTransientParent(QWidget *window, QWidget *parent)
 }
 } // namespace
 
+// The program's window the user was last in other than the frame.
+QPointer<QWidget> &lastInRef()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
 void setProgramFrame(QWidget *frame, std::function<QRect()> keepClear)
 {
     frameRef() = Frame{frame, std::move(keepClear)};
+    static const bool watching = [] {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *focus) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (focus && w->windowHandle() == focus && w != programFrame())
+                    lastInRef() = w;
+        });
+        return true;
+    }();
+    (void)watching;
+}
+
+QWidget *callerWindow()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != programFrame())
+        return active;
+    QWidget *last = lastInRef().data();
+    return last && last->isVisible() ? last : active;
+}
+
+void bringForward(QWidget *window)
+{
+    static const bool canRaise = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (canRaise)
+        window->raise();
+    window->activateWindow();
 }
 
 QWidget *programFrame() { return frameRef().window.data(); }
@@ -98,6 +131,13 @@ bool hasFrame(const QWidget *w)
            w->windowType() != Qt::ToolTip && w->windowType() != Qt::SplashScreen;
 }
 
+// A title bar of about two lines of text and a thin border.
+QMargins typicalMargins(const QWidget *window)
+{
+    const int title = window->fontMetrics().height() * 2;
+    return {4, title, 4, 4};
+}
+
 bool settled(const QWidget *w)
 {
     return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
@@ -117,9 +157,7 @@ QMargins frameMargins(const QWidget *window)
         if (other != window && other->isVisible() && hasFrame(other) && settled(other) &&
             !knownMargins(other).isNull())
             return knownMargins(other);
-    // A title bar of about two lines of text and a thin border.
-    const int title = window->fontMetrics().height() * 2;
-    return {4, title, 4, 4};
+    return typicalMargins(window);
 }
 
 QRect fitIn(const QRect &frame, const QRect &area)
@@ -252,6 +290,10 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     // below when the screen is.
     if (!window->testAttribute(Qt::WA_Resized))
         window->resize(window->sizeHint().expandedTo(window->minimumSizeHint()));
+    // Wide enough for the window manager to show its whole caption.
+    if (isResizable(window) && !window->windowTitle().isEmpty() &&
+        window->width() < captionWidth(window->windowTitle()))
+        window->resize(std::min(captionWidth(window->windowTitle()), window->maximumWidth()), window->height());
     if (caller && (!caller->isVisible() || caller->window() == window))
         caller = nullptr;
     if (caller)
@@ -265,9 +307,14 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     const QRect area = ownPlace ? availableArea(QRect(window->pos(), window->size().grownBy(margins)), near)
                                 : availableArea(near->frameGeometry(), near);
 
-    // Too large for the screen: smaller, down to its minimum size.
+    // Too large for the screen: smaller, down to its minimum size, with room
+    // for a title bar even where the platform tells of none yet.
     if (isResizable(window) && !area.isEmpty()) {
-        const QSize room = area.size().shrunkBy(margins);
+        const QMargins typical = typicalMargins(window);
+        const QSize room = area.size().shrunkBy(QMargins(std::max(margins.left(), typical.left()),
+                                                         std::max(margins.top(), typical.top()),
+                                                         std::max(margins.right(), typical.right()),
+                                                         std::max(margins.bottom(), typical.bottom())));
         const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
         if (fitted != window->size())
             window->resize(fitted);
@@ -291,14 +338,22 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
         placed = !covers(to);
     }
     if (!placed && caller) {
-        QRect over(QPoint(), outer);
-        over.moveCenter(caller->frameGeometry().center());
-        // Not over the frame's menu and toolbar, above its reserved area:
-        // a window taller than its caller would otherwise rise there.
-        if (!clear.isEmpty())
-            over.moveTop(std::max(over.top(), clear.top()));
-        to = fitIn(over, area);
-        // Over its caller; beside the side bar when it fits there.
+        const auto overCaller = [&] {
+            QRect over(QPoint(), outer);
+            over.moveCenter(caller->frameGeometry().center());
+            // Not over the frame's menu and toolbar, above its reserved area:
+            // a window taller than its caller would otherwise rise there.
+            if (!clear.isEmpty())
+                over.moveTop(std::max(over.top(), clear.top()));
+            return fitIn(over, area);
+        };
+        to = overCaller();
+        // Over its caller; beside the side bar when it fits there, narrowed
+        // to fit when it can be.
+        if (covers(to) && covers(besideClear(to.top()))) {
+            narrowBesideClear();
+            to = overCaller();
+        }
         if (covers(to) && !covers(besideClear(to.top())))
             to = besideClear(to.top());
         placed = true;
@@ -317,7 +372,7 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
 bool stayAbove(QWidget *window, QWidget *above)
 {
     if (!above)
-        above = QApplication::activeWindow();
+        above = callerWindow();
     if (!above || above == window)
         above = programFrame();
     if (!above || above->window() == window)

@@ -106,8 +106,14 @@ QRect availableArea(const QRect &rect, const QWidget *near = nullptr);
 // Puts the top left corner of window's frame (title bar and border) at
 // topLeft, whether or not the window manager has told its size yet.
 void moveFrameTo(QWidget *window, const QPoint &topLeft);
+// The window the user is in: the active one, or, when that is the frame (its
+// side bar, its menus), the window of the program last active before it,
+// still shown (a list whose side-bar task runs a report). Null when none.
+QWidget *callerWindow();
+// Brings a shown window to the front and activates it where the platform can.
+void bringForward(QWidget *window);
 // Makes window stay above the window that asked for it (a message box):
-// above, else above the active window, else above the frame. False when
+// above, else above callerWindow(), else above the frame. False when
 // the program has no window at all (a box shown before any window opens).
 bool stayAbove(QWidget *window, QWidget *above);
 // The width a window needs for the window manager to show its whole

@@ -13,6 +13,7 @@
 #include "runtime/list/embedded_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
+#include "runtime/stable_layout.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 
@@ -147,7 +148,12 @@ void FicheReservation::build()
     conditions_ = new QPlainTextEdit(engagements);
     conditions_->setObjectName(QStringLiteral("GARANTIESUP"));
     bindMemo(conditions_, QStringLiteral("GARANTIESUP"));
-    ge->addWidget(conditions_, 2, 0, 1, 3);
+    // Beside the commitments, its room kept while it is hidden: the form is
+    // no taller with further conditions and nothing moves as they show.
+    conditions_->setMinimumWidth(conditions_->fontMetrics().averageCharWidth() * 24);
+    ge->addWidget(conditions_, 0, 3, 2, 1);
+    ge->setColumnStretch(3, 1);
+    rt::win::keepRoomWhenHidden(conditions_);
     connect(complementaires, &QCheckBox::toggled, conditions_, &QWidget::setVisible);
     top->addWidget(engagements);
 

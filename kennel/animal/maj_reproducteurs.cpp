@@ -488,6 +488,21 @@ void FicheReproducteur::placerBoutons(animal::PlaceBoutons place)
         boutons_->addStretch(1);
     }
     boutons_->addWidget(help, 0, Qt::AlignBottom);
+    // The sheet needs at least the room of its tallest page, whichever shows.
+    // With OK and Annuler one above the other it asks only the room of the
+    // page shown (the pedigree's, lower than the reproduction's): the
+    // second row of buttons takes room the sheet does not need, and the
+    // window never grows past a small screen's edge.
+    if (!sheet_)
+        return;
+    int need = 0;
+    if (place == animal::PlaceBoutons::Empiles && sheet_->currentWidget()) {
+        const QWidget *pages = sheet_->currentWidget()->parentWidget();
+        sheet_->setMinimumHeight(0);
+        need = sheet_->minimumSizeHint().height() - pages->minimumSizeHint().height() +
+               sheet_->currentWidget()->minimumSizeHint().height();
+    }
+    sheet_->setMinimumHeight(need);
 }
 
 bool FicheReproducteur::event(QEvent *event)

@@ -12,7 +12,11 @@ namespace kennel {
 
 void construireOngletReproduction(FicheReproducteur &form, QWidget *page)
 {
+    // The tallest tab: little room above and below its three bands, so that
+    // the form with three whole rows in each list fits a 1280 by 800 screen.
     auto *layout = new QVBoxLayout(page);
+    const QMargins m = layout->contentsMargins();
+    layout->setContentsMargins(m.left(), 2, m.right(), 2);
     layout->addWidget(form.creerZone(FicheReproducteur::Zone::Reproduction, page, QStringLiteral("ZONE_REPRODUCTION")), 1);
 }
 

@@ -8,6 +8,7 @@
 #include "kennel/stock/echantillons.h"
 #include "runtime/icons.h"
 #include "runtime/list/browser.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/list/list_widget.h"
 #include "runtime/picture.h"
 #include "runtime/window.h"
@@ -228,6 +229,7 @@ void ListeRenouvellementSoins::build()
     listes_[Soins]->setColumns(std::move(soins));
     listes_[Soins]->setBanded(true);
     listes_[Soins]->setFrozenColumns(7); // the animal stays in sight
+    rt::list::markMainList(listes_[Soins]); // the window's own list: ten rows
 
 
     // The heat and whelping lists: the female's full name and breed.

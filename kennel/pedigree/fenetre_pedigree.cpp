@@ -116,8 +116,7 @@ QRect ArbreWidget::rectPhoto(int slot) const
     if (!photoVisible(slot))
         return {};
     const QRect c = rectCase(slot);
-    const int lignes = p_ ? int(textesPeints(*p_, slot).size()) : 0;
-    const int haut = c.top() + 2 + lignes * (fontMetrics().height());
+    const int haut = disposer(slot, c, {}) + 1;
     if (haut >= c.bottom() - 4)
         return {};
     const QSize taille = photos_[size_t(slot)].size().scaled(c.width() - 4, c.bottom() - 2 - haut, Qt::KeepAspectRatio);
@@ -137,6 +136,40 @@ int ArbreWidget::caseEn(const QPoint &pos) const
     return 0;
 }
 
+int ArbreWidget::disposer(int slot, const QRect &c,
+                          const std::function<void(const QFont &, const QRect &, const QString &)> &dessiner) const
+{
+    int y = c.top() + 1;
+    if (!p_)
+        return y;
+    const QFont normal = font();
+    QFont gras = normal;
+    gras.setBold(true);
+    const QStringList textes = textesPeints(*p_, slot);
+    const int ligne = fontMetrics().height();
+    for (int i = 0; i < textes.size(); ++i) {
+        // Each text in its place; one too long for a line is written smaller,
+        // down to a size still read, then on a second line when the box
+        // keeps a line for each text below it.
+        QFont f = i == 0 ? gras : normal;
+        const int hauteur = QFontMetrics(f).height();
+        if (y + hauteur > c.bottom() + 1)
+            break;
+        const int reste = c.bottom() + 1 - y - int(textes.size() - 1 - i) * ligne;
+        const QSizeF place(c.width() - 6, std::clamp(reste, hauteur, 2 * hauteur));
+        const QStringList lignes = rt::fitLines(f, textes[i], place, rt::readableScreenPoints(this), const_cast<ArbreWidget *>(this));
+        const int h = QFontMetrics(f).height();
+        for (const QString &l : lignes) {
+            if (y + h > c.bottom() + 1)
+                break;
+            if (dessiner)
+                dessiner(f, QRect(c.left() + 3, y, c.width() - 6, h), l);
+            y += h;
+        }
+    }
+    return y;
+}
+
 void ArbreWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -147,29 +180,16 @@ void ArbreWidget::paintEvent(QPaintEvent *)
         painter.drawLine(t);
     if (!p_)
         return;
-    const QFont normal = font();
-    QFont gras = normal;
-    gras.setBold(true);
     for (int s = 1; s <= kCases; ++s) {
         const QRect c = g.cases[size_t(s)].toRect();
         painter.setPen(palette().mid().color());
         painter.setBrush(p_->occupe(s) || s == 1 ? palette().window() : palette().base());
         painter.drawRect(c);
-        const QStringList textes = textesPeints(*p_, s);
-        int y = c.top() + 1;
         painter.setPen(palette().text().color());
-        for (int i = 0; i < textes.size(); ++i) {
-            // The lines keep their places; a long one is written smaller
-            // before it is cut.
-            QFont f = i == 0 ? gras : normal;
-            const int hauteur = QFontMetrics(f).height();
-            if (y + hauteur > c.bottom() + 1)
-                break;
-            const QString texte = rt::fitText(f, textes[i], c.width() - 6, painter.device());
+        disposer(s, c, [&painter](const QFont &f, const QRect &r, const QString &texte) {
             painter.setFont(f);
-            painter.drawText(QRect(c.left() + 3, y, c.width() - 6, hauteur), Qt::AlignLeft | Qt::AlignVCenter, texte);
-            y += hauteur;
-        }
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, texte);
+        });
         const QRect ph = rectPhoto(s);
         if (!ph.isEmpty())
             painter.drawPixmap(ph, photos_[size_t(s)]);

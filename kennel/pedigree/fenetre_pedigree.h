@@ -55,6 +55,10 @@ protected:
 
 private:
     int caseEn(const QPoint &pos) const;
+    // Lays out the texts of a box at c, handing each line to `dessiner`
+    // (when given) with its font and place; returns the y below the last.
+    int disposer(int slot, const QRect &c,
+                 const std::function<void(const QFont &, const QRect &, const QString &)> &dessiner) const;
 
     const Pedigree *p_ = nullptr;
     std::array<QPixmap, 4> photos_;

@@ -61,9 +61,16 @@ Layout layoutPedigree()
         corps.add(box(c.x(), c.y(), c.width(), c.height()));
         const double largeur = c.width() - 2;
         corps.add(field(c.x() + 1, c.y() + 0.5, nomCase(s), largeur, kLigneMm).withFont(gras));
-        for (int i = 1; i <= pedigree::lignesImprimees(s); ++i)
-            if (c.y() + 0.5 + (i + 1) * kLigneMm <= c.bottom())
-                corps.add(field(c.x() + 1, c.y() + 0.5 + i * kLigneMm, ligneCase(s, i), largeur, kLigneMm));
+        // The identification line (the second) has two lines of room: its
+        // numbers go on a second line rather than below a readable size.
+        double y = c.y() + 0.5 + kLigneMm;
+        for (int i = 1; i <= pedigree::lignesImprimees(s); ++i) {
+            const double hauteur = i == 2 && y + 2 * kLigneMm <= c.bottom() ? 2 * kLigneMm : kLigneMm;
+            if (y + hauteur > c.bottom())
+                break;
+            corps.add(field(c.x() + 1, y, ligneCase(s, i), largeur, hauteur));
+            y += hauteur;
+        }
     }
     l.details.push_back(std::move(corps));
     return l;

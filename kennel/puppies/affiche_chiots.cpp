@@ -21,6 +21,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 #include "runtime/picture.h"
+#include "runtime/stable_layout.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 
@@ -231,9 +232,11 @@ void ListeChiots::build()
     list_->setButtons(insert_, change_, delete_);
     list_->setMenu([this] { return menuText(); }, {insert_, change_, delete_, view_, select_});
 
-    // The details of the highlighted puppy.
-    auto *right = new QVBoxLayout;
-    main->addLayout(right, 0);
+    // The details of the highlighted puppy: a panel of one width whatever
+    // puppy is highlighted, so that the list beside it never moves.
+    auto *panel = new QWidget(this);
+    auto *right = new QVBoxLayout(panel);
+    right->setContentsMargins(0, 0, 0, 0);
     auto addDetail = [this](QFormLayout *form, const QString &prompt, const QString &name) {
         auto *l = new QLabel(this);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -302,6 +305,10 @@ void ListeChiots::build()
     photoRow->addLayout(photoButtons);
     right->addLayout(photoRow);
     right->addStretch();
+    QList<QLabel *> values;
+    for (const auto &[name, label] : details_)
+        values.push_back(label);
+    main->addWidget(rt::win::holdDetailsWidth(panel, values, 24), 0);
 
     connect(tabs_, &QTabBar::currentChanged, this, [this] { refresh(false); });
     connect(list_, &ListWidget::selectionChanged, this, [this] { refresh(false); });

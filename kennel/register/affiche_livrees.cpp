@@ -383,9 +383,11 @@ void ListeLivreES::showPanels()
         radio->setChecked(code == type);
         radio->setAutoExclusive(true);
     }
-    // The entry date, or on "Reproducteurs" and "Chiots" the typed locator.
+    // The entry date, or on "Reproducteurs" and "Chiots" the typed locator;
+    // a date the user is typing stays (the control has the focus at
+    // opening: it shows the highlighted entry's date all the same).
     const int tab = tabs_->currentIndex();
-    if (!dateEntree_->hasFocus())
+    if (!(dateEntree_->hasFocus() && dateEntree_->isModified()))
         dateEntree_->setText(locateurDate(tab) ? livre_->searchText() : rows ? jour(les.integer("DATEENTREE")) : QString());
     dateEntree_->setEnabled(rows || !locateurDate(tab));
     change_->setEnabled(rows);

@@ -32,7 +32,8 @@ CourbeTemperatures courbeTemperatures(std::vector<Releve> releves)
     rt::chart::Description &d = c.description;
     // Room on the right for the axis's title.
     d.x = {19, double(std::max(540, c.finAxe + 55))};
-    d.y = {-342, -162};
+    // Room above the axis's top for its unit.
+    d.y = {-342, -156};
     for (int i = 0; i < kRelevesMax; ++i) {
         const bool shown = i < int(c.points.size());
         const PointCourbe p = shown ? c.points[size_t(i)] : PointCourbe{};
@@ -57,7 +58,8 @@ CourbeTemperatures courbeTemperatures(std::vector<Releve> releves)
         d.xTicks.push_back({double(kOrigineX + kParJour * k), double(-(kOrigineY + 1)), k % 5 == 0 ? 10.0 : 5.0,
                             k % 5 == 0 ? QStringLiteral("+%1").arg(k) : QString(), true});
     d.texts.push_back({point(77, 330), QStringLiteral("0"), true});
-    d.texts.push_back({point(60, 176), QStringLiteral("° C"), true});
+    // The unit above the axis's top end, clear of its line.
+    d.texts.push_back({point(60, 165), QStringLiteral("° C"), true});
     d.texts.push_back({point(430, 325), QStringLiteral("Prise température"), true});
     return c;
 }

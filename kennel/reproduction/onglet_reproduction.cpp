@@ -146,6 +146,7 @@ public:
             1);
         QWidget *zone = form.zone(FicheReproducteur::Zone::Reproduction);
         auto *layout = static_cast<QVBoxLayout *>(zone->layout());
+        layout->setSpacing(3); // three bands of lists in the form's tallest tab
 
         // Heats and the female's figures.
         auto *haut = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "runtime/list/embedded_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
+#include "runtime/stable_layout.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace kennel::reproduction {
@@ -105,8 +107,13 @@ FenetreTemperatures::FenetreTemperatures(rt::Context &ctx, qint32 idChienne, qin
     feuilleCourbe_->setObjectName(QStringLiteral("SHEETCOURBETEMPERATURE"));
     vue_ = new rt::chart::ChartView(feuilleCourbe_);
     vue_->setObjectName(QStringLiteral("COURBETEMPERATURE"));
-    vue_->setMinimumSize(490, 180);
+    // High enough for the degree labels to stand apart.
+    vue_->setDescription(courbeTemperatures({}).description);
+    vue_->setMinimumSize(490, std::max(180, vue_->heightForYLabels()));
     feuilleCourbe_->addTab(vue_, u("Coube des températures."));
+    // The curve's room is kept before the first reading: the window opens
+    // at its final size and Ajouter stays where it is as the curve shows.
+    rt::win::keepRoomWhenHidden(feuilleCourbe_);
     top->addWidget(feuilleCourbe_, 1);
 
     auto *feuille = new QTabWidget(this);

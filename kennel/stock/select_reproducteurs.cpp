@@ -218,18 +218,22 @@ public:
                 b->setIcon(rt::icons::icon(QString::fromUtf8(image)));
             return b;
         };
-        auto affichage = [this](const char *nom) {
+        // Boxes as wide as what they show, empty or not: an id of six
+        // digits, a name of about thirty characters.
+        auto affichage = [this](const char *nom, const QString &exemple) {
             auto *l = new QLabel(this);
             l->setObjectName(QString::fromUtf8(nom));
             l->setFrameShape(QFrame::StyledPanel);
+            l->setMinimumWidth(l->fontMetrics().horizontalAdvance(exemple) + 2 * l->frameWidth() + 2 * l->margin() + 4);
             return l;
         };
+        const QString id = QStringLiteral("000000"), nom(30, u'x');
         choixMale_ = bouton("BUTTONCHOIXMALE", "Sélectionner un mâle ...", "Sélectionner le père.", nullptr);
-        pereId_ = affichage("PEREID");
-        nomPere_ = affichage("NOMCOMPLETPERE");
+        pereId_ = affichage("PEREID", id);
+        nomPere_ = affichage("NOMCOMPLETPERE", nom);
         choixFemelle_ = bouton("BUTTONCHOIXFEMELLE", "Sélectionner une femelle ...", "Sélectionner la mère.", nullptr);
-        mereId_ = affichage("MEREID");
-        nomMere_ = affichage("NOMCOMPLETMERE");
+        mereId_ = affichage("MEREID", id);
+        nomMere_ = affichage("NOMCOMPLETMERE", nom);
         simuler_ = bouton("OK", "Simuler", "Lancer le calcul et l'affichage du pédigére.", "chart_organisationR.jpg");
         raz_ = bouton("BUTTONRAZ", "RAZ", "Remise à zéro de la sélection des parents.", "draw-eraser.ico");
         fermer_ = bouton("FERMER", "Fermer", "Femer la fenêtre.", "close-icon_32.jpg");

@@ -1,5 +1,6 @@
 #include "runtime/chart/chart.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QPainter>
@@ -131,6 +132,29 @@ QPointF ChartView::pixelOf(const QPointF &logical) const
         return {};
     const QPointF inChart = c->mapToPosition(logical, series.front());
     return mapFromScene(c->mapToScene(inChart));
+}
+
+int ChartView::heightForYLabels() const
+{
+    std::vector<double> at;
+    for (const Tick &t : desc_.yTicks)
+        if (t.shown && !t.label.isEmpty())
+            at.push_back(t.at);
+    std::sort(at.begin(), at.end());
+    double gap = 0;
+    for (size_t i = 1; i < at.size(); ++i)
+        if (at[i] > at[i - 1] && (gap == 0 || at[i] - at[i - 1] < gap))
+            gap = at[i] - at[i - 1];
+    if (gap <= 0)
+        return minimumSizeHint().height();
+    const double perUnit = (QFontMetricsF(fontOf(defaults().axisFont)).height() + 2) / gap;
+    // Around the plot: the chart's margins and its layout's, the view's
+    // frame, and a little for the hidden axes.
+    const QChart *c = chart();
+    qreal l = 0, t = 0, r = 0, b = 0;
+    c->layout()->getContentsMargins(&l, &t, &r, &b);
+    const double around = t + b + c->margins().top() + c->margins().bottom() + 2 * frameWidth() + 8;
+    return int(std::ceil((desc_.y.max - desc_.y.min) * perUnit + around));
 }
 
 void ChartView::placeTexts()

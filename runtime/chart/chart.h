@@ -104,6 +104,9 @@ public:
     const Description &description() const { return desc_; }
     // Where a logical point is drawn, in the view's pixels.
     QPointF pixelOf(const QPointF &logical) const;
+    // The height at which the description's y tick labels stand apart (a
+    // line of the axis font and a gap between the two closest ticks).
+    int heightForYLabels() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

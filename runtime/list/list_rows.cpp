@@ -88,7 +88,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (watched == view_ && (e->type() == QEvent::Polish || e->type() == QEvent::FontChange ||
+        if (watched == view_ && (e->type() == QEvent::Polish || e->type() == QEvent::Show || e->type() == QEvent::FontChange ||
                                  e->type() == QEvent::StyleChange))
             apply();
         return false;

@@ -235,6 +235,17 @@ void paintPage(QPainter &painter, const Document &doc, int pageIndex, double dot
                 painter.restore();
                 break;
             }
+            // A box two lines high or more takes a text too long for one
+            // line on more lines, never below a size read on paper.
+            if (box.width() > 0 && box.height() >= 2 * QFontMetricsF(f, painter.device()).height()) {
+                const QStringList lines = rt::fitLines(f, t, box.size(), rt::kReadablePaperPoints, painter.device());
+                painter.setFont(f);
+                const double line = QFontMetricsF(f, painter.device()).height();
+                for (int i = 0; i < lines.size(); ++i)
+                    painter.drawText(QRectF(box.left(), box.top() + i * line, box.width(), line),
+                                     flags | Qt::TextDontClip, lines[i]);
+                break;
+            }
             const QString shown = box.width() > 0 ? rt::fitText(f, t, box.width(), painter.device()) : t;
             painter.setFont(f);
             const QFontMetricsF fm(f, painter.device());

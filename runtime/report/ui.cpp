@@ -3,6 +3,7 @@
 #include "runtime/files.h"
 #include "runtime/msgbox.h"
 #include "runtime/report/preview.h"
+#include "runtime/window.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -46,14 +47,19 @@ std::unique_ptr<QPrinter> Unattended::printer()
 // ---- DialogUi ----------------------------------------------------------------
 
 // Opens a dialog without a nested event loop and hands its result to done
-// once, when it finishes; the dialog deletes itself.
+// once, when it finishes; the dialog deletes itself. A report runs from any
+// window, its side-bar task included: a dialog nobody parents opens over
+// the window the user is in and stays above it, in front.
 template <class D, class F>
 static void openThen(D *dialog, F done)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::finished, dialog,
                      [dialog, done = std::move(done)](int r) { done(dialog, r == QDialog::Accepted); });
+    if (!dialog->parentWidget())
+        win::placeAboveFrame(dialog, win::callerWindow());
     dialog->open();
+    win::bringForward(dialog);
 }
 
 void DialogUi::chooseTarget(const std::vector<Target> &offered,

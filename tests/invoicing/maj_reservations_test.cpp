@@ -18,6 +18,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
+#include "tests/support/small_screen.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -170,6 +171,34 @@ TEST_F(Reservations, AFreePuppyIsReservedOnceItHasAClientAPriceAndADeposit)
     EXPECT_EQ(d.integer("ID_CLIENT"), kClient);
     EXPECT_EQ(d.integer("ID_CHIEN"), kChiot);
     EXPECT_EQ(d.integer("DATE"), rt::date::today());
+}
+
+// On the smallest screen the programs are made for (1280 by 800) the form
+// lies on the screen whole, title bar included, with its further
+// conditions shown or not.
+class ReservationsOnSmallScreen : public Reservations {};
+
+TEST(ReservationScreen, TheFormStaysWholeOnTheSmallScreen)
+{
+    testsupport::runOnSmallScreen(QStringLiteral("ReservationsOnSmallScreen.*"));
+}
+
+TEST_F(ReservationsOnSmallScreen, WithAndWithoutFurtherConditions)
+{
+    if (!testsupport::onSmallScreen())
+        GTEST_SKIP() << "run by ReservationScreen.TheFormStaysWholeOnTheSmallScreen";
+    data.puppy({.id = kChiot, .nom = "Filou", .sexe = "M"});
+    deposit(1, kClient, rt::date::today(), 15000);
+    auto call = open(rt::request::Change);
+    FicheReservation *f = form(*call);
+    ASSERT_TRUE(f);
+    testsupport::expectNothingClipped(f);
+    auto *autres = control<QCheckBox>(f, "IS_GARANTIESUP");
+    autres->setChecked(!autres->isChecked());
+    testsupport::expectNothingClipped(f);
+    autres->setChecked(!autres->isChecked());
+    control<QPushButton>(f, "annuler")->click();
+    EXPECT_TRUE(finish(*call));
 }
 
 TEST_F(Reservations, CancellingANewReservationDeletesItsDepositsAndClearsThePuppy)
@@ -386,3 +415,4 @@ TEST_F(Reservations, InsertAndDeleteRequestsAreRefused)
 }
 
 } // namespace
+

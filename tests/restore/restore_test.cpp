@@ -18,6 +18,8 @@
 #include "tests/support/qt_print.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -99,6 +101,30 @@ TEST(Restore, BackupRoundTripsThroughTheRestoreProgram)
     EXPECT_EQ(bytesOf(folder.file("Documents/pedigree.txt")), "Rex, fils de Ulysse");
     // Not started by a hand-over: the marker stays as the archive has it.
     EXPECT_EQ(marker(), common::FLAG_OUVERTURE_LIBRE);
+}
+
+// The window opens in the middle of the screen with the program's icon,
+// whole; its path, filled by "Choisir..." only, neither takes the focus nor
+// looks like a field that takes typing.
+TEST(Restore, TheWindowOpensInTheMiddleOfTheScreenItsPathReadOnlyAsItLooks)
+{
+    restore::FenetreRestauration w;
+    w.placer();
+    w.show();
+    QCoreApplication::processEvents();
+    expectNothingClipped(&w);
+    const QRect zone = w.screen()->availableGeometry();
+    // Centred with the frame taken for it before it showed: off by what the
+    // title bar turned out to be at most.
+    EXPECT_TRUE(zone.contains(w.frameGeometry()));
+    EXPECT_LE((w.frameGeometry().center() - zone.center()).manhattanLength(), 2 * w.fontMetrics().height())
+        << w.frameGeometry().x() << "," << w.frameGeometry().y();
+    EXPECT_FALSE(w.windowIcon().isNull());
+    auto *chemin = w.findChild<QLineEdit *>("archive");
+    ASSERT_NE(chemin, nullptr);
+    EXPECT_TRUE(chemin->isReadOnly());
+    EXPECT_EQ(chemin->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(chemin->palette().color(QPalette::Base), w.palette().color(QPalette::Window));
 }
 
 TEST(Restore, ArchivesThatAreNotSoundBackupsAreRefusedAndChangeNothing)

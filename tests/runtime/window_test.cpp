@@ -1,5 +1,8 @@
 #include "runtime/icons.h"
+#include "runtime/report/preview.h"
+#include "runtime/report/ui.h"
 #include "runtime/window.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -162,6 +165,14 @@ struct FrameWithSideBar {
     }
     ~FrameWithSideBar() { rt::win::setProgramFrame(nullptr); }
 
+    // A list of `size` opened from the frame (the side bar).
+    static void openList(QWidget &list, QSize size)
+    {
+        list.resize(size);
+        rt::win::placeAboveFrame(&list);
+        list.show();
+    }
+
     // The frame (title bar and border) the window has or is given.
     static QRect outer(const QWidget &w)
     {
@@ -221,13 +232,31 @@ TEST(WindowPlacement, AFormWiderThanTheRoomBesideTheSideBarOpensOverItsCallerOnT
     EXPECT_TRUE(f.area.contains(form.frameGeometry()));
 }
 
+// A called window a little wider than the room beside the side bar (a
+// pedigree, a picker of many columns) is narrowed to open beside it rather
+// than over it.
+TEST(WindowPlacement, ACalledWindowALittleTooWideIsNarrowedBesideTheSideBar)
+{
+    FrameWithSideBar f;
+    QWidget list;
+    FrameWithSideBar::openList(list, {420, 360});
+    QWidget form;
+    form.setMinimumWidth(300);
+    const int room = f.area.right() - f.bar.right() - rt::win::frameMargins(&form).left() -
+                     rt::win::frameMargins(&form).right();
+    form.resize(room + 10, 300);
+    rt::win::placeAboveFrame(&form, &list);
+    const QRect at = FrameWithSideBar::outer(form);
+    EXPECT_TRUE(f.area.contains(at)) << at.x() << "," << at.y() << " " << at.width();
+    EXPECT_FALSE(at.intersects(f.bar)) << at.x() << " vs " << f.bar.right();
+    EXPECT_EQ(form.width(), room);
+}
+
 TEST(WindowPlacement, ACalledFormOpensCentredOnItsCaller)
 {
     FrameWithSideBar f;
     QWidget list;
-    list.resize(420, 360);
-    rt::win::placeAboveFrame(&list);
-    list.show();
+    FrameWithSideBar::openList(list, {420, 360});
     QWidget form;
     form.resize(200, 150);
     rt::win::placeAboveFrame(&form, &list);
@@ -257,6 +286,36 @@ TEST(WindowPlacement, ACalledWindowTallerThanItsCallerStaysUnderTheFramesToolbar
     EXPECT_EQ(at.top(), f.bar.top());
     EXPECT_TRUE(f.area.contains(at)) << at.x() << "," << at.y();
     EXPECT_TRUE(at.intersects(menu.frameGeometry()));
+}
+
+// A report's output chooser run from a list's side-bar task (the frame is
+// the active window then) opens over the list and stays above it, so that
+// the list cannot come back over it.
+TEST(WindowPlacement, AReportsChooserStaysAboveTheWindowTheUserWasInEvenFromTheSideBar)
+{
+    FrameWithSideBar f;
+    QWidget list;
+    FrameWithSideBar::openList(list, {420, 360});
+    const auto activate = [](QWidget &w) {
+        w.windowHandle()->requestActivate();
+        EXPECT_TRUE(testsupport::waitUntil([&w] { return QGuiApplication::focusWindow() == w.windowHandle(); }));
+    };
+    activate(list);
+    activate(f.frame);
+    rt::report::DialogUi ui;
+    bool answered = false;
+    ui.chooseTarget({rt::report::Target::Printer, rt::report::Target::Pdf},
+                    [&](std::optional<rt::report::Target>) { answered = true; });
+    rt::report::TargetChooser *chooser = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<rt::report::TargetChooser *>(w); c && c->isVisible())
+            chooser = c;
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->windowHandle()->transientParent(), list.windowHandle());
+    EXPECT_LE((chooser->frameGeometry().center() - list.frameGeometry().center()).manhattanLength(), 2);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QGuiApplication::focusWindow() == chooser->windowHandle(); }));
+    chooser->reject();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answered; }));
 }
 
 // A form laid out by its layout, never resized: it is placed with the size

@@ -217,8 +217,57 @@ void check(QWidget *scope, Columns columns, std::set<QString> &faults)
     }
 }
 
-// The scope as shown, then each other page of its tab widgets.
-void visit(QWidget *scope, Columns columns, std::set<QString> &faults)
+// The size of the frame a window manager draws around window: the offscreen
+// platform's is a thin line, so at least a title bar of a line of the
+// caption font (bold, a little larger, as captionWidth counts it) with its
+// padding, and a border.
+QSize frameSizeAsDrawn(const QWidget *window)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.1);
+    const int title = QFontMetrics(font).height() + 8;
+    const QMargins known = rt::win::frameMargins(window);
+    const QMargins m(std::max(known.left(), 2), std::max(known.top(), title), std::max(known.right(), 2),
+                     std::max(known.bottom(), 2));
+    return window->size().grownBy(m);
+}
+
+// The window as it is now, title bar and border included, lies on its
+// screen's available area (the screen less task bars): its frame where the
+// platform put it, and its frame as a window manager draws it no larger
+// than that area (the placement moves it onto the screen then).
+void checkOnScreen(const QWidget *window, const QString &when, std::set<QString> &faults)
+{
+    if (!window->isWindow() || !window->screen())
+        return;
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    // A maximised window is the window manager's to fit, title bar included.
+    const QSize drawn = window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen) ? frame.size()
+                                                                                              : frameSizeAsDrawn(window);
+    if (!screen.contains(frame) || drawn.width() > screen.width() || drawn.height() > screen.height())
+        faults.insert(QStringLiteral("its frame %1,%2 %3x%4 (%5x%6 with a title bar) %7 lies past the screen %8x%9")
+                          .arg(frame.x())
+                          .arg(frame.y())
+                          .arg(frame.width())
+                          .arg(frame.height())
+                          .arg(drawn.width())
+                          .arg(drawn.height())
+                          .arg(when)
+                          .arg(screen.width())
+                          .arg(screen.height()));
+}
+
+QString tabName(const QTabWidget *sheet, int i)
+{
+    return QStringLiteral("after the tab '%1'").arg(sheet->tabText(i));
+}
+
+// The scope as shown, then each other page of its tab widgets; the window
+// stays on its screen after each (a page that needs more room grows it).
+void visit(QWidget *window, QWidget *scope, Columns columns, std::set<QString> &faults)
 {
     settle();
     check(scope, columns, faults);
@@ -231,10 +280,12 @@ void visit(QWidget *scope, Columns columns, std::set<QString> &faults)
             if (i == current || !sheet->isTabVisible(i))
                 continue;
             sheet->setCurrentIndex(i);
-            visit(sheet->widget(i), columns, faults);
+            visit(window, sheet->widget(i), columns, faults);
+            checkOnScreen(window, tabName(sheet, i), faults);
         }
         sheet->setCurrentIndex(current);
         settle();
+        checkOnScreen(window, tabName(sheet, current) + QStringLiteral(" again"), faults);
     }
 }
 
@@ -245,7 +296,8 @@ QStringList clippedWidgets(QWidget *window, Columns columns)
     std::set<QString> faults;
     if (!window || !window->isVisible())
         return {QStringLiteral("the window is not shown")};
-    visit(window, columns, faults);
+    checkOnScreen(window, QStringLiteral("as it opened"), faults);
+    visit(window, window, columns, faults);
     // A window shows its title in the title bar; a message box without one
     // shows the program's name there (a bare widget under test has neither).
     if (window->isWindow() && (!window->windowTitle().isEmpty() || qobject_cast<QMessageBox *>(window))) {
@@ -301,16 +353,6 @@ QStringList listWindowFaults(QWidget *window)
     if (std::none_of(views.begin(), views.end(),
                      [](const QAbstractItemView *v) { return v->isVisible() && rt::list::isMainList(v); }))
         faults << QStringLiteral("no main list shown");
-    const QRect frame = window->geometry().marginsAdded(rt::win::frameMargins(window));
-    const QRect screen = window->screen() ? window->screen()->availableGeometry() : QRect();
-    if (!screen.contains(frame))
-        faults << QStringLiteral("its frame %1,%2 %3x%4 lies past the screen %5x%6")
-                      .arg(frame.x())
-                      .arg(frame.y())
-                      .arg(frame.width())
-                      .arg(frame.height())
-                      .arg(screen.width())
-                      .arg(screen.height());
     return faults;
 }
 

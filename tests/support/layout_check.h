@@ -7,7 +7,11 @@
 // columns are checked elsewhere), or a window narrower than its caption needs
 // in the window manager's title bar (the program's name for a window without
 // a title: a message box, say). Every page of the window's tab widgets is
-// visited in turn (the current page is selected again afterwards).
+// visited in turn (the current page is selected again afterwards), and
+// after each the window, title bar and border included, lies on its
+// screen's available area: its frame where the platform put it, and no
+// larger than that area with a title bar as window managers draw it (the
+// offscreen platform's frame is a thin line).
 #include <QString>
 #include <QStringList>
 

@@ -39,7 +39,9 @@ public:
             return;
         const QFontMetricsF fm(item.font(), device_);
         const QRectF line(baseline.x(), baseline.y() - fm.ascent(), item.width(), fm.ascent() + fm.descent());
-        texts.push_back({t, transform_.mapRect(line)});
+        const QFont &f = item.font();
+        const double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / device_->logicalDpiY();
+        texts.push_back({t, transform_.mapRect(line), points});
     }
     Type type() const override { return QPaintEngine::User; }
 
@@ -132,6 +134,30 @@ void expectTextsApart(const std::vector<PaintedText> &texts, const QRectF &area,
 {
     const QStringList faults = textClashes(texts, area, slack);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+std::vector<PaintedText> reportPageTexts(const rt::report::Document &doc, int pageIndex, double dpi)
+{
+    const double dpmm = dpi / 25.4;
+    const QSizeF mm = doc.layout.paperMm();
+    const QSize size(qRound(mm.width() * dpmm), qRound(mm.height() * dpmm));
+    return paintedTexts(size, dpi, [&](QPainter &painter) { rt::report::paintPage(painter, doc, pageIndex, dpmm); });
+}
+
+QStringList unreadable(const std::vector<PaintedText> &texts, const QStringList &wanted, double minPoints)
+{
+    QStringList faults;
+    for (const QString &w : wanted) {
+        const auto it = std::find_if(texts.begin(), texts.end(), [&w](const PaintedText &t) { return t.text.contains(w); });
+        if (it == texts.end())
+            faults << QStringLiteral("'%1' is not painted whole").arg(w);
+        else if (it->points < minPoints - 0.01)
+            faults << QStringLiteral("%1 is written at %2 pt < %3").arg(describe(*it)).arg(it->points).arg(minPoints);
+    }
+    for (const PaintedText &t : texts)
+        if (t.text.contains(QChar(0x2026)))
+            faults << QStringLiteral("%1 is cut").arg(describe(t));
+    return faults;
 }
 
 QStringList reportTextFaults(const rt::report::Document &doc, int pageIndex, double dpi)

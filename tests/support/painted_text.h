@@ -22,6 +22,7 @@ namespace testsupport {
 struct PaintedText {
     QString text;
     QRectF rect; // the text's line box as painted, in device pixels
+    double points = 0; // the size it is written at
 };
 
 // Runs `paint` on a device of `size` pixels at `dpi` and returns every text
@@ -34,6 +35,13 @@ QStringList textClashes(const std::vector<PaintedText> &texts, const QRectF &are
 
 // Fails the running test with the list above when it is not empty.
 void expectTextsApart(const std::vector<PaintedText> &texts, const QRectF &area, double slack = 0.5);
+
+// Every text of a report page painted at `dpi`, in order.
+std::vector<PaintedText> reportPageTexts(const rt::report::Document &doc, int pageIndex, double dpi = 300);
+
+// Each of `wanted` painted whole (in one text) at `minPoints` at least, and
+// no text cut with "…", one line per fault; empty when so.
+QStringList unreadable(const std::vector<PaintedText> &texts, const QStringList &wanted, double minPoints);
 
 // A report page painted at `dpi`, each text item alone: the texts that
 // leave their item's box (when it has one) or run over another item's text,

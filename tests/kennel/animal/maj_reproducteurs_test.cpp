@@ -17,6 +17,7 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/small_screen.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -535,6 +536,39 @@ TEST_F(AnimalForm, NothingIsCutAtTheDefaultSizeOnAnyTab)
     f->selectTab(FicheReproducteur::Pedigree);
     formtest::settle();
     EXPECT_EQ(f->size(), size);
+    click(f, "CANCEL");
+    finish(*call);
+}
+
+// On the smallest screen the programs are made for (1280 by 800) the form
+// lies on the screen whole, title bar included, on every tab and after
+// every tab: the pedigree tab's buttons one above the other do not grow it.
+class AnimalFormOnSmallScreen : public AnimalForm {};
+
+TEST(AnimalFormScreen, StaysWholeOnTheSmallScreenAfterEveryTab)
+{
+    testsupport::runOnSmallScreen(QStringLiteral("AnimalFormOnSmallScreen.*"));
+}
+
+TEST_F(AnimalFormOnSmallScreen, EveryTab)
+{
+    if (!testsupport::onSmallScreen())
+        GTEST_SKIP() << "run by AnimalFormScreen.StaysWholeOnTheSmallScreenAfterEveryTab";
+    auto call = open(rt::request::Insert);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    testsupport::expectNothingClipped(f);
+    const QSize size = f->size();
+    for (auto tab : {FicheReproducteur::Pedigree, FicheReproducteur::General}) {
+        f->selectTab(tab);
+        formtest::settle();
+        EXPECT_EQ(f->size(), size) << tab;
+        for (const char *name : {"OK", "CANCEL", "HELP"}) {
+            auto *b = control<QPushButton>(f, name);
+            EXPECT_TRUE(f->rect().contains(QRect(b->mapTo(f, QPoint(0, 0)), b->size()))) << name << " on tab " << tab;
+        }
+    }
+    testsupport::expectNothingClipped(f);
     click(f, "CANCEL");
     finish(*call);
 }

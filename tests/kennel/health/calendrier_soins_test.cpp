@@ -7,6 +7,7 @@
 #include "common/tables/declarations.h"
 #include "runtime/date.h"
 #include "runtime/list/browser.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/list/list_widget.h"
 #include "tests/kennel/health/health_fixture.h"
 #include "tests/support/layout_check.h"
@@ -253,6 +254,9 @@ TEST_F(DueDay, TheCalendarMarksTheDaysAndAClickOpensExactlyThatDate)
     }));
     EXPECT_EQ(list->jour(), d);
     testsupport::expectNothingClipped(list);
+    // The care list, the window's own, shows ten whole rows.
+    const QTableView *soins = list->liste(ListeRenouvellementSoins::Soins)->view();
+    EXPECT_GE(soins->viewport()->height() / soins->verticalHeader()->defaultSectionSize(), rt::list::kMainListRows);
     EXPECT_EQ(list->date()->text(), rt::date::toQDate(d).toString(QStringLiteral("dd/MM/yyyy")));
     // Exactly the animals still at home: O, R and the unsold puppy.
     EXPECT_EQ(ids(list->browser(ListeRenouvellementSoins::Soins)), QStringList({"1", "2", "4"}));

@@ -8,6 +8,8 @@
 #include "common/procedures.h"
 #include "kennel/stock/affiche_reproducteurs.h"
 #include "tests/kennel/breeding_folder.h"
+#include "runtime/date.h"
+#include "runtime/text_fit.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -17,6 +19,7 @@
 #include "runtime/report/progress.h"
 #include "runtime/report/ui.h"
 
+#include <QDate>
 #include <QFile>
 #include <QPainter>
 #include <algorithm>
@@ -137,6 +140,35 @@ TEST_F(FenetresPedigree, LongNamesAreReadWholeAtTheDefaultSize)
                                 [&](const testsupport::PaintedText &t) { return t.text.startsWith(n); }))
             << nom;
     }
+    testsupport::expectTextsApart(textes, QRectF(arbre->rect()));
+}
+
+// At the window's default size the identification lines (birth date,
+// LOF number, fifteen-digit chip) are read whole: on a second line where
+// one does not hold them, never below eight pixels.
+TEST_F(FenetresPedigree, IdentificationLinesAreReadWholeAtTheDefaultSize)
+{
+    const auto numeros = [](int n) {
+        return testsupport::Fields{{"LOF_NUM", QStringLiteral("LOF 2 BA %1/2019").arg(11120 + n)},
+                                   {"IDENTIFICATION_NUM", QStringLiteral("2502698000%1").arg(11120 + n)},
+                                   {"DATENAISSANCE", rt::date::fromQDate(QDate(2019, 6, 10))}};
+    };
+    testsupport::KennelData()
+        .animal({.id = 20, .nom = "Gaspard", .sexe = "M", .more = numeros(1)})
+        .animal({.id = 21, .nom = "Hermine", .more = numeros(2)})
+        .animal({.id = 22, .nom = "Ivanhoé", .sexe = "M", .pere = 20, .mere = 21, .more = numeros(3)})
+        .animal({.id = 23, .nom = "Jasmine", .pere = 22, .mere = 21, .more = numeros(4)});
+    FenetrePedigree *f = demarrer("PedigreeEssaiNomsLongs");
+    ASSERT_TRUE(f);
+    QWidget *arbre = f->arbre();
+    const auto textes = testsupport::paintedTexts(arbre->size(), arbre->logicalDpiX(),
+                                                  [&](QPainter &p) { arbre->render(&p); });
+    QStringList voulus;
+    for (int n = 1; n <= 4; ++n)
+        voulus << QStringLiteral("2502698000%1").arg(11120 + n) << QStringLiteral("LOF 2 BA %1/2019").arg(11120 + n);
+    const QStringList illisibles = testsupport::unreadable(
+        textes, voulus, rt::readableScreenPoints(arbre));
+    EXPECT_TRUE(illisibles.isEmpty()) << illisibles.join(u'\n').toStdString();
     testsupport::expectTextsApart(textes, QRectF(arbre->rect()));
 }
 

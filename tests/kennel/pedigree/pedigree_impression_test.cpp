@@ -7,6 +7,7 @@
 #include "runtime/date.h"
 #include "runtime/report/progress.h"
 #include "tests/kennel/breeding_folder.h"
+#include "runtime/text_fit.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/painted_text.h"
@@ -134,6 +135,15 @@ TEST_F(ImpressionPedigree, EveryTextStaysInsideItsBoxAndOffTheOthers)
     EXPECT_EQ(issue.reponse, 1);
     ASSERT_EQ(ui.previewed.pageCount(), 1);
     testsupport::expectReportTextsFit(ui.previewed);
+    // Each chip and LOF number whole, on a second line rather than below
+    // the size read on paper.
+    QStringList numeros;
+    for (const char *puce : {"250269800011121", "250269800011122", "250269800011123", "250269800011124"})
+        numeros << QString::fromLatin1(puce) << QStringLiteral("LOF 2 BA %1/2019").arg(puce + 10);
+    const QStringList illisibles =
+        testsupport::unreadable(testsupport::reportPageTexts(ui.previewed, 0, 300), numeros,
+                                rt::kReadablePaperPoints);
+    EXPECT_TRUE(illisibles.isEmpty()) << illisibles.join(u'\n').toStdString();
 }
 
 TEST_F(ImpressionPedigree, WithPreviewsOffThePdfIsWrittenAtOnce)

@@ -8,6 +8,8 @@
 #include "runtime/cp1252.h"
 #include "runtime/report/progress.h"
 #include "tests/kennel/puppies/puppies_fixture.h"
+#include "runtime/text_fit.h"
+#include "tests/support/painted_text.h"
 #include "tests/support/pdf_tools.h"
 
 #include <QFile>
@@ -112,6 +114,21 @@ TEST_F(PedigreeLivret, TheBookletsLines)
     EXPECT_EQ(p.lignes[2][1], "06/05/2004-L.O.F.:LOF 1Imm.:2502");
     EXPECT_EQ(p.noms[3], "") << "a missing ancestor: an empty box";
     EXPECT_EQ(kennel::pedigreeLivret(6, source).noms[1], "") << "a missing puppy: an empty box";
+}
+
+// The puppy's identification line (date, chip, LOF file) and the
+// ancestors' numbers print whole, on two lines where one does not hold
+// them, never below the size read on paper.
+TEST_F(PedigreeLivret, TheIdentificationLinesArePrintedWholeAtAReadableSize)
+{
+    IssueRun issue = imprimer(Target::Pdf, "livret.pdf");
+    EXPECT_EQ(issue.reponse, 1);
+    ASSERT_EQ(ui.previewed.pageCount(), 1);
+    const QStringList illisibles = testsupport::unreadable(
+        testsupport::reportPageTexts(ui.previewed, 0, 300), {"250269812345678", "123456/0", "LOF 1234", "2502698"},
+        rt::kReadablePaperPoints);
+    EXPECT_TRUE(illisibles.isEmpty()) << illisibles.join(u'\n').toStdString();
+    testsupport::expectReportTextsFit(ui.previewed);
 }
 
 TEST_F(PedigreeLivret, PdfXmlTextAndHtml)

@@ -105,6 +105,33 @@ TEST_F(PuppyList, OpensOnTheLastPageWithTheCount)
     EXPECT_FALSE(window->photoArea()->isVisible()); // no photo
 }
 
+// The details panel keeps its width whatever puppy is highlighted (one
+// with long identification, colour and comment, one with none), so the list
+// beside it stays put.
+TEST_F(PuppyList, TheListKeepsItsPlaceWhateverPuppyIsHighlighted)
+{
+    data.codes(common::RACES(), {"Beagle"});
+    data.puppy({.id = 1, .nom = "Court", .sexe = "M", .more = {{"DATENAISSANCE", jour(2024, 1, 1)}}});
+    data.puppy({.id = 2, .nom = "Long", .sexe = "F",
+                .more = {{"DATENAISSANCE", jour(2024, 1, 2)},
+                         {"IDENTIFICATION_NUM", "Femelle 5 - Vénus du Clos des"},
+                         {"LOF_DOSSIER_NUM", "D-2026-0042-0005"},
+                         {"ID_PERE", 2},
+                         {"NOMCOMPLETPERE", "Ulysse des Monts d'Or de la Grande Vallée"},
+                         {"COULEUR", "Bleu merle tricolore à marques feu"}}});
+    open();
+    ASSERT_EQ(highlighted(), "Long");
+    const QRect avecValeurs = window->puppyList()->geometry();
+    QTest::keyClick(view(), Qt::Key_Up);
+    for (int i = 0; i < 3; ++i) { // the layouts it asks for done
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(highlighted(), "Court");
+    EXPECT_EQ(window->puppyList()->geometry(), avecValeurs);
+    testsupport::expectNothingClipped(window);
+}
+
 TEST_F(PuppyList, TheSireTabListsTheSiblingsThenTheBreedTabTheBreedInItsBuffer)
 {
     litter(6);

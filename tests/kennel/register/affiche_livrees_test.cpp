@@ -176,6 +176,35 @@ TEST_F(RegisterList, ThePanelsShowTheEntryAndTheExitAndTheClientsStatusOnlyWithA
     EXPECT_EQ(window->shown(QStringLiteral("TIP:NOM"))->text(), "");
 }
 
+// The entry date shows the highlighted entry's also while its control has
+// the focus (as at opening), until the user types in it.
+TEST_F(RegisterList, TheEntryDateFollowsTheHighlightedEntryWhileItsControlHasTheFocus)
+{
+    registre();
+    open();
+    QLineEdit *date = window->dateEntree();
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }));
+    date->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return date->hasFocus(); }));
+    EXPECT_EQ(highlighted(), "Chien12");
+    EXPECT_EQ(date->text(), "12/03/2024");
+    choose(ListeLivreES::Nom);
+    date->setFocus();
+    window->browser().scroll(rt::list::Browser::Scroll::Top);
+    window->list()->sync();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(date->hasFocus());
+    EXPECT_EQ(highlighted(), "Chien01");
+    EXPECT_EQ(date->text(), "01/03/2024");
+    // Typed but not yet taken: the typing stays.
+    QTest::keyClicks(date, QStringLiteral("05/03"));
+    window->browser().scroll(rt::list::Browser::Scroll::Bottom);
+    window->list()->sync();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(date->text().contains("05/03")) << date->text().toStdString();
+}
+
 // Both panels keep their width whatever entry is highlighted (one with a
 // supplier and a client of long addresses, one with none), so the list
 // between them stays put; the window fits beside the side bar of a

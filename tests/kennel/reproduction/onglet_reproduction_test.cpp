@@ -28,6 +28,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/opened_urls.h"
+#include "tests/support/painted_text.h"
 #include "tests/support/program_folder.h"
 
 #include <QComboBox>
@@ -1402,6 +1403,67 @@ TEST_F(Temperatures, TheRenderedCurveHasAMarkerWhereTheChartMapsEachReading)
         EXPECT_LT(c.green(), 100) << i;
     }
     EXPECT_EQ(vus, 3);
+    w->close();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+// The window opens at the size the curve needs, its caption whole, and
+// keeps its size and its Ajouter button's place as the first reading makes
+// the curve show.
+TEST_F(Temperatures, TheWindowOpensAtItsFinalSizeAndStaysPutAsTheFirstReadingShowsTheCurve)
+{
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FenetreTemperatures *w = fenetre(*call, f);
+    ASSERT_NE(w, nullptr);
+    testsupport::expectNothingClipped(w);
+    auto *ajouter = w->findChild<QPushButton *>("INSERTTEMPERATURE");
+    const QRect avant = w->geometry();
+    const QPoint place = ajouter->mapToGlobal(QPoint(0, 0));
+    FicheTemperature *fiche = ajout(*call, w);
+    ASSERT_NE(fiche, nullptr);
+    fiche->ok();
+    retour(*call, w);
+    ASSERT_EQ(data.table(common::TEMPERATURE()).records(), 1);
+    EXPECT_TRUE(w->courbe()->isVisible());
+    EXPECT_EQ(w->geometry(), avant);
+    EXPECT_EQ(ajouter->mapToGlobal(QPoint(0, 0)), place);
+    testsupport::expectNothingClipped(w);
+    w->close();
+    back(*call, f);
+    f->cancel();
+    finish(*call);
+}
+
+// As the window draws it, the curve's degree labels stand apart, and the
+// axis's unit "° C" stands clear of the axis line.
+TEST_F(Temperatures, TheDegreeLabelsStandApartAndTheUnitClearOfTheAxis)
+{
+    for (int i = 0; i < 5; ++i)
+        releve(i + 1, A + 58 + i, 386 - 4 * i);
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FenetreTemperatures *w = fenetre(*call, f);
+    ASSERT_NE(w, nullptr);
+    rt::chart::ChartView *vue = w->courbe();
+    const QSize taille = vue->size();
+    const auto textes =
+        testsupport::paintedTexts(taille, 96, [&](QPainter &p) { rt::chart::paint(p, vue->description(), taille); });
+    testsupport::expectTextsApart(textes, QRectF(QPointF(0, 0), QSizeF(taille)));
+    QStringList degres;
+    for (const testsupport::PaintedText &t : textes)
+        if (t.text.size() == 2 && t.text.toInt() >= 35)
+            degres << t.text;
+    EXPECT_EQ(degres.size(), 11) << degres.join(u' ').toStdString();
+    const auto unite = std::find_if(textes.begin(), textes.end(), [](const auto &t) { return t.text == u("° C"); });
+    ASSERT_NE(unite, textes.end());
+    const QPointF haut = vue->pixelOf({75, -176}), bas = vue->pixelOf({75, -316});
+    const QRectF axe(QPointF(haut.x() - 0.5, haut.y()), QPointF(bas.x() + 0.5, bas.y()));
+    EXPECT_FALSE(unite->rect.intersects(axe)) << "° C at " << unite->rect.x() << "," << unite->rect.y() << " "
+                                              << unite->rect.width() << "x" << unite->rect.height() << ", axis at x "
+                                              << haut.x() << " from y " << haut.y();
     w->close();
     back(*call, f);
     f->cancel();

@@ -332,6 +332,11 @@ TEST_F(Pickers, TheParentChooserNeedsBothParentsAndACancelledChoiceClearsOne)
     QWidget *w = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (w = contexts.find(n)->window()) && w->isVisible(); }));
     auto *simuler = w->findChild<QPushButton *>("OK");
+    // Its caption whole, its id boxes room for six digits before any choice.
+    testsupport::expectNothingClipped(w);
+    for (const char *box : {"PEREID", "MEREID"})
+        EXPECT_GE(w->findChild<QLabel *>(box)->width(), w->fontMetrics().horizontalAdvance(QStringLiteral("000000")))
+            << box;
     auto pickerOpen = [&] {
         Picker *p = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] {
