@@ -256,6 +256,38 @@ struct Session::Impl {
 
     static constexpr int kLongestWait = 5; // milliseconds
 
+    // Sends the local file as `remote` into the folder (`name`: the file's
+    // own name, for the messages); what arrived of a failed transfer is
+    // removed again.
+    Result send(const QStringList &folders, const QString &name, const QString &remote, const QString &localPath,
+                bool createFolders)
+    {
+        Result r;
+        if (!isPlainRemoteName(name))
+            return refusedName(name);
+        const QByteArray u = url(folders, remote, &r);
+        if (u.isEmpty())
+            return r;
+        QFile file(localPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return {-1, QStringLiteral("%1 : le fichier local ne peut être lu.").arg(name)};
+        prepare(u);
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &file);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        if (createFolders)
+            curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
+        r = perform(name);
+        // A server that does not take the name (553) received nothing.
+        if (!r.ok() && !r.stopped() && lastReply == 553)
+            return {kNameRefused, QStringLiteral("Le serveur refuse le nom « %1 ».").arg(name)};
+        // What arrived of a failed transfer goes: it would only take up space.
+        if (!r.ok() && !r.stopped() && r.code != -1)
+            command(folders, remote, {"DELE " + remote.toUtf8()});
+        return r;
+    }
+
     Result perform(const QString &what)
     {
         lastReply = 0;
@@ -330,30 +362,13 @@ Result Session::removeEach(const QStringList &folders, const QStringList &names)
 Result Session::uploadTemporary(const QStringList &folders, const QString &name, const QString &localPath,
                                 bool createFolders)
 {
-    Result r;
-    if (!isPlainRemoteName(name))
-        return refusedName(name);
-    const QByteArray u = d->url(folders, temporaryName(name), &r);
-    if (u.isEmpty())
-        return r;
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {-1, QStringLiteral("%1 : le fichier local ne peut être lu.").arg(name)};
-    d->prepare(u);
-    curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(d->curl, CURLOPT_READFUNCTION, readFromFile);
-    curl_easy_setopt(d->curl, CURLOPT_READDATA, &file);
-    curl_easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    if (createFolders)
-        curl_easy_setopt(d->curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
-    r = d->perform(name);
-    // A server that does not take the name (553) received nothing.
-    if (!r.ok() && !r.stopped() && d->lastReply == 553)
-        return refusedName(name);
-    // What arrived of a failed transfer goes: it would only take up space.
-    if (!r.ok() && !r.stopped() && r.code != -1)
-        d->command(folders, name, {"DELE " + temporaryName(name).toUtf8()});
-    return r;
+    return d->send(folders, name, temporaryName(name), localPath, createFolders);
+}
+
+Result Session::uploadNew(const QStringList &folders, const QString &name, const QString &localPath,
+                          bool createFolders)
+{
+    return d->send(folders, name, name, localPath, createFolders);
 }
 
 Result Session::download(const QStringList &folders, const QString &name, const QString &localPath)

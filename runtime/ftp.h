@@ -70,6 +70,10 @@ public:
     // to the caller, whose session refuses any further command).
     Result uploadTemporary(const QStringList &folders, const QString &name, const QString &localPath,
                            bool createFolders);
+    // Sends a file straight under its own name: for a name the folder does
+    // not hold, where nothing is there to replace (removed again when the
+    // transfer fails, as uploadTemporary does).
+    Result uploadNew(const QStringList &folders, const QString &name, const QString &localPath, bool createFolders);
     // The second half: temporaryName(name) replaces `name`.
     Result publish(const QStringList &folders, const QString &name);
     // The name `name` travels under in this session (rt::ftp::temporaryName

@@ -17,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <filesystem>
@@ -133,25 +134,22 @@ QStringList partiesDossier(const QString &dossier) { return dossier.split(u'/', 
 
 // Removes the temporaries `temporaires` (folder below the remote site
 // folder, temporary name) through `session`, one operation a folder; stops
-// at the first folder the server cannot be asked about. False then.
-bool retirerTemporaires(rt::ftp::Session &session, const QStringList &racine,
+// at the first folder the server cannot be asked about.
+void retirerTemporaires(rt::ftp::Session &session, const QStringList &racine,
                         const std::map<QString, QStringList> &temporaires)
 {
     for (const auto &[dossier, noms] : temporaires)
         if (!session.removeEach(racine + partiesDossier(dossier), noms).ok())
-            return false;
-    return true;
+            return;
 }
 
-// The temporaries of a run ended early go as far as the connection allows.
-// A stopped session refuses every command: a session of its own then, which
+// What a run ended early sent goes as far as the connection allows
+// (`temporaires`: folder below the remote site folder, names there). A
+// stopped session refuses every command: a session of its own then, which
 // gives up quickly on a server out of reach.
 void nettoyer(const rt::ftp::Server &serveur, rt::ftp::Session &session, bool arrete, const QStringList &racine,
-              const std::vector<const Envoi *> &partis)
+              const std::map<QString, QStringList> &temporaires)
 {
-    std::map<QString, QStringList> temporaires;
-    for (const Envoi *e : partis)
-        temporaires[e->dossiers.join(u'/')] << session.temporaryName(e->nom);
     if (!arrete) {
         retirerTemporaires(session, racine, temporaires);
         return;
@@ -196,9 +194,17 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
     }
     for (const QString &c : suppressions)
         ajouterDossier(partiesDossier(c).mid(0, partiesDossier(c).size() - 1));
+    // The names each folder holds (folded: a server may not tell case),
+    // for the folders the server could list; a missing folder holds none.
+    std::map<QString, QSet<QString>> presents;
     for (const QString &dossier : dossiers) {
         QStringList noms;
         const rt::ftp::Result r = session.list(racine + partiesDossier(dossier), &noms);
+        if (r.ok() || r.code == 9) { // 9: the folder is not there
+            QSet<QString> &p = presents[dossier];
+            for (const QString &n : noms)
+                p.insert(n.toCaseFolded());
+        }
         if (r.stopped() || (!r.ok() && echecDuServeur(r.code))) {
             bilan.interrompu = r.stopped();
             if (!bilan.interrompu)
@@ -215,13 +221,22 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
     }
 
     // 2. Every file under its temporary name: the site on line stays whole
-    // until all of them have arrived.
-    std::vector<const Envoi *> partis;
+    // until all of them have arrived. A name the server does not hold yet
+    // replaces nothing: such a file goes straight under its name (a PHP
+    // file never does, so that no page is ever half there).
+    std::vector<const Envoi *> partis, nouveaux;
+    std::map<QString, QStringList> arrives; // what this run put on the server
     for (std::size_t i = 0; i < ordre.size(); ++i) {
         const Envoi &e = *ordre[i];
-        const rt::ftp::Result r = session.uploadTemporary(racine + e.dossiers, e.nom, e.local, true);
+        const QString dossier = e.dossiers.join(u'/');
+        const auto p = presents.find(dossier);
+        const bool nouveau = !pagePhp(e) && p != presents.end() && !p->second.contains(e.nom.toCaseFolded());
+        const QString nomDistant = nouveau ? e.nom : session.temporaryName(e.nom);
+        const rt::ftp::Result r = nouveau ? session.uploadNew(racine + e.dossiers, e.nom, e.local, true)
+                                          : session.uploadTemporary(racine + e.dossiers, e.nom, e.local, true);
         if (r.ok()) {
-            partis.push_back(&e);
+            (nouveau ? nouveaux : partis).push_back(&e);
+            arrives[dossier] << nomDistant;
             continue;
         }
         if (r.code == rt::ftp::kNameRefused) {
@@ -234,10 +249,12 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
         nonEnvoyes(bilan.interrompu ? i : i + 1);
         // Nothing of this run is published: what arrived goes again, the
         // file under way too (part of it may have arrived).
-        partis.push_back(&e);
-        nettoyer(serveur, session, bilan.interrompu, racine, partis);
+        arrives[dossier] << nomDistant;
+        nettoyer(serveur, session, bilan.interrompu, racine, arrives);
         return bilan;
     }
+    for (const Envoi *e : nouveaux)
+        bilan.publies << cheminDistant(*e);
     // 3. Each file replaces the previous one, the PHP files first.
     std::stable_partition(partis.begin(), partis.end(), [](const Envoi *e) { return pagePhp(*e); });
     for (std::size_t i = 0; i < partis.size(); ++i) {
@@ -251,7 +268,10 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
             bilan.interrompu = true;
             for (std::size_t j = i; j < partis.size(); ++j)
                 bilan.echecs << cheminDistant(*partis[j]) + QStringLiteral(" : non publié (transfert interrompu)");
-            nettoyer(serveur, session, true, racine, {partis.begin() + std::ptrdiff_t(i), partis.end()});
+            std::map<QString, QStringList> restes;
+            for (std::size_t j = i; j < partis.size(); ++j)
+                restes[partis[j]->dossiers.join(u'/')] << session.temporaryName(partis[j]->nom);
+            nettoyer(serveur, session, true, racine, restes);
             return bilan;
         }
         bilan.echecs << cheminDistant(e) + QStringLiteral(" : ") + r.message;

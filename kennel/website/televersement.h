@@ -77,18 +77,21 @@ struct Balayage {
 };
 
 // Sends the files through one session (safe on a worker thread):
-//  1. every temporary an earlier run left in the site's folders goes;
+//  1. the site's folders are listed, and every temporary an earlier run
+//     left there goes;
 //  2. each file goes under its temporary name (rt::ftp::temporaryName,
 //     which keeps the extension: a PHP file is run by the web server, never
-//     shown as text, even while it travels), the PHP files last;
+//     shown as text, even while it travels), the PHP files last; a file
+//     other than a PHP page whose name its folder does not hold goes
+//     straight under its name, as it replaces nothing;
 //  3. only when all of them arrived whole does each replace the previous
 //     file, the PHP files first, so that a settings file's temporary lives
 //     for moments only.
 // A file whose name the server cannot take is left out (bilan.ecartes) and
 // the rest goes. Any other failure, or the stop request, ends the run: the
-// files not tried are listed as not sent, the temporaries already arrived
-// are removed as far as the connection allows, and the site on the server
-// is left as it was.
+// files not tried are listed as not sent, what already arrived is removed
+// as far as the connection allows, and the site on the server is left as
+// it was.
 BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
                    std::shared_ptr<rt::StopRequest> stop = {});
 

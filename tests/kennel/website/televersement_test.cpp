@@ -696,6 +696,8 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
 
     {
         SCOPED_TRACE("during an upload");
+        // The site on line first: the run watched replaces every file.
+        ASSERT_TRUE(envoyer(ftp(), dossier, site).ok());
         ASSERT_NO_FATAL_FAILURE(demarrerServeur({.bytesPerSecond = 400000}));
         QStringList vus;
         const BilanEnvoi bilan = pendant(site, {}, {}, &vus);
@@ -716,9 +718,17 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
     {
         SCOPED_TRACE("the next upload, with nothing to send");
         ASSERT_NO_FATAL_FAILURE(demarrerServeur({}));
-        const BilanEnvoi bilan = envoyer(ftp(), dossier, {}, {}, balayage, {});
+        // What an earlier version left, served as text: swept too.
+        ecrire(distant("admin/config.inc.php.envoi"), config);
+        EXPECT_FALSE(fuites().isEmpty());
+        // A photo of the site whose name looks like a temporary stays.
+        Balayage avecPhoto = balayage;
+        avecPhoto.connus << QStringLiteral("photos/vraie.envoi-0a1b2c3d.jpg");
+        ecrire(distant("photos/vraie.envoi-0a1b2c3d.jpg"), "vraie");
+        const BilanEnvoi bilan = envoyer(ftp(), dossier, {}, {}, avecPhoto, {});
         EXPECT_TRUE(bilan.ok()) << bilan.echecs.join(u'\n').toStdString();
-        EXPECT_TRUE(temporaires().isEmpty()) << temporaires().join(u' ').toStdString();
+        EXPECT_EQ(temporaires(), QStringList{QStringLiteral("photos/vraie.envoi-0a1b2c3d.jpg")});
+        QFile::remove(distant("photos/vraie.envoi-0a1b2c3d.jpg"));
         EXPECT_EQ(contenu(distant("admin/config.inc.php")), config);
     }
     {
