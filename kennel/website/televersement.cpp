@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <set>
 
@@ -128,6 +129,9 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
 
 namespace {
 
+// How deep below the remote site folder the sweep looks.
+constexpr qsizetype kProfondeurBalayage = 8;
+
 bool pagePhp(const Envoi &e) { return e.nom.endsWith(QLatin1String(".php"), Qt::CaseInsensitive); }
 
 QStringList partiesDossier(const QString &dossier) { return dossier.split(u'/', Qt::SkipEmptyParts); }
@@ -196,8 +200,14 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
         ajouterDossier(partiesDossier(c).mid(0, partiesDossier(c).size() - 1));
     // The names each folder holds (folded: a server may not tell case),
     // for the folders the server could list; a missing folder holds none.
+    // A name without a dot the server holds may be a folder (the site's
+    // have none), listed in its turn: temporaries are found in folders no
+    // manifest knows.
     std::map<QString, QSet<QString>> presents;
-    for (const QString &dossier : dossiers) {
+    std::deque<QString> aLister(dossiers.begin(), dossiers.end());
+    while (!aLister.empty()) {
+        const QString dossier = aLister.front();
+        aLister.pop_front();
         QStringList noms;
         const rt::ftp::Result r = session.list(racine + partiesDossier(dossier), &noms);
         if (r.ok() || r.code == 9) { // 9: the folder is not there
@@ -205,6 +215,11 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
             for (const QString &n : noms)
                 p.insert(n.toCaseFolded());
         }
+        for (const QString &n : noms)
+            if (const QString chemin = dossier.isEmpty() ? n : dossier + u'/' + n;
+                !n.contains(u'.') && !connus.contains(chemin) && dossiers.insert(chemin).second &&
+                partiesDossier(chemin).size() <= kProfondeurBalayage)
+                aLister.push_back(chemin);
         if (r.stopped() || (!r.ok() && echecDuServeur(r.code))) {
             bilan.interrompu = r.stopped();
             if (!bilan.interrompu)

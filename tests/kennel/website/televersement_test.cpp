@@ -791,3 +791,24 @@ TEST_F(Televersement, APhotoWhoseNameTheServerCannotTakeIsLeftOutAndNamedAndTheR
     EXPECT_EQ(contenu(distant("admin/connexion.inc.php")), contenu(folder.file("Maquette_SiteWeb/admin/connexion.inc.php")));
     EXPECT_EQ(contenu(distant("sql/lignes.php")), script());
 }
+
+// The data script's own run, one file, sweeps the temporaries earlier runs
+// left anywhere on the site (those of earlier versions too) before it sends
+// anything, and nothing else.
+TEST_F(Televersement, EvenTheDataUploadAloneSweepsTheTemporariesLeftAnywhereOnTheSite)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Maquette_SiteWeb/sql/lignes.php"), "<?php ?>\r\n");
+    const QStringList restes = {"admin/config.inc.envoi-0a1b2c3d.php", "admin/config.inc.php.envoi",
+                                "photos/chien.envoi-ffff0000.jpg", "photos/vignettes/chien.envoi-ffff0000.jpg",
+                                "config.envoi-12345678"};
+    const QStringList gardes = {"photos/chien.jpg", "photos/chien.envoi.jpg", "admin/config.inc.php"};
+    for (const QString &f : restes + gardes)
+        ecrire(distant(f), "x");
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+    executer("FTP_LIGNES");
+    QStringList attendus = gardes + QStringList{"sql/lignes.php"};
+    attendus.sort();
+    EXPECT_EQ(fichiers(distant(QString())), attendus);
+}
