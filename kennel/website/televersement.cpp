@@ -290,6 +290,8 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
             return bilan;
         }
         bilan.echecs << cheminDistant(e) + QStringLiteral(" : ") + r.message;
+        // The previous file stays; its would-be replacement goes.
+        session.removeEach(racine + e.dossiers, {session.temporaryName(e.nom)});
     }
     // 4. The files deleted in the program go from the server.
     for (const QString &c : suppressions) {
