@@ -4,10 +4,13 @@
 // shows (thumbnails, and what the same page would weigh with the full
 // photos); then the upload to a loopback FTP server (pyftpdlib): files and
 // bytes sent by the first upload, by a second with nothing changed, and by
-// a third after one photo changed. Figures only: nothing is asserted.
+// a third after one photo changed. The first two are set against lftp's
+// `mirror -R` of the same tree to the same server in the same run (its
+// first mirror, then its mirror with nothing changed): the ratios printed
+// are our time over lftp's. Figures only: nothing is asserted.
 //
 // Needs what the site tests need (mariadb-server, php-cli, php-mysql,
-// python3-pyftpdlib). Run from the build folder inside the sources
+// python3-pyftpdlib) and lftp. Run from the build folder inside the sources
 // (build/bench/bench_site_pages), or give the sources' folder as argument.
 //
 // The servers are those the site tests start: their code is compiled in
@@ -36,7 +39,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -298,32 +303,78 @@ int main(int argc, char **argv)
     serveur.host = QStringLiteral("127.0.0.1");
     serveur.port = ftp.port();
     serveur.user = serveur.password = QStringLiteral("bench");
-    const QStringList racine{QStringLiteral("www"), QStringLiteral("elevage")};
-    kennel::site::Manifeste manifeste;
     std::printf("\nupload                               files        MB   seconds\n");
-    const auto televerser = [&](const char *nom) {
+    // As televerser() runs it: the fingerprints, the sweep of the site's
+    // folders, the transfers, the manifest.
+    const auto televerser = [&](const QStringList &racine, kennel::site::Manifeste &manifeste, const QString &nom) {
         kennel::site::Changements changes;
         kennel::site::BilanEnvoi bilan;
         const double s = secondes([&] {
-            changes = kennel::site::changements(kennel::site::arbre(site, {}), manifeste, false);
-            bilan = kennel::site::envoyer(serveur, racine, changes.envois);
+            const std::vector<kennel::site::Envoi> arbre = kennel::site::arbre(site, {});
+            changes = kennel::site::changements(arbre, manifeste, false);
+            bilan = kennel::site::envoyer(serveur, racine, changes.envois, {},
+                                          kennel::site::balayageDuSite(manifeste, arbre), {});
             kennel::site::noterEnvoi(changes, bilan, &manifeste);
         });
         const Volume v = volume(changes.envois);
-        std::printf("%-34s %8d %9.1f %9.1f%s\n", nom, v.fichiers, v.octets / 1048576.0, s,
+        std::printf("%-34s %8d %9.1f %9.1f%s\n", qPrintable(nom), v.fichiers, v.octets / 1048576.0, s,
                     bilan.ok() ? "" : "   (failed)");
+        return s;
     };
-    televerser("first upload");
-    televerser("second, nothing changed");
-    // One photo retouched: it goes with its thumbnail.
-    QFile::remove(rt::paths::resolve(QStringLiteral("Photos/chien 1.jpg")));
-    {
-        QFile f(rt::paths::resolve(QStringLiteral("Photos/chien 1.jpg")));
-        if (!f.open(QIODevice::WriteOnly) || f.write(photo(99)) < 0)
-            bench::fail("photo");
+    // lftp's mirror of the same tree into a folder of its own on the same server.
+    const auto lftp = [&](const QString &dossier, const QString &nom) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        const QString commandes =
+            QStringLiteral("set cmd:fail-exit yes; mirror -R --no-perms '%1' '/%2'; quit").arg(site, dossier);
+        QElapsedTimer t;
+        t.start();
+        p.start(QStringLiteral("lftp"), {QStringLiteral("-u"), QStringLiteral("bench,bench"), QStringLiteral("-p"),
+                                         QString::number(ftp.port()), QStringLiteral("-e"), commandes,
+                                         QStringLiteral("127.0.0.1")});
+        if (!p.waitForStarted(10000))
+            bench::fail("lftp (Debian package lftp) did not start");
+        p.waitForFinished(-1);
+        const double s = t.elapsed() / 1000.0;
+        const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        std::printf("%-34s %8s %9s %9.1f%s\n", qPrintable(nom), "", "", s,
+                    ok ? "" : qPrintable(QStringLiteral("   (failed: %1)").arg(QString::fromLocal8Bit(p.readAll()).right(300))));
+        return s;
+    };
+    // Rounds of both clients in turn, each into fresh folders, so that the
+    // load of a shared machine falls on both alike; the medians are compared.
+    constexpr int kTours = 3;
+    std::vector<double> premiers, secondsEnvois, lftpPremiers, lftpSeconds;
+    for (int tour = 1; tour <= kTours; ++tour) {
+        const QString nous = QStringLiteral("elevage%1").arg(tour), eux = QStringLiteral("lftp%1").arg(tour);
+        const QStringList racine{QStringLiteral("www"), nous};
+        kennel::site::Manifeste manifeste;
+        premiers.push_back(televerser(racine, manifeste, QStringLiteral("%1: first upload").arg(tour)));
+        lftpPremiers.push_back(lftp(QStringLiteral("www/") + eux, QStringLiteral("%1: lftp mirror -R, first").arg(tour)));
+        secondsEnvois.push_back(televerser(racine, manifeste, QStringLiteral("%1: second, nothing changed").arg(tour)));
+        lftpSeconds.push_back(
+            lftp(QStringLiteral("www/") + eux, QStringLiteral("%1: lftp mirror -R, nothing changed").arg(tour)));
+        if (tour == kTours) {
+            // One photo retouched: it goes with its thumbnail.
+            QFile::remove(rt::paths::resolve(QStringLiteral("Photos/chien 1.jpg")));
+            QFile f(rt::paths::resolve(QStringLiteral("Photos/chien 1.jpg")));
+            if (!f.open(QIODevice::WriteOnly) || f.write(photo(99)) < 0)
+                bench::fail("photo");
+            f.close();
+            kennel::site::mettreAJourVignettes();
+            kennel::site::copierDossier(rt::paths::resolve(QStringLiteral("Photos")), site + QStringLiteral("/photos"));
+            televerser(racine, manifeste, QStringLiteral("%1: third, one photo changed").arg(tour));
+        }
+        for (const QString &d : {nous, eux})
+            QDir(home.filePath(QStringLiteral("www/") + d)).removeRecursively();
     }
-    kennel::site::mettreAJourVignettes();
-    kennel::site::copierDossier(rt::paths::resolve(QStringLiteral("Photos")), site + QStringLiteral("/photos"));
-    televerser("third, one photo changed");
+    const auto mediane = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("medians of %d rounds: first upload %.1f s, lftp %.1f s; nothing changed %.2f s, lftp %.2f s\n", kTours,
+                mediane(premiers), mediane(lftpPremiers), mediane(secondsEnvois), mediane(lftpSeconds));
+    std::printf("ratio to lftp: first upload %.2f, nothing changed %.2f\n", mediane(premiers) / mediane(lftpPremiers),
+                mediane(secondsEnvois) / mediane(lftpSeconds));
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "runtime/background.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -94,13 +96,28 @@ size_t writeToBuffer(char *data, size_t size, size_t count, void *buffer)
 
 } // namespace
 
-QString temporaryName(const QString &name) { return name + QStringLiteral(".envoi"); }
+QString temporaryName(const QString &name, const QString &tag)
+{
+    const QString marque = QStringLiteral(".envoi-") + tag;
+    const qsizetype point = name.lastIndexOf(u'.');
+    if (point <= 0)
+        return name + marque;
+    return name.left(point) + marque + name.mid(point);
+}
+
+bool isTemporaryName(const QString &name)
+{
+    static const QRegularExpression temporaire(QStringLiteral("^.+(\\.envoi-[0-9a-f]{8}(\\.[^.]*)?|\\.envoi)$"));
+    return temporaire.match(name).hasMatch();
+}
 
 namespace {
 
 Result refusedName(const QString &name)
 {
-    return {-1, QStringLiteral("Le nom « %1 » ne peut servir de nom de fichier.").arg(name)};
+    return {kNameRefused, QStringLiteral("Le nom « %1 » ne peut servir de nom de fichier sur le serveur "
+                                         "(« \\ », « / » ou caractère de contrôle).")
+                              .arg(name)};
 }
 
 } // namespace
@@ -121,6 +138,8 @@ struct Session::Impl {
     CURL *curl = nullptr;
     CURLM *multi = nullptr; // the wait of every operation, which a stop request wakes
     char error[CURL_ERROR_SIZE] = {};
+    QString tag = QString::number(QRandomGenerator::global()->generate() | 0x10000000u, 16);
+    long lastReply = 0; // the server's last reply code of the last operation
 
     // ftp://host:port/a/b/[name]; empty when a name is not plain.
     QByteArray url(const QStringList &folders, const QString &name, Result *refused) const
@@ -218,7 +237,15 @@ struct Session::Impl {
                         rc = m->data.result;
                 break;
             }
-            if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            // libcurl does not always hand the wait the data connection it is
+            // setting up: the wait then lasted its whole time (a second
+            // between EPSV and STOR, about once in a hundred files). Kept
+            // short, such a pause costs a few milliseconds; a transfer
+            // under way wakes it at once anyway.
+            long wait = 0;
+            curl_multi_timeout(multi, &wait);
+            const int ms = wait >= 0 && wait < kLongestWait ? int(wait) : kLongestWait;
+            if (curl_multi_poll(multi, nullptr, 0, ms, nullptr) != CURLM_OK) {
                 rc = CURLE_FAILED_INIT;
                 break;
             }
@@ -227,16 +254,51 @@ struct Session::Impl {
         return rc;
     }
 
+    static constexpr int kLongestWait = 5; // milliseconds
+
+    // Sends the local file as `remote` into the folder (`name`: the file's
+    // own name, for the messages); what arrived of a failed transfer is
+    // removed again.
+    Result send(const QStringList &folders, const QString &name, const QString &remote, const QString &localPath,
+                bool createFolders)
+    {
+        Result r;
+        if (!isPlainRemoteName(name))
+            return refusedName(name);
+        const QByteArray u = url(folders, remote, &r);
+        if (u.isEmpty())
+            return r;
+        QFile file(localPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return {-1, QStringLiteral("%1 : le fichier local ne peut être lu.").arg(name)};
+        prepare(u);
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &file);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        if (createFolders)
+            curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
+        r = perform(name);
+        // A server that does not take the name (553) received nothing.
+        if (!r.ok() && !r.stopped() && lastReply == 553)
+            return {kNameRefused, QStringLiteral("Le serveur refuse le nom « %1 ».").arg(name)};
+        // What arrived of a failed transfer goes: it would only take up space.
+        if (!r.ok() && !r.stopped() && r.code != -1)
+            command(folders, remote, {"DELE " + remote.toUtf8()});
+        return r;
+    }
+
     Result perform(const QString &what)
     {
+        lastReply = 0;
         const CURLcode rc = run();
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &lastReply);
         if (rc == CURLE_OK)
             return {};
         Result r;
         if (stopped())
             return {kStopped, QStringLiteral("Transfert interrompu.")};
-        long reply = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
+        const long reply = lastReply;
         r.code = int(rc);
         r.message = what.isEmpty() ? describe(rc, reply) : what + QStringLiteral(" : ") + describe(rc, reply);
         return r;
@@ -271,6 +333,8 @@ Result Session::upload(const QStringList &folders, const QString &name, const QS
     return r.ok() ? publish(folders, name) : r;
 }
 
+QString Session::temporaryName(const QString &name) const { return rt::ftp::temporaryName(name, d->tag); }
+
 Result Session::publish(const QStringList &folders, const QString &name)
 {
     return d->command(folders, name,
@@ -282,30 +346,29 @@ Result Session::remove(const QStringList &folders, const QString &name)
     return d->command(folders, name, {"DELE " + name.toUtf8()});
 }
 
+Result Session::removeEach(const QStringList &folders, const QStringList &names)
+{
+    QList<QByteArray> commands;
+    for (const QString &n : names) {
+        if (!isPlainRemoteName(n))
+            return refusedName(n);
+        commands << "*DELE " + n.toUtf8(); // '*': the next ones go even when this one fails
+    }
+    if (commands.isEmpty())
+        return {};
+    return d->command(folders, names.first(), commands);
+}
+
 Result Session::uploadTemporary(const QStringList &folders, const QString &name, const QString &localPath,
                                 bool createFolders)
 {
-    Result r;
-    if (!isPlainRemoteName(name))
-        return refusedName(name);
-    const QByteArray u = d->url(folders, temporaryName(name), &r);
-    if (u.isEmpty())
-        return r;
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {-1, QStringLiteral("%1 : le fichier local ne peut être lu.").arg(name)};
-    d->prepare(u);
-    curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(d->curl, CURLOPT_READFUNCTION, readFromFile);
-    curl_easy_setopt(d->curl, CURLOPT_READDATA, &file);
-    curl_easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    if (createFolders)
-        curl_easy_setopt(d->curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
-    r = d->perform(name);
-    // What arrived of a failed transfer goes: it would only take up space.
-    if (!r.ok() && !r.stopped() && r.code != -1)
-        d->command(folders, name, {"DELE " + temporaryName(name).toUtf8()});
-    return r;
+    return d->send(folders, name, temporaryName(name), localPath, createFolders);
+}
+
+Result Session::uploadNew(const QStringList &folders, const QString &name, const QString &localPath,
+                          bool createFolders)
+{
+    return d->send(folders, name, name, localPath, createFolders);
 }
 
 Result Session::download(const QStringList &folders, const QString &name, const QString &localPath)

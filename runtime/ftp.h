@@ -40,9 +40,12 @@ struct Server {
 
 // Result::code of an operation ended by the stop request.
 constexpr int kStopped = -2;
+// Result::code of a name the server cannot take: refused before sending
+// (isPlainRemoteName) or by the server (reply 553, name not allowed).
+constexpr int kNameRefused = -3;
 
 struct Result {
-    int code = 0;    // 0 done; libcurl's code; -1 a name refused before sending; kStopped
+    int code = 0;    // 0 done; libcurl's code; -1 the local file unreadable; kStopped; kNameRefused
     QString message; // in French, what failed; empty when done
     bool ok() const { return code == 0; }
     bool stopped() const { return code == kStopped; }
@@ -63,13 +66,24 @@ public:
     Result upload(const QStringList &folders, const QString &name, const QString &localPath,
                   bool createFolders);
     // The first half of upload(): the file lands as temporaryName(name),
-    // removed again when the transfer fails.
+    // removed again when the transfer fails (a stopped transfer leaves it
+    // to the caller, whose session refuses any further command).
     Result uploadTemporary(const QStringList &folders, const QString &name, const QString &localPath,
                            bool createFolders);
+    // Sends a file straight under its own name: for a name the folder does
+    // not hold, where nothing is there to replace (removed again when the
+    // transfer fails, as uploadTemporary does).
+    Result uploadNew(const QStringList &folders, const QString &name, const QString &localPath, bool createFolders);
     // The second half: temporaryName(name) replaces `name`.
     Result publish(const QStringList &folders, const QString &name);
+    // The name `name` travels under in this session (rt::ftp::temporaryName
+    // with a word drawn for the session).
+    QString temporaryName(const QString &name) const;
     // Removes `name` from the folder.
     Result remove(const QStringList &folders, const QString &name);
+    // Removes each of `names` from the folder in one operation; a name
+    // already gone, or refused, is no failure.
+    Result removeEach(const QStringList &folders, const QStringList &names);
     // Fetches `name` of the folder into localPath (created or replaced).
     Result download(const QStringList &folders, const QString &name, const QString &localPath);
     // The names in the folder (files and folders alike, without "." and "..").
@@ -80,8 +94,16 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The name a file travels under until it arrived whole.
-QString temporaryName(const QString &name);
+// The name a file travels under until it arrived whole: `tag` (eight
+// lower-case hexadecimal digits) set in before the name's extension,
+// "config.inc.php" giving "config.inc.envoi-<tag>.php". The temporary keeps
+// the extension, so a web server serving the folder treats it as it treats
+// the file: a PHP page is run (and a settings file prints nothing), never
+// sent as text; a picture stays a picture.
+QString temporaryName(const QString &name, const QString &tag);
+// True for a name temporaryName() gives, whatever the tag, and for a name
+// ending in ".envoi" (the temporaries of earlier versions).
+bool isTemporaryName(const QString &name);
 
 // True when name can be one element of a remote path: not empty, not "." or
 // "..", no '/' or '\\', no control character.

@@ -17,9 +17,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <set>
 
 namespace kennel::site {
 
@@ -121,42 +124,176 @@ std::vector<Envoi> arbre(const QString &local, const QStringList &distant)
 BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
                    std::shared_ptr<rt::StopRequest> stop)
 {
-    return envoyer(serveur, racine, envois, {}, std::move(stop));
+    return envoyer(serveur, racine, envois, {}, {}, std::move(stop));
 }
 
+namespace {
+
+// How deep below the remote site folder the sweep looks.
+constexpr qsizetype kProfondeurBalayage = 8;
+
+bool pagePhp(const Envoi &e) { return e.nom.endsWith(QLatin1String(".php"), Qt::CaseInsensitive); }
+
+QStringList partiesDossier(const QString &dossier) { return dossier.split(u'/', Qt::SkipEmptyParts); }
+
+// Removes the temporaries `temporaires` (folder below the remote site
+// folder, temporary name) through `session`, one operation a folder; stops
+// at the first folder the server cannot be asked about.
+void retirerTemporaires(rt::ftp::Session &session, const QStringList &racine,
+                        const std::map<QString, QStringList> &temporaires)
+{
+    for (const auto &[dossier, noms] : temporaires)
+        if (!session.removeEach(racine + partiesDossier(dossier), noms).ok())
+            return;
+}
+
+// What a run ended early sent goes as far as the connection allows
+// (`temporaires`: folder below the remote site folder, names there). A
+// stopped session refuses every command: a session of its own then, which
+// gives up quickly on a server out of reach.
+void nettoyer(const rt::ftp::Server &serveur, rt::ftp::Session &session, bool arrete, const QStringList &racine,
+              const std::map<QString, QStringList> &temporaires)
+{
+    if (!arrete) {
+        retirerTemporaires(session, racine, temporaires);
+        return;
+    }
+    rt::ftp::Server s = serveur;
+    s.connectTimeout = std::min(s.connectTimeout, 5);
+    rt::ftp::Session menage(s);
+    retirerTemporaires(menage, racine, temporaires);
+}
+
+} // namespace
+
 BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
-                   const QStringList &suppressions, std::shared_ptr<rt::StopRequest> stop)
+                   const QStringList &suppressions, const Balayage &balayage, std::shared_ptr<rt::StopRequest> stop)
 {
     BilanEnvoi bilan;
     rt::ftp::Session session(serveur, stop);
-    // 1. Every file under its temporary name: the site on line stays whole
-    // until all of them have arrived.
-    for (std::size_t i = 0; i < envois.size(); ++i) {
-        const Envoi &e = envois[i];
-        const rt::ftp::Result r = session.uploadTemporary(racine + e.dossiers, e.nom, e.local, true);
-        if (r.ok())
+    // The PHP files travel last and are published first: a cut or a stop
+    // during the long run of pictures leaves no temporary of them.
+    std::vector<const Envoi *> ordre;
+    for (const bool php : {false, true})
+        for (const Envoi &e : envois)
+            if (pagePhp(e) == php)
+                ordre.push_back(&e);
+    const auto nonEnvoyes = [&](std::size_t depuis) {
+        for (std::size_t j = depuis; j < ordre.size(); ++j)
+            bilan.echecs << cheminDistant(*ordre[j]) + (bilan.interrompu ? QStringLiteral(" : non envoyé (transfert interrompu)")
+                                                                         : QStringLiteral(" : non envoyé"));
+    };
+
+    // 1. The temporaries earlier runs left, before anything is sent.
+    std::set<QString> dossiers{QString()}, connus(balayage.connus.begin(), balayage.connus.end());
+    const auto ajouterDossier = [&](QStringList parties) {
+        for (; !parties.isEmpty(); parties.removeLast())
+            dossiers.insert(parties.join(u'/'));
+    };
+    for (const QString &d : balayage.dossiers)
+        ajouterDossier(partiesDossier(d));
+    for (const Envoi &e : envois) {
+        ajouterDossier(e.dossiers);
+        connus.insert(cheminDistant(e));
+    }
+    for (const QString &c : suppressions)
+        ajouterDossier(partiesDossier(c).mid(0, partiesDossier(c).size() - 1));
+    // The names each folder holds (folded: a server may not tell case),
+    // for the folders the server could list; a missing folder holds none.
+    // A name without a dot the server holds may be a folder (the site's
+    // have none), listed in its turn: temporaries are found in folders no
+    // manifest knows.
+    std::map<QString, QSet<QString>> presents;
+    std::deque<QString> aLister(dossiers.begin(), dossiers.end());
+    while (!aLister.empty()) {
+        const QString dossier = aLister.front();
+        aLister.pop_front();
+        QStringList noms;
+        const rt::ftp::Result r = session.list(racine + partiesDossier(dossier), &noms);
+        if (r.ok() || r.code == 9) { // 9: the folder is not there
+            QSet<QString> &p = presents[dossier];
+            for (const QString &n : noms)
+                p.insert(n.toCaseFolded());
+        }
+        for (const QString &n : noms)
+            if (const QString chemin = dossier.isEmpty() ? n : dossier + u'/' + n;
+                !n.contains(u'.') && !connus.contains(chemin) && dossiers.insert(chemin).second &&
+                partiesDossier(chemin).size() <= kProfondeurBalayage)
+                aLister.push_back(chemin);
+        if (r.stopped() || (!r.ok() && echecDuServeur(r.code))) {
+            bilan.interrompu = r.stopped();
+            if (!bilan.interrompu)
+                bilan.echecs << r.message;
+            nonEnvoyes(0);
+            return bilan;
+        }
+        QStringList restes;
+        for (const QString &n : noms)
+            if (rt::ftp::isTemporaryName(n) && !connus.contains(dossier.isEmpty() ? n : dossier + u'/' + n))
+                restes << n;
+        if (!restes.isEmpty())
+            session.removeEach(racine + partiesDossier(dossier), restes);
+    }
+
+    // 2. Every file under its temporary name: the site on line stays whole
+    // until all of them have arrived. A name the server does not hold yet
+    // replaces nothing: such a file goes straight under its name (a PHP
+    // file never does, so that no page is ever half there).
+    std::vector<const Envoi *> partis, nouveaux;
+    std::map<QString, QStringList> arrives; // what this run put on the server
+    for (std::size_t i = 0; i < ordre.size(); ++i) {
+        const Envoi &e = *ordre[i];
+        const QString dossier = e.dossiers.join(u'/');
+        const auto p = presents.find(dossier);
+        const bool nouveau = !pagePhp(e) && p != presents.end() && !p->second.contains(e.nom.toCaseFolded());
+        const QString nomDistant = nouveau ? e.nom : session.temporaryName(e.nom);
+        const rt::ftp::Result r = nouveau ? session.uploadNew(racine + e.dossiers, e.nom, e.local, true)
+                                          : session.uploadTemporary(racine + e.dossiers, e.nom, e.local, true);
+        if (r.ok()) {
+            (nouveau ? nouveaux : partis).push_back(&e);
+            arrives[dossier] << nomDistant;
             continue;
+        }
+        if (r.code == rt::ftp::kNameRefused) {
+            bilan.ecartes << cheminDistant(e) + QStringLiteral(" : ") + r.message;
+            continue;
+        }
         bilan.interrompu = r.stopped();
         if (!bilan.interrompu)
             bilan.echecs << cheminDistant(e) + QStringLiteral(" : ") + r.message;
-        for (std::size_t j = bilan.interrompu ? i : i + 1; j < envois.size(); ++j)
-            bilan.echecs << cheminDistant(envois[j]) + (bilan.interrompu ? QStringLiteral(" : non envoyé (transfert interrompu)")
-                                                                  : QStringLiteral(" : non envoyé"));
-        // The files already arrived go again: nothing of this run is published.
-        if (!bilan.interrompu && !echecDuServeur(r.code))
-            for (std::size_t j = 0; j < i; ++j)
-                session.remove(racine + envois[j].dossiers, rt::ftp::temporaryName(envois[j].nom));
+        nonEnvoyes(bilan.interrompu ? i : i + 1);
+        // Nothing of this run is published: what arrived goes again, the
+        // file under way too (part of it may have arrived).
+        arrives[dossier] << nomDistant;
+        nettoyer(serveur, session, bilan.interrompu, racine, arrives);
         return bilan;
     }
-    // 2. Each file replaces the previous one.
-    for (const Envoi &e : envois) {
+    for (const Envoi *e : nouveaux)
+        bilan.publies << cheminDistant(*e);
+    // 3. Each file replaces the previous one, the PHP files first.
+    std::stable_partition(partis.begin(), partis.end(), [](const Envoi *e) { return pagePhp(*e); });
+    for (std::size_t i = 0; i < partis.size(); ++i) {
+        const Envoi &e = *partis[i];
         const rt::ftp::Result r = session.publish(racine + e.dossiers, e.nom);
-        if (r.ok())
+        if (r.ok()) {
             bilan.publies << cheminDistant(e);
-        else
-            bilan.echecs << cheminDistant(e) + QStringLiteral(" : ") + r.message;
+            continue;
+        }
+        if (r.stopped()) {
+            bilan.interrompu = true;
+            for (std::size_t j = i; j < partis.size(); ++j)
+                bilan.echecs << cheminDistant(*partis[j]) + QStringLiteral(" : non publié (transfert interrompu)");
+            std::map<QString, QStringList> restes;
+            for (std::size_t j = i; j < partis.size(); ++j)
+                restes[partis[j]->dossiers.join(u'/')] << session.temporaryName(partis[j]->nom);
+            nettoyer(serveur, session, true, racine, restes);
+            return bilan;
+        }
+        bilan.echecs << cheminDistant(e) + QStringLiteral(" : ") + r.message;
+        // The previous file stays; its would-be replacement goes.
+        session.removeEach(racine + e.dossiers, {session.temporaryName(e.nom)});
     }
-    // 3. The files deleted in the program go from the server.
+    // 4. The files deleted in the program go from the server.
     for (const QString &c : suppressions) {
         QStringList dossiers = c.split(u'/');
         const QString nom = dossiers.takeLast();
@@ -170,13 +307,47 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
     return bilan;
 }
 
+Balayage balayageDuSite(const Manifeste &manifeste, const std::vector<Envoi> &modele)
+{
+    std::set<QString> dossiers;
+    Balayage b;
+    for (const auto &[chemin, e] : manifeste) {
+        b.connus << chemin;
+        dossiers.insert(chemin.section(u'/', 0, -2));
+    }
+    for (const Envoi &e : modele)
+        dossiers.insert(e.dossiers.join(u'/'));
+    b.dossiers = QStringList(dossiers.begin(), dossiers.end());
+    return b;
+}
+
+namespace {
+
+// The size and modification time of a file, from one look at it.
+std::pair<qint64, qint64> tailleEtDate(const QString &local)
+{
+    namespace fs = std::filesystem;
+    std::error_code e;
+    const fs::path p(QFile::encodeName(local).toStdString());
+    const auto taille = fs::file_size(p, e);
+    if (e)
+        return {-1, 0};
+    const auto date = fs::last_write_time(p, e);
+    if (e)
+        return {-1, 0};
+    return {qint64(taille), qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count())};
+}
+
+} // namespace
+
 Empreinte empreinte(const QString &local)
 {
+    const auto [taille, date] = tailleEtDate(local);
     QFile f(local);
     QCryptographicHash h(QCryptographicHash::Sha1);
     if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
         return {};
-    return {f.size(), h.result().toHex()};
+    return {f.size(), h.result().toHex(), f.size() == taille ? date : 0};
 }
 
 QString cleManifeste(const rt::ftp::Server &serveur, const QStringList &racine)
@@ -202,10 +373,12 @@ Manifeste lireManifeste(const QString &cle)
         return m;
     for (qsizetype i = 1; i < lignes.size(); ++i) {
         const QStringList champs = lignes[i].split(u'\t');
+        // path, size, SHA-1, and the file's time (a manifest written before
+        // the time was kept has none).
         bool ok = false;
-        if (champs.size() == 3)
+        if (champs.size() == 3 || champs.size() == 4)
             if (const qint64 taille = champs[1].toLongLong(&ok); ok)
-                m[champs[0]] = {taille, champs[2].toLatin1()};
+                m[champs[0]] = {taille, champs[2].toLatin1(), champs.value(3).toLongLong()};
     }
     return m;
 }
@@ -217,7 +390,8 @@ bool ecrireManifeste(const QString &cle, const Manifeste &manifeste)
         return false;
     QString texte = kEnteteManifeste + cle + u'\n';
     for (const auto &[chemin, e] : manifeste)
-        texte += chemin + u'\t' + QString::number(e.taille) + u'\t' + QString::fromLatin1(e.sha1) + u'\n';
+        texte += chemin + u'\t' + QString::number(e.taille) + u'\t' + QString::fromLatin1(e.sha1) + u'\t' +
+                 QString::number(e.date) + u'\n';
     f.write(texte.toUtf8());
     return f.commit();
 }
@@ -226,11 +400,15 @@ Changements changements(std::vector<Envoi> envois, const Manifeste &manifeste, b
 {
     Changements out;
     for (Envoi &e : envois) {
+        const QString chemin = cheminDistant(e);
+        const auto connu = tout ? manifeste.end() : manifeste.find(chemin);
+        if (connu != manifeste.end() && connu->second.date != 0 &&
+            tailleEtDate(e.local) == std::pair{connu->second.taille, connu->second.date})
+            continue;
         Empreinte x = empreinte(e.local);
-        if (!tout && x.taille >= 0) {
-            const auto connu = manifeste.find(cheminDistant(e));
-            if (connu != manifeste.end() && connu->second == x)
-                continue;
+        if (connu != manifeste.end() && x.taille >= 0 && connu->second == x) {
+            out.rafraichies[chemin] = x;
+            continue;
         }
         out.envois.push_back(std::move(e));
         out.empreintes.push_back(std::move(x));
@@ -245,6 +423,9 @@ void noterEnvoi(const Changements &changes, const BilanEnvoi &bilan, Manifeste *
             (*manifeste)[chemin] = changes.empreintes[i];
     for (const QString &c : bilan.supprimes)
         manifeste->erase(c);
+    for (const auto &[chemin, e] : changes.rafraichies)
+        if (manifeste->contains(chemin))
+            (*manifeste)[chemin] = e;
 }
 
 bool photoSupprimee(const QString &chemin)
@@ -270,23 +451,42 @@ QString retirerPhotosSupprimees(const QString &dossier)
     return {};
 }
 
+namespace {
+
+// A long list is cut: the first lines tell enough.
+QString liste(const QStringList &lignes)
+{
+    constexpr qsizetype kMax = 12;
+    QStringList l = lignes.mid(0, kMax);
+    if (lignes.size() > kMax)
+        l << QStringLiteral("… et %1 autres fichiers.").arg(lignes.size() - kMax);
+    return l.join(u'|');
+}
+
+} // namespace
+
 void annoncerBilan(const BilanEnvoi &bilan)
 {
+    const QString ecartes =
+        bilan.ecartes.isEmpty()
+            ? QString()
+            : QStringLiteral("||%1 fichier(s) laissé(s) de côté : le serveur ne peut prendre leur nom. Renommez-les "
+                             "pour les envoyer :||")
+                      .arg(bilan.ecartes.size()) +
+                  liste(bilan.ecartes);
     if (bilan.ok()) {
-        rt::msg::show(QString(), kTermine, rt::msg::Icon::None);
+        if (ecartes.isEmpty())
+            rt::msg::show(QString(), kTermine, rt::msg::Icon::None);
+        else
+            rt::msg::show(kTitreFtp, kTermine + ecartes, rt::msg::Icon::Exclamation);
         return;
     }
-    // A long list is cut: the reason of the first failures tells enough.
-    constexpr qsizetype kMax = 12;
-    QStringList lignes = bilan.echecs.mid(0, kMax);
-    if (bilan.echecs.size() > kMax)
-        lignes << QStringLiteral("… et %1 autres fichiers.").arg(bilan.echecs.size() - kMax);
     QString texte = QStringLiteral("Le transfert n'a pas abouti pour %1 fichier(s) :||").arg(bilan.echecs.size()) +
-                    lignes.join(u'|');
+                    liste(bilan.echecs);
     if (bilan.publies.isEmpty())
         texte += QStringLiteral("||Aucun fichier n'a été remplacé sur le serveur : le site en ligne reste tel qu'il "
                                 "était.");
-    rt::msg::show(kTitreFtp, texte, rt::msg::Icon::Hand);
+    rt::msg::show(kTitreFtp, texte + ecartes, rt::msg::Icon::Hand);
 }
 
 bool ouiNon(const QString &titre, const QString &texte, rt::msg::Icon icone)
@@ -326,6 +526,7 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
     }
     auto bilan = std::make_shared<BilanEnvoi>();
     auto liste = std::make_shared<std::vector<Envoi>>(std::move(envois));
+    auto rafraichi = std::make_shared<bool>(false);
     const bool toutRenvoyer = toujours || ctx.local<OptionsEnvoi>().toutRenvoyer;
     // The photos the program no longer has, among those the server holds.
     const QString cle = cleManifeste(serveur, racine);
@@ -338,14 +539,19 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
     {
         rt::WorkerWindow fenetre(
             ctx, QStringLiteral("Veuillez patienter!"), QStringLiteral("Transfert FTP en cours…"),
-            [bilan, liste, serveur, racine, manifeste, suppressions, toutRenvoyer](std::shared_ptr<rt::StopRequest> stop) {
+            [bilan, liste, serveur, racine, manifeste, suppressions, toutRenvoyer,
+             rafraichi](std::shared_ptr<rt::StopRequest> stop) {
                 const Changements changes = changements(std::move(*liste), *manifeste, toutRenvoyer);
-                *bilan = envoyer(serveur, racine, changes.envois, suppressions, std::move(stop));
+                // Every folder of the site is swept, whatever part of it goes.
+                const Balayage balayage =
+                    balayageDuSite(*manifeste, arbre(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb")), {}));
+                *bilan = envoyer(serveur, racine, changes.envois, suppressions, balayage, std::move(stop));
                 noterEnvoi(changes, *bilan, manifeste.get());
+                *rafraichi = !changes.rafraichies.empty();
             });
         co_await ctx.run(fenetre);
     }
-    if ((!bilan->publies.isEmpty() || !bilan->supprimes.isEmpty()) && !ecrireManifeste(cle, *manifeste))
+    if ((!bilan->publies.isEmpty() || !bilan->supprimes.isEmpty() || *rafraichi) && !ecrireManifeste(cle, *manifeste))
         bilan->echecs << QStringLiteral("La liste des fichiers du serveur (%1) ne peut être écrite.")
                              .arg(QDir::toNativeSeparators(rt::paths::resolve(QStringLiteral("Fichiers/site_distant.txt"))));
     QApplication::restoreOverrideCursor();

@@ -54,38 +54,64 @@ rt::ftp::Server serveurSite(const rt::db::Record &zmx);
 // by path, as sends below `distant` (a missing folder gives none).
 std::vector<Envoi> arbre(const QString &local, const QStringList &distant);
 
-// What a run did: the files that failed, each "name : why", in order, and
-// the files now on the server and those removed from it (paths below the
-// remote site folder).
+// What a run did: the files that failed, each "name : why", in order; the
+// files left out because the server cannot take their name (the rest went
+// all the same); the files now on the server and those removed from it
+// (paths below the remote site folder).
 struct BilanEnvoi {
     QStringList echecs;
+    QStringList ecartes;
     QStringList publies;
     QStringList supprimes;
     bool interrompu = false;
     bool ok() const { return echecs.isEmpty() && !interrompu; }
 };
 
-// Sends the files through one session (safe on a worker thread): each
-// under its temporary name first, and only when all of them arrived whole
-// does each replace the previous file. The first failure ends the run:
-// the files not tried are listed as not sent, those already arrived are
-// removed again, and the site on the server is left as it was.
+// Where a run looks for the temporaries earlier runs left (cut, cancelled
+// or killed): folders below the remote site folder ("" the folder itself),
+// besides those of the run's files; and the site's own files there, which
+// are never taken for temporaries whatever their name.
+struct Balayage {
+    QStringList dossiers;
+    QStringList connus;
+};
+
+// Sends the files through one session (safe on a worker thread):
+//  1. the site's folders are listed, and every temporary an earlier run
+//     left there goes;
+//  2. each file goes under its temporary name (rt::ftp::temporaryName,
+//     which keeps the extension: a PHP file is run by the web server, never
+//     shown as text, even while it travels), the PHP files last; a file
+//     other than a PHP page whose name its folder does not hold goes
+//     straight under its name, as it replaces nothing;
+//  3. only when all of them arrived whole does each replace the previous
+//     file, the PHP files first, so that a settings file's temporary lives
+//     for moments only.
+// A file whose name the server cannot take is left out (bilan.ecartes) and
+// the rest goes. Any other failure, or the stop request, ends the run: the
+// files not tried are listed as not sent, what already arrived is removed
+// as far as the connection allows, and the site on the server is left as
+// it was.
 BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
                    std::shared_ptr<rt::StopRequest> stop = {});
 
 // Sends, then removes on the server `suppressions` (paths below the remote
 // site folder), once every file was published.
 BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
-                   const QStringList &suppressions, std::shared_ptr<rt::StopRequest> stop);
+                   const QStringList &suppressions, const Balayage &balayage, std::shared_ptr<rt::StopRequest> stop);
 
 // What the server holds of the site, as this program sent it: for each
 // path below the remote site folder, the size and SHA-1 of the file sent.
 // Kept in "Fichiers/site_distant.txt" with the server it describes (host,
 // port, account, remote folder): the manifest of another server is empty.
+// `date`, the file's modification time when it was fingerprinted
+// (nanoseconds), spares the reading of a file whose size and time are
+// those of the manifest; it takes no part in the comparison.
 struct Empreinte {
     qint64 taille = -1;
     QByteArray sha1;
-    bool operator==(const Empreinte &) const = default;
+    qint64 date = 0;
+    bool operator==(const Empreinte &o) const { return taille == o.taille && sha1 == o.sha1; }
 };
 Empreinte empreinte(const QString &local);
 using Manifeste = std::map<QString, Empreinte>;
@@ -95,13 +121,20 @@ bool ecrireManifeste(const QString &cle, const Manifeste &manifeste);
 
 // The files of a run that go (new or changed since the manifest, every one
 // when `tout`), each with its fingerprint, which the manifest takes once
-// the file is published (noterEnvoi, with the removed files).
+// the file is published (noterEnvoi, with the removed files). A file of
+// unchanged size and time is not read again; one read again and found
+// unchanged only refreshes its time in the manifest (rafraichies).
 struct Changements {
     std::vector<Envoi> envois;
     std::vector<Empreinte> empreintes;
+    Manifeste rafraichies;
 };
 Changements changements(std::vector<Envoi> envois, const Manifeste &manifeste, bool tout);
 void noterEnvoi(const Changements &changes, const BilanEnvoi &bilan, Manifeste *manifeste);
+
+// The sweep of a run to the server of `manifeste`: the folders of the
+// files it holds and of the template's tree `modele`, its files known.
+Balayage balayageDuSite(const Manifeste &manifeste, const std::vector<Envoi> &modele);
 
 // The web-site window's choice, for the uploads of its context: send every
 // file, even those the manifest has unchanged.

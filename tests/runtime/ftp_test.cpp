@@ -137,7 +137,38 @@ TEST(FtpSession, OneConnectionServesEveryOperation)
     EXPECT_EQ(names, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     const QStringList events = ftp.events();
     EXPECT_EQ(events.count(QStringLiteral("connexion")), 1) << events.join(u' ').toStdString();
-    EXPECT_TRUE(events.contains(QStringLiteral("recu d/a.txt.envoi"))) << events.join(u' ').toStdString();
+    EXPECT_TRUE(events.contains(QStringLiteral("recu d/") + session.temporaryName(QStringLiteral("a.txt"))))
+        << events.join(u' ').toStdString();
+}
+
+// A temporary keeps its file's extension, so a web server serving the
+// folder runs a PHP temporary as it runs the page (never showing its text);
+// the sweep knows every temporary, those of earlier versions included, and
+// nothing else.
+TEST(FtpNames, ATemporaryKeepsTheExtensionAndIsKnownAgain)
+{
+    const QString tag = QStringLiteral("0a1b2c3d");
+    const struct {
+        const char *nom, *temporaire;
+    } cas[] = {{"config.inc.php", "config.inc.envoi-0a1b2c3d.php"},
+               {"photo é.JPG", "photo é.envoi-0a1b2c3d.JPG"},
+               {"LISEZMOI", "LISEZMOI.envoi-0a1b2c3d"},
+               {".htaccess", ".htaccess.envoi-0a1b2c3d"},
+               {"a.b.tar.gz", "a.b.tar.envoi-0a1b2c3d.gz"}};
+    for (const auto &c : cas) {
+        const QString t = rt::ftp::temporaryName(QString::fromUtf8(c.nom), tag);
+        EXPECT_EQ(t, QString::fromUtf8(c.temporaire));
+        EXPECT_TRUE(rt::ftp::isTemporaryName(t)) << c.temporaire;
+        EXPECT_FALSE(rt::ftp::isTemporaryName(QString::fromUtf8(c.nom))) << c.nom;
+    }
+    EXPECT_TRUE(rt::ftp::isTemporaryName(QStringLiteral("config.inc.php.envoi")));
+    for (const char *autre : {"envoi", ".envoi", "x.envoi-0A1B2C3D.php", "x.envoi-123.php", "envoi.php", "x.envoie"})
+        EXPECT_FALSE(rt::ftp::isTemporaryName(QLatin1String(autre))) << autre;
+    // Two sessions draw two words.
+    rt::ftp::Session a({QStringLiteral("127.0.0.1"), 1, QStringLiteral("u"), QStringLiteral("p")});
+    rt::ftp::Session b({QStringLiteral("127.0.0.1"), 1, QStringLiteral("u"), QStringLiteral("p")});
+    EXPECT_NE(a.temporaryName(QStringLiteral("x.php")), b.temporaryName(QStringLiteral("x.php")));
+    EXPECT_TRUE(a.temporaryName(QStringLiteral("x.php")).endsWith(QLatin1String(".php")));
 }
 
 // A whole transfer over TLS: the file goes up over the encrypted data

@@ -14,8 +14,8 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.basicConfig(level=logging.ERROR)
-user, password, home, work, quota, tls = sys.argv[1:7]
-quota = int(quota)
+user, password, home, work, quota, tls, drop, rate = sys.argv[1:9]
+quota, drop, rate = int(quota), int(drop), int(rate)
 journal = open(os.path.join(work, 'events'), 'a', buffering=1)
 written = [0]
 
@@ -23,7 +23,11 @@ class Quota:
     def __init__(self, f): self.f = f
     def write(self, data):
         written[0] += len(data)
-        if written[0] > quota:
+        if drop and written[0] > drop:
+            self.f.write(data[:len(data) - (written[0] - drop)])
+            self.f.flush()
+            os._exit(1)
+        if quota and written[0] > quota:
             raise OSError(errno.ENOSPC, os.strerror(errno.ENOSPC))
         return self.f.write(data)
     def __getattr__(self, name): return getattr(self.f, name)
@@ -31,7 +35,7 @@ class Quota:
 class Fs(AbstractedFS):
     def open(self, filename, mode):
         f = super().open(filename, mode)
-        return Quota(f) if quota and ('w' in mode or 'a' in mode) else f
+        return Quota(f) if (quota or drop) and ('w' in mode or 'a' in mode) else f
 
 base = FTPHandler
 if tls == '1':
@@ -74,6 +78,11 @@ if tls == '1':
     base.tls_control_required = False
     base.tls_data_required = True
 
+if rate:
+    from pyftpdlib.handlers import ThrottledDTPHandler
+    ThrottledDTPHandler.read_limit = rate
+    base.dtp_handler = ThrottledDTPHandler
+
 class Handler(base):
     def on_connect(self):
         journal.write('connexion\n')
@@ -92,7 +101,8 @@ s.serve_forever()
 )";
     process_.setProgram(QStringLiteral("/usr/bin/python3"));
     process_.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), user, password, home, work_.path(),
-                           QString::number(options.quota), options.tls ? QStringLiteral("1") : QStringLiteral("0")});
+                           QString::number(options.quota), options.tls ? QStringLiteral("1") : QStringLiteral("0"),
+                           QString::number(options.dropAfter), QString::number(options.bytesPerSecond)});
     process_.start();
     if (process_.waitForStarted(5000) && process_.waitForReadyRead(20000))
         port_ = process_.readLine().trimmed().toInt();

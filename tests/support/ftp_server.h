@@ -17,6 +17,12 @@ struct FtpOptions {
     // 127.0.0.1. A client may still log in in clear (events() tells it),
     // but its data must go encrypted.
     bool tls = false;
+    // Bytes after which the server process dies at once, as a line that
+    // drops: what arrived of the file under way stays as it is. 0: never.
+    qint64 dropAfter = 0;
+    // Bytes a second each upload is received at, as a slow line. 0: as
+    // fast as it comes.
+    int bytesPerSecond = 0;
 };
 
 class FtpServer {

@@ -6,6 +6,7 @@
 #include "kennel/website/liste_actualites.h"
 #include "kennel/website/menu_gestion_sites.h"
 #include "kennel/website/message_lignes.h"
+#include "runtime/background.h"
 #include "runtime/desktop.h"
 #include "runtime/progress.h"
 
@@ -30,6 +31,12 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrlQuery>
+
+#include <atomic>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace kennel::site;
 
@@ -136,6 +143,18 @@ struct Televersement : testsupport::SiteFolder {
     {
         QFile f(chemin);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The files the server received (whole) among events, each under the
+    // name it was published as: "recu www/elevage/photos/a.envoi-<tag>.jpg"
+    // gives "www/elevage/photos/a.jpg".
+    static QStringList recus(const QStringList &events)
+    {
+        static const QRegularExpression marque(QStringLiteral("\\.envoi-[0-9a-f]{8}"));
+        QStringList out;
+        for (const QString &e : events)
+            if (e.startsWith(QLatin1String("recu ")))
+                out << e.mid(5).remove(marque);
+        return out;
     }
 };
 
@@ -525,7 +544,7 @@ TEST_F(Televersement, OnlyWhatChangedGoesUpOverOneConnectionAndDeletedPhotosGo)
     };
     const QStringList premier = miseAJour();
     for (const QString &p : photos)
-        EXPECT_TRUE(premier.contains("recu www/elevage/photos/" + rt::ftp::temporaryName(p))) << premier.join(' ').toStdString();
+        EXPECT_TRUE(recus(premier).contains("www/elevage/photos/" + p)) << premier.join(' ').toStdString();
     EXPECT_EQ(premier.count("connexion"), 2) << "one for the photos, one for the data";
 
     const QStringList second = miseAJour();
@@ -535,7 +554,7 @@ TEST_F(Televersement, OnlyWhatChangedGoesUpOverOneConnectionAndDeletedPhotosGo)
     QFile::remove(folder.file("Photos/a.jpg"));
     ecrire(folder.file("Photos/b.jpg"), "b, retouchée");
     const QStringList troisieme = miseAJour();
-    EXPECT_EQ(troisieme.filter("recu www/elevage/photos/"), QStringList{"recu www/elevage/photos/" + rt::ftp::temporaryName("b.jpg")});
+    EXPECT_EQ(recus(troisieme).filter("www/elevage/photos/"), QStringList{"www/elevage/photos/b.jpg"});
     EXPECT_FALSE(QFile::exists(distant("photos/a.jpg")));
     EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/photos/a.jpg")));
     EXPECT_EQ(contenu(distant("photos/b.jpg")), "b, retouchée");
@@ -600,4 +619,196 @@ TEST_F(Televersement, ThumbnailsGoUpWithThePhotosThePagesShowThemAndGoWithTheirP
     EXPECT_FALSE(QFile::exists(distant("photos/vignettes/portrait.png")));
     EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/photos/vignettes/portrait.png")));
     EXPECT_TRUE(QFile::exists(distant("photos/vignettes/Plume é.jpg")));
+}
+
+// The remote settings hold the database password and the install page's
+// key. No address of the site gives either away, whatever an upload is
+// doing or left behind: while it runs, after a line cut mid-way, after
+// "Annuler", after the program was killed; and the next upload, even one
+// with nothing to send, leaves no temporary on the server.
+TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlivesTheNextOne)
+{
+    const QString mdp = QStringLiteral("Base-Secrete-4217");
+    ASSERT_NO_FATAL_FAILURE(configurationDistante("site_secrets", mdp));
+    const QByteArray config = contenu(folder.file("Maquette_SiteWeb/admin/config.inc.php"));
+    const QRegularExpressionMatch cle =
+        QRegularExpression(QStringLiteral("\\$cle_installation = '([0-9a-f]{16,})'")).match(QString::fromLatin1(config));
+    ASSERT_TRUE(cle.hasMatch()) << config.toStdString();
+    ASSERT_TRUE(config.contains(mdp.toLatin1()));
+    const QByteArrayList secrets{mdp.toLatin1(), cle.captured(1).toLatin1()};
+    for (int i = 0; i < 12; ++i)
+        ecrire(folder.file(QStringLiteral("Maquette_SiteWeb/photos/p%1.jpg").arg(i)), QByteArray(20000, 'p'));
+    const std::vector<Envoi> site = arbre(folder.file("Maquette_SiteWeb"), {});
+    std::vector<Envoi> pages;
+    std::copy_if(site.begin(), site.end(), std::back_inserter(pages), [](const Envoi &e) { return e.nom.endsWith(".php"); });
+    qint64 total = 0;
+    for (const Envoi &e : site)
+        total += QFileInfo(e.local).size();
+    const QStringList dossier{QStringLiteral("www"), QStringLiteral("elevage")};
+    const auto ftp = [&] { return rt::ftp::Server{QStringLiteral("127.0.0.1"), serveur->port(), kCompte, kMdp}; };
+    const Balayage balayage = balayageDuSite({}, site);
+
+    QDir().mkpath(distant(QString()));
+    testsupport::PhpServer php(distant(QString()));
+    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    const auto temporaires = [&] {
+        QStringList t;
+        for (const QString &f : fichiers(distant(QString())))
+            if (rt::ftp::isTemporaryName(QFileInfo(f).fileName()))
+                t << f;
+        return t;
+    };
+    // Every file the server holds, temporaries included, asked for over
+    // HTTP: those that gave a secret away.
+    const auto fuites = [&] {
+        QStringList out;
+        for (const QString &f : fichiers(distant(QString()))) {
+            QStringList adresse;
+            for (const QString &partie : f.split(u'/'))
+                adresse << QString::fromLatin1(QUrl::toPercentEncoding(partie));
+            const QByteArray corps = php.get(adresse.join(u'/'));
+            for (const QByteArray &secret : secrets)
+                if (corps.contains(secret))
+                    out << f;
+        }
+        return out;
+    };
+    // A run on another thread, watched over HTTP until it ends.
+    const auto pendant = [&](const std::vector<Envoi> &envois, std::shared_ptr<rt::StopRequest> stop,
+                             const std::function<bool()> &arreterQuand, QStringList *vus) {
+        std::atomic<bool> fini{false};
+        BilanEnvoi bilan;
+        std::thread envoi([&] {
+            bilan = envoyer(ftp(), dossier, envois, stop);
+            fini = true;
+        });
+        QStringList fautes;
+        while (!fini) {
+            *vus << temporaires();
+            fautes << fuites();
+            if (stop && arreterQuand())
+                stop->request();
+        }
+        envoi.join();
+        EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u' ').toStdString();
+        return bilan;
+    };
+
+    {
+        SCOPED_TRACE("during an upload");
+        // The site on line first: the run watched replaces every file.
+        ASSERT_TRUE(envoyer(ftp(), dossier, site).ok());
+        ASSERT_NO_FATAL_FAILURE(demarrerServeur({.bytesPerSecond = 400000}));
+        QStringList vus;
+        const BilanEnvoi bilan = pendant(site, {}, {}, &vus);
+        EXPECT_TRUE(bilan.ok()) << bilan.echecs.join(u'\n').toStdString();
+        EXPECT_FALSE(vus.isEmpty()) << "no temporary was ever on the server while it was watched";
+        EXPECT_EQ(contenu(distant("admin/config.inc.php")), config);
+        EXPECT_TRUE(temporaires().isEmpty()) << temporaires().join(u' ').toStdString();
+    }
+    {
+        SCOPED_TRACE("after a line cut in the last page sent");
+        ASSERT_NO_FATAL_FAILURE(demarrerServeur({.dropAfter = total - QFileInfo(pages.back().local).size() / 2}));
+        const BilanEnvoi bilan = envoyer(ftp(), dossier, site);
+        EXPECT_FALSE(bilan.ok());
+        EXPECT_EQ(temporaires().filter(QRegularExpression(QStringLiteral("^admin/config\\.inc\\.envoi-[0-9a-f]{8}\\.php$"))).size(), 1)
+            << temporaires().join(u' ').toStdString();
+        EXPECT_TRUE(fuites().isEmpty()) << fuites().join(u' ').toStdString();
+    }
+    {
+        SCOPED_TRACE("the next upload, with nothing to send");
+        ASSERT_NO_FATAL_FAILURE(demarrerServeur({}));
+        // What an earlier version left, served as text: swept too.
+        ecrire(distant("admin/config.inc.php.envoi"), config);
+        EXPECT_FALSE(fuites().isEmpty());
+        // A photo of the site whose name looks like a temporary stays.
+        Balayage avecPhoto = balayage;
+        avecPhoto.connus << QStringLiteral("photos/vraie.envoi-0a1b2c3d.jpg");
+        ecrire(distant("photos/vraie.envoi-0a1b2c3d.jpg"), "vraie");
+        const BilanEnvoi bilan = envoyer(ftp(), dossier, {}, {}, avecPhoto, {});
+        EXPECT_TRUE(bilan.ok()) << bilan.echecs.join(u'\n').toStdString();
+        EXPECT_EQ(temporaires(), QStringList{QStringLiteral("photos/vraie.envoi-0a1b2c3d.jpg")});
+        QFile::remove(distant("photos/vraie.envoi-0a1b2c3d.jpg"));
+        EXPECT_EQ(contenu(distant("admin/config.inc.php")), config);
+    }
+    {
+        SCOPED_TRACE("Annuler");
+        ASSERT_NO_FATAL_FAILURE(demarrerServeur({.bytesPerSecond = 100000}));
+        QStringList vus;
+        const BilanEnvoi bilan = pendant(site, std::make_shared<rt::StopRequest>(), [&] { return !vus.isEmpty(); }, &vus);
+        EXPECT_TRUE(bilan.interrompu);
+        EXPECT_TRUE(bilan.publies.isEmpty());
+        EXPECT_TRUE(temporaires().isEmpty()) << "what arrived went again: " << temporaires().join(u' ').toStdString();
+        EXPECT_TRUE(fuites().isEmpty()) << fuites().join(u' ').toStdString();
+    }
+    {
+        SCOPED_TRACE("the program killed while the pages travel");
+        ASSERT_NO_FATAL_FAILURE(demarrerServeur({.bytesPerSecond = 8000}));
+        const rt::ftp::Server s = ftp();
+        const pid_t enfant = ::fork();
+        ASSERT_GE(enfant, 0);
+        if (enfant == 0) {
+            envoyer(s, dossier, pages);
+            ::_exit(0);
+        }
+        const bool arrive = QTest::qWaitFor(
+            [&] { return !temporaires().filter(QStringLiteral("config.inc.envoi-")).isEmpty(); }, 30000);
+        ::kill(enfant, SIGKILL);
+        ::waitpid(enfant, nullptr, 0);
+        EXPECT_TRUE(arrive) << "the settings never arrived under their temporary name";
+        EXPECT_FALSE(temporaires().isEmpty());
+        EXPECT_TRUE(fuites().isEmpty()) << fuites().join(u' ').toStdString();
+        ASSERT_NO_FATAL_FAILURE(demarrerServeur({}));
+        const BilanEnvoi apres = envoyer(ftp(), dossier, {}, {}, balayage, {});
+        EXPECT_TRUE(apres.ok());
+        EXPECT_TRUE(temporaires().isEmpty()) << temporaires().join(u' ').toStdString();
+    }
+}
+
+// A photo whose name the server cannot take (a backslash, a control
+// character) is left out and named in the final message; the rest of the
+// site goes, and the data after it.
+TEST_F(Televersement, APhotoWhoseNameTheServerCannotTakeIsLeftOutAndNamedAndTheRestGoes)
+{
+    kennel::site::assurerMaquette();
+    const QString refusees[] = {QStringLiteral("Portée 2024\\Lune.jpg"), QStringLiteral("a\u0001b.jpg")};
+    for (const QString &n : refusees)
+        ecrire(folder.file("Photos/" + n), "refusée");
+    ecrire(folder.file("Photos/ondine.jpg"), "ondine");
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+        .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
+        .answer(rt::msg::Ok, QStringLiteral("laissé(s) de côté"))
+        .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+    executer("FTP_SITE");
+    ASSERT_EQ(answers.shown().size(), 4u);
+    const QString message = answers.shown()[2].text;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Transfert Terminé"))) << message.toStdString();
+    for (const QString &n : refusees)
+        EXPECT_TRUE(message.contains("photos/" + n)) << message.toStdString();
+    EXPECT_FALSE(message.contains("ondine")) << message.toStdString();
+    EXPECT_EQ(contenu(distant("photos/ondine.jpg")), "ondine");
+    EXPECT_EQ(contenu(distant("admin/connexion.inc.php")), contenu(folder.file("Maquette_SiteWeb/admin/connexion.inc.php")));
+    EXPECT_EQ(contenu(distant("sql/lignes.php")), script());
+}
+
+// The data script's own run, one file, sweeps the temporaries earlier runs
+// left anywhere on the site (those of earlier versions too) before it sends
+// anything, and nothing else.
+TEST_F(Televersement, EvenTheDataUploadAloneSweepsTheTemporariesLeftAnywhereOnTheSite)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Maquette_SiteWeb/sql/lignes.php"), "<?php ?>\r\n");
+    const QStringList restes = {"admin/config.inc.envoi-0a1b2c3d.php", "admin/config.inc.php.envoi",
+                                "photos/chien.envoi-ffff0000.jpg", "photos/vignettes/chien.envoi-ffff0000.jpg",
+                                "config.envoi-12345678"};
+    const QStringList gardes = {"photos/chien.jpg", "photos/chien.envoi.jpg", "admin/config.inc.php"};
+    for (const QString &f : restes + gardes)
+        ecrire(distant(f), "x");
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+    executer("FTP_LIGNES");
+    QStringList attendus = gardes + QStringList{"sql/lignes.php"};
+    attendus.sort();
+    EXPECT_EQ(fichiers(distant(QString())), attendus);
 }
