@@ -682,14 +682,27 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
             bilan = envoyer(ftp(), dossier, envois, stop);
             fini = true;
         });
+        // The stop watched on a thread of its own, as a user's click comes
+        // whatever else happens: a round of HTTP requests on a loaded
+        // machine may outlast the whole run.
+        // The temporaries are looked for there too, between two rounds.
+        QStringList vusDeLaGarde;
+        std::thread garde([&] {
+            while (!fini) {
+                vusDeLaGarde << temporaires();
+                if (stop && !stop->requested() && arreterQuand())
+                    stop->request();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
         QStringList fautes;
         while (!fini) {
             *vus << temporaires();
             fautes << fuites();
-            if (stop && arreterQuand())
-                stop->request();
         }
         envoi.join();
+        garde.join();
+        *vus << vusDeLaGarde;
         EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u' ').toStdString();
         return bilan;
     };
@@ -733,9 +746,9 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
     }
     {
         SCOPED_TRACE("Annuler");
-        ASSERT_NO_FATAL_FAILURE(demarrerServeur({.bytesPerSecond = 100000}));
+        ASSERT_NO_FATAL_FAILURE(demarrerServeur({.bytesPerSecond = 50000}));
         QStringList vus;
-        const BilanEnvoi bilan = pendant(site, std::make_shared<rt::StopRequest>(), [&] { return !vus.isEmpty(); }, &vus);
+        const BilanEnvoi bilan = pendant(site, std::make_shared<rt::StopRequest>(), [&] { return !temporaires().isEmpty(); }, &vus);
         EXPECT_TRUE(bilan.interrompu);
         EXPECT_TRUE(bilan.publies.isEmpty());
         EXPECT_TRUE(temporaires().isEmpty()) << "what arrived went again: " << temporaires().join(u' ').toStdString();
