@@ -306,8 +306,9 @@ Error Connection::attach(Container *c, bool create)
     c->attached = true;
     const QByteArray a = "\"" + c->alias + "\"";
     // FULL: a commit is on disk before it is reported. The tests run with
-    // ZK_STORAGE_SYNC=OFF (a killed process still loses nothing the system
-    // has been given; only a power cut would).
+    // ZK_STORAGE_SYNC=OFF for speed; without the syncs a commit across two
+    // containers may be kept in one and not the other when the process is
+    // killed in it, so the tests that kill a writer give it FULL.
     static const QByteArray sync = [] {
         const QByteArray v = qgetenv("ZK_STORAGE_SYNC").toUpper();
         return v == "OFF" || v == "NORMAL" ? v : QByteArray("FULL");

@@ -35,6 +35,9 @@ void startHelper(QProcess &p, const QString &role, const QString &folder)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kRoleVar, role);
     env.insert(kFolderVar, folder);
+    // The programs' own setting: without its syncs SQLite does not keep a
+    // commit across two containers whole when the process is killed in it.
+    env.insert(QStringLiteral("ZK_STORAGE_SYNC"), QStringLiteral("FULL"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(QCoreApplication::applicationFilePath(),
