@@ -30,7 +30,7 @@ set -eu
 # openbox runs its start-up command once it manages the screen.
 openbox --sm-disable --startup "touch $WORK/wm" &
 wm=$!
-for _ in $(seq 100); do [ -e "$WORK/wm" ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ -e "$WORK/wm" ] && break; sleep 0.05; done
 [ -e "$WORK/wm" ] || { echo "openbox did not start" >&2; exit 1; }
 rc=0
 run() {
