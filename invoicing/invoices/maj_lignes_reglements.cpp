@@ -198,13 +198,12 @@ protected:
             return false;
         }
         const auto t = rt::Decimal::parse(taux_->currentText(), 2);
-        const bool sansCodes = tauxOfferts().empty();
-        if (!sansCodes && (!t.ok() || !codes_.parTaux(t.value))) {
+        if (!t.ok() || !codes_.parTaux(t.value)) {
             rt::msg::show(windowTitle(), QStringLiteral("Taux TVA : ce taux n'est pas dans la liste des codes TVA."));
             placeFocus([this] { taux_->setFocus(); });
             return false;
         }
-        (void)record().setDecimal(s("TAUX_TVA"), sansCodes ? rt::Decimal() : t.value);
+        (void)record().setDecimal(s("TAUX_TVA"), t.value);
         const Montant m = totalLigne(record().integer(s("QUANTITE")), record().decimal(s("PU_TTC")));
         if (!m.ok()) {
             rt::msg::show(windowTitle(), m.erreur);
