@@ -18,6 +18,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <optional>
 
 namespace rt::win {
 
@@ -209,15 +210,25 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
 namespace {
 // Once the window has shown and the window manager has told its real frame,
 // the window is moved onto the screen again if the frame taken for it was
-// smaller. Looks at the first moves and resizes after the show only: a
-// window the user then drags partly off the screen stays there.
+// smaller, and back to where it was placed if it landed elsewhere. Looks at
+// the first moves and resizes after the show only: a window the user then
+// drags partly off the screen stays there.
+//
+// Landing elsewhere happens on X11: the window manager places a window some
+// moments after it maps, and a resize in those moments (a list fitting its
+// rows, a form its pages) goes out with the position Qt knew then, which may
+// be none yet: the window manager takes it and puts the window in the
+// screen's corner.
 class PlacementCheck : public QObject {
 public:
-    explicit PlacementCheck(QWidget *window) : QObject(window), window_(window)
+    PlacementCheck(QWidget *window, std::optional<QPoint> placed)
+        : QObject(window), window_(window), placed_(placed)
     {
         setObjectName(QStringLiteral("zkPlacementCheck"));
         window->installEventFilter(this);
     }
+
+    void setPlaced(std::optional<QPoint> placed) { placed_ = placed; }
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override
@@ -226,7 +237,19 @@ protected:
             return false;
         switch (ev->type()) {
         case QEvent::Show:
-            // The window manager answers within moments of the mapping.
+            // The window manager answers within moments of the mapping; the
+            // user cannot have taken the window that soon. It may frame the
+            // window elsewhere without moving it in Qt's eyes (no Move
+            // event): looked at again and again meanwhile.
+            if (placed_) {
+                auto *poll = new QTimer(this);
+                connect(poll, &QTimer::timeout, this, &PlacementCheck::check);
+                poll->start(100);
+                QTimer::singleShot(1500, this, [this, poll] {
+                    poll->stop();
+                    placed_.reset();
+                });
+            }
             QTimer::singleShot(3000, this, &QObject::deleteLater);
             check();
             break;
@@ -249,17 +272,25 @@ private:
         if (!window_->isVisible() || !settled(window_) || knownMargins(window_).isNull())
             return;
         const QRect outer = window_->frameGeometry();
-        const QRect fitted = fitIn(outer, availableArea(outer, programFrame()));
+        QRect wanted = outer;
+        if (placed_)
+            wanted.moveTopLeft(*placed_);
+        const QRect fitted = fitIn(wanted, availableArea(wanted, programFrame()));
         if (fitted.topLeft() == outer.topLeft())
             return;
-        // Once: a frame Qt measures otherwise than the window manager draws
-        // it must not start a chase of moves.
-        window_->removeEventFilter(this);
+        // A few times at most: a frame Qt measures otherwise than the window
+        // manager draws it must not start a chase of moves.
+        if (++moves_ > 3) {
+            window_->removeEventFilter(this);
+            deleteLater();
+            return;
+        }
         moveFrameTo(window_, fitted.topLeft());
-        deleteLater();
     }
 
     QWidget *window_;
+    std::optional<QPoint> placed_;
+    int moves_ = 0;
 };
 } // namespace
 
@@ -365,8 +396,13 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     }
     if (placed)
         moveFrameTo(window, to.topLeft());
-    if (hasFrame(window) && !window->findChild<QObject *>(QStringLiteral("zkPlacementCheck"), Qt::FindDirectChildrenOnly))
-        new PlacementCheck(window);
+    if (!hasFrame(window))
+        return;
+    const std::optional<QPoint> at = placed ? std::optional<QPoint>(to.topLeft()) : std::nullopt;
+    if (QObject *check = window->findChild<QObject *>(QStringLiteral("zkPlacementCheck"), Qt::FindDirectChildrenOnly))
+        static_cast<PlacementCheck *>(check)->setPlaced(at);
+    else
+        new PlacementCheck(window, at);
 }
 
 bool stayAbove(QWidget *window, QWidget *above)

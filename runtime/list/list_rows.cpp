@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QWidget>
 
@@ -54,10 +56,27 @@ int rowsWanted(const QWidget *list)
     return isMainList(list) ? kMainListRows : kListRows;
 }
 
+namespace {
+// The height of the header once it shows its captions. Before the list has
+// shown with its columns the header may tell none yet: then that of a line
+// of caption, as the style draws it.
+int captionsHeight(const QHeaderView *header)
+{
+    if (const int asked = header->sizeHint().height(); asked > 0)
+        return asked;
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = QStringLiteral("Xg");
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).height();
+}
+} // namespace
+
 int heightForRows(const QTableView *view, int rows)
 {
     const QHeaderView *header = view->horizontalHeader();
-    const int headerHeight = header->isHidden() ? 0 : header->sizeHint().height();
+    // Counted unless hidden on purpose: before the list first shows, every
+    // widget in it is still hidden.
+    const int headerHeight = header->isVisibleTo(view) ? captionsHeight(header) : 0;
     return 2 * view->frameWidth() + headerHeight + rows * view->verticalHeader()->defaultSectionSize() +
            view->horizontalScrollBar()->sizeHint().height();
 }

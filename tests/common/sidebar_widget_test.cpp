@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -283,8 +284,8 @@ TEST(SideBarWidget, IconsComeFromTheThemeOrOurOwnDrawing)
     EXPECT_EQ(GETICONNAME("book_add.ico"), "book_add_ico");
 }
 
-// A three-group bar in the breeding program's colours, saved for review as
-// sidebar_three_groups.png in the test's working folder.
+// A three-group bar in the breeding program's colours, drawn into a picture
+// file (in a folder of its own: a test leaves nothing in its working folder).
 TEST(SideBarWidget, ScreenshotOfThreeGroups)
 {
     ThreeGroups g;
@@ -296,8 +297,10 @@ TEST(SideBarWidget, ScreenshotOfThreeGroups)
     showBar(g.bar, 180, 480);
     hover(&g.bar, centre(g.bar.barLayout().task(g.repro, g.reproTasks[1])->mouseRect));
     const QImage shot = g.bar.grab().toImage();
-    ASSERT_TRUE(shot.save("sidebar_three_groups.png"));
-    EXPECT_TRUE(QFileInfo("sidebar_three_groups.png").size() > 1000);
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sidebar_three_groups.png"));
+    ASSERT_TRUE(shot.save(file));
+    EXPECT_TRUE(QFileInfo(file).size() > 1000);
 
     // The last header ends on the outer border, its bottom line in the
     // header border colour.

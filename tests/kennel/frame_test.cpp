@@ -5,6 +5,7 @@
 #include "kennel/frame/main_frame.h"
 #include "kennel/frame/reindex_erase.h"
 #include "kennel/frame/side_menu.h"
+#include "kennel/pedigree/pedigree_fenetres.h"
 #include "kennel/stock/affiche_reproducteurs.h"
 
 #include "common/frame/frame_services.h"
@@ -568,6 +569,56 @@ TEST_F(KennelFrame, TheReproducteursHeaderStartsItsListAndAjouterPressesItsInser
     ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
     EXPECT_EQ(gFermetures, 2);
     EXPECT_FALSE(bar->GETHDR(repro)->ISEXPANDED);
+}
+
+// On a real X display under a window manager (run by windows_on_x11): the
+// first opening of a window lies beside the side bar as the later ones do,
+// not in the screen's corner over the menu, the toolbar and the side bar.
+TEST_F(KennelFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run on an X display by windows_on_x11";
+    installer();
+    {
+        rt::db::TableSet set;
+        testsupport::KennelData data(set);
+        data.animal({.id = 1, .nom = "Ulysse", .sexe = "M", .race = "Beagle"});
+        data.animal({.id = 2, .nom = "Bella", .sexe = "F", .race = "Beagle"});
+        for (rt::db::Table *t : set.openTables())
+            t->close();
+    }
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    QTest::qWait(500);
+    const int barRight = frame->hoteMenuGauche()->mapToGlobal(QPoint(frame->hoteMenuGauche()->width(), 0)).x();
+    const auto besideTheBar = [&](const QString &title) {
+        QWidget *w = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->windowTitle() == title)
+                    w = t;
+            return w != nullptr;
+        })) << title.toStdString();
+        if (!w)
+            return;
+        QTest::qWait(1000); // the window manager's moments after the mapping
+        const QRect at = w->frameGeometry();
+        EXPECT_GE(at.left(), barRight) << title.toStdString() << " at " << at.x() << "," << at.y();
+        EXPECT_GE(at.top(), 0) << title.toStdString();
+        w->close();
+        QTest::qWait(300);
+    };
+
+    OUTLOOKBAR1 *bar = barre(frame);
+    const int repro = bar->id("REPRODUCTEURS");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centre(bar->barLayout().header(repro)->mouseRect));
+    besideTheBar(QStringLiteral("Liste des reproducteurs"));
+    for (int i = 0; i < 2; ++i) {
+        contexts->start([](rt::Context &ctx) { return kennel::Pedigree_Simulation(ctx, 1, 2); },
+                        QStringLiteral("Pedigree_Simulation"));
+        besideTheBar(QString::fromUtf8("Simulation pédigrée"));
+    }
 }
 
 TEST_F(KennelFrame, AClickAfterThePuppyListWasClosedCollapsesEveryGroup)

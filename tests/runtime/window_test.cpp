@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -379,4 +380,31 @@ TEST(WindowPlacement, WithoutAFrameAWindowIsStillKeptOnTheScreen)
     w.move(-200, -100);
     rt::win::placeAboveFrame(&w);
     EXPECT_TRUE(rt::win::availableArea(w.frameGeometry()).contains(QRect(w.pos(), w.size().grownBy(rt::win::frameMargins(&w)))));
+}
+
+// On a real X display the window manager places a window some moments after
+// it maps. A resize in those moments (a list fitting its rows as it fills, a
+// form laying out its pages) once sent the window to the screen's corner,
+// over the frame's menu, toolbar and side bar. Run by windows_on_x11 under a
+// window manager; the offscreen platform has no such moments.
+TEST(WindowPlacementOnX11, AWindowResizedAsItShowsStaysWhereItWasPlaced)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run on an X display by windows_on_x11";
+    FrameWithSideBar f;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.frame));
+    QTest::qWait(300);
+    for (int i = 0; i < 16; ++i) {
+        QWidget list;
+        list.setWindowTitle(QStringLiteral("Liste %1").arg(i));
+        list.resize(600, 400);
+        rt::win::placeAboveFrame(&list);
+        const QPoint placed = FrameWithSideBar::outer(list).topLeft();
+        list.show();
+        QTimer::singleShot(i % 4, &list, [&list] { list.resize(list.width(), list.height() + 2); });
+        QTest::qWait(600);
+        const QPoint at = list.frameGeometry().topLeft();
+        EXPECT_EQ(at, placed) << "window " << i << " resized after " << i % 4 << " ms is at " << at.x() << ","
+                              << at.y() << ", placed at " << placed.x() << "," << placed.y();
+    }
 }

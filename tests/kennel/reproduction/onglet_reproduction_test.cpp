@@ -22,6 +22,7 @@
 #include "runtime/list/embedded_list.h"
 #include "runtime/list/picker.h"
 #include "runtime/storage/tableset.h"
+#include "runtime/window.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
@@ -30,9 +31,11 @@
 #include "tests/support/opened_urls.h"
 #include "tests/support/painted_text.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/small_screen.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -930,6 +933,59 @@ TEST_F(OngletReproduction, EveryMatingButtonIsDisabledOnAnOlderHeat)
     key(saillies, Qt::Key_Delete);
     EXPECT_EQ(ctx(*call).window(), f);
     EXPECT_NE(data.lireSaillie(1), nullptr);
+    f->cancel();
+    finish(*call);
+}
+
+// On the smallest screen the programs are made for (1280 by 800) a female's
+// form opened to change her lies on the screen whole, title bar included, at
+// every moment: on every tab, and after the heat and mating forms of the
+// reproduction tab have come and gone.
+class OngletReproductionOnSmallScreen : public OngletReproduction {};
+
+TEST(OngletReproductionScreen, AFemalesFormStaysWholeOnTheSmallScreenAfterItsSubForms)
+{
+    testsupport::runOnSmallScreen(QStringLiteral("OngletReproductionOnSmallScreen.*"));
+}
+
+TEST_F(OngletReproductionOnSmallScreen, EveryTabAndSubForm)
+{
+    if (!testsupport::onSmallScreen())
+        GTEST_SKIP() << "run by OngletReproductionScreen.AFemalesFormStaysWholeOnTheSmallScreenAfterItsSubForms";
+    data.femelle(3, "Perle");
+    data.male(4, "Rex", "du Val");
+    data.chaleur(1, 3, A, A + 12);
+    data.test(1, 3, 1, A, 5, 300);
+    data.saillie(1, 3, 1, A + 12, 4, "Rex du Val");
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    const QRect screen = f->screen()->availableGeometry();
+    const QSize size = f->size();
+    const auto whole = [&](const char *when) {
+        EXPECT_EQ(f->size(), size) << when;
+        const QRect outer(f->pos(), f->size().grownBy(rt::win::frameMargins(f)));
+        EXPECT_TRUE(screen.contains(outer)) << when << ": " << outer.x() << "," << outer.y() << " " << outer.width()
+                                            << "x" << outer.height();
+    };
+    whole("at opening");
+    for (auto tab : {FicheReproducteur::Controles, FicheReproducteur::Alimentation, FicheReproducteur::Soins,
+                     FicheReproducteur::Reproduction, FicheReproducteur::Pedigree, FicheReproducteur::General}) {
+        onglet(f, tab);
+        whole(QStringLiteral("tab %1").arg(tab).toUtf8().constData());
+    }
+    onglet(f, FicheReproducteur::Reproduction);
+    for (const char *sub : {"INSERTCHALEURS", "CHANGESAILLIES"}) {
+        click(f, sub);
+        auto *fiche = dynamic_cast<rt::form::UpdateForm *>(ctx(*call).window());
+        ASSERT_NE(fiche, nullptr) << sub;
+        ASSERT_NE(fiche, f) << sub;
+        fiche->cancel();
+        back(*call, f);
+        whole(sub);
+    }
+    onglet(f, FicheReproducteur::General);
+    whole("back on the first tab");
     f->cancel();
     finish(*call);
 }

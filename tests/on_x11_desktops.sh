@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The icon tests of the runtime on a real X display (Xvfb) under the openbox
-# window manager, as the program meets the desktops: a bare window manager,
-# KDE with an icon theme of its own that holds few icons and inherits only
-# hicolor (as Breeze does), XFCE and GNOME. Every icon name must show a real
-# icon on each.
-# Usage: icons_on_desktops.sh <tests_runtime executable>
+# Tests of a suite on a real X display (Xvfb) under the openbox window
+# manager, as the program meets the desktops: a bare window manager, and with
+# "all", KDE with an icon theme of its own that holds few icons and inherits
+# only hicolor (as Breeze does), XFCE and GNOME.
+# Usage: on_x11_desktops.sh <test executable> <gtest filter> [all|wm]
 set -euo pipefail
 tests="$(realpath "$1")"
+filter="$2"
+desktops="${3:-wm}"
 for tool in xvfb-run openbox; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh)" >&2; exit 1; }
 done
@@ -38,15 +39,17 @@ run() {
   shift
   env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u KDE_SESSION_VERSION \
       -u GNOME_DESKTOP_SESSION_ID -u QT_QPA_PLATFORMTHEME -u XDG_DATA_DIRS -u XDG_CONFIG_HOME \
-      QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/run" "$@" "$TESTS" --gtest_filter='Icons.*' --gtest_brief=1 || rc=1
+      QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/run" "$@" "$TESTS" --gtest_filter="$FILTER" --gtest_brief=1 || rc=1
 }
 run "window manager alone"
+if [ "$DESKTOPS" = all ]; then
 run "KDE, a theme of its own" XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true \
     XDG_CONFIG_HOME="$WORK/kde" XDG_DATA_DIRS="$WORK/data:/usr/local/share:/usr/share"
 run "XFCE" XDG_CURRENT_DESKTOP=XFCE
 run "GNOME" XDG_CURRENT_DESKTOP=GNOME
+fi
 kill "$wm" 2>/dev/null || true
 wait "$wm" 2>/dev/null || true
 exit $rc
 EOF
-WORK="$work" TESTS="$tests" xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/desktops.sh"
+WORK="$work" TESTS="$tests" FILTER="$filter" DESKTOPS="$desktops" xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/desktops.sh"
