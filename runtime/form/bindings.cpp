@@ -53,6 +53,27 @@ int maxChars(const UpdateForm &form, int field)
     return form.options().table->fields()[size_t(field)].type.maxChars();
 }
 
+// The digit a key of the French top row gives under Caps Lock, or a null
+// character for any other key. Caps Lock turns the keys of that row into
+// digits, not the characters they type: the key is known by its position,
+// the X keycode (10 … 19 for the keys 1 … 0, as xcb and Wayland report it),
+// typing the row's character of that place ("-" on the 6 key). So the
+// keypad's minus, a minus elsewhere on the keyboard, or a "(" typed on
+// another key of a foreign keyboard stays what it is. A platform that
+// reports no scan code (0) leaves the character alone to tell the key;
+// a keypad key is never one.
+QChar topRowDigit(const QKeyEvent &key, QChar c)
+{
+    static const QString row = QString::fromUtf8("&é\"'(-è_çà");
+    constexpr quint32 kKey1 = 10;
+    const qsizetype at = row.indexOf(c);
+    if (at < 0 || key.modifiers() & Qt::KeypadModifier)
+        return {};
+    if (const quint32 code = key.nativeScanCode(); code != 0 && code != kKey1 + quint32(at))
+        return {};
+    return QChar(char16_t(u'0' + (at + 1) % 10));
+}
+
 // The keys typed into a field, turned as its Typing says.
 class TypingFilter : public QObject {
 public:
@@ -80,12 +101,11 @@ protected:
             return before.isEmpty() || before.back().isSpace() || before.back() == QLatin1Char('-') ||
                    before.back() == QLatin1Char('\'');
         }();
-        static const QString row = QString::fromUtf8("&é\"'(-è_çà");
         const bool capitals = typing_ == Typing::Capitals || typing_ == Typing::CapsLock ||
                               (typing_ == Typing::Words && wordStart);
         const bool digits = typing_ == Typing::Digits || typing_ == Typing::CapsLock;
-        if (digits && row.contains(c)) {
-            replaced = QString::number((row.indexOf(c) + 1) % 10);
+        if (const QChar digit = digits ? topRowDigit(*key, c) : QChar(); !digit.isNull()) {
+            replaced = digit;
         } else if (capitals && c.isLower()) {
             // Only to a capital that can be stored (not µ to a Greek Mu).
             if (const QChar upper = c.toUpper(); upper != c && rt::cp1252::toByte(upper))

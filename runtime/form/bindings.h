@@ -49,7 +49,8 @@ enum class Typing {
     AsTyped,  // free text
     Capitals, // identity codes: letters come out in capitals
     Digits,   // numbers and dates: the unshifted top row of a French
-              // keyboard (&é"'(-è_çà) gives the digits 1234567890
+              // keyboard (&é"'(-è_çà) gives the digits 1234567890; the
+              // row's keys only, so the keypad's minus stays a minus
     Words,    // names: the first letter of each word comes out in capitals
     CapsLock, // as under Caps Lock: letters in capitals, the top row digits
 };

@@ -43,6 +43,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using rt::list::Cond;
 
 namespace {
@@ -556,6 +558,51 @@ TEST_F(FormulaireFacture, NegativePricesAndTheLineTotalAtOk)
     testsupport::MessageAnswers answers;
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
+}
+
+// The keypad's minus types a minus, as it does under Caps Lock: a refund
+// typed "-50,00" is saved with the invoice at -50,00, while the quantity,
+// which takes no sign, refuses it in words instead of reading a 6.
+TEST_F(FormulaireFacture, TheKeypadMinusMakesANegativePriceAndIsRefusedInTheQuantity)
+{
+    auto [f, l] = nouvelleLigneDe41();
+    ASSERT_TRUE(l);
+    const auto taperAuPave = [](QLineEdit *edit, const char *chiffres) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Minus, Qt::KeypadModifier);
+        formtest::typeText(edit, s(chiffres));
+    };
+    auto *quantite = dans<QLineEdit>(l, "QUANTITE");
+    auto *prix = dans<QLineEdit>(l, "PU_TTC");
+    dans<QComboBox>(l, "TAUX_TVA")->setCurrentText(s("20,00"));
+    taperAuPave(prix, "50,00");
+    EXPECT_EQ(prix->text(), s("-50,00"));
+    EXPECT_EQ(dans<QLabel>(l, "TOTAL_LIGNE_TTC")->text(), s("-50,00"));
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, u("Quantité : valeur trop petite : 0 au minimum."));
+        taperAuPave(quantite, "2");
+        EXPECT_EQ(quantite->text(), s("-2"));
+        dans<QPushButton>(l, "BUTTONOK")->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }));
+    }
+    taper(quantite, s("1"));
+    dans<QPushButton>(l, "BUTTONOK")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dans<QLabel>(f, "TOTALFACTURE")->text() == s("450,00"); }));
+    validerReglement(f, nouveauReglement(f, "250,00"), 2);
+    dans<QPushButton>(f, "BUTTONOK")->click();
+    ASSERT_TRUE(fini());
+    EXPECT_EQ(call_->response, rt::response::Completed);
+    const auto doc = invoicing::lireDocumentFacture(tables, 41);
+    ASSERT_TRUE(doc);
+    const auto ligne = std::find_if(doc->lignes.begin(), doc->lignes.end(),
+                                    [](const rt::db::Record &r) { return r.integer(s("ID")) != 7; });
+    ASSERT_NE(ligne, doc->lignes.end());
+    EXPECT_EQ(ligne->integer(s("QUANTITE")), 1);
+    EXPECT_EQ(ligne->decimal(s("PU_TTC")).toString(), s("-50,00"));
+    EXPECT_EQ(ligne->decimal(s("TOTAL_LIGNE_TTC")).toString(), s("-50,00"));
+    EXPECT_EQ(doc->facture->decimal(s("TOTAL_FACT")).toString(), s("450,00"));
 }
 
 TEST_F(FormulaireFacture, AQuantityOfZeroIsRefusedOnTheLine)

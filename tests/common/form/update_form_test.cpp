@@ -12,6 +12,7 @@
 #include "tests/common/form/form_driver.h"
 #include "tests/support/damaged_container.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/keys.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
@@ -330,6 +331,44 @@ TEST_F(UpdateFormTest, CodesAreTypedInCapitalsAndDatesTakeTheFrenchTopRow)
     finish(*call);
     ASSERT_TRUE(readTiers(*tiers, 1));
     EXPECT_EQ(tiers->integer("DATECREATION"), rt::date::fromQDate(QDate(2020, 1, 12)));
+}
+
+// A minus off the top row stays a minus in a date: it parts the day, the
+// month and the year; the top row's 6 key still types a 6.
+TEST_F(UpdateFormTest, ADateTypedWithAMinusOffTheTopRowKeepsItAsASeparator)
+{
+    data.thirdParty({.id = 1, .nom = "DUPONT"});
+    using testsupport::Key;
+    const Key row6{Qt::Key_Minus, Qt::NoModifier, testsupport::kScanCodeKey1 + 5, "-"};
+    const struct {
+        const char *name;
+        Key minus;
+        QDate stored;
+    } cases[] = {
+        {"the keypad's minus", testsupport::keypadMinus(), QDate(2016, 1, 12)},
+        {"the keypad's minus, no scan code", {Qt::Key_Minus, Qt::KeypadModifier, 0, "-"}, QDate(2026, 2, 13)},
+        {"a US keyboard's minus", {Qt::Key_Minus, Qt::NoModifier, testsupport::kScanCodeRightOf0, "-"},
+         QDate(2036, 3, 14)},
+    };
+    for (const auto &c : cases) {
+        auto call = openTiers(rt::request::Change, reading(1));
+        FicheTiers *f = form(*call);
+        ASSERT_NE(f, nullptr) << c.name;
+        auto *creation = control<QLineEdit>(f, "creation");
+        creation->setFocus();
+        creation->selectAll();
+        formtest::typeText(creation, c.stored.toString("dd"));
+        testsupport::typeKey(creation, c.minus);
+        formtest::typeText(creation, c.stored.toString("MM"));
+        testsupport::typeKey(creation, c.minus);
+        formtest::typeText(creation, c.stored.toString("yyyy").left(3)); // its 6 by the top row's key
+        testsupport::typeKey(creation, row6);
+        EXPECT_EQ(creation->text(), c.stored.toString("dd-MM-yyyy")) << c.name;
+        control<QPushButton>(f, "ok")->click();
+        finish(*call);
+        ASSERT_TRUE(readTiers(*tiers, 1));
+        EXPECT_EQ(tiers->integer("DATECREATION"), rt::date::fromQDate(c.stored)) << c.name;
+    }
 }
 
 TEST_F(UpdateFormTest, TheListCallsTheFormAgainForTheRecordItAskedFor)

@@ -1,0 +1,54 @@
+// The typing rules of the fields, key by key, as the keyboard sends them:
+// the number fields take the French top row's digits without Shift, as under
+// Caps Lock, from the keys of that row alone.
+#include "runtime/form/bindings.h"
+#include "tests/support/keys.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using rt::form::Typing;
+using testsupport::Key;
+
+namespace {
+
+QString typed(Typing typing, const Key &key)
+{
+    QLineEdit edit;
+    rt::form::applyTyping(&edit, typing);
+    testsupport::typeKey(&edit, key);
+    return edit.text();
+}
+
+} // namespace
+
+TEST(Typing, TheTopRowGivesDigitsFromItsOwnKeysOnly)
+{
+    struct Case {
+        std::string name;
+        Key key;
+        QString shown;
+    };
+    const QString row = QString::fromUtf8("&é\"'(-è_çà");
+    std::vector<Case> cases;
+    for (int k = 0; k < 10; ++k)
+        cases.push_back({"the French top row's key " + std::to_string((k + 1) % 10),
+                         {Qt::Key_unknown, Qt::NoModifier, testsupport::kScanCodeKey1 + quint32(k), row.mid(k, 1)},
+                         QString::number((k + 1) % 10)});
+    const std::vector<Case> others = {
+        {"the keypad's minus", testsupport::keypadMinus(), "-"},
+        {"the keypad's minus without a scan code (offscreen)", {Qt::Key_Minus, Qt::KeypadModifier, 0, "-"}, "-"},
+        {"the minus right of 0 on a US keyboard",
+         {Qt::Key_Minus, Qt::NoModifier, testsupport::kScanCodeRightOf0, "-"}, "-"},
+        {"a row's character typed by another key of the row (Shift+9 on a US keyboard)",
+         {Qt::Key_ParenLeft, Qt::ShiftModifier, testsupport::kScanCodeKey1 + 8, "("}, "("},
+        // Without a scan code the character alone tells the key.
+        {"a minus without a scan code", {Qt::Key_Minus, Qt::NoModifier, 0, "-"}, "6"},
+        {"é without a scan code", {Qt::Key_unknown, Qt::NoModifier, 0, QString::fromUtf8("é")}, "2"},
+    };
+    cases.insert(cases.end(), others.begin(), others.end());
+    for (const auto &[typing, typingName] : {std::pair{Typing::Digits, "Digits"}, {Typing::CapsLock, "CapsLock"}})
+        for (const Case &c : cases)
+            EXPECT_EQ(typed(typing, c.key).toStdString(), c.shown.toStdString()) << typingName << ": " << c.name;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Keys as a real keyboard sends them: with the key's position (its native
+// scan code: the X keycode under xcb and Wayland, 0 where the platform gives
+// none, as offscreen) and the keypad flag, which QTest's clicks leave out.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QString>
+#include <QWidget>
+
+namespace testsupport {
+
+struct Key {
+    int key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    quint32 scanCode = 0;
+    QString text;
+};
+
+// X keycodes of a few keys of a PC keyboard.
+inline constexpr quint32 kScanCodeKey1 = 10;     // the top row's 1 … 0 are 10 … 19
+inline constexpr quint32 kScanCodeRightOf0 = 20; // "-" on a US keyboard, ")" on a French one
+inline constexpr quint32 kScanCodeKeypadMinus = 82;
+
+// The keypad's minus, as xcb sends it.
+inline Key keypadMinus() { return {Qt::Key_Minus, Qt::KeypadModifier, kScanCodeKeypadMinus, QStringLiteral("-")}; }
+
+// Presses and releases the key on the widget.
+inline void typeKey(QWidget *widget, const Key &k)
+{
+    QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.scanCode, 0, 0, k.text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.scanCode, 0, 0, k.text);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace testsupport
