@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace rt::win {
 
 QWidget *holdDetailsWidth(QWidget *panel, const QList<QLabel *> &values, int valueChars)
@@ -35,6 +37,16 @@ void keepRoomWhenHidden(QWidget *widget)
     QSizePolicy policy = widget->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     widget->setSizePolicy(policy);
+}
+
+void keepRoomFor(QLabel *label, const QString &sample)
+{
+    // Measured by the label itself, with the sample in place of its text.
+    const QString text = label->text();
+    label->setText(sample);
+    const int width = label->minimumSizeHint().width();
+    label->setText(text);
+    label->setMinimumWidth(std::max(label->minimumWidth(), width));
 }
 
 } // namespace rt::win

@@ -4,6 +4,7 @@
 // (a chart once there are figures, a button once it applies), takes the
 // same room every time, so the lists and buttons around it never move.
 #include <QList>
+#include <QString>
 
 class QLabel;
 class QWidget;
@@ -21,5 +22,11 @@ QWidget *holdDetailsWidth(QWidget *panel, const QList<QLabel *> &values, int val
 
 // The widget keeps its room in its layout while it is hidden.
 void keepRoomWhenHidden(QWidget *widget);
+
+// The label is at least as wide as it needs to show `sample` (its frame,
+// margins and indent counted), whether it shows a value yet or not: a box
+// filled by a later choice is no slit before it, and its row does not move
+// when the value comes.
+void keepRoomFor(QLabel *label, const QString &sample);
 
 } // namespace rt::win

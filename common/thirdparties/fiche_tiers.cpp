@@ -450,13 +450,12 @@ rt::Task<> FicheTiers::choisirCompte(bool fromButton)
     choisit_ = true;
     const QString actuel = rt::db::trimRight(record().text(QStringLiteral("COMPTE")));
     if (fromButton || actuel.isEmpty() || !compteConnu(actuel)) {
+        // Among the class-4 accounts both ways; the field's call opens
+        // where the account it holds would stand.
         ChoixCompte choix;
-        if (fromButton) {
-            choix.classe = QStringLiteral("4");
-            choix.onglet = QStringLiteral("6");
-        } else {
+        choix.classe = QStringLiteral("4");
+        if (!fromButton)
             choix.compte = actuel;
-        }
         rt::Context &ctx = context();
         const int demande = ctx.GLOBALREQUEST;
         ctx.GLOBALREQUEST = rt::request::Select;

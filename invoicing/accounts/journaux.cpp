@@ -246,7 +246,6 @@ private:
     {
         common::ChoixCompte choix;
         choix.classe = QStringLiteral("5");
-        choix.onglet = QStringLiteral("7");
         choix.compte = rt::db::trimRight(record().text(kCompte));
         rt::Context &ctx = context();
         const int demande = ctx.GLOBALREQUEST;

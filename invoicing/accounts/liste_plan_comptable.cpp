@@ -517,9 +517,7 @@ rt::Task<int> choisirCompte(rt::Context &ctx, common::ChoixCompte &choix)
         t.open();
     t.record().clear();
     t.setText(QStringLiteral("COMPTE"), choix.compte);
-    common::ListCall call;
-    if (!choix.classe.isEmpty())
-        call.filter = rt::list::Cond::firstLetter(rt::list::field(plan, QStringLiteral("COMPTE")), choix.classe.at(0));
+    common::ListCall call = choix.classe.isEmpty() ? common::ListCall{} : appelClasse(plan, choix.classe.at(0));
     if (!choix.onglet.isEmpty())
         call.frontTab = ongletChoisi(choix.onglet);
     co_await executerListe(ctx, listeRecherche(), std::move(call));

@@ -26,6 +26,10 @@ inline const QString kCompteInvalide = QStringLiteral("N° de compte invalide");
 // and without their digit limit.
 rt::Decimal solde(const rt::db::Record &compte);
 
+// The widest title of the starting chart: the sample a column of account
+// titles is as wide as, so that every title of the chart shows whole.
+inline const QString kIntituleLePlusLarge = QStringLiteral("Emprunts auprès des établissements de crédit");
+
 // The class tabs "Classe 1" … "Classe 8", then "En liste".
 inline constexpr int kOngletsClasses = 8;
 QStringList ongletsClasses();

@@ -592,10 +592,10 @@ private:
     void montrerTotaux()
     {
         for (size_t k = 0; k < tva_.size(); ++k) {
-            // Each column named by its code, used or not (the printed
-            // invoice names only the codes used).
+            // Each column named by its code's whole label, used or not (the
+            // printed invoice names only the codes used).
             const auto &code = codes_.code(int(k) + 1);
-            tva_[k].ref->setText(code ? code->libelle.trimmed().left(15) : totaux_.refTva[k].trimmed());
+            tva_[k].ref->setText(code ? code->libelle.trimmed() : totaux_.refTva[k].trimmed());
             tva_[k].ht->setText(montant(totaux_.ht[k]));
             tva_[k].tva->setText(montant(totaux_.tva[k]));
             tva_[k].ttc->setText(montant(totaux_.ttc[k]));

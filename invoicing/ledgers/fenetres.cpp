@@ -128,7 +128,7 @@ public:
         liste_ = new rt::list::MemoryList(this);
         const Qt::Alignment droite = Qt::AlignRight | Qt::AlignVCenter;
         liste_->setColumns({{s("Compte"), s("0000000")},
-                            {s("Intitulé"), s("Sécurité sociale et autres organismes sociaux")}, // the chart's longest
+                            {s("Intitulé"), comptes::kIntituleLePlusLarge},
                             {s("Débit"), s("9 999 999,99"), droite},
                             {s("Crédit"), s("9 999 999,99"), droite},
                             {s("Solde N"), s("-9 999 999,99"), droite},

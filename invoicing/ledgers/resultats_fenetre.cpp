@@ -1,6 +1,7 @@
 #include "invoicing/ledgers/resultats_fenetre.h"
 #include "invoicing/ledgers/selection.h"
 
+#include "invoicing/accounts/regles_comptes.h"
 #include "invoicing/frame/invoicing_globals.h"
 
 #include "common/opening/checkopen.h"
@@ -80,7 +81,7 @@ FenetreResultats::FenetreResultats(rt::Context &ctx, const PeriodeExercice &peri
         l->setObjectName(QStringLiteral("LISTE_") + noms[i]);
         l->view()->setToolTip(QStringLiteral("Parcours enregistrements"));
         l->setColumns({{QStringLiteral("Compte"), QStringLiteral("0000000")},
-                       {QStringLiteral("Intitulé"), QString(24, u'n')},
+                       {QStringLiteral("Intitulé"), comptes::kIntituleLePlusLarge},
                        {QStringLiteral("Débit"), m, droite},
                        {QStringLiteral("Crédit"), m, droite},
                        {QStringLiteral("Solde"), m, droite},

@@ -22,6 +22,7 @@
 #include "runtime/list/embedded_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
+#include "runtime/stable_layout.h"
 #include "runtime/storage/tableset.h"
 
 #include <QComboBox>
@@ -101,7 +102,9 @@ public:
             animal->addWidget(reproducteur_);
             animal->addWidget(new QLabel(QStringLiteral("ou"), this));
             animal->addWidget(chiot_);
+            // Room for an id of six digits before any choice.
             auto *id = affichage("IDCHIEN");
+            rt::win::keepRoomFor(id, QStringLiteral("000000"));
             bindDisplay(id, QStringLiteral("IDCHIEN"), QStringLiteral("@n_6b"));
             animal->addWidget(id);
             connect(reproducteur_, &QPushButton::clicked, this, [this] { context().spawn(choisir(false)); });
@@ -110,7 +113,10 @@ public:
         nom_ = affichage("NOMCOMPLETINDIVIDU");
         nom_->setMinimumWidth(nom_->fontMetrics().horizontalAdvance(QString(40, u'M')));
         animal->addWidget(nom_, 1);
+        // "R" (a breeding animal) or "C" (a puppy), room for either first.
         auto *origine = affichage("FICHIERORIGINE");
+        for (const QString &o : {QStringLiteral("R"), QStringLiteral("C")})
+            rt::win::keepRoomFor(origine, o);
         bindDisplay(origine, QStringLiteral("FICHIERORIGINE"), QStringLiteral("@s1"));
         animal->addWidget(origine);
         entete->addLayout(animal, 1, 0, 1, 6);

@@ -289,6 +289,9 @@ void ListeChiots::build()
     photo_->setScaledContents(true);
     photoArea_->setFixedSize(120, 90);
     photo_->setGeometry(0, 0, 120, 90);
+    // Its room kept while no photo shows: the panel's width, held from the
+    // opening, then has the photo and the buttons beside it whole.
+    rt::win::keepRoomWhenHidden(photoArea_);
     photoArea_->hide();
     photoRow->addWidget(photoArea_);
     auto *photoButtons = new QGridLayout;

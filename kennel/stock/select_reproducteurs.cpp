@@ -11,6 +11,7 @@
 #include "kennel/stock/echantillons.h"
 #include "runtime/icons.h"
 #include "runtime/list/picker.h"
+#include "runtime/stable_layout.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 
@@ -224,7 +225,7 @@ public:
             auto *l = new QLabel(this);
             l->setObjectName(QString::fromUtf8(nom));
             l->setFrameShape(QFrame::StyledPanel);
-            l->setMinimumWidth(l->fontMetrics().horizontalAdvance(exemple) + 2 * l->frameWidth() + 2 * l->margin() + 4);
+            rt::win::keepRoomFor(l, exemple);
             return l;
         };
         const QString id = QStringLiteral("000000"), nom(30, u'x');

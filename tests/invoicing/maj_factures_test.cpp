@@ -30,6 +30,7 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/wait.h"
 
 #include <QComboBox>
@@ -1459,21 +1460,27 @@ TEST_F(FormulaireFacture, ASideBarCloseDownAsksBeforeDroppingAFilledNewInvoice)
     ASSERT_TRUE(fini());
 }
 
-// Each VAT code captions its column of the totals, used or not; a column
-// without a code stays blank.
+// Each VAT code captions its column of the totals with its whole label, used
+// or not, in the form and in the invoice shown read-only; a column without a
+// code stays blank.
 TEST_F(FormulaireFacture, EveryVatCodeCaptionsItsColumnOfTheTotals)
 {
-    data.row(common::CODESTVA(), {{"ID", 3}, {"TAUXTVA", 0}, {"LIBELLETVA", u("Exonéré")}});
+    data.row(common::CODESTVA(), {{"ID", 3}, {"TAUXTVA", 0}, {"LIBELLETVA", u("Exonéré")}})
+        .row(common::CODESTVA(), {{"ID", 4}, {"TAUXTVA", 1000}, {"LIBELLETVA", u("Taux intermédiaire")}});
     fermer();
-    QWidget *f = ouvrir(rt::request::Change, 41); // 500,00 at 20 % only
-    ASSERT_TRUE(f);
-    const char *legendes[] = {"Normal", "Réduit", "Exonéré", "", ""};
-    for (int k = 1; k <= 5; ++k)
-        EXPECT_EQ(dans<QLabel>(f, ("REF_TVA" + QByteArray::number(k)).constData())->text(), u(legendes[k - 1])) << k;
-    EXPECT_EQ(dans<QLabel>(f, "TOTAL_HT_LIGNES2")->text(), s("0,00"));
-    testsupport::expectNothingClipped(f);
-    dans<QPushButton>(f, "BUTTONANNULER")->click();
-    ASSERT_TRUE(fini());
+    for (const int demande : {rt::request::Change, rt::request::View}) {
+        SCOPED_TRACE(demande);
+        QWidget *f = ouvrir(demande, 41); // 500,00 at 20 % only
+        ASSERT_TRUE(f);
+        const char *legendes[] = {"Normal", "Réduit", "Exonéré", "Taux intermédiaire", ""};
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(dans<QLabel>(f, ("REF_TVA" + QByteArray::number(k)).constData())->text(), u(legendes[k - 1]))
+                << k;
+        EXPECT_EQ(dans<QLabel>(f, "TOTAL_HT_LIGNES2")->text(), s("0,00"));
+        testsupport::expectNothingClipped(f);
+        dans<QPushButton>(f, "BUTTONANNULER")->click();
+        ASSERT_TRUE(fini());
+    }
 }
 
 // The closing of the year warns of the invoices and credit notes saved

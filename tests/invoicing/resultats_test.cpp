@@ -18,6 +18,7 @@
 #include "tests/invoicing/deux_exercices.h"
 #include "tests/support/close_contexts.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/list_models.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/wait.h"
@@ -324,7 +325,8 @@ TEST_F(ResultatsTest, APeriodInsideTheYearKeepsTheYearsIncomeInTheIncomeStatemen
 }
 
 // While 2024 is open its result is on a line of its own, titled on the
-// printed balance sheet and in the window.
+// printed balance sheet and in the window, whole there at the window's
+// opening size.
 TEST_F(ResultatsTest, TheBalanceSheetTitlesTheLineOfAnEarlierResultNotYetClosed)
 {
     exercices->oterCloture();
@@ -345,6 +347,9 @@ TEST_F(ResultatsTest, TheBalanceSheetTitlesTheLineOfAnEarlierResultNotYetClosed)
     ASSERT_FALSE(f->liste(Etat::Bilan)->rows().empty());
     EXPECT_EQ(f->liste(Etat::Bilan)->rows().front(),
               (QStringList{"12", u("Résultat de l'exercice précédent non affecté"), "0,00", "700,00", "700,00", "0,00"}));
+    f->onglets()->setCurrentWidget(f->liste(Etat::Bilan));
+    QCoreApplication::processEvents();
+    testsupport::expectCellsWhole(*f->liste(Etat::Bilan)->view(), 1);
     f->close();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !contexts.find(n); }));
 }

@@ -10,6 +10,7 @@
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "common/typed_procedure.h"
+#include "invoicing/accounts/liste_plan_comptable.h"
 #include "invoicing/frame/invoicing_globals.h"
 #include "runtime/desktop.h"
 #include "runtime/form/form.h"
@@ -24,6 +25,7 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/procedure_substitute.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/wait.h"
 
 #include <QComboBox>
@@ -57,7 +59,10 @@ protected:
         DossierFacturation::TearDown();
         rt::desktop::setOpenHook({});
         invoicing::CHOIXONGLET.clear();
-        common::unregisterTypedProcedure<common::ChoixCompte &>(QStringLiteral("Liste_PlanComptable_Alias1"));
+        // The chart's own picker back for the next test, whatever this one
+        // put in its place.
+        common::registerTypedProcedure<common::ChoixCompte &>(QStringLiteral("Liste_PlanComptable_Alias1"),
+                                                              &invoicing::comptes::choisirCompte);
     }
 
     std::shared_ptr<formtest::Call> openForm(int request, int id = 0)
@@ -145,7 +150,6 @@ TEST_F(TiersFacturation, TheAccountComesFromTheChartsPickerAndACancelKeepsIt)
     ASSERT_TRUE(testsupport::waitUntil([&] { return compte->text() == "4110001"; }));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].classe, "4");
-    EXPECT_EQ(asked[0].onglet, "6");
 
     answer = rt::response::Cancelled;
     control<QPushButton>(f, "planComptable")->click();
@@ -165,6 +169,47 @@ TEST_F(TiersFacturation, TheAccountComesFromTheChartsPickerAndACancelKeepsIt)
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     EXPECT_EQ(call->response, rt::response::Completed);
     EXPECT_EQ(stored(1, "COMPTE"), "4110001");
+}
+
+// The chart's picker opens on "Classe 4" and lists that class only, whether
+// its button calls it or the account's field on taking the focus without a
+// known account.
+TEST_F(TiersFacturation, TheChartsPickerOpensOnTheClassItLists)
+{
+    data.thirdParty({.id = 1, .nom = "MARTIN"});
+    for (const auto &[compte, intitule] : {std::pair{"1010000", "Capital"}, {"4010000", "Fournisseurs"},
+                                           {"4110000", "Clients"}, {"7070000", "Ventes de marchandises"}})
+        data.row(common::PLANCOMPTABLE(), {{"COMPTE", compte}, {"INTITULE", intitule}});
+    const struct {
+        const char *chemin;
+        std::function<void(FicheTiers *)> ouvrir;
+    } chemins[] = {
+        {"bouton", [](FicheTiers *f) { control<QPushButton>(f, "planComptable")->click(); }},
+        {"champ", [](FicheTiers *f) { control<QLineEdit>(f, "compteChoisi")->setFocus(); }},
+    };
+    for (const auto &c : chemins) {
+        SCOPED_TRACE(c.chemin);
+        auto call = openForm(rt::request::Change, 1);
+        FicheTiers *f = form(*call);
+        ASSERT_TRUE(f);
+        f->activateWindow();
+        c.ouvrir(f);
+        rt::Context *ctx = contexts.find(call->context);
+        invoicing::comptes::ListePlanComptable *liste = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            liste = dynamic_cast<invoicing::comptes::ListePlanComptable *>(ctx->window());
+            return liste && liste->isVisible() && liste->browser().hasRows();
+        }));
+        EXPECT_EQ(liste->classes()->tabText(liste->classes()->currentIndex()), "Classe 4");
+        QStringList comptes;
+        for (const rt::list::Row &r : liste->browser().page())
+            comptes << rt::db::trimRight(r.records[0].text("COMPTE"));
+        EXPECT_EQ(comptes, (QStringList{"4010000", "4110000"}));
+        liste->closeButton()->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return ctx->window() == f; }));
+        control<QPushButton>(f, "annuler")->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    }
 }
 
 TEST_F(TiersFacturation, ASiteWithoutSchemeOpensInHttpsAndNeitherAFileNorAMailWithHeadersOpens)

@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 const int OK = rt::msg::Ok, YES = rt::msg::Yes, NO = rt::msg::No;
@@ -275,11 +277,25 @@ TEST_F(CareForm, RenewalNoLeavesTheOlderCare)
     EXPECT_EQ(s[0], ancien);
 }
 
+// Before any choice the id and origin boxes have room for an id of six
+// digits and either origin: the row keeps its layout when a dog is picked.
 TEST_F(CareForm, APuppyChosenInTheListsFormGivesItsIdAndC)
 {
     auto call = openList(rt::request::Insert);
     auto *f = form(*call);
     ASSERT_NE(f, nullptr);
+    const struct {
+        const char *boite, *valeur;
+    } place[] = {{"IDCHIEN", "000000"}, {"FICHIERORIGINE", "C"}, {"FICHIERORIGINE", "R"}};
+    std::map<QString, QRect> avant;
+    for (const auto &p : place) {
+        auto *l = f->findChild<QLabel *>(QString::fromUtf8(p.boite));
+        ASSERT_NE(l, nullptr) << p.boite;
+        EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(QString::fromUtf8(p.valeur)))
+            << p.boite << " " << p.valeur;
+        avant[l->objectName()] = l->geometry();
+    }
+    avant[QStringLiteral("NOMCOMPLETINDIVIDU")] = f->findChild<QLabel *>(QStringLiteral("NOMCOMPLETINDIVIDU"))->geometry();
     f->findChild<QPushButton *>(QStringLiteral("BUTTONCHIOT"))->click();
     rt::Context *ctx = contexts->find(call->context);
     rt::list::Picker *p = nullptr;
@@ -294,6 +310,9 @@ TEST_F(CareForm, APuppyChosenInTheListsFormGivesItsIdAndC)
     ASSERT_TRUE(testsupport::waitUntil([&] { return ctx->window() == f; }));
     formtest::settle();
     EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("NOMCOMPLETINDIVIDU"))->text(), "Alto");
+    EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("IDCHIEN"))->text().trimmed(), "17");
+    for (const auto &[nom, geometrie] : avant)
+        EXPECT_EQ(f->findChild<QLabel *>(nom)->geometry(), geometrie) << nom.toStdString();
     fill(f, "Vermifuge");
     f->ok();
     finish(*call);

@@ -106,14 +106,16 @@ TEST_F(PuppyList, OpensOnTheLastPageWithTheCount)
 }
 
 // The details panel keeps its width whatever puppy is highlighted (one
-// with long identification, colour and comment, one with none), so the list
-// beside it stays put.
+// with long identification, colour and comment and a photo left of the
+// panel's buttons, as a whelping names one for every puppy; one with none),
+// so the list beside it stays put and the buttons stay whole.
 TEST_F(PuppyList, TheListKeepsItsPlaceWhateverPuppyIsHighlighted)
 {
     data.codes(common::RACES(), {"Beagle"});
     data.puppy({.id = 1, .nom = "Court", .sexe = "M", .more = {{"DATENAISSANCE", jour(2024, 1, 1)}}});
     data.puppy({.id = 2, .nom = "Long", .sexe = "F",
                 .more = {{"DATENAISSANCE", jour(2024, 1, 2)},
+                         {"PHOTO", "puppy.jpg"},
                          {"IDENTIFICATION_NUM", "Femelle 5 - Vénus du Clos des"},
                          {"LOF_DOSSIER_NUM", "D-2026-0042-0005"},
                          {"ID_PERE", 2},
@@ -121,7 +123,17 @@ TEST_F(PuppyList, TheListKeepsItsPlaceWhateverPuppyIsHighlighted)
                          {"COULEUR", "Bleu merle tricolore à marques feu"}}});
     open();
     ASSERT_EQ(highlighted(), "Long");
+    ASSERT_TRUE(window->photoArea()->isVisible());
+    testsupport::expectNothingClipped(window);
     const QRect avecValeurs = window->puppyList()->geometry();
+    // Where the button lies across (the values above it may take more lines).
+    auto bilan = [&] {
+        for (const QPushButton *b : window->findChildren<QPushButton *>())
+            if (b->text() == u("Bilan HD / ED"))
+                return std::pair{b->x(), b->width()};
+        return std::pair{-1, -1};
+    };
+    const auto bilanAvecPhoto = bilan();
     QTest::keyClick(view(), Qt::Key_Up);
     for (int i = 0; i < 3; ++i) { // the layouts it asks for done
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -129,6 +141,7 @@ TEST_F(PuppyList, TheListKeepsItsPlaceWhateverPuppyIsHighlighted)
     }
     ASSERT_EQ(highlighted(), "Court");
     EXPECT_EQ(window->puppyList()->geometry(), avecValeurs);
+    EXPECT_EQ(bilan(), bilanAvecPhoto); // the photo's room kept without one
     testsupport::expectNothingClipped(window);
 }
 
