@@ -44,6 +44,9 @@ namespace {
 
 const QString kCompte = QStringLiteral("eleveur");
 const QString kMdp = QStringLiteral("m0t~de$passe");
+// Why a file did not go to a server whose space is full.
+const QString kServeurPlein = QStringLiteral("Le serveur a interrompu la réception du fichier (espace d'hébergement "
+                                             "plein ou connexion coupée).");
 
 struct SansServeur : testsupport::SiteFolder {};
 
@@ -465,8 +468,9 @@ TEST_F(Televersement, AnUploadCutShortLeavesThePreviousSiteWholeAndOpensNoInstal
         rt::desktop::setOpenHook({});
         ASSERT_EQ(answers.shown().size(), 2u);
         const QString message = answers.shown()[1].text;
-        EXPECT_TRUE(message.contains(photos ? QStringLiteral("photos/rex.jpg : ") : QStringLiteral("sql/lignes.php : ")))
-            << message.toStdString();
+        // The file that failed, named once by its path in the site, then why.
+        const QString chemin = photos ? QStringLiteral("photos/rex.jpg") : QStringLiteral("sql/lignes.php");
+        EXPECT_TRUE(message.split(u'|').contains(chemin + QStringLiteral(" : ") + kServeurPlein)) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("le site en ligne reste tel qu'il était"))) << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("server did not"))) << message.toStdString();
         EXPECT_EQ(ouvertes, 0);
@@ -724,6 +728,11 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
         ASSERT_NO_FATAL_FAILURE(demarrerServeur({.dropAfter = total - QFileInfo(pages.back().local).size() / 2}));
         const BilanEnvoi bilan = envoyer(ftp(), dossier, site);
         EXPECT_FALSE(bilan.ok());
+        // The file under way named once, by its path in the site.
+        EXPECT_EQ(bilan.echecs.value(0).toStdString(),
+                  (cheminDistant(pages.back()) +
+                   QStringLiteral(" : Le fichier n'est pas arrivé en entier : la connexion avec le serveur a été coupée."))
+                      .toStdString());
         EXPECT_EQ(temporaires().filter(QRegularExpression(QStringLiteral("^admin/config\\.inc\\.envoi-[0-9a-f]{8}\\.php$"))).size(), 1)
             << temporaires().join(u' ').toStdString();
         EXPECT_TRUE(fuites().isEmpty()) << fuites().join(u' ').toStdString();
