@@ -635,11 +635,12 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
     const QString mdp = QStringLiteral("Base-Secrete-4217");
     ASSERT_NO_FATAL_FAILURE(configurationDistante("site_secrets", mdp));
     const QByteArray config = contenu(folder.file("Maquette_SiteWeb/admin/config.inc.php"));
-    const QRegularExpressionMatch cle =
-        QRegularExpression(QStringLiteral("\\$cle_installation = '([0-9a-f]{16,})'")).match(QString::fromLatin1(config));
-    ASSERT_TRUE(cle.hasMatch()) << config.toStdString();
-    ASSERT_TRUE(config.contains(mdp.toLatin1()));
-    const QByteArrayList secrets{mdp.toLatin1(), cle.captured(1).toLatin1()};
+    // Each secret as it is and as the file holds it (in hexadecimal).
+    QByteArrayList secrets;
+    for (const QByteArray &secret : {mdp.toLatin1(), cleInstallation(Variante::Distante).toLatin1()}) {
+        ASSERT_TRUE(config.contains(secret.toHex())) << config.toStdString();
+        secrets << secret << secret.toHex();
+    }
     for (int i = 0; i < 12; ++i)
         ecrire(folder.file(QStringLiteral("Maquette_SiteWeb/photos/p%1.jpg").arg(i)), QByteArray(20000, 'p'));
     const std::vector<Envoi> site = arbre(folder.file("Maquette_SiteWeb"), {});
