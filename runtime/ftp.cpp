@@ -205,7 +205,7 @@ struct Session::Impl {
         prepare(u);
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTQUOTE, list);
-        r = perform(name);
+        r = perform();
         curl_slist_free_all(list);
         return r;
     }
@@ -257,8 +257,8 @@ struct Session::Impl {
     static constexpr int kLongestWait = 5; // milliseconds
 
     // Sends the local file as `remote` into the folder (`name`: the file's
-    // own name, for the messages); what arrived of a failed transfer is
-    // removed again.
+    // own name, which the server may refuse); what arrived of a failed
+    // transfer is removed again.
     Result send(const QStringList &folders, const QString &name, const QString &remote, const QString &localPath,
                 bool createFolders)
     {
@@ -270,7 +270,7 @@ struct Session::Impl {
             return r;
         QFile file(localPath);
         if (!file.open(QIODevice::ReadOnly))
-            return {-1, QStringLiteral("%1 : le fichier local ne peut être lu.").arg(name)};
+            return {-1, QStringLiteral("Le fichier local ne peut être lu.")};
         prepare(u);
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
@@ -278,7 +278,7 @@ struct Session::Impl {
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
         if (createFolders)
             curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
-        r = perform(name);
+        r = perform();
         // A server that does not take the name (553) received nothing.
         if (!r.ok() && !r.stopped() && lastReply == 553)
             return {kNameRefused, QStringLiteral("Le serveur refuse le nom « %1 ».").arg(name)};
@@ -288,7 +288,7 @@ struct Session::Impl {
         return r;
     }
 
-    Result perform(const QString &what)
+    Result perform()
     {
         lastReply = 0;
         const CURLcode rc = run();
@@ -300,7 +300,7 @@ struct Session::Impl {
             return {kStopped, QStringLiteral("Transfert interrompu.")};
         const long reply = lastReply;
         r.code = int(rc);
-        r.message = what.isEmpty() ? describe(rc, reply) : what + QStringLiteral(" : ") + describe(rc, reply);
+        r.message = describe(rc, reply);
         return r;
     }
 };
@@ -379,11 +379,11 @@ Result Session::download(const QStringList &folders, const QString &name, const 
         return r;
     QFile file(localPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {-1, QStringLiteral("%1 : le fichier reçu ne peut être écrit.").arg(name)};
+        return {-1, QStringLiteral("Le fichier reçu ne peut être écrit.")};
     d->prepare(u);
     curl_easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(d->curl, CURLOPT_WRITEDATA, &file);
-    r = d->perform(name);
+    r = d->perform();
     file.close();
     if (!r.ok())
         file.remove();
@@ -401,7 +401,7 @@ Result Session::list(const QStringList &folders, QStringList *names)
     curl_easy_setopt(d->curl, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, writeToBuffer);
     curl_easy_setopt(d->curl, CURLOPT_WRITEDATA, &listing);
-    r = d->perform({});
+    r = d->perform();
     names->clear();
     if (r.ok())
         for (const QByteArray &line : listing.split('\n')) {

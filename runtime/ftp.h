@@ -46,7 +46,10 @@ constexpr int kNameRefused = -3;
 
 struct Result {
     int code = 0;    // 0 done; libcurl's code; -1 the local file unreadable; kStopped; kNameRefused
-    QString message; // in French, what failed; empty when done
+    // In French, what failed; empty when done. It names no file (but a name
+    // the server cannot take): the caller names the file as its user knows
+    // it, a path in a site, a file of a backup.
+    QString message;
     bool ok() const { return code == 0; }
     bool stopped() const { return code == kStopped; }
 };

@@ -307,7 +307,10 @@ Bilan Transfert::envoyer(const QString &nomDossier, std::shared_ptr<rt::StopRequ
         if (r.stopped())
             return {false, QStringLiteral("%1 fichier(s) sur %2 envoyé(s) en entier.").arg(i).arg(files.size()), true};
         if (!r.ok())
-            return {false, QStringLiteral("%1 fichier(s) sur %2 envoyé(s).||%3").arg(i).arg(files.size()).arg(r.message)};
+            return {false, QStringLiteral("%1 fichier(s) sur %2 envoyé(s).||%3 : %4")
+                               .arg(i)
+                               .arg(files.size())
+                               .arg(files[i], r.message)};
     }
     return {true, {}};
 }
@@ -334,7 +337,7 @@ Bilan Transfert::recevoir(std::shared_ptr<rt::StopRequest> stop)
     for (const QString &n : names)
         if (rt::ftp::Result r = session.download(folders, n, dossierPrepare() + QLatin1Char('/') + fichierAccepte(n));
             !r.ok())
-            return {false, r.message, r.stopped()};
+            return {false, r.stopped() ? r.message : n + QStringLiteral(" : ") + r.message, r.stopped()};
     return {true, {}};
 }
 

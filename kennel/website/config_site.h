@@ -1,9 +1,13 @@
 #pragma once
 // The site's configuration script "Maquette_SiteWeb/admin/config.inc.php",
-// written from the settings record in a local or a remote variant. Every
-// setting is a single-quoted PHP literal: a quote, a backslash, "$base",
-// "{$x}" or a line break in a password, the map text or the home text stay
-// text. The file holds the database password: it is never logged or shown.
+// written from the settings record in a local or a remote variant. It sets
+// the variables the pages read ($base_mdp, $theme, ...), but no setting is
+// written in its PHP code: each follows its __halt_compiler(), one line
+// "name=hexadecimal" a setting, then "fin", and the code reads them back
+// from its own file. A quote, a backslash, "$base", "?>" or a line break in
+// a setting stays text, and a copy cut anywhere by a dropped line shows
+// nothing of a setting, even in a parse error on a host that shows PHP's
+// errors. The file holds the database password: it is never logged or shown.
 #include <QString>
 #include <QStringList>
 
@@ -35,15 +39,17 @@ QString cleInstallation(Variante variante);
 QString adresseInstallation(const QString &site, Variante variante, qint64 maintenant);
 QString adresseInstallation(const QString &site, Variante variante);
 
-// The records of the script, in order (37 for the local variant, 38 for the
-// remote one, the last but one giving the install secret `cle`); a record
-// holding a line break spans several lines. `themes`: the names the remote
-// site accepts from its query key "themeNPDS".
+// The lines of the script, in order: its code down to "__halt_compiler();",
+// then the settings, the install secret `cle` last, and "fin". `themes`: the
+// names the remote site accepts from its query key "themeNPDS".
+// *inexprimable: the PHP name of the first setting holding a character
+// outside Windows-1252 (which the line cannot carry), empty when none does.
 QStringList lignesConfiguration(const rt::db::Record &zmx, Variante variante, const QString &cle,
-                                const QStringList &themes = themesMaquette());
+                                const QStringList &themes = themesMaquette(), QString *inexprimable = nullptr);
 
 // Writes the script through a temporary file; false after telling the user
-// why (the previous script then stays as it was).
+// why, a setting outside Windows-1252 included (the previous script then
+// stays as it was).
 bool ecrireConfiguration(const rt::db::Record &zmx, Variante variante);
 
 } // namespace kennel::site

@@ -31,7 +31,10 @@ const QString kPassword = QStringLiteral("essai-local");
 
 class LoopbackFtpServer : public testsupport::FtpServer {
 public:
-    explicit LoopbackFtpServer(const QString &home) : FtpServer(home, kUser, kPassword) {}
+    explicit LoopbackFtpServer(const QString &home, testsupport::FtpOptions options = {})
+        : FtpServer(home, kUser, kPassword, options)
+    {
+    }
 };
 
 QByteArray contentOf(const QString &path)
@@ -189,6 +192,28 @@ TEST_F(Maintenance, ExportSendsEveryFileIntoADatedFolderWithoutThePasswords)
     // The export changes no local file.
     EXPECT_EQ(settingText("ZMX:FTP_MDP"), QStringLiteral("MdpFtpSite3"));
     EXPECT_EQ(workingFiles(), before);
+}
+
+// A server whose space runs out half-way: the message counts the files that
+// went and names the one that failed once, with the reason.
+TEST_F(Maintenance, AnExportThatFailsHalfWayNamesTheFileOnceWithTheReason)
+{
+    server.reset();
+    server = std::make_unique<LoopbackFtpServer>(home.path(), testsupport::FtpOptions{.quota = 4000});
+    ASSERT_GT(server->port(), 0) << server->errors().toStdString();
+    writeServerFile(kPassword);
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("Le processus FTP peut durer un long moment."));
+    answers.answer(rt::msg::Ok, QStringLiteral("Le transfert n'a pas abouti."));
+    rt::Contexts contexts;
+    ASSERT_TRUE(runProcedure(contexts, "Export_Donnees_Maintenance"));
+    const QString message = answers.shown().back().text;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("fichier\\(s\\) sur \\d+ envoyé\\(s\\)\\.\\|\\|([^|:]+) : ([^|]+)$")).match(message);
+    ASSERT_TRUE(m.hasMatch()) << message.toStdString();
+    EXPECT_TRUE(workingFiles().contains(m.captured(1))) << message.toStdString();
+    EXPECT_FALSE(m.captured(2).contains(m.captured(1))) << message.toStdString();
+    EXPECT_TRUE(m.captured(2).contains(QStringLiteral("espace d'hébergement plein"))) << message.toStdString();
 }
 
 TEST_F(Maintenance, ImportReplacesTheDataAfterTheSafetyCopiesAndKeepsTheLocalPasswords)

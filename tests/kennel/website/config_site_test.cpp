@@ -12,6 +12,11 @@
 #include "tests/support/message_answers.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <thread>
 
 using namespace kennel::site;
 
@@ -45,6 +50,31 @@ QByteArray fichier(const QString &chemin)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
 }
 
+// The first run of four bytes of `secret` that `reponse` shows: as it is, as
+// HTML shows it (PHP's errors escape quotes), or in hexadecimal. Empty when
+// it shows none.
+QByteArray partieMontree(const QByteArray &secret, const QByteArray &reponse)
+{
+    QByteArray html = reponse;
+    html.replace("&quot;", "\"").replace("&#039;", "'").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
+    for (qsizetype i = 0; i + 4 <= secret.size(); ++i) {
+        const QByteArray partie = secret.mid(i, 4);
+        for (const QByteArray &forme : {partie, partie.toHex(), partie.toHex().toUpper()})
+            if (reponse.contains(forme) || html.contains(forme))
+                return partie;
+    }
+    return {};
+}
+
+// Random text of n characters among `alphabet`.
+QString tirage(const QString &alphabet, int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += alphabet.at(QRandomGenerator::global()->bounded(int(alphabet.size())));
+    return s;
+}
+
 } // namespace
 
 struct ConfigSite : testsupport::SiteFolder {
@@ -64,23 +94,30 @@ TEST_F(ConfigSite, BothVariantsMatchTheirGoldenFiles)
         const QString attendu = testsupport::sourceFolder() + "/tests/kennel/website/golden/" + golden;
         EXPECT_EQ(fichier(config()), fichier(attendu)) << golden;
     }
-    EXPECT_EQ(lignesConfiguration(reglages(), Variante::Locale, "c").size(), 37);
-    EXPECT_EQ(lignesConfiguration(reglages(), Variante::Distante, "c").size(), 38);
+    EXPECT_EQ(lignesConfiguration(reglages(), Variante::Locale, "c").size(), 77);
+    EXPECT_EQ(lignesConfiguration(reglages(), Variante::Distante, "c").size(), 76);
 }
 
 TEST_F(ConfigSite, ABlankPictureGivesTheImagesFolderAlone)
 {
     rt::db::Record r = reglages();
     r.setText("PHOTOACCUEIL", "");
-    EXPECT_TRUE(lignesConfiguration(r, Variante::Locale, "c").contains(QStringLiteral("$photoaccueil = '.\\\\images\\\\';")));
-    EXPECT_TRUE(lignesConfiguration(r, Variante::Distante, "c").contains(QStringLiteral("$photoaccueil = '.\\\\images\\\\';")));
+    for (const Variante variante : {Variante::Locale, Variante::Distante}) {
+        ASSERT_TRUE(ecrireConfiguration(r, variante));
+        QProcess php;
+        php.start("php", {"-n", "-r", "include $argv[1]; echo $photoaccueil;", config()});
+        ASSERT_TRUE(php.waitForFinished(30000)) << "php (php-cli) is needed";
+        EXPECT_EQ(php.readAllStandardOutput(), ".\\images\\");
+    }
 }
 
 TEST_F(ConfigSite, HostileSettingsStayTextForPhp)
 {
     const QStringList hostiles = {QStringLiteral("l'Ami"), QStringLiteral("C:\\www\\"), QStringLiteral("$base_mdp"),
                                   QStringLiteral("{$x}"), QStringLiteral("dit \"oui\""),
-                                  QStringLiteral("ligne 1\r\nligne 2"), QStringLiteral("a ?> b")};
+                                  QStringLiteral("ligne 1\r\nligne 2"), QStringLiteral("a ?> b"),
+                                  QStringLiteral("é œ €"), QStringLiteral("__halt_compiler();"),
+                                  QStringLiteral("x\r\nfin\r\ntheme=41")};
     for (const QString &v : hostiles) {
         rt::db::Record r = reglages();
         for (const char *f : {"TITRE", "BASE_MDP_LOCAL", "BASE_MDP_DISTANT", "GEOLOCALISATION", "THEMEDEFAUT"})
@@ -107,8 +144,9 @@ TEST_F(ConfigSite, HostileSettingsStayTextForPhp)
 TEST_F(ConfigSite, TheRemoteThemeFromTheQueryIsOneOfTheTemplates)
 {
     const QStringList l = lignesConfiguration(reglages(), Variante::Distante, "c", {"Doridiro", "Nature"});
-    EXPECT_EQ(l[32], QStringLiteral("$theme = in_array($_GET[\"themeNPDS\"], array('Doridiro', 'Nature'), true) ? "
-                                    "$_GET[\"themeNPDS\"] : 'Nature';"));
+    EXPECT_EQ(l.filter(QStringLiteral("in_array")),
+              QStringList{QStringLiteral("$theme = in_array($_GET[\"themeNPDS\"], array('Doridiro', 'Nature'), true) ? "
+                                         "$_GET[\"themeNPDS\"] : $elev_valeurs['theme'];")});
     EXPECT_EQ(themesMaquette(), QStringList({"Doridiro", "Nature"}));
     for (const auto &[query, theme] : {std::pair{"Doridiro", "Doridiro"}, std::pair{"../../etc", "Nature"}, std::pair{"", "Nature"}}) {
         ASSERT_TRUE(ecrireConfiguration(reglages(), Variante::Distante));
@@ -132,6 +170,24 @@ TEST_F(ConfigSite, AnUnwritableFolderKeepsThePreviousScriptAndSaysSo)
     EXPECT_FALSE(answers.shown().at(0).text.contains("s3cret")) << "the password is never shown";
     EXPECT_TRUE(QFileInfo(config()).isDir());
     (void)avant;
+}
+
+// A character the file cannot carry is refused, and not shown: it may be
+// one of a password.
+TEST_F(ConfigSite, ASettingOutsideWindows1252IsRefusedWithoutShowingIt)
+{
+    ASSERT_TRUE(ecrireConfiguration(reglages(), Variante::Distante));
+    const QByteArray avant = fichier(config());
+    rt::db::Record r = reglages();
+    r.setText("BASE_MDP_DISTANT", QStringLiteral("s3cret\u0100x"));
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("Le fichier de configuration précédent est conservé"));
+    EXPECT_FALSE(ecrireConfiguration(r, Variante::Distante));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    const QString dit = answers.shown()[0].text;
+    EXPECT_TRUE(dit.contains(QStringLiteral("$base_mdp"))) << dit.toStdString();
+    EXPECT_FALSE(dit.contains(QChar(0x100)) || dit.contains(QStringLiteral("s3cret"))) << dit.toStdString();
+    EXPECT_EQ(fichier(config()), avant);
 }
 
 TEST_F(ConfigSite, HostileSettingsWorkAsPasswordsAndShowAsTypedOnThePages)
@@ -171,5 +227,101 @@ TEST_F(ConfigSite, HostileSettingsWorkAsPasswordsAndShowAsTypedOnThePages)
         EXPECT_TRUE(accueil.contains("<div class=\"texte\">" + texte + "</div>")) << v.toStdString();
         const QByteArray contacts = php.get("contacts.php", &status);
         EXPECT_TRUE(contacts.contains("<td class=\"titre\">" + h + "</td>")) << v.toStdString();
+    }
+}
+
+// A line dropped while the remote settings travel leaves a copy cut at any
+// byte on the server, until the next upload sweeps it; a host may show PHP's
+// errors to visitors. Every cut of the file, asked for over HTTP from a PHP
+// server that shows every error: no answer shows four characters in a row
+// of the database password or of the install key, and once the code is
+// whole a cut copy prints nothing at all. Included, a copy that lacks its
+// end gives no setting.
+TEST_F(ConfigSite, ACopyCutAtAnyByteShowsNoPartOfASecretEvenWhereErrorsAreShown)
+{
+    // Drawn at every run: capitals and digits (no word of PHP's messages),
+    // around quotes, a backslash, "?>" and an accented letter. The key is
+    // digits only: no answer holds four digits in a row (the file has
+    // fewer than a hundred lines, and the path is taken out).
+    const QString lettres = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    const QString mdp = tirage(lettres, 4) + u'\'' + tirage(lettres, 4) + u'\\' + tirage(lettres, 4) + u'"' +
+                        tirage(lettres, 4) + QStringLiteral("?>") + tirage(lettres, 4) + QStringLiteral("é");
+    const QString cle = tirage(QStringLiteral("0123456789"), 64);
+    {
+        rt::IniFile ini(common::kKennelIni);
+        ini.setValue("SiteWeb", "CleInstallationDistante", cle);
+    }
+    rt::db::Record r = reglages();
+    r.setText("BASE_MDP_DISTANT", mdp);
+    ASSERT_TRUE(ecrireConfiguration(r, Variante::Distante));
+    ASSERT_EQ(cleInstallation(Variante::Distante), cle);
+    const QByteArray entier = fichier(config());
+    const QByteArrayList secrets = {rt::cp1252::encode(mdp), cle.toLatin1()};
+
+    // Every cut, under a name of its own, and a page that includes one.
+    QTemporaryDir site;
+    ASSERT_TRUE(site.isValid());
+    const auto nom = [](qsizetype n) { return QStringLiteral("config.inc.coupe-%1.php").arg(n); };
+    for (qsizetype n = 0; n <= entier.size(); ++n) {
+        QFile f(site.filePath(nom(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(entier.left(n));
+    }
+    {
+        QFile lire(site.filePath("lire.php"));
+        ASSERT_TRUE(lire.open(QIODevice::WriteOnly));
+        lire.write("<?php include __DIR__ . '/config.inc.coupe-' . (int)$_GET['n'] . '.php';\n"
+                   "echo isset($base_mdp) ? 'oui' : 'non';\n");
+    }
+    testsupport::PhpServer php(site.path(), 4,
+                               {QStringLiteral("display_errors=1"), QStringLiteral("error_reporting=-1"),
+                                QStringLiteral("html_errors=1")});
+    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+
+    std::vector<QByteArray> reponses(size_t(entier.size() + 1));
+    std::vector<int> statuts(reponses.size());
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 4; ++t)
+        clients.emplace_back([&, t] {
+            for (size_t n = size_t(t); n < reponses.size(); n += 4)
+                reponses[n] = php.get(nom(qsizetype(n)), &statuts[n]);
+        });
+    for (std::thread &c : clients)
+        c.join();
+
+    const qsizetype finDuCode = entier.indexOf("__halt_compiler();");
+    EXPECT_GT(finDuCode, 0) << "the settings are not kept after __halt_compiler()";
+    int montrees = 0;
+    for (qsizetype n = 0; n <= entier.size(); ++n) {
+        // The path and the name are the server's, not the file's.
+        QByteArray reponse = reponses[size_t(n)];
+        reponse.replace(QFile::encodeName(site.path()), "").replace(nom(n).toLatin1(), "");
+        EXPECT_GT(statuts[size_t(n)], 0) << "cut at " << n << ": no answer";
+        for (const QByteArray &secret : secrets) {
+            const QByteArray partie = partieMontree(secret, reponse);
+            if (!partie.isEmpty() && ++montrees <= 3)
+                ADD_FAILURE() << "cut at " << n << " shows \"" << partie.toStdString() << "\":\n" << reponse.toStdString();
+        }
+        if (finDuCode > 0 && n >= finDuCode + qsizetype(strlen("__halt_compiler();"))) {
+            EXPECT_EQ(reponse.toStdString(), "") << "cut at " << n;
+        }
+    }
+    EXPECT_EQ(montrees, 0) << "answers showing part of a secret";
+
+    // Included by a page: only the whole copy gives settings.
+    const qsizetype mdpEnHex = entier.indexOf(rt::cp1252::encode(mdp).toHex());
+    const qsizetype fin = entier.lastIndexOf("fin");
+    const struct {
+        const char *ou;
+        qsizetype coupe;
+        QByteArray lu;
+    } inclusions[] = {{"whole", entier.size(), "oui"},
+                      {"whole but its last line break", fin + 3, "oui"},
+                      {"inside the password", mdpEnHex + 10, "non"},
+                      {"just before its end", fin, "non"}};
+    for (const auto &c : inclusions) {
+        int statut = 0;
+        EXPECT_EQ(php.get(QStringLiteral("lire.php?n=%1").arg(c.coupe), &statut), c.lu) << c.ou;
+        EXPECT_EQ(statut, 200) << c.ou;
     }
 }

@@ -84,7 +84,7 @@ TEST_F(Installation, OnlyTheProgramsCallRunsThePageAndAnyOtherChangesNothing)
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     const QString cle = cleInstallation(Variante::Locale);
     EXPECT_EQ(cle.size(), 64);
-    EXPECT_TRUE(config.readAll().contains("$cle_installation = '" + cle.toLatin1() + "';"));
+    EXPECT_TRUE(config.readAll().contains("\r\ncle_installation=" + cle.toLatin1().toHex() + "\r\n"));
     EXPECT_FALSE(bonne.toString().contains(cle));
     EXPECT_NE(cleInstallation(Variante::Distante), cle);
 

@@ -102,7 +102,7 @@ TEST_F(Menu, TheRemoteSiteWritesTheRemoteVariantAndTheDataEvenAfterNo)
     QFile config(folder.file("Maquette_SiteWeb/admin/config.inc.php"));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     const QByteArray texte = config.readAll();
-    EXPECT_TRUE(texte.contains("$base_serveur = 'sql.valdor.fr';"));
+    EXPECT_TRUE(texte.contains("\r\nbase_serveur=" + QByteArray("sql.valdor.fr").toHex() + "\r\n"));
     EXPECT_TRUE(texte.contains("themeNPDS"));
     f->boutonFermer()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));

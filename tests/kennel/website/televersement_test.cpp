@@ -44,6 +44,9 @@ namespace {
 
 const QString kCompte = QStringLiteral("eleveur");
 const QString kMdp = QStringLiteral("m0t~de$passe");
+// Why a file did not go to a server whose space is full.
+const QString kServeurPlein = QStringLiteral("Le serveur a interrompu la réception du fichier (espace d'hébergement "
+                                             "plein ou connexion coupée).");
 
 struct SansServeur : testsupport::SiteFolder {};
 
@@ -465,8 +468,9 @@ TEST_F(Televersement, AnUploadCutShortLeavesThePreviousSiteWholeAndOpensNoInstal
         rt::desktop::setOpenHook({});
         ASSERT_EQ(answers.shown().size(), 2u);
         const QString message = answers.shown()[1].text;
-        EXPECT_TRUE(message.contains(photos ? QStringLiteral("photos/rex.jpg : ") : QStringLiteral("sql/lignes.php : ")))
-            << message.toStdString();
+        // The file that failed, named once by its path in the site, then why.
+        const QString chemin = photos ? QStringLiteral("photos/rex.jpg") : QStringLiteral("sql/lignes.php");
+        EXPECT_TRUE(message.split(u'|').contains(chemin + QStringLiteral(" : ") + kServeurPlein)) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("le site en ligne reste tel qu'il était"))) << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("server did not"))) << message.toStdString();
         EXPECT_EQ(ouvertes, 0);
@@ -631,11 +635,12 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
     const QString mdp = QStringLiteral("Base-Secrete-4217");
     ASSERT_NO_FATAL_FAILURE(configurationDistante("site_secrets", mdp));
     const QByteArray config = contenu(folder.file("Maquette_SiteWeb/admin/config.inc.php"));
-    const QRegularExpressionMatch cle =
-        QRegularExpression(QStringLiteral("\\$cle_installation = '([0-9a-f]{16,})'")).match(QString::fromLatin1(config));
-    ASSERT_TRUE(cle.hasMatch()) << config.toStdString();
-    ASSERT_TRUE(config.contains(mdp.toLatin1()));
-    const QByteArrayList secrets{mdp.toLatin1(), cle.captured(1).toLatin1()};
+    // Each secret as it is and as the file holds it (in hexadecimal).
+    QByteArrayList secrets;
+    for (const QByteArray &secret : {mdp.toLatin1(), cleInstallation(Variante::Distante).toLatin1()}) {
+        ASSERT_TRUE(config.contains(secret.toHex())) << config.toStdString();
+        secrets << secret << secret.toHex();
+    }
     for (int i = 0; i < 12; ++i)
         ecrire(folder.file(QStringLiteral("Maquette_SiteWeb/photos/p%1.jpg").arg(i)), QByteArray(20000, 'p'));
     const std::vector<Envoi> site = arbre(folder.file("Maquette_SiteWeb"), {});
@@ -724,6 +729,11 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
         ASSERT_NO_FATAL_FAILURE(demarrerServeur({.dropAfter = total - QFileInfo(pages.back().local).size() / 2}));
         const BilanEnvoi bilan = envoyer(ftp(), dossier, site);
         EXPECT_FALSE(bilan.ok());
+        // The file under way named once, by its path in the site.
+        EXPECT_EQ(bilan.echecs.value(0).toStdString(),
+                  (cheminDistant(pages.back()) +
+                   QStringLiteral(" : Le fichier n'est pas arrivé en entier : la connexion avec le serveur a été coupée."))
+                      .toStdString());
         EXPECT_EQ(temporaires().filter(QRegularExpression(QStringLiteral("^admin/config\\.inc\\.envoi-[0-9a-f]{8}\\.php$"))).size(), 1)
             << temporaires().join(u' ').toStdString();
         EXPECT_TRUE(fuites().isEmpty()) << fuites().join(u' ').toStdString();

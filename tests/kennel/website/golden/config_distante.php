@@ -8,32 +8,69 @@
 // --------------------------------------------------------
 global $theme, $base_serveur, $base_utilisateur, $base_mdp, $base_nom, $titreaccueil, $photoaccueil, $titrephotoaccueil, $texteaccueil;
 global $titre,$adresse1, $adresse2, $codepostal, $ville, $tel_fixe ,$tel_mobile, $email, $siteweb, $numero_eleveur;
-$base_serveur = 'sql.valdor.fr'; // serveur de la base de données
-$base_utilisateur = 'valdor'; // nom d'utilisateur
-$base_mdp = 's3cret'; // mot de passe
-$base_nom = 'valdor_site'; // nom de la base de données
-$titreaccueil = 'Bienvenue au Val d\'Or';
-$photoaccueil = '.\\images\\chien.jpg';
-$titrephotoaccueil = 'Ondine, 3 ans';
-$texteaccueil = 'Bergers allemands depuis 1990.
-Chiots disponibles.';
+// Les valeurs suivent __halt_compiler(), que PHP ne lit pas : une ligne
+// « nom=valeur » chacune, la valeur en hexadécimal (octets Windows-1252),
+// puis la ligne « fin ». Ce fichier se les relit : une copie coupée en route
+// n'en montre rien, même dans un message d'erreur, et sans sa ligne « fin »
+// elle s'arrête ici sans rien définir.
+$elev_texte = (string)@file_get_contents(__FILE__, false, null, __COMPILER_HALT_OFFSET__);
+if (!preg_match('/\nfin\r?\n?$/', $elev_texte)) {
+    unset($elev_texte);
+    return;
+}
+$elev_valeurs = array();
+preg_match_all('/^([a-z0-9_]+)=((?:[0-9a-f]{2})*)\r?$/m', $elev_texte, $elev_paires, PREG_SET_ORDER);
+foreach ($elev_paires as $elev_paire) {
+    $elev_valeurs[$elev_paire[1]] = hex2bin($elev_paire[2]);
+}
+$base_serveur = $elev_valeurs['base_serveur']; // serveur de la base de données
+$base_utilisateur = $elev_valeurs['base_utilisateur']; // nom d'utilisateur
+$base_mdp = $elev_valeurs['base_mdp']; // mot de passe
+$base_nom = $elev_valeurs['base_nom']; // nom de la base de données
+$titreaccueil = $elev_valeurs['titreaccueil'];
+$photoaccueil = $elev_valeurs['photoaccueil'];
+$titrephotoaccueil = $elev_valeurs['titrephotoaccueil'];
+$texteaccueil = $elev_valeurs['texteaccueil'];
 //$texteaccueil = htmlentities($texteaccueil, ENT_QUOTES, mb_detect_encoding($texteaccueil));
 $texteaccueil = str_replace(CHR(13).CHR(10),"<br />",$texteaccueil);
-$titre = 'Élevage du Val d\'Or';
-$adresse1 = '3 chemin des Prés';
-$adresse2 = 'Lieu-dit Œillet';
-$codepostal = '40100';
-$ville = 'Dax';
-$geolocalisation = 'Sortie 8, puis à gauche';
-$tel_fixe = '05 58 00 00 00';
-$tel_mobile = '06 00 00 00 00';
-$numero_eleveur = 'E-1234';
-$email = 'contact@valdor.fr';
-$siteweb = 'www.valdor.fr';
+$titre = $elev_valeurs['titre'];
+$adresse1 = $elev_valeurs['adresse1'];
+$adresse2 = $elev_valeurs['adresse2'];
+$codepostal = $elev_valeurs['codepostal'];
+$ville = $elev_valeurs['ville'];
+$geolocalisation = $elev_valeurs['geolocalisation'];
+$tel_fixe = $elev_valeurs['tel_fixe'];
+$tel_mobile = $elev_valeurs['tel_mobile'];
+$numero_eleveur = $elev_valeurs['numero_eleveur'];
+$email = $elev_valeurs['email'];
+$siteweb = $elev_valeurs['siteweb'];
 if (isset($_GET["themeNPDS"])) {
-$theme = in_array($_GET["themeNPDS"], array('Doridiro', 'Nature'), true) ? $_GET["themeNPDS"] : 'Nature';
+$theme = in_array($_GET["themeNPDS"], array('Doridiro', 'Nature'), true) ? $_GET["themeNPDS"] : $elev_valeurs['theme'];
 } else {
-$theme = 'Nature';
+$theme = $elev_valeurs['theme'];
 }
-$cle_installation = 'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb'; // clé de la page d'installation
-?>
+$cle_installation = $elev_valeurs['cle_installation']; // clé de la page d'installation
+unset($elev_texte, $elev_valeurs, $elev_paires, $elev_paire);
+__halt_compiler();
+base_serveur=73716c2e76616c646f722e6672
+base_utilisateur=76616c646f72
+base_mdp=733363726574
+base_nom=76616c646f725f73697465
+titreaccueil=4269656e76656e75652061752056616c2064274f72
+photoaccueil=2e5c696d616765735c636869656e2e6a7067
+titrephotoaccueil=4f6e64696e652c203320616e73
+texteaccueil=4265726765727320616c6c656d616e64732064657075697320313939302e0d0a4368696f747320646973706f6e69626c65732e
+titre=c96c65766167652064752056616c2064274f72
+adresse1=33206368656d696e20646573205072e973
+adresse2=4c6965752d646974208c696c6c6574
+codepostal=3430313030
+ville=446178
+geolocalisation=536f7274696520382c207075697320e020676175636865
+tel_fixe=3035203538203030203030203030
+tel_mobile=3036203030203030203030203030
+numero_eleveur=452d31323334
+email=636f6e746163744076616c646f722e6672
+siteweb=7777772e76616c646f722e6672
+theme=4e6174757265
+cle_installation=62626262626262626262626262626262626262626262626262626262626262626262626262626262626262626262626262626262626262626262626262626262
+fin
