@@ -245,7 +245,7 @@ protected:
                 auto *poll = new QTimer(this);
                 connect(poll, &QTimer::timeout, this, &PlacementCheck::check);
                 poll->start(100);
-                QTimer::singleShot(1500, this, [this, poll] {
+                QTimer::singleShot(2500, this, [this, poll] {
                     poll->stop();
                     placed_.reset();
                 });

@@ -602,7 +602,9 @@ TEST_F(KennelFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
         })) << title.toStdString();
         if (!w)
             return;
-        QTest::qWait(1000); // the window manager's moments after the mapping
+        // The window manager's moments after the mapping.
+        QTest::qWait(300);
+        QTest::qWaitFor([&] { return w->frameGeometry().left() >= barRight; }, 3000);
         const QRect at = w->frameGeometry();
         EXPECT_GE(at.left(), barRight) << title.toStdString() << " at " << at.x() << "," << at.y();
         EXPECT_GE(at.top(), 0) << title.toStdString();

@@ -402,7 +402,8 @@ TEST(WindowPlacementOnX11, AWindowResizedAsItShowsStaysWhereItWasPlaced)
         const QPoint placed = FrameWithSideBar::outer(list).topLeft();
         list.show();
         QTimer::singleShot(i % 4, &list, [&list] { list.resize(list.width(), list.height() + 2); });
-        QTest::qWait(600);
+        QTest::qWait(300);
+        QTest::qWaitFor([&] { return list.frameGeometry().topLeft() == placed; }, 3000);
         const QPoint at = list.frameGeometry().topLeft();
         EXPECT_EQ(at, placed) << "window " << i << " resized after " << i % 4 << " ms is at " << at.x() << ","
                               << at.y() << ", placed at " << placed.x() << "," << placed.y();
