@@ -11,12 +11,10 @@
 namespace common {
 
 // The choice of an account of the chart: the class its number starts with
-// ("4": the third parties' accounts), whose tab the picker opens on unless
-// a tab is named (the older kind of choice, "3" to "10"), and the account
-// chosen (the starting one in, the chosen one out on completion).
+// ("4": the third parties' accounts), whose tab the picker opens on, and
+// the account chosen (the starting one in, the chosen one out on completion).
 struct ChoixCompte {
     QString classe;
-    QString onglet;
     QString compte;
 };
 

@@ -517,9 +517,9 @@ rt::Task<int> choisirCompte(rt::Context &ctx, common::ChoixCompte &choix)
         t.open();
     t.record().clear();
     t.setText(QStringLiteral("COMPTE"), choix.compte);
+    // Named before the co_await: GCC 12 mishandles the temporaries of a
+    // conditional inside a co_await's arguments.
     common::ListCall call = choix.classe.isEmpty() ? common::ListCall{} : appelClasse(plan, choix.classe.at(0));
-    if (!choix.onglet.isEmpty())
-        call.frontTab = ongletChoisi(choix.onglet);
     co_await executerListe(ctx, listeRecherche(), std::move(call));
     if (ctx.GLOBALRESPONSE == rt::response::Completed)
         choix.compte = rt::db::trimRight(t.text(QStringLiteral("COMPTE")));

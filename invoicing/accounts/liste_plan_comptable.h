@@ -157,9 +157,8 @@ private:
 rt::Task<> executerListe(rt::Context &ctx, const VarianteListe &variante, common::ListCall call);
 // A third party's account chosen in `Liste_PlanComptable_Alias1` (registered
 // under that name for a `common::ChoixCompte`): the class restricts the rows
-// and puts its tab in front (`appelClasse`) unless a tab choice ("3" to
-// "10") names another, the account given is the one the list opens on; a
-// completed choice hands back the account.
+// and puts its tab in front (`appelClasse`), the account given is the one
+// the list opens on; a completed choice hands back the account.
 rt::Task<int> choisirCompte(rt::Context &ctx, common::ChoixCompte &choix);
 
 } // namespace invoicing::comptes

@@ -8,6 +8,7 @@
 #include "invoicing/frame/side_menu.h"
 
 #include "common/backup/handover.h"
+#include "common/integrity/relations.h"
 #include "common/frame/frame_services.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
@@ -31,6 +32,7 @@
 #include "tests/support/opened_urls.h"
 #include "tests/support/procedure_substitute.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -390,6 +392,93 @@ TEST_F(InvoicingFrame, TheInvoiceAndThirdPartyGroupsOpenTheirLists)
     ASSERT_TRUE(attendre([&] { return !ouverte(static_cast<invoicing::ListeFactures *>(nullptr)); }));
     bar->EXECUTEACTION(bar->id("TIERS"), bar->id("TIERS:FERMER"), 1, 0);
     ASSERT_TRUE(attendre([&] { return !ouverte(static_cast<common::ListeTiers *>(nullptr)); }));
+}
+
+// On a real X display under a window manager (run by windows_on_x11): the
+// first opening of a window lies beside the side bar as the later ones do,
+// not in the screen's corner over the menu, the toolbar and the side bar:
+// an invoice shown from the list's "Visualiser", the bookkeeping window's
+// tools, twice.
+TEST_F(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run on an X display by windows_on_x11";
+    // The invoicing program's relations, as its start installs them.
+    struct Relations {
+        Relations() { common::setProgramRelations(&common::relationsFacturation()); }
+        ~Relations() { common::setProgramRelations(&common::relationsElevage()); }
+    } relations;
+    remettre(true);
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    {
+        rt::db::TableSet set;
+        KennelData data(set);
+        data.thirdParty({.id = 1, .nom = "DUPONT"});
+        data.row(common::FACTURES(), {{"NUM_FACT", 1},
+                                      {"LIB_FACT", "FACTURE"},
+                                      {"DATE_FACT", rt::date::today()},
+                                      {"NUM_CLI_FACT", 1},
+                                      {"FICHIERORIGINE", "M"},
+                                      {"ID_CHIEN", 999999},
+                                      {"NOMCHIEN", "Croquettes"},
+                                      {"FLAG_COMPTABILISATION", "N"}});
+        for (Table *t : set.openTables())
+            t->close();
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    QTest::qWait(500);
+    const int barRight = frame->hoteMenuGauche()->mapToGlobal(QPoint(frame->hoteMenuGauche()->width(), 0)).x();
+    const auto ouverte = [](const QString &title) -> QWidget * {
+        QWidget *found = nullptr;
+        QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == title)
+                    found = w;
+            return found != nullptr;
+        });
+        return found;
+    };
+    const auto besideTheBar = [&](const QString &title) {
+        QWidget *w = ouverte(title);
+        ASSERT_NE(w, nullptr) << title.toStdString();
+        // The window manager's moments after the mapping.
+        QTest::qWait(300);
+        QTest::qWaitFor([&] { return w->frameGeometry().left() >= barRight; }, 3000);
+        const QRect at = w->frameGeometry();
+        EXPECT_GE(at.left(), barRight) << title.toStdString() << " at " << at.x() << "," << at.y();
+        EXPECT_GE(at.top(), 0) << title.toStdString();
+    };
+    const auto fermer = [](QWidget *w, const char *button) {
+        auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+        QTest::qWait(300);
+    };
+
+    invoicing::OUTLOOKBAR1 *bar = barre(frame);
+    bar->EXECUTEACTION(bar->id("LISTE_FACTURES"), 0, 1, 0);
+    besideTheBar(QStringLiteral("Liste des factures"));
+    QTest::qWait(300);
+    bar->EXECUTEACTION(bar->id("LISTE_FACTURES"), bar->id("LISTE_FACTURES:VISUALISER"), 1, 0);
+    besideTheBar(QStringLiteral("View Record"));
+    if (QWidget *w = ouverte(QStringLiteral("View Record")))
+        w->close();
+    QTest::qWait(300);
+    bar->EXECUTEACTION(bar->id("LISTE_FACTURES"), bar->id("LISTE_FACTURES:FERMER"), 1, 0);
+    QTest::qWait(300);
+
+    bar->EXECUTEACTION(bar->id("COMPTA"), 0, 1, 0);
+    besideTheBar(QStringLiteral("Comptabilité"));
+    QWidget *compta = ouverte(QStringLiteral("Comptabilité"));
+    ASSERT_NE(compta, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        fermer(compta, "OUTILS");
+        const QString outils = QString::fromUtf8("Menus des opérations comptables et impressions");
+        besideTheBar(outils);
+        if (QWidget *w = ouverte(outils))
+            fermer(w, "Fermer");
+    }
 }
 
 // "Documentation" opens the index of the help shipped beside the program.

@@ -585,20 +585,18 @@ TEST_F(ListePlanTest, TheThirdPartysLookupOpensOnClassFour)
 
 TEST_F(ListePlanTest, AThirdPartysFormGetsTheAccountItChoseAndKeepsItsOwnOnCancel)
 {
-    // As MAJ_Tiers asks, by name with a ChoixCompte: its button asks for
-    // class 4 with "Classe 4" in front; its account field opens on the
-    // account it holds.
+    // As MAJ_Tiers asks, by name with a ChoixCompte: class 4, "Classe 4" in
+    // front; its account field opens on the account it holds.
     struct Cas {
-        const char *classe, *onglet, *compte;
+        const char *classe, *compte;
         int ligne; // the row chosen, -1: "Fermer"
         QStringList lignes;
         const char *rendu;
     };
-    for (const Cas &c : {Cas{"4", "6", "", 1, {"4010000", "4110000"}, "4110000"},
-                         {"", "", "4110000", -1, {"1010000", "4010000", "4110000", "5120000", "6010000"}, "4110000"},
-                         {"4", "6", "4010000", -1, {"4010000", "4110000"}, "4010000"}}) {
-        auto choix = std::make_shared<common::ChoixCompte>(
-            common::ChoixCompte{u(c.classe), u(c.onglet), u(c.compte)});
+    for (const Cas &c : {Cas{"4", "", 1, {"4010000", "4110000"}, "4110000"},
+                         {"", "4110000", -1, {"1010000", "4010000", "4110000", "5120000", "6010000"}, "4110000"},
+                         {"4", "4010000", -1, {"4010000", "4110000"}, "4010000"}}) {
+        auto choix = std::make_shared<common::ChoixCompte>(common::ChoixCompte{u(c.classe), u(c.compte)});
         auto reponse = std::make_shared<int>(0);
         auto call = formtest::start(
             *contexts,
