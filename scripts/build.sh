@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suite. "check" (the default): everything, tests and benchmarks,
-# in build/, optimised lightly and without debug information. "release": the
+# in build/, unoptimised, without debug information, with the standard
+# library's checks and assertions on (CMakeLists.txt). "release": the
 # programs alone, fully optimised, in build-release/ (what run-kennel.sh
 # installs). ccache's folder is the machine's, shared by every clone.
 set -euo pipefail
