@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -209,16 +210,23 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
 
 namespace {
 // Once the window has shown and the window manager has told its real frame,
-// the window is moved onto the screen again if the frame taken for it was
-// smaller, and back to where it was placed if it landed elsewhere. Looks at
-// the first moves and resizes after the show only: a window the user then
-// drags partly off the screen stays there.
+// the window is moved onto the screen if the frame taken for it was smaller,
+// and back to where it was placed if the window manager framed it elsewhere
+// on its own. What the user does to the window is never undone.
 //
-// Landing elsewhere happens on X11: the window manager places a window some
+// Landing elsewhere happens on X11: the window manager frames a window some
 // moments after it maps, and a resize in those moments (a list fitting its
 // rows, a form its pages) goes out with the position Qt knew then, which may
 // be none yet: the window manager takes it and puts the window in the
-// screen's corner.
+// screen's corner. It may also frame the window elsewhere without a Move
+// event to tell of it, so the frame is looked at again and again at first.
+//
+// Told apart from the user's acts: before the window has been seen framed
+// where it was placed, nobody but the window manager can have moved it; once
+// it has, a later move is the program's own doing only in the moments after
+// the program itself resized or moved the window (events Qt sends, not
+// spontaneous ones); any other move, and a maximise or a restore, is the
+// user's, and the check ends there.
 class PlacementCheck : public QObject {
 public:
     PlacementCheck(QWidget *window, std::optional<QPoint> placed)
@@ -228,7 +236,11 @@ public:
         window->installEventFilter(this);
     }
 
-    void setPlaced(std::optional<QPoint> placed) { placed_ = placed; }
+    void setPlaced(std::optional<QPoint> placed)
+    {
+        placed_ = placed;
+        seenInPlace_ = false;
+    }
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override
@@ -236,29 +248,31 @@ protected:
         if (obj != window_)
             return false;
         switch (ev->type()) {
-        case QEvent::Show:
-            // The window manager answers within moments of the mapping; the
-            // user cannot have taken the window that soon. It may frame the
-            // window elsewhere without moving it in Qt's eyes (no Move
-            // event): looked at again and again meanwhile.
-            if (placed_) {
-                auto *poll = new QTimer(this);
-                connect(poll, &QTimer::timeout, this, &PlacementCheck::check);
-                poll->start(100);
-                QTimer::singleShot(2500, this, [this, poll] {
-                    poll->stop();
-                    placed_.reset();
-                });
-            }
-            QTimer::singleShot(3000, this, &QObject::deleteLater);
+        case QEvent::Show: {
+            shown_ = true;
+            auto *poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, &PlacementCheck::check);
+            poll->start(100);
+            QTimer::singleShot(2500, poll, &QTimer::stop);
+            QTimer::singleShot(3000, this, &PlacementCheck::end);
             check();
             break;
+        }
         case QEvent::Move:
         case QEvent::Resize:
+            // Those sent as it shows carry the place it was given.
+            if (shown_ && !ev->spontaneous())
+                programActed_.start();
             check();
             break;
+        case QEvent::WindowStateChange:
+            // Maximised, restored or minimised: by the user once shown (the
+            // program sets a saved state before it shows the window).
+            if (window_->isVisible())
+                end();
+            break;
         case QEvent::Hide:
-            deleteLater();
+            end();
             break;
         default:
             break;
@@ -267,29 +281,48 @@ protected:
     }
 
 private:
+    // How long after the program's own resize or move the window manager's
+    // answer to it may come.
+    static constexpr int kAnswerMs = 400;
+
+    void end()
+    {
+        window_->removeEventFilter(this);
+        deleteLater();
+    }
+
     void check()
     {
         if (!window_->isVisible() || !settled(window_) || knownMargins(window_).isNull())
             return;
         const QRect outer = window_->frameGeometry();
-        QRect wanted = outer;
-        if (placed_)
-            wanted.moveTopLeft(*placed_);
-        const QRect fitted = fitIn(wanted, availableArea(wanted, programFrame()));
-        if (fitted.topLeft() == outer.topLeft())
+        if (!placed_)
+            placed_ = outer.topLeft(); // where the window manager put it
+        if (outer.topLeft() != *placed_ && seenInPlace_ &&
+            !(programActed_.isValid() && programActed_.elapsed() < kAnswerMs)) {
+            end(); // the user's move
             return;
+        }
+        const QRect fitted = fitIn(QRect(*placed_, outer.size()), availableArea(QRect(*placed_, outer.size()), programFrame()));
+        if (fitted.topLeft() == outer.topLeft()) {
+            seenInPlace_ = true;
+            return;
+        }
         // A few times at most: a frame Qt measures otherwise than the window
         // manager draws it must not start a chase of moves.
         if (++moves_ > 3) {
-            window_->removeEventFilter(this);
-            deleteLater();
+            end();
             return;
         }
+        placed_ = fitted.topLeft();
         moveFrameTo(window_, fitted.topLeft());
     }
 
     QWidget *window_;
     std::optional<QPoint> placed_;
+    bool shown_ = false;
+    bool seenInPlace_ = false;
+    QElapsedTimer programActed_;
     int moves_ = 0;
 };
 } // namespace
@@ -313,7 +346,9 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
         QWidget *below = caller && caller->window() != window && caller->isVisible() ? caller->window() : frame;
         setTransientParent(window, below);
     }
-    if (window->isVisible() || !settled(window))
+    // A window that opens maximised is placed all the same: where it was
+    // placed is where the window manager restores it to.
+    if (window->isVisible() || window->windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
     // Placed with the size it shows at. A window nobody sized gets the size
     // its contents ask for (show() would give it two thirds of the screen

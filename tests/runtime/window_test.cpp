@@ -5,6 +5,8 @@
 #include "tests/support/wait.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -17,6 +19,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -382,18 +391,29 @@ TEST(WindowPlacement, WithoutAFrameAWindowIsStillKeptOnTheScreen)
     EXPECT_TRUE(rt::win::availableArea(w.frameGeometry()).contains(QRect(w.pos(), w.size().grownBy(rt::win::frameMargins(&w)))));
 }
 
+// Run by windows_on_x11 under a window manager, beside a frame with a side
+// bar; skipped on the offscreen platform, which has no window manager.
+class WindowPlacementOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "run on an X display by windows_on_x11";
+        frame_.emplace();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame_->frame));
+        QTest::qWait(300);
+    }
+
+    std::optional<FrameWithSideBar> frame_;
+};
+
 // On a real X display the window manager places a window some moments after
 // it maps. A resize in those moments (a list fitting its rows as it fills, a
 // form laying out its pages) once sent the window to the screen's corner,
 // over the frame's menu, toolbar and side bar. Run by windows_on_x11 under a
 // window manager; the offscreen platform has no such moments.
-TEST(WindowPlacementOnX11, AWindowResizedAsItShowsStaysWhereItWasPlaced)
+TEST_F(WindowPlacementOnX11, AWindowResizedAsItShowsStaysWhereItWasPlaced)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "run on an X display by windows_on_x11";
-    FrameWithSideBar f;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.frame));
-    QTest::qWait(300);
     for (int i = 0; i < 16; ++i) {
         QWidget list;
         list.setWindowTitle(QStringLiteral("Liste %1").arg(i));
@@ -403,9 +423,123 @@ TEST(WindowPlacementOnX11, AWindowResizedAsItShowsStaysWhereItWasPlaced)
         list.show();
         QTimer::singleShot(i % 4, &list, [&list] { list.resize(list.width(), list.height() + 2); });
         QTest::qWait(300);
-        QTest::qWaitFor([&] { return list.frameGeometry().topLeft() == placed; }, 3000);
+        (void)QTest::qWaitFor([&] { return list.frameGeometry().topLeft() == placed; }, 3000);
         const QPoint at = list.frameGeometry().topLeft();
         EXPECT_EQ(at, placed) << "window " << i << " resized after " << i % 4 << " ms is at " << at.x() << ","
                               << at.y() << ", placed at " << placed.x() << "," << placed.y();
     }
+}
+
+namespace {
+
+// What a user does through the window manager (a drag of the title bar, the
+// maximise and restore buttons), asked of it as a pager asks it: the source
+// given in the messages is the user's (2), not the program's.
+struct WindowManagerHand {
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = 0;
+
+    WindowManagerHand()
+    {
+        if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            connection = x11->connection();
+            root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        }
+    }
+
+    xcb_atom_t atom(const char *name) const
+    {
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : 0;
+        free(reply);
+        return a;
+    }
+
+    void send(const QWidget &w, const char *type, std::array<uint32_t, 5> data) const
+    {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = xcb_window_t(w.winId());
+        ev.type = atom(type);
+        std::copy(data.begin(), data.end(), ev.data.data32);
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&ev));
+        xcb_flush(connection);
+    }
+
+    // The frame's corner to `to`.
+    void move(const QWidget &w, QPoint to) const
+    {
+        constexpr uint32_t kXAndY = (1u << 8) | (1u << 9), kByUser = 2u << 12;
+        send(w, "_NET_MOVERESIZE_WINDOW",
+             {XCB_GRAVITY_NORTH_WEST | kXAndY | kByUser, uint32_t(to.x()), uint32_t(to.y()), 0, 0});
+    }
+
+    void restore(const QWidget &w) const
+    {
+        constexpr uint32_t kRemove = 0, kByUser = 2;
+        send(w, "_NET_WM_STATE",
+             {kRemove, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), kByUser, 0});
+    }
+};
+
+} // namespace
+
+// The placement check puts back what the window manager does on its own in
+// a window's first moments, never what the user does: a window taken by its
+// title bar as soon as it shows stays where the user put it.
+TEST_F(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
+{
+    const WindowManagerHand hand;
+    for (const int after : {500, 1500}) {
+        QWidget list;
+        list.setWindowTitle(QStringLiteral("Déplacée après %1 ms").arg(after));
+        FrameWithSideBar::openList(list, QSize(600, 400));
+        const QPoint placed = FrameWithSideBar::outer(list).topLeft();
+        QElapsedTimer shown;
+        shown.start();
+        // Framed where it was placed: a user sees it only then.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return list.frameGeometry() != list.geometry() && list.frameGeometry().topLeft() == placed; }, 3000));
+        QTest::qWait(std::max(0, int(after - shown.elapsed())));
+        const QPoint to = placed + QPoint(-150, 60);
+        hand.move(list, to);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list.frameGeometry().topLeft() != placed; }, 2000))
+            << "the window is not where the user moved it, or was put back at once";
+        const QPoint moved = list.frameGeometry().topLeft();
+        QTest::qWait(std::max(0, int(3500 - shown.elapsed())));
+        EXPECT_EQ(list.frameGeometry().topLeft(), moved)
+            << "moved after " << after << " ms to " << moved.x() << "," << moved.y() << ", put at "
+            << list.frameGeometry().x() << "," << list.frameGeometry().y();
+    }
+}
+
+// A window whose placement was saved maximised opens maximised; restored, it
+// lies where it would have opened, at its own size, wholly on the screen,
+// not over the frame's side bar.
+TEST_F(WindowPlacementOnX11, AWindowOpenedMaximisedRestoresToItsOwnPlace)
+{
+    QWidget twin;
+    twin.resize(640, 500);
+    rt::win::placeAboveFrame(&twin);
+    const QRect wanted = FrameWithSideBar::outer(twin);
+
+    QWidget list;
+    list.setWindowTitle(QStringLiteral("Ouverte agrandie"));
+    list.resize(640, 500);
+    list.setWindowState(Qt::WindowMaximized);
+    rt::win::placeAboveFrame(&list);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.isMaximized() && list.width() > 1000; }, 3000));
+    QTest::qWait(500);
+    WindowManagerHand().restore(list);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isMaximized() && list.width() < 1000; }, 3000));
+    QTest::qWait(500);
+    const QRect at = list.frameGeometry();
+    EXPECT_EQ(at.topLeft(), wanted.topLeft()) << at.x() << "," << at.y();
+    EXPECT_EQ(list.size(), QSize(640, 500));
+    EXPECT_TRUE(frame_->area.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    EXPECT_FALSE(at.intersects(frame_->bar));
 }
