@@ -14,7 +14,7 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.basicConfig(level=logging.ERROR)
-user, password, home, work, quota, tls, drop, rate = sys.argv[1:9]
+user, password, home, work, quota, tls, drop, rate, refuse = sys.argv[1:10]
 quota, drop, rate = int(quota), int(drop), int(rate)
 journal = open(os.path.join(work, 'events'), 'a', buffering=1)
 written = [0]
@@ -90,6 +90,11 @@ class Handler(base):
         journal.write(('tls' if getattr(self, '_ssl_established', False) else 'clair') + '\n')
     def on_file_received(self, path):
         journal.write('recu ' + os.path.relpath(path, home) + '\n')
+    def ftp_DELE(self, path):
+        if refuse and refuse in os.path.basename(path):
+            self.respond('550 Permission denied.')
+            return
+        return super().ftp_DELE(path)
 
 a = DummyAuthorizer()
 a.add_user(user, password, home, perm='elradfmwMT')
@@ -102,7 +107,7 @@ s.serve_forever()
     process_.setProgram(QStringLiteral("/usr/bin/python3"));
     process_.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), user, password, home, work_.path(),
                            QString::number(options.quota), options.tls ? QStringLiteral("1") : QStringLiteral("0"),
-                           QString::number(options.dropAfter), QString::number(options.bytesPerSecond)});
+                           QString::number(options.dropAfter), QString::number(options.bytesPerSecond), options.refuseDelete});
     process_.start();
     if (process_.waitForStarted(5000) && process_.waitForReadyRead(20000))
         port_ = process_.readLine().trimmed().toInt();

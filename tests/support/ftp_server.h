@@ -23,6 +23,10 @@ struct FtpOptions {
     // Bytes a second each upload is received at, as a slow line. 0: as
     // fast as it comes.
     int bytesPerSecond = 0;
+    // DELE of a name holding this text is answered "550 Permission
+    // denied.", as a host answers for a file the account may not remove.
+    // Empty: every DELE the account's rights allow goes.
+    QString refuseDelete;
 };
 
 class FtpServer {
