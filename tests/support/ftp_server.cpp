@@ -14,7 +14,7 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.basicConfig(level=logging.ERROR)
-user, password, home, work, quota, tls, drop, rate, refuse = sys.argv[1:10]
+user, password, home, work, quota, tls, drop, rate = sys.argv[1:9]
 quota, drop, rate = int(quota), int(drop), int(rate)
 journal = open(os.path.join(work, 'events'), 'a', buffering=1)
 written = [0]
@@ -91,6 +91,11 @@ class Handler(base):
     def on_file_received(self, path):
         journal.write('recu ' + os.path.relpath(path, home) + '\n')
     def ftp_DELE(self, path):
+        try:
+            with open(os.path.join(work, 'refuse-dele'), encoding='utf-8') as f:
+                refuse = f.read()
+        except OSError:
+            refuse = ''
         if refuse and refuse in os.path.basename(path):
             self.respond('550 Permission denied.')
             return
@@ -107,7 +112,7 @@ s.serve_forever()
     process_.setProgram(QStringLiteral("/usr/bin/python3"));
     process_.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), user, password, home, work_.path(),
                            QString::number(options.quota), options.tls ? QStringLiteral("1") : QStringLiteral("0"),
-                           QString::number(options.dropAfter), QString::number(options.bytesPerSecond), options.refuseDelete});
+                           QString::number(options.dropAfter), QString::number(options.bytesPerSecond)});
     process_.start();
     if (process_.waitForStarted(5000) && process_.waitForReadyRead(20000))
         port_ = process_.readLine().trimmed().toInt();
@@ -122,6 +127,13 @@ FtpServer::~FtpServer()
 QString FtpServer::errors() { return QString::fromUtf8(process_.readAllStandardError()); }
 
 QString FtpServer::certificate() const { return work_.filePath(QStringLiteral("cert.pem")); }
+
+void FtpServer::refuseDelete(const QString &part)
+{
+    QFile f(work_.filePath(QStringLiteral("refuse-dele")));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(part.toUtf8());
+}
 
 QStringList FtpServer::events() const
 {

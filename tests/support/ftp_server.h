@@ -23,10 +23,6 @@ struct FtpOptions {
     // Bytes a second each upload is received at, as a slow line. 0: as
     // fast as it comes.
     int bytesPerSecond = 0;
-    // DELE of a name holding this text is answered "550 Permission
-    // denied.", as a host answers for a file the account may not remove.
-    // Empty: every DELE the account's rights allow goes.
-    QString refuseDelete;
 };
 
 class FtpServer {
@@ -45,6 +41,10 @@ public:
     // connection, "recu <path from home>" for each file received whole,
     // "clair" for a login in clear, "tls" for a login over TLS.
     QStringList events() const;
+    // From now on, DELE of a name holding `part` is answered "550
+    // Permission denied.", as a host answers for a file the account may not
+    // remove; empty: every DELE the account's rights allow goes again.
+    void refuseDelete(const QString &part);
 
 private:
     QTemporaryDir work_;

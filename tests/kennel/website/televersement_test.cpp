@@ -852,7 +852,7 @@ TEST_F(Televersement, ARemovalTheServerRefusesIsNamedAndAskedAgainByTheNextUploa
     QFile::remove(folder.file("Photos/photo privee.jpg"));
     QFile::remove(folder.file("Photos/a la main.jpg"));
     ASSERT_TRUE(QFile::remove(distant("photos/a la main.jpg")));
-    ASSERT_NO_FATAL_FAILURE(demarrerServeur({.refuseDelete = QStringLiteral("privee")}));
+    serveur->refuseDelete(QStringLiteral("privee"));
     {
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
@@ -873,7 +873,7 @@ TEST_F(Televersement, ARemovalTheServerRefusesIsNamedAndAskedAgainByTheNextUploa
     EXPECT_TRUE(QFile::exists(distant("photos/photo privee.jpg")));
     EXPECT_EQ(contenu(distant("sql/lignes.php")), script());
     // The host lets it go now: the next upload removes it.
-    ASSERT_NO_FATAL_FAILURE(demarrerServeur({}));
+    serveur->refuseDelete({});
     ASSERT_NO_FATAL_FAILURE(toutLeSite());
     EXPECT_FALSE(QFile::exists(distant("photos/photo privee.jpg")));
     EXPECT_TRUE(QFile::exists(distant("photos/ondine.jpg")));
