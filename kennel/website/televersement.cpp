@@ -15,9 +15,12 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QMap>
 #include <QDir>
 #include <QSaveFile>
 #include <QSet>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <deque>
@@ -223,7 +226,7 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
         if (r.stopped() || (!r.ok() && echecDuServeur(r.code))) {
             bilan.interrompu = r.stopped();
             if (!bilan.interrompu)
-                bilan.echecs << r.message;
+                bilan.motifs << r.message;
             nonEnvoyes(0);
             return bilan;
         }
@@ -293,16 +296,34 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
         // The previous file stays; its would-be replacement goes.
         session.removeEach(racine + e.dossiers, {session.temporaryName(e.nom)});
     }
-    // 4. The files deleted in the program go from the server.
+    // 4. The files deleted in the program go from the server. A refused
+    // DELE (libcurl 21) is a file already gone, removed by hand, only when
+    // its folder does not hold it (the sweep's listing, or one made now for
+    // a folder the sweep could not list); otherwise it is still on line.
+    const auto absent = [&](const QStringList &dossiers, const QString &nom) {
+        const QString dossier = dossiers.join(u'/');
+        auto p = presents.find(dossier);
+        if (p == presents.end()) {
+            QStringList noms;
+            if (const rt::ftp::Result r = session.list(racine + dossiers, &noms); !r.ok() && r.code != 9)
+                return false; // cannot tell: taken as still there
+            p = presents.emplace(dossier, QSet<QString>()).first;
+            for (const QString &n : noms)
+                p->second.insert(n.toCaseFolded());
+        }
+        return !p->second.contains(nom.toCaseFolded());
+    };
     for (const QString &c : suppressions) {
         QStringList dossiers = c.split(u'/');
         const QString nom = dossiers.takeLast();
         const rt::ftp::Result r = session.remove(racine + dossiers, nom);
-        // A refused DELE (libcurl 21) is a file already gone, removed by hand.
-        if (r.ok() || r.code == 21)
+        if (r.ok() || (r.code == 21 && absent(dossiers, nom)))
             bilan.supprimes << c;
+        else if (r.code == 21)
+            bilan.restes << c + QStringLiteral(" : Le serveur a refusé d'effacer le fichier, qui reste en ligne : "
+                                               "l'effacement sera demandé de nouveau au prochain envoi.");
         else
-            bilan.echecs << c + QStringLiteral(" : non effacé : ") + r.message;
+            bilan.restes << c + QStringLiteral(" : non effacé : ") + r.message;
     }
     return bilan;
 }
@@ -481,9 +502,17 @@ void annoncerBilan(const BilanEnvoi &bilan)
             rt::msg::show(kTitreFtp, kTermine + ecartes, rt::msg::Icon::Exclamation);
         return;
     }
-    QString texte = QStringLiteral("Le transfert n'a pas abouti pour %1 fichier(s) :||").arg(bilan.echecs.size()) +
-                    liste(bilan.echecs);
-    if (bilan.publies.isEmpty())
+    // What failed beside the files first, then the files alone, counted.
+    QString texte = bilan.motifs.join(u'|');
+    if (const QStringList fichiers = bilan.echecs + bilan.restes; !fichiers.isEmpty()) {
+        if (!texte.isEmpty())
+            texte += QStringLiteral("||");
+        texte += QStringLiteral("Le transfert n'a pas abouti pour %1 fichier(s) :||").arg(fichiers.size()) +
+                 liste(fichiers);
+    }
+    if (texte.isEmpty())
+        texte = QStringLiteral("Transfert interrompu.");
+    if (bilan.publies.isEmpty() && bilan.supprimes.isEmpty())
         texte += QStringLiteral("||Aucun fichier n'a été remplacé sur le serveur : le site en ligne reste tel qu'il "
                                 "était.");
     rt::msg::show(kTitreFtp, texte + ecartes, rt::msg::Icon::Hand);
@@ -513,6 +542,58 @@ std::optional<rt::db::Record> relireParametres(rt::Context &ctx, const QString &
     return t.record();
 }
 
+namespace {
+
+// Who holds a site's lock, in the lock file: one "key=value" line each.
+QByteArray noteDuDetenteur()
+{
+    QString utilisateur = qEnvironmentVariable("USER");
+    if (utilisateur.isEmpty())
+        utilisateur = qEnvironmentVariable("LOGNAME");
+    return QStringLiteral("utilisateur=%1\nposte=%2\ndebut=%3\n")
+        .arg(utilisateur, QSysInfo::machineHostName(), QDateTime::currentDateTime().toString(Qt::ISODate))
+        .toUtf8();
+}
+
+// The words of an upload refused for the holder of `note`.
+QString refusOccupe(const QByteArray &note)
+{
+    QMap<QString, QString> champs;
+    for (const QString &ligne : QString::fromUtf8(note).split(u'\n', Qt::SkipEmptyParts))
+        if (const qsizetype egal = ligne.indexOf(u'='); egal > 0)
+            champs.insert(ligne.left(egal), ligne.mid(egal + 1));
+    QString qui;
+    if (const QDateTime debut = QDateTime::fromString(champs.value(QStringLiteral("debut")), Qt::ISODate);
+        debut.isValid())
+        qui += QStringLiteral(" depuis le %1 à %2")
+                   .arg(debut.toString(QStringLiteral("dd/MM/yyyy")), debut.toString(QStringLiteral("HH:mm")));
+    if (const QString u = champs.value(QStringLiteral("utilisateur")); !u.isEmpty())
+        qui += QStringLiteral(", par « %1 »").arg(u);
+    if (const QString poste = champs.value(QStringLiteral("poste")); !poste.isEmpty())
+        qui += QStringLiteral(" sur le poste « %1 »").arg(poste);
+    if (qui.isEmpty())
+        qui = QStringLiteral(", sur ce poste ou un autre qui partage les données");
+    return QStringLiteral("Un envoi de ce site est déjà en cours%1.||Attendez qu'il se termine, puis recommencez. "
+                          "Rien n'a été envoyé.")
+        .arg(qui);
+}
+
+} // namespace
+
+rt::filelock::Held verrouillerEnvoi(const QString &cle, QString *refus)
+{
+    const QByteArray empreinteCle =
+        QCryptographicHash::hash(cle.toCaseFolded().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    rt::filelock::Held verrou = rt::filelock::Held::take(
+        rt::paths::resolve(QStringLiteral("Fichiers/envoi_site-%1.verrou").arg(QString::fromLatin1(empreinteCle))),
+        noteDuDetenteur());
+    if (verrou.busy())
+        *refus = refusOccupe(verrou.holderNote());
+    else if (!verrou.held())
+        *refus = verrou.error() + QStringLiteral("||Rien n'a été envoyé.");
+    return verrou;
+}
+
 rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois, bool toujours)
 {
     const rt::ftp::Server serveur = serveurSite(zmx);
@@ -524,17 +605,26 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
         rt::msg::show(kTitreFtp, refus, rt::msg::Icon::Hand);
         co_return false;
     }
+    // The manifest read and written, and the server's folders, are this
+    // run's alone until it ends.
+    const QString cle = cleManifeste(serveur, racine);
+    QString occupe;
+    const rt::filelock::Held verrou = verrouillerEnvoi(cle, &occupe);
+    if (!verrou.held()) {
+        rt::msg::show(kTitreFtp, occupe, rt::msg::Icon::Exclamation);
+        co_return false;
+    }
     auto bilan = std::make_shared<BilanEnvoi>();
     auto liste = std::make_shared<std::vector<Envoi>>(std::move(envois));
     auto rafraichi = std::make_shared<bool>(false);
     const bool toutRenvoyer = toujours || ctx.local<OptionsEnvoi>().toutRenvoyer;
-    // The photos the program no longer has, among those the server holds.
-    const QString cle = cleManifeste(serveur, racine);
     auto manifeste = std::make_shared<Manifeste>(lireManifeste(cle));
+    // The photos the program no longer has, among those the server holds.
     QStringList suppressions;
-    for (const auto &[chemin, e] : *manifeste)
-        if (photoSupprimee(chemin))
-            suppressions << chemin;
+    if (!toujours)
+        for (const auto &[chemin, e] : *manifeste)
+            if (photoSupprimee(chemin))
+                suppressions << chemin;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     {
         rt::WorkerWindow fenetre(
@@ -552,11 +642,11 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
         co_await ctx.run(fenetre);
     }
     if ((!bilan->publies.isEmpty() || !bilan->supprimes.isEmpty() || *rafraichi) && !ecrireManifeste(cle, *manifeste))
-        bilan->echecs << QStringLiteral("La liste des fichiers du serveur (%1) ne peut être écrite.")
+        bilan->motifs << QStringLiteral("La liste des fichiers du serveur (%1) ne peut être écrite.")
                              .arg(QDir::toNativeSeparators(rt::paths::resolve(QStringLiteral("Fichiers/site_distant.txt"))));
     QApplication::restoreOverrideCursor();
     annoncerBilan(*bilan);
-    co_return bilan->ok();
+    co_return bilan->envoye();
 }
 
 } // namespace kennel::site

@@ -11,6 +11,7 @@
 // read per file: "Transfert Terminé" only when every file went through,
 // otherwise one message naming each file that failed and why.
 #include "runtime/context.h"
+#include "runtime/file_lock.h"
 #include "runtime/ftp.h"
 #include "runtime/msgbox.h"
 #include "runtime/storage/record.h"
@@ -54,17 +55,25 @@ rt::ftp::Server serveurSite(const rt::db::Record &zmx);
 // by path, as sends below `distant` (a missing folder gives none).
 std::vector<Envoi> arbre(const QString &local, const QStringList &distant);
 
-// What a run did: the files that failed, each "name : why", in order; the
-// files left out because the server cannot take their name (the rest went
-// all the same); the files now on the server and those removed from it
-// (paths below the remote site folder).
+// What a run did: why it could not go on when no one file is to blame (the
+// server out of reach, the manifest not written), told above the files;
+// the files that failed, each "path : why", in order; the files that were
+// to go from the server and are still there (the server refused to remove
+// them), each "path : why"; the files left out because the server cannot
+// take their name (the rest went all the same); the files now on the
+// server and those removed from it (paths below the remote site folder).
 struct BilanEnvoi {
+    QStringList motifs;
     QStringList echecs;
+    QStringList restes;
     QStringList ecartes;
     QStringList publies;
     QStringList supprimes;
     bool interrompu = false;
-    bool ok() const { return echecs.isEmpty() && !interrompu; }
+    // Every file went (a removal refused holds back nothing that follows).
+    bool envoye() const { return motifs.isEmpty() && echecs.isEmpty() && !interrompu; }
+    // Nothing failed: "Transfert Terminé".
+    bool ok() const { return envoye() && restes.isEmpty(); }
 };
 
 // Where a run looks for the temporaries earlier runs left (cut, cancelled
@@ -96,7 +105,11 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
                    std::shared_ptr<rt::StopRequest> stop = {});
 
 // Sends, then removes on the server `suppressions` (paths below the remote
-// site folder), once every file was published.
+// site folder), once every file was published. A removal the server
+// refuses is a file still there (bilan.restes, kept in the manifest and
+// asked again by the next run), unless the run's listing of its folder
+// (or one made after the refusal) shows it gone: removed by hand, it is
+// removed all the same.
 BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
                    const QStringList &suppressions, const Balayage &balayage, std::shared_ptr<rt::StopRequest> stop);
 
@@ -162,15 +175,28 @@ bool ouiNon(const QString &titre, const QString &texte, rt::msg::Icon icone);
 // and gives nothing.
 std::optional<rt::db::Record> relireParametres(rt::Context &ctx, const QString &titre);
 
+// The lock of a site's uploads: one upload of a site at a time, whichever
+// station, program or window starts it. Held through the file
+// "Fichiers/envoi_site-<16 hex>.verrou" of the data folder (the hex from
+// the manifest's key `cle`: account, host, port and remote folder), so
+// every station sharing the data files finds it; the system lets it go
+// when its holder ends, however it ends. Held, or not held with *refus
+// naming who holds it and since when (or why the lock cannot be taken).
+rt::filelock::Held verrouillerEnvoi(const QString &cle, QString *refus);
+
 // Sends the files under the settings' remote folder on a worker thread
 // while ctx awaits it (busy cursor meanwhile), then tells the outcome.
 // Only the files new or changed since the manifest go (all of them when
 // the context's OptionsEnvoi says so, or `toujours` for the small files the
-// install page reads); the photos deleted in the program are removed from
-// the server; the manifest is brought up to date.
+// install page reads). The runs that carry the site or its photos (not
+// `toujours`) remove from the server the photos deleted in the program, so
+// that a removal the server refuses is named once, by the run that asked
+// for it; the manifest is brought up to date. The whole run holds the
+// site's lock (verrouillerEnvoi): a site another upload holds is told and
+// nothing is sent (false).
 // A blank host sends nothing and says nothing (true: nothing failed); a
 // refused remote folder is told and sends nothing (false). True when every
-// file went.
+// file went (a removal refused is told, but holds back nothing).
 rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois,
                           bool toujours = false);
 

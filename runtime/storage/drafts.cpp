@@ -1,5 +1,7 @@
 #include "runtime/storage/drafts.h"
 
+#include "runtime/file_lock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -27,16 +29,6 @@ Owner &owner()
 QString newToken()
 {
     return QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0');
-}
-
-// A write lock over the whole file, on the open file description: another
-// description (in any process, this one included) cannot take it meanwhile.
-bool lockWhole(int fd)
-{
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
 bool plainToken(const QString &token)
@@ -76,7 +68,7 @@ bool holdOwnerLock(const QString &folder)
     const int fd = ::open(QFile::encodeName(passing).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    if (!lockWhole(fd) || ::rename(QFile::encodeName(passing).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (!rt::filelock::lockWhole(fd) || ::rename(QFile::encodeName(passing).constData(), QFile::encodeName(path).constData()) != 0) {
         ::close(fd);
         QFile::remove(passing);
         return false;
@@ -100,7 +92,7 @@ bool ownerRunning(const QString &folder, const QString &token)
                           O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return errno != ENOENT; // a file that cannot be read is taken as held
-    const bool free = lockWhole(fd);
+    const bool free = rt::filelock::lockWhole(fd);
     ::close(fd); // lets the lock just taken go with the description
     return !free;
 }

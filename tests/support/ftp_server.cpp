@@ -90,6 +90,16 @@ class Handler(base):
         journal.write(('tls' if getattr(self, '_ssl_established', False) else 'clair') + '\n')
     def on_file_received(self, path):
         journal.write('recu ' + os.path.relpath(path, home) + '\n')
+    def ftp_DELE(self, path):
+        try:
+            with open(os.path.join(work, 'refuse-dele'), encoding='utf-8') as f:
+                refuse = f.read()
+        except OSError:
+            refuse = ''
+        if refuse and refuse in os.path.basename(path):
+            self.respond('550 Permission denied.')
+            return
+        return super().ftp_DELE(path)
 
 a = DummyAuthorizer()
 a.add_user(user, password, home, perm='elradfmwMT')
@@ -117,6 +127,13 @@ FtpServer::~FtpServer()
 QString FtpServer::errors() { return QString::fromUtf8(process_.readAllStandardError()); }
 
 QString FtpServer::certificate() const { return work_.filePath(QStringLiteral("cert.pem")); }
+
+void FtpServer::refuseDelete(const QString &part)
+{
+    QFile f(work_.filePath(QStringLiteral("refuse-dele")));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(part.toUtf8());
+}
 
 QStringList FtpServer::events() const
 {

@@ -41,6 +41,10 @@ public:
     // connection, "recu <path from home>" for each file received whole,
     // "clair" for a login in clear, "tls" for a login over TLS.
     QStringList events() const;
+    // From now on, DELE of a name holding `part` is answered "550
+    // Permission denied.", as a host answers for a file the account may not
+    // remove; empty: every DELE the account's rights allow goes again.
+    void refuseDelete(const QString &part);
 
 private:
     QTemporaryDir work_;

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -834,4 +835,173 @@ TEST_F(Televersement, EvenTheDataUploadAloneSweepsTheTemporariesLeftAnywhereOnTh
     QStringList attendus = gardes + QStringList{"sql/lignes.php"};
     attendus.sort();
     EXPECT_EQ(fichiers(distant(QString())), attendus);
+}
+
+// A photo deleted in the program goes from the server. A removal the server
+// refuses while the file is still there is a failure, named once by its
+// path in the site, and the next upload asks for it again; a file someone
+// already removed from the server by hand is no failure.
+TEST_F(Televersement, ARemovalTheServerRefusesIsNamedAndAskedAgainByTheNextUpload)
+{
+    kennel::site::assurerMaquette();
+    // No picture in them: no thumbnail to remove beside them.
+    for (const char *p : {"Photos/photo privee.jpg", "Photos/a la main.jpg", "Photos/ondine.jpg"})
+        ecrire(folder.file(p), "pas une image");
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    ASSERT_TRUE(QFile::exists(distant("photos/photo privee.jpg")));
+    QFile::remove(folder.file("Photos/photo privee.jpg"));
+    QFile::remove(folder.file("Photos/a la main.jpg"));
+    ASSERT_TRUE(QFile::remove(distant("photos/a la main.jpg")));
+    serveur->refuseDelete(QStringLiteral("privee"));
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
+            .answer(rt::msg::Ok, QStringLiteral("n'a pas abouti"))
+            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé")); // the data goes all the same
+        executer("FTP_SITE");
+        ASSERT_EQ(answers.shown().size(), 4u);
+        const QString message = answers.shown()[2].text;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Le transfert n'a pas abouti pour 1 fichier(s) :||"))) << message.toStdString();
+        EXPECT_TRUE(message.split(u'|').contains(QStringLiteral(
+            "photos/photo privee.jpg : Le serveur a refusé d'effacer le fichier, qui reste en ligne : l'effacement "
+            "sera demandé de nouveau au prochain envoi.")))
+            << message.toStdString();
+        EXPECT_EQ(message.count(QStringLiteral("photo privee")), 1) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("a la main"))) << message.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(distant("photos/photo privee.jpg")));
+    EXPECT_EQ(contenu(distant("sql/lignes.php")), script());
+    // The host lets it go now: the next upload removes it.
+    serveur->refuseDelete({});
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    EXPECT_FALSE(QFile::exists(distant("photos/photo privee.jpg")));
+    EXPECT_TRUE(QFile::exists(distant("photos/ondine.jpg")));
+}
+
+// A server out of reach: the reason stands above the list of the files,
+// and the count is that of the files.
+TEST_F(Televersement, AServerOutOfReachIsToldAboveTheListWhichCountsTheFilesOnly)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Maquette_SiteWeb/sql/lignes.php"), "<?php ?>\r\n");
+    serveur.reset(); // nothing listens on its port any more
+    const QString raison = QStringLiteral("La connexion au serveur est impossible.||");
+    const QString aucun =
+        QStringLiteral("||Aucun fichier n'a été remplacé sur le serveur : le site en ligne reste tel qu'il était.");
+    {
+        SCOPED_TRACE("the data script alone");
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("impossible"));
+        executer("FTP_LIGNES");
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].text.toStdString(),
+                  (raison + QStringLiteral("Le transfert n'a pas abouti pour 1 fichier(s) :||sql/lignes.php : non envoyé") + aucun)
+                      .toStdString());
+    }
+    {
+        SCOPED_TRACE("the whole site");
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
+            .answer(rt::msg::Ok, QStringLiteral("impossible"));
+        executer("FTP_SITE");
+        ASSERT_EQ(answers.shown().size(), 3u);
+        // Every file of the template but the data script, which goes on its own after it.
+        const qsizetype n = qsizetype(arbre(folder.file("Maquette_SiteWeb"), {}).size()) - 1;
+        const QString message = answers.shown()[2].text;
+        EXPECT_TRUE(message.startsWith(raison + QStringLiteral("Le transfert n'a pas abouti pour %1 fichier(s) :||").arg(n)))
+            << n << " " << message.toStdString();
+        EXPECT_EQ(message.count(QStringLiteral(" : non envoyé")), std::min<qsizetype>(n, 12)) << message.toStdString();
+    }
+}
+
+namespace {
+
+// The words of a refused upload that name this program's user and computer.
+void nommeLeDetenteur(const QString &message)
+{
+    EXPECT_TRUE(message.contains(QStringLiteral("Un envoi de ce site est déjà en cours"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("sur le poste « %1 »").arg(QSysInfo::machineHostName())))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("depuis le ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Rien n'a été envoyé."))) << message.toStdString();
+}
+
+} // namespace
+
+// One upload of a site at a time: a second one while the first runs (here
+// from the same program; another station sharing the data files finds the
+// same lock) is refused in words naming who holds the site and since when,
+// and the first goes on untouched to its end.
+TEST_F(Televersement, ASecondUploadWhileOneRunsIsRefusedNamingTheHolderAndTheFirstCompletesWhole)
+{
+    kennel::site::assurerMaquette();
+    // Long enough to be under way when the second starts: 2 s at this rate.
+    ecrire(folder.file("Photos/grande.jpg"), QByteArray(200000, 'g'));
+    ASSERT_NO_FATAL_FAILURE(demarrerServeur({.bytesPerSecond = 100000}));
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+        .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
+        .answer(rt::msg::Ok, QStringLiteral("déjà en cours"))
+        .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"))
+        .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+    rt::Contexts premier;
+    ASSERT_GT(common::startProcedure(premier, QStringLiteral("FTP_SITE")), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serveur->events().contains(QStringLiteral("connexion")); }, 60000));
+    const qsizetype connexions = serveur->events().count(QStringLiteral("connexion"));
+    {
+        rt::Contexts second;
+        ASSERT_GT(common::startProcedure(second, QStringLiteral("FTP_LIGNES")), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return second.count() == 0; }, 20000));
+    }
+    ASSERT_GE(answers.shown().size(), 3u);
+    nommeLeDetenteur(answers.shown()[2].text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return premier.count() == 0; }, 60000));
+    ASSERT_EQ(answers.shown().size(), 5u);
+    // The second never reached the server: the first's two runs only.
+    EXPECT_EQ(serveur->events().count(QStringLiteral("connexion")), connexions + 1);
+    EXPECT_EQ(fichiers(distant(QString())), fichiers(folder.file("Maquette_SiteWeb")));
+    EXPECT_EQ(contenu(distant("photos/grande.jpg")), QByteArray(200000, 'g'));
+}
+
+// A holder that died (killed, crashed) frees the site at once.
+TEST_F(Televersement, AnUploadWhoseHolderWasKilledFreesTheSite)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Maquette_SiteWeb/sql/lignes.php"), "<?php ?>\r\n");
+    const QString cle = cleManifeste(rt::ftp::Server{QStringLiteral("127.0.0.1"), serveur->port(), kCompte, kMdp},
+                                     {QStringLiteral("www"), QStringLiteral("elevage")});
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        QString refus;
+        const rt::filelock::Held verrou = verrouillerEnvoi(cle, &refus);
+        const char tenu = verrou.held() ? '1' : '0';
+        (void)::write(tube[1], &tenu, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(tube[1]);
+    char tenu = 0;
+    ASSERT_EQ(::read(tube[0], &tenu, 1), 1);
+    ::close(tube[0]);
+    EXPECT_EQ(tenu, '1');
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("déjà en cours"));
+        executer("FTP_LIGNES");
+        ASSERT_EQ(answers.shown().size(), 1u);
+        nommeLeDetenteur(answers.shown()[0].text);
+    }
+    EXPECT_FALSE(QFile::exists(distant("sql/lignes.php")));
+    ::kill(enfant, SIGKILL);
+    ::waitpid(enfant, nullptr, 0);
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+    executer("FTP_LIGNES");
+    EXPECT_EQ(contenu(distant("sql/lignes.php")), "<?php ?>\r\n");
 }
