@@ -236,6 +236,9 @@ public:
         journaux.refuseSilently = true;
         journaux.labelPrefix = QStringLiteral("V"); // what OK takes as a sales journal
         bindCode(journal_, kJournal, journaux);
+        // The form is typed under Caps Lock from its opening: a code takes
+        // capitals and the top row's digits.
+        rt::form::applyTyping(journal_, rt::form::Typing::CapsLock);
         bindSpin(annee_, kAnnee);
         bindDate(debut_, kDebut);
         bindDate(fin_, kFin);

@@ -17,6 +17,7 @@
 #include "common/window_placement.h"
 
 #include "runtime/date.h"
+#include "runtime/form/bindings.h"
 #include "runtime/icons.h"
 #include "runtime/list/browser.h"
 #include "runtime/list/form_call.h"
@@ -214,8 +215,11 @@ void AfficheLignesComptabilite::build()
     au_->setToolTip(QStringLiteral("Choisir une date"));
     fin_ = new QLineEdit(this);
     fin_->setObjectName(QStringLiteral("DATE_FIN"));
-    for (QLineEdit *e : {debut_, fin_})
+    for (QLineEdit *e : {debut_, fin_}) {
         e->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")));
+        // The period's dates are kept outside a record: the top row's digits by hand.
+        rt::form::applyTyping(e, rt::form::Typing::Digits);
+    }
     rattache_ = new QLabel(this);
     rattache_->setObjectName(QStringLiteral("COMPTERATTACHE"));
     for (QWidget *w : std::initializer_list<QWidget *>{du_, debut_, reinit_, au_, fin_, rattache_})

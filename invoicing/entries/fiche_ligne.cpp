@@ -144,7 +144,8 @@ FicheLigne::FicheLigne(rt::Context &ctx, AppelLigne &appel)
     f4_ = nomme(new QPushButton(s("F4"), this), "F4");
     f4_->setAutoDefault(false);
     compte_ = nomme(new QLineEdit(this), "AFFECTATIONCOMPTE");
-    bindText(compte_, s("AFFECTATIONCOMPTE"), rt::form::Typing::Capitals).named(s("Compte")).setCheck([this](bool) {
+    // Entering the account puts Caps Lock on: its digits come from the top row.
+    bindText(compte_, s("AFFECTATIONCOMPTE"), rt::form::Typing::CapsLock).named(s("Compte")).setCheck([this](bool) {
         return accepterCompte();
     });
     compte_->installEventFilter(this);
@@ -178,6 +179,9 @@ FicheLigne::FicheLigne(rt::Context &ctx, AppelLigne &appel)
     modes.caption = postes.caption;
     modes.question = postes.question;
     bindCode(mode_, s("MODEREGLEMENT"), modes).named(s("Mode règlement"));
+    // Reached from the due date, which put Caps Lock on; nothing between puts it off.
+    for (QComboBox *c : {analytique_, mode_})
+        rt::form::applyTyping(c, rt::form::Typing::CapsLock);
 
     auto *rangee = new QHBoxLayout(this);
     rangee->setContentsMargins(2, 2, 2, 2);

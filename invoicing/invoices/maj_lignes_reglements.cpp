@@ -141,13 +141,16 @@ public:
         taux_ = nomme(new QComboBox(this), "TAUX_TVA");
         taux_->setEditable(true);
         taux_->addItems(taux);
+        // A rate is typed on the top row's digits, as the price and the quantity.
+        rt::form::applyTyping(taux_, rt::form::Typing::Digits);
         f->addRow(s("Taux TVA"), taux_);
         auto *prix = nomme(new QLineEdit(this), "PU_TTC");
         bindNumber(prix, s("PU_TTC"));
         f->addRow(s("Prix unitaire"), prix);
         auto *compte = nomme(new QLineEdit(this), "COMPTEVENTE");
         // An account the chart does not hold opens the picker; a known one is kept as typed.
-        bindText(compte, s("COMPTEVENTE"), rt::form::Typing::Capitals).setCheck([this](bool inPass) {
+        // It comes after the price, still under Caps Lock: the top row types its digits.
+        bindText(compte, s("COMPTEVENTE"), rt::form::Typing::CapsLock).setCheck([this](bool inPass) {
             if (!inPass && !compteConnu())
                 context().spawn(choisirCompte());
             return true;
@@ -292,7 +295,9 @@ public:
         f->addRow(s("Montant :"), montant_);
         f->addRow(s("Devise :"), affiche("DEVISE", "@s8"));
         auto *tire = nomme(new QLineEdit(this), "NOMTIRE");
-        bindText(tire, s("NOMTIRE"), rt::form::Typing::Capitals);
+        // The payment form is typed under Caps Lock from its opening: the
+        // drawer's name takes capitals and the top row's digits.
+        bindText(tire, s("NOMTIRE"), rt::form::Typing::CapsLock);
         f->addRow(QStringLiteral("Tiré :"), tire);
         nommerBoutons(addOkCancel(main));
     }

@@ -96,6 +96,8 @@ void FicheReservation::build()
     });
     auto *date = new QLineEdit(chiot);
     date->setObjectName(QStringLiteral("dateReservation"));
+    // Kept outside the record, so no date binding: the top row's digits by hand.
+    rt::form::applyTyping(date, rt::form::Typing::Digits);
     connect(date, &QLineEdit::editingFinished, this, [this, date] {
         const auto d = rt::picture::deformatDate(date->text(), rt::picture::Picture::parse(u"@d6"));
         if (d.ok() && d.value)

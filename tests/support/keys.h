@@ -24,6 +24,14 @@ inline constexpr quint32 kScanCodeKeypadMinus = 82;
 // The keypad's minus, as xcb sends it.
 inline Key keypadMinus() { return {Qt::Key_Minus, Qt::KeypadModifier, kScanCodeKeypadMinus, QStringLiteral("-")}; }
 
+// The French top row's key k (0 … 9), unshifted: &é"'(-è_çà at the X
+// keycodes 10 … 19, the digits 1 … 9 and 0 under Shift or Caps Lock.
+inline Key frenchTopRowKey(int k)
+{
+    return {Qt::Key_unknown, Qt::NoModifier, kScanCodeKey1 + quint32(k),
+            QString::fromUtf8("&é\"'(-è_çà").mid(k, 1)};
+}
+
 // Presses and releases the key on the widget.
 inline void typeKey(QWidget *widget, const Key &k)
 {
@@ -31,6 +39,13 @@ inline void typeKey(QWidget *widget, const Key &k)
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.scanCode, 0, 0, k.text);
     QApplication::sendEvent(widget, &release);
+}
+
+// Types the French top row from left to right, key by key.
+inline void typeFrenchTopRow(QWidget *widget)
+{
+    for (int k = 0; k < 10; ++k)
+        typeKey(widget, frenchTopRowKey(k));
 }
 
 } // namespace testsupport

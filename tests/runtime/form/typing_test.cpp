@@ -30,11 +30,9 @@ TEST(Typing, TheTopRowGivesDigitsFromItsOwnKeysOnly)
         Key key;
         QString shown;
     };
-    const QString row = QString::fromUtf8("&é\"'(-è_çà");
     std::vector<Case> cases;
     for (int k = 0; k < 10; ++k)
-        cases.push_back({"the French top row's key " + std::to_string((k + 1) % 10),
-                         {Qt::Key_unknown, Qt::NoModifier, testsupport::kScanCodeKey1 + quint32(k), row.mid(k, 1)},
+        cases.push_back({"the French top row's key " + std::to_string((k + 1) % 10), testsupport::frenchTopRowKey(k),
                          QString::number((k + 1) % 10)});
     const std::vector<Case> others = {
         {"the keypad's minus", testsupport::keypadMinus(), "-"},

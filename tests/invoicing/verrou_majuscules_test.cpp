@@ -1,0 +1,225 @@
+// The invoicing fields typed while Caps Lock is on: the forms leave it on
+// in them (a number entered before, the form's opening), so the French top
+// row types digits there, and a text field's letters come in capitals.
+// The keys are sent as the keyboard sends them, with their X keycodes.
+#include "invoicing/bookkeeping/declencheurs_gestion.h"
+#include "invoicing/entries/fiche_ligne.h"
+#include "invoicing/frame/invoicing_globals.h"
+
+#include "common/procedures.h"
+#include "common/tables/declarations.h"
+#include "runtime/date.h"
+#include "runtime/form/form.h"
+#include "runtime/storage/tableset.h"
+#include "tests/common/form/form_driver.h"
+#include "tests/invoicing/dossier_facturation.h"
+#include "tests/support/keys.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/wait.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString s(const char *latin1) { return QString::fromLatin1(latin1); }
+
+constexpr qint32 kChiot = 900001;
+
+// A small letter, as the French keyboard's A key sends it.
+const testsupport::Key kLettreA{Qt::Key_A, Qt::NoModifier, 24, s("a")};
+
+class VerrouMajuscules : public testsupport::DossierFacturation {
+protected:
+    void SetUp() override
+    {
+        DossierFacturation::SetUp();
+        rt::form::clearHistoryRecords();
+        data.row(common::CODESTVA(), {{"ID", 1}, {"TAUXTVA", 2000}, {"LIBELLETVA", "Normal"}})
+            .row(common::PLANCOMPTABLE(), {{"COMPTE", "7070000"}, {"INTITULE", "Ventes de marchandises"}})
+            .row(common::PLANCOMPTABLE(), {{"COMPTE", "5120000"}, {"INTITULE", "Banque"}})
+            .thirdParty({.id = 3, .nom = "DURAND"})
+            .puppy({.id = kChiot, .nom = "Filou", .sexe = "M"})
+            .row(common::FISCALITE(), {{"ID", 1},
+                                       {"TYPEEXERCICECOMPTABLE", QString::fromUtf8("Année civile")},
+                                       {"DERNIERJOURNALUTILISE", "VVT"},
+                                       {"DERNIEREXERCICEUTILISE", "2026"}})
+            .row(common::JOURNAUX(), {{"CODEJOURNAL", "TBQ"}, {"TYPEJOURNAL", "T"}, {"COMPTERATTACHE", "5120000"}})
+            .row(common::JOURNAUX(), {{"CODEJOURNAL", "VVT"}, {"TYPEJOURNAL", "V"}})
+            .row(common::EXERCICESCOMPTABLES(), {{"ANNEE", 2026},
+                                                 {"DATEDEBUT", rt::date::fromYmd(2026, 1, 1)},
+                                                 {"DATEFIN", rt::date::fromYmd(2026, 12, 31)},
+                                                 {"JOURNALVENTE", "VVT"},
+                                                 {"FLAGCLOTURE", "N"}})
+            .row(common::MODEREGLEMENT(), {{"LIBELLE", "Virement"}})
+            .row(common::POSTESANALYTIQUE(), {{"AFFECTATIONANALYTIQUE", "Elevage"}});
+        for (rt::db::Table *t : tables.openTables())
+            t->close();
+        invoicing::DERNIEREXERCICEUTILISE = 2026;
+        invoicing::DERNIERNUMEROPIECE = 0;
+        invoicing::DATE_DEBUT = invoicing::DATE_FIN = 0;
+        invoicing::FLAGINSERT.clear();
+        invoicing::SOLDE = rt::Decimal::fromUnits(0, 2);
+        invoicing::saisie::memorisation() = {};
+        declencheurs = std::make_unique<invoicing::DeclencheursGestion>();
+    }
+    void TearDown() override
+    {
+        DossierFacturation::TearDown();
+        declencheurs.reset();
+        rt::form::clearHistoryRecords();
+    }
+
+    // The procedure started as its caller starts it, on the buffer of
+    // `table` cleared (or, for the puppy, read); its window.
+    QWidget *ouvrir(const char *procedure, int request, const rt::db::TableDecl *table)
+    {
+        call = formtest::start(
+            contexts, [procedure](rt::Context &ctx) { return common::callProcedure(ctx, s(procedure)); }, request,
+            [table](rt::Context &ctx) {
+                if (!table)
+                    return;
+                rt::db::Table &t = ctx.local<rt::db::TableSet>()[*table];
+                if (!t.isOpen())
+                    t.open();
+                t.record().clear();
+                if (table == &common::CHIOTS()) {
+                    t.setInteger(s("ID"), kChiot);
+                    EXPECT_EQ(t.get(s("KEY_ID")), 0);
+                }
+            });
+        QWidget *w = formtest::window<QWidget>(contexts, *call);
+        if (w)
+            QApplication::setActiveWindow(w);
+        formtest::settle();
+        return w;
+    }
+
+    std::shared_ptr<formtest::Call> call;
+    std::unique_ptr<invoicing::DeclencheursGestion> declencheurs;
+};
+
+// The line edit of a field (an editable combo's own), focused as the user
+// focuses it; the widget that then takes the keys.
+std::pair<QLineEdit *, QWidget *> focaliser(QWidget *fenetre, const char *nom)
+{
+    QWidget *c = formtest::control<QWidget>(fenetre, nom);
+    if (!c)
+        return {};
+    auto *combo = qobject_cast<QComboBox *>(c);
+    QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(c);
+    c->setFocus(Qt::OtherFocusReason);
+    formtest::settle();
+    QWidget *cible = QApplication::focusWidget();
+    EXPECT_TRUE(cible == c || c->isAncestorOf(cible)) << nom;
+    if (edit)
+        edit->selectAll();
+    return {edit, cible};
+}
+
+TEST_F(VerrouMajuscules, TheTopRowTypesDigitsWhereTheFormsLeaveCapsLockOn)
+{
+    struct Champ {
+        const char *nom;
+        const char *chiffres; // the digits the field shows, as many as it takes
+        bool capitales;       // a text: a small letter comes as its capital
+    };
+    struct Fiche {
+        const char *procedure;
+        int request;
+        const rt::db::TableDecl *table;
+        const char *journal; // the journal chosen in the bookkeeping window
+        std::vector<Champ> champs;
+        const char *questionFermeture; // asked when the form is closed after the typing
+    };
+    const std::vector<Fiche> fiches = {
+        // Quantity, rate and price put Caps Lock on; the account comes after the price.
+        {"MAJ_LignesFactures", rt::request::Insert, &common::LIGNESFACTURES(), nullptr,
+         {{"COMPTEVENTE", "1234567", true}, {"TAUX_TVA", "1234567890", false}}, nullptr},
+        // Caps Lock for the whole payment form.
+        {"MAJ_Reglement", rt::request::Insert, &common::REGLEMENTS(), nullptr,
+         {{"NOMTIRE", "1234567890", true}}, "Voulez-vous vraiment annuler"},
+        // Caps Lock from the reservation form's opening.
+        {"MAJ_Reservations", rt::request::Change, &common::CHIOTS(), nullptr,
+         {{"dateReservation", "1234567890", false}}, nullptr},
+        // Caps Lock from the fiscal year form's opening.
+        {"MAJ_Exercices", rt::request::Insert, &common::EXERCICESCOMPTABLES(), nullptr,
+         {{"JOURNALVENTE", "123", true}}, nullptr},
+        // The account puts Caps Lock on; the due date too, before the combos.
+        {"MAJ_LignesComptabilite", rt::request::Insert, &common::LIGNESCOMPTABILITE(), "VVT",
+         {{"AFFECTATIONCOMPTE", "1234567", true}, {"AFFECTATIONANALYTIQUE", "1234567890", true}},
+         "Voulez-vous vraiment annuler"},
+        {"MAJ_LignesComptabilite", rt::request::Insert, &common::LIGNESCOMPTABILITE(), "TBQ",
+         {{"MODEREGLEMENT", "1234567890", true}}, "Voulez-vous vraiment annuler"},
+        // The period's dates put Caps Lock on.
+        {"Affiche_LignesComptabilite", 0, nullptr, "VVT",
+         {{"DATE_DEBUT", "1234567890", false}, {"DATE_FIN", "1234567890", false}}, nullptr},
+    };
+    for (const Fiche &f : fiches) {
+        for (const Champ &c : f.champs) {
+            SCOPED_TRACE(std::string(f.procedure) + " " + c.nom);
+            invoicing::SELECTIONDERNIERJOURNAL = f.journal ? s(f.journal) : QString();
+            QWidget *w = ouvrir(f.procedure, f.request, f.table);
+            ASSERT_TRUE(w);
+            auto [edit, cible] = focaliser(w, c.nom);
+            ASSERT_TRUE(edit);
+            const QString avant = edit->text();
+            testsupport::typeFrenchTopRow(cible);
+            EXPECT_EQ(edit->text().toStdString(), c.chiffres);
+            if (c.capitales) {
+                edit->selectAll();
+                testsupport::typeKey(cible, kLettreA);
+                EXPECT_EQ(edit->text().toStdString(), "A");
+            }
+            // Put back, so that closing the window finds no date to refuse.
+            edit->setText(avant);
+            testsupport::MessageAnswers answers;
+            if (f.questionFermeture)
+                answers.answer(rt::msg::Yes, s(f.questionFermeture));
+            EXPECT_TRUE(testsupport::closeEveryContext(contexts));
+        }
+    }
+}
+
+// The account typed on the top row right after the price is the one the
+// line carries.
+TEST_F(VerrouMajuscules, TheSalesAccountTypedOnTheTopRowIsTheLines)
+{
+    auto compte = std::make_shared<QString>();
+    call = formtest::start(
+        contexts,
+        [compte](rt::Context &ctx) -> rt::Task<> {
+            co_await common::callProcedure(ctx, s("MAJ_LignesFactures"));
+            *compte = ctx.local<rt::db::TableSet>()[common::LIGNESFACTURES()].text(s("COMPTEVENTE")).trimmed();
+        },
+        rt::request::Insert,
+        [](rt::Context &ctx) { ctx.local<rt::db::TableSet>()[common::LIGNESFACTURES()].record().clear(); });
+    QWidget *w = formtest::window<QWidget>(contexts, *call);
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w);
+    formtest::settle();
+    using testsupport::frenchTopRowKey;
+    const testsupport::Key virgule{Qt::Key_Comma, Qt::NoModifier, 58, s(",")};
+    // é à , à à: the rate 20,00; then è à è à à à à: the account 7070000.
+    auto [taux, cibleTaux] = focaliser(w, "TAUX_TVA");
+    ASSERT_TRUE(taux);
+    for (const testsupport::Key &k : {frenchTopRowKey(1), frenchTopRowKey(9), virgule, frenchTopRowKey(9),
+                                      frenchTopRowKey(9)})
+        testsupport::typeKey(cibleTaux, k);
+    EXPECT_EQ(taux->text().toStdString(), "20,00");
+    auto [edit, cible] = focaliser(w, "COMPTEVENTE");
+    ASSERT_TRUE(edit);
+    for (int k : {6, 9, 6, 9, 9, 9, 9})
+        testsupport::typeKey(cible, frenchTopRowKey(k));
+    EXPECT_EQ(edit->text().toStdString(), "7070000");
+    formtest::control<QPushButton>(w, "BUTTONOK")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    EXPECT_EQ(compte->toStdString(), "7070000");
+}
+
+} // namespace
