@@ -193,6 +193,7 @@ TEST_F(TiersFacturation, TheChartsPickerOpensOnTheClassItLists)
         FicheTiers *f = form(*call);
         ASSERT_TRUE(f);
         f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
         c.ouvrir(f);
         rt::Context *ctx = contexts.find(call->context);
         invoicing::comptes::ListePlanComptable *liste = nullptr;
@@ -231,6 +232,7 @@ TEST_F(TiersFacturation, AnnulerAfterThePickerOfTheAccountFieldClosesWithoutAski
     FicheTiers *f = form(*call);
     ASSERT_TRUE(f);
     f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     rt::Context *ctx = contexts.find(call->context);
     const auto picker = [&] {
         invoicing::comptes::ListePlanComptable *liste = nullptr;
@@ -246,11 +248,12 @@ TEST_F(TiersFacturation, AnnulerAfterThePickerOfTheAccountFieldClosesWithoutAski
     // As a window manager does: the picker active while it shows, the form
     // active again only once it is gone (when the user clicks it, say).
     liste->activateWindow();
-    formtest::settle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(liste));
     liste->closeButton()->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return ctx->window() == f; }));
     formtest::settle();
     f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     formtest::settle();
     EXPECT_EQ(opened, 1);
     EXPECT_NE(f->focusWidget(), control<QLineEdit>(f, "compteChoisi"));
