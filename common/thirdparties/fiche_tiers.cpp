@@ -177,7 +177,6 @@ void FicheTiers::build()
         compteChoisi_->setReadOnly(true);
         compteChoisi_->setToolTip(tip);
         compteChoisi_->setMaxLength(7);
-        compteChoisi_->installEventFilter(this);
         auto *association = new QHBoxLayout;
         association->addWidget(planComptable);
         association->addWidget(new QLabel(u("Associer la fiche Tiers à un compte 411 du PC."), identite), 1);
@@ -341,6 +340,19 @@ void FicheTiers::build()
     bindText(email, QStringLiteral("EMAIL"));
     bindText(siteWeb, QStringLiteral("SITEWEB"));
     bindMemo(commentaires, QStringLiteral("COMMENTAIRES"));
+    if (compteChoisi_) {
+        // Moving into the account without a known one opens the chart's
+        // picker; the focus coming back to it (from the picker, or with its
+        // window made active again) does not. Chosen, never recalled.
+        bindText(compteChoisi_, QStringLiteral("COMPTE"))
+            .pickerOnFocus(
+                [this] {
+                    const QString compte = rt::db::trimRight(record().text(QStringLiteral("COMPTE")));
+                    return !compte.isEmpty() && compteConnu(compte);
+                },
+                [this] { return choisirCompte(false); })
+            .setRecallable(false);
+    }
 
     // Links: only through the checked opener, each address encoded.
     connect(carte, &QPushButton::clicked, this, [this] { common::URLHANDLER(this, mapAddress_); });
@@ -383,8 +395,6 @@ void FicheTiers::refreshWindow()
     const rt::db::Record &r = record();
     creee_->setText(rt::picture::formatDate(std::int32_t(r.integer(QStringLiteral("DATECREATION"))), u"@d06"));
     compte_->setText(rt::db::trimRight(r.text(QStringLiteral("COMPTE"))));
-    if (compteChoisi_)
-        compteChoisi_->setText(compte_->text());
     const auto coordinate = [&](const char *field) {
         return rt::picture::formatNumber(r.decimal(QString::fromLatin1(field)), u"@n-11,6b");
     };
@@ -425,14 +435,6 @@ void FicheTiers::resizeEvent(QResizeEvent *event)
     refreshWindow();
 }
 
-bool FicheTiers::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == compteChoisi_ && event->type() == QEvent::FocusIn && !choisit_ &&
-        request() != rt::request::View)
-        context().spawn(choisirCompte(false));
-    return UpdateForm::eventFilter(watched, event);
-}
-
 bool FicheTiers::compteConnu(const QString &compte)
 {
     rt::db::TableSet &set = context().local<rt::db::TableSet>();
@@ -465,8 +467,8 @@ rt::Task<> FicheTiers::choisirCompte(bool fromButton)
         if (reponse == rt::response::Completed)
             record().setText(QStringLiteral("COMPTE"), choix.compte);
         redisplay(true);
-        // Back on the form past the account, which would ask again.
-        if (compteChoisi_ && compteChoisi_->hasFocus())
+        // Back on the form past the account, its window active yet or not.
+        if (compteChoisi_ && focusWidget() == compteChoisi_)
             focusNextChild();
     }
     choisit_ = false;

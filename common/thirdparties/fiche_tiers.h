@@ -77,7 +77,6 @@ protected:
     rt::Task<bool> beforeWrite() override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();

@@ -517,7 +517,9 @@ QWidget *FicheChiot::buildOwners()
                  enGroupe({u("Affixe"), chiot("AFFIXE"), u("des Terres de Valombre"), QString(), {}}, u("Chien")),
                  enGroupe(texte(u("Prénom"), t, "PRENOM", 1, u("Jean-Marie")), u("Propriétaires")),
                  enGroupe(texte(u("Nom"), t, "NOM", 1, u("Delacroix")), u("Propriétaires")),
-                 enGroupe(texte(u("Affixe"), t, "AFFIXE", 1, u("du Val")), u("Propriétaires")),
+                 // The owner's affix as wide as the owner lists show it (20
+                 // characters): a breeder's affix is rarely as short as a name.
+                 enGroupe(texte(u("Affixe"), t, "AFFIXE", 1, QString(20, u'n')), u("Propriétaires")),
                  enGroupe({u("Adresse"),
                   [](const Row &r, int role) -> QVariant {
                       if (role != Qt::DisplayRole)
@@ -526,7 +528,8 @@ QWidget *FicheChiot::buildOwners()
                       return rt::db::trimRight(ti.text("ADRESSE")) + u'\n' + rt::db::trimRight(ti.text("CODEPOSTAL")) +
                              u' ' + rt::db::trimRight(ti.text("VILLE"));
                   },
-                  u("12 rue des Lilas"), QString(), {}}, u("Adresse"))};
+                  // A street or a postcode and town of 20 characters, either line.
+                  QString(20, u'n'), QString(), {}}, u("Adresse"))};
     proprietaires_->setDesc(std::move(s));
     // Shown only: the links are kept by the owner forms and the register.
     for (QPushButton *b : {proprietaires_->insertButton(), proprietaires_->changeButton(),

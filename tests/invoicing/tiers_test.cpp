@@ -172,8 +172,8 @@ TEST_F(TiersFacturation, TheAccountComesFromTheChartsPickerAndACancelKeepsIt)
 }
 
 // The chart's picker opens on "Classe 4" and lists that class only, whether
-// its button calls it or the account's field on taking the focus without a
-// known account.
+// its button calls it or a click into the account's field without a known
+// account.
 TEST_F(TiersFacturation, TheChartsPickerOpensOnTheClassItLists)
 {
     data.thirdParty({.id = 1, .nom = "MARTIN"});
@@ -185,7 +185,7 @@ TEST_F(TiersFacturation, TheChartsPickerOpensOnTheClassItLists)
         std::function<void(FicheTiers *)> ouvrir;
     } chemins[] = {
         {"bouton", [](FicheTiers *f) { control<QPushButton>(f, "planComptable")->click(); }},
-        {"champ", [](FicheTiers *f) { control<QLineEdit>(f, "compteChoisi")->setFocus(); }},
+        {"champ", [](FicheTiers *f) { QTest::mouseClick(control<QLineEdit>(f, "compteChoisi"), Qt::LeftButton); }},
     };
     for (const auto &c : chemins) {
         SCOPED_TRACE(c.chemin);
@@ -193,6 +193,7 @@ TEST_F(TiersFacturation, TheChartsPickerOpensOnTheClassItLists)
         FicheTiers *f = form(*call);
         ASSERT_TRUE(f);
         f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
         c.ouvrir(f);
         rt::Context *ctx = contexts.find(call->context);
         invoicing::comptes::ListePlanComptable *liste = nullptr;
@@ -210,6 +211,63 @@ TEST_F(TiersFacturation, TheChartsPickerOpensOnTheClassItLists)
         control<QPushButton>(f, "annuler")->click();
         ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     }
+}
+
+// The account's field opened the picker and "Fermer" closed it: the form
+// taking the focus back (its window active again, as a window manager
+// makes it, or clicked) does not ask again, and "Annuler" closes it with
+// nothing saved.
+TEST_F(TiersFacturation, AnnulerAfterThePickerOfTheAccountFieldClosesWithoutAskingAgain)
+{
+    data.row(common::PLANCOMPTABLE(), {{"COMPTE", "4110000"}, {"INTITULE", "Clients"}});
+    rt::db::Table &tiers = data.table(common::TIERS());
+    const auto before = tiers.records();
+    int opened = 0;
+    common::registerTypedProcedure<common::ChoixCompte &>(
+        QStringLiteral("Liste_PlanComptable_Alias1"), [&](rt::Context &ctx, common::ChoixCompte &c) -> rt::Task<int> {
+            ++opened;
+            co_return co_await invoicing::comptes::choisirCompte(ctx, c);
+        });
+    auto call = openForm(rt::request::Insert);
+    FicheTiers *f = form(*call);
+    ASSERT_TRUE(f);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    rt::Context *ctx = contexts.find(call->context);
+    const auto picker = [&] {
+        invoicing::comptes::ListePlanComptable *liste = nullptr;
+        testsupport::waitUntil([&] {
+            liste = dynamic_cast<invoicing::comptes::ListePlanComptable *>(ctx->window());
+            return liste && liste->isVisible();
+        });
+        return liste;
+    };
+    QTest::mouseClick(control<QLineEdit>(f, "compteChoisi"), Qt::LeftButton);
+    auto *liste = picker();
+    ASSERT_TRUE(liste);
+    // As a window manager does: the picker active while it shows, the form
+    // active again only once it is gone (when the user clicks it, say).
+    liste->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(liste));
+    liste->closeButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ctx->window() == f; }));
+    formtest::settle();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    formtest::settle();
+    EXPECT_EQ(opened, 1);
+    EXPECT_NE(f->focusWidget(), control<QLineEdit>(f, "compteChoisi"));
+    if (ctx->window() != f) { // asked again: out of the way, for "Annuler"
+        if ((liste = picker()))
+            liste->closeButton()->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return ctx->window() == f; }));
+    }
+    QTest::mouseClick(control<QPushButton>(f, "annuler"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    formtest::settle();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(call->response, rt::response::Cancelled);
+    EXPECT_EQ(tiers.records(), before);
 }
 
 TEST_F(TiersFacturation, ASiteWithoutSchemeOpensInHttpsAndNeitherAFileNorAMailWithHeadersOpens)

@@ -14,6 +14,7 @@
 #include "tests/support/file_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/list_models.h"
 #include "tests/support/wait.h"
 
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTableView>
 
 using namespace puppytest;
@@ -315,6 +317,40 @@ TEST_F(MajChiots, TheListsShowThePuppysOwnRows)
     QAbstractItemModel *s = f->care()->list()->view()->model();
     ASSERT_EQ(s->rowCount(), 1);
     EXPECT_EQ(s->index(0, 1).data().toString(), "Vermifuge");
+    f->cancel();
+    ASSERT_TRUE(fini(*call));
+}
+
+// An owner's affix as long as the owner lists show it (20 characters) reads
+// whole in its column, beside the empty puppy's and a full address.
+TEST_F(MajChiots, TheOwnersAffixReadsWholeOnItsTab)
+{
+    data.thirdParty({.id = 3,
+                     .nom = "DUPONT",
+                     .more = {{"PRENOM", "Jean"}, {"AFFIXE", "du Clos des Tilleuls"}, {"ADRESSE", "12 rue des Lilas"},
+                              {"CODEPOSTAL", "78000"}, {"VILLE", "Versailles"}}});
+    data.row(common::REPROD_PROP(), {{"ID", 1}, {"IDCHIEN", 12 + common::DECALAGE_ID_CHIOT}, {"TIERSID", 3}});
+    auto call = ouvrir(rt::request::Change);
+    kennel::FicheChiot *f = fiche(*call);
+    ASSERT_TRUE(f);
+    auto *sheet = control<QTabWidget>(f, "SHEET");
+    for (int i = 0; i < sheet->count(); ++i)
+        if (sheet->tabText(i) == u("Propriétaires"))
+            sheet->setCurrentIndex(i);
+    ASSERT_TRUE(sheet->currentWidget()->isAncestorOf(f->owners()));
+    QCoreApplication::processEvents();
+    const QTableView *view = f->owners()->list()->view();
+    const QAbstractItemModel *m = view->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    int affixe = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->index(0, c).data().toString() == u("du Clos des Tilleuls"))
+            affixe = c;
+    ASSERT_GE(affixe, 0);
+    const int marges = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    EXPECT_GE(view->columnWidth(affixe), view->fontMetrics().horizontalAdvance(u("du Clos des Tilleuls")) + marges);
+    testsupport::expectCellsWhole(*view, affixe);
+    testsupport::expectColumnsReadable(*f->owners()->list());
     f->cancel();
     ASSERT_TRUE(fini(*call));
 }
