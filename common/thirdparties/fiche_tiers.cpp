@@ -295,6 +295,8 @@ void FicheTiers::build()
     bindText(statut->lineEdit(), QStringLiteral("STATUT")).named(u("Statut"));
     bindText(civilite->lineEdit(), QStringLiteral("CIVILITE")).named(u("Civilité"));
     const auto capitals = [&v](TiersCapitals f) {
+        if (v.capsLock & f)
+            return rt::form::Typing::CapsLock;
         return v.capitals & f ? rt::form::Typing::Capitals : rt::form::Typing::AsTyped;
     };
     bindText(nom, QStringLiteral("NOM"), capitals(CapitalName)).required(QString());
@@ -327,6 +329,7 @@ void FicheTiers::build()
         communes.choiceOnly = true;
     }
     villes_ = &bindCode(ville, QStringLiteral("VILLE"), communes);
+    rt::form::applyTyping(ville, capitals(CapitalTown)); // typed, when it is not a drop list
     // The towns follow the postcode each time it is accepted.
     cp.setCheck([this](bool) { return villes_->refill(); });
     bindText(pays, QStringLiteral("PAYS"), capitals(CapitalCountry));

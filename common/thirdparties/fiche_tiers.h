@@ -20,7 +20,8 @@ class CodeBinding;
 
 namespace common {
 
-// The fields a member of the family types in capitals; the others take the
+// Fields of the form that a member of the family may type in capitals, or
+// as under Caps Lock (TiersVariant::capitals, capsLock); the others take the
 // letters as typed.
 enum TiersCapitals : unsigned {
     CapitalName = 1,
@@ -28,6 +29,7 @@ enum TiersCapitals : unsigned {
     CapitalCountry = 4,
     CapitalPhones = 8,
     CapitalAll = CapitalName | CapitalPostcode | CapitalCountry | CapitalPhones,
+    CapitalTown = 16, // a town typed rather than chosen
 };
 
 // One member of the family of third-party forms: MAJ_Tiers, and the role
@@ -58,6 +60,9 @@ struct TiersVariant {
     // The account (TIE:COMPTE) chosen among the class-4 accounts of the
     // chart: a button and the account's focus call the chart's picker.
     bool chartAccount = false;
+    // The fields typed as under Caps Lock (TiersCapitals): capitals, and the
+    // French top row's digits without Shift. It wins over `capitals`.
+    unsigned capsLock = 0;
 };
 
 class FicheTiers : public rt::form::UpdateForm {

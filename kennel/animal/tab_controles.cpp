@@ -45,11 +45,15 @@ void construireOngletControles(FicheReproducteur &form, QWidget *page)
         return e;
     };
 
+    // The weight, the size and the examinations' dates put Caps Lock on and
+    // only the free fields release it: the chest girth and the results
+    // between them are typed as under Caps Lock (capitals, the French top
+    // row's digits).
     {
         auto *mesures = new QHBoxLayout;
         QWidget *poids = number("POIDS");
         QWidget *taille = number("TAILLE");
-        QWidget *poitrine = edit("TOURPOITRINE", Typing::AsTyped, 10);
+        QWidget *poitrine = edit("TOURPOITRINE", Typing::CapsLock, 10);
         grid->addWidget(label(u("Poids :")), row, 0);
         mesures->addWidget(poids);
         mesures->addWidget(label(u("Taille :")));
@@ -77,7 +81,7 @@ void construireOngletControles(FicheReproducteur &form, QWidget *page)
         auto *h = new QHBoxLayout;
         h->addWidget(d);
         h->addWidget(b);
-        h->addWidget(edit(result, Typing::Capitals, 20), 1);
+        h->addWidget(edit(result, Typing::CapsLock, 20), 1);
         grid->addLayout(h, row++, 1, 1, 3);
     }
     auto *adn = new QPushButton(QStringLiteral("?"), page);

@@ -268,10 +268,13 @@ void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
     QObject::connect(producteur, &QPushButton::clicked, &form,
                      [&form] { form.context().spawn(choisirProducteur(form)); });
 
-    QWidget *identification = text("IDENTIFICATION_NUM", Typing::Capitals, court);
-    QWidget *lof = text("LOF_NUM", Typing::Capitals, court);
-    QWidget *adn = text("IDENTIFICATION_ADN", Typing::Capitals, court);
-    QWidget *paysOrigine = text("IDENT_PO", Typing::Capitals, court);
+    // The identity codes, the rating and the work book and licence are typed
+    // as under Caps Lock, which the form had on in them: capitals, and the
+    // French top row's digits without Shift.
+    QWidget *identification = text("IDENTIFICATION_NUM", Typing::CapsLock, court);
+    QWidget *lof = text("LOF_NUM", Typing::CapsLock, court);
+    QWidget *adn = text("IDENTIFICATION_ADN", Typing::CapsLock, court);
+    QWidget *paysOrigine = text("IDENT_PO", Typing::CapsLock, court);
     pair(label(u("Tatouage / Puce :")), {identification}, label(u("N° LOF / dossier :")), {lof});
     pair(label(u("N° dossier ADN :")), {adn}, label(u("N° pays d'origine :")), {paysOrigine});
 
@@ -324,8 +327,10 @@ void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
     autres->setColumnStretch(1, 1);
     autres->setColumnStretch(3, 1);
     left->addLayout(autres);
-    QWidget *cotation = text("COTATION", Typing::Capitals, court);
+    QWidget *cotation = text("COTATION", Typing::CapsLock, court);
     auto deces = date("DATEDECES", "DATEDECESBUTTON", u("Décédé(e) le"));
+    // A web address keeps its own letters (its path may tell them apart)
+    // and its hyphens, though it comes after the death date.
     QWidget *lienDatabase = text("LIENDATABASE");
     auto *lien = button(page, "BUTTONDATABASELINK", u("Lien"), u("Ouvrir la page de l'animal"));
     cell(autres, 0, 0, label(u("Cotation :")), {cotation}, 1);
@@ -361,10 +366,10 @@ void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
     auto *travail = groupe("GROUPTRAVAIL", u("Travail"), FicheReproducteur::Zone::Travail, "ZONE_TRAVAIL");
     {
         auto *champs = new QGridLayout;
-        QWidget *carnet = text("CARNETTRAVAIL", Typing::Capitals, court);
+        QWidget *carnet = text("CARNETTRAVAIL", Typing::CapsLock, court);
         auto *demandeCarnet = button(page, "BUTTONDEMANDECARNETTRAVAIL", u("Faire la demande ..."),
                                      u("Demande de carnet de travail"));
-        QWidget *licence = text("LICENCETRAVAIL", Typing::Capitals, court);
+        QWidget *licence = text("LICENCETRAVAIL", Typing::CapsLock, court);
         champs->addWidget(label(u("Carnet de travail :")), 0, 0);
         champs->addWidget(carnet, 1, 0);
         champs->addWidget(demandeCarnet, 2, 0);

@@ -186,13 +186,17 @@ public:
         rangDuree->addWidget(new QLabel(QStringLiteral("jour(s)"), pageSoins));
         rangDuree->addStretch();
         f->addRow(QStringLiteral("Durée du traitement :"), rangDuree);
+        // The treatment's duration puts Caps Lock on, and nothing releases it
+        // before the medicine and the carer: both are typed as under it
+        // (capitals, the French top row's digits).
         auto *medicament = ligne(pageSoins, "MEDICAMENT");
         medicament->setToolTip(QStringLiteral("Si plusieurs médicaments, utilisez la liste."));
-        bindText(medicament, QStringLiteral("MEDICAMENT"));
+        bindText(medicament, QStringLiteral("MEDICAMENT"), rt::form::Typing::CapsLock);
         f->addRow(QStringLiteral("Médicament :"), medicament);
         auto *soignant = liste(pageSoins, "SOIGNANT");
         bindCode(soignant, QStringLiteral("SOIGNANT"),
                  ajoutable(common::SOIGNANTS(), QStringLiteral("Soigneur non trouvé!")));
+        rt::form::applyTyping(soignant, rt::form::Typing::CapsLock);
         f->addRow(QStringLiteral("Soigneur : *"), soignant);
 
         // The prescription lines of this care.

@@ -200,6 +200,12 @@ public:
                      ajoutableExpo(common::EXPOS_QUALIFICATIFS(), "Qualificatif non trouvé !"));
             bindCode(titre, QStringLiteral("TITRE"), ajoutableExpo(common::EXPOS_TITRES(), "Titre non trouvé !"));
         }
+        // The placing puts Caps Lock on and nothing releases it before the
+        // qualifier and the title (the results list's show form releases it
+        // in its title): both are typed as under Caps Lock.
+        rt::form::applyTyping(qualificatif, rt::form::Typing::CapsLock);
+        if (travail_ || v2_)
+            rt::form::applyTyping(titre, rt::form::Typing::CapsLock);
         fResultat->addRow(QStringLiteral("Qualificatif :"), qualificatif);
         fResultat->addRow(QStringLiteral("Titre obtenu :"), titre);
 

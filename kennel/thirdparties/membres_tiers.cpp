@@ -16,19 +16,23 @@ const TiersVariant &tiersVariant(TiersForm form)
     const QStringList &statuses = common::tiersStatuses();
     const QStringList &civilities = common::tiersCivilities();
     const QString &ini = common::kKennelIni;
+    // Caps Lock is on in the name, the postcode, the country and the phones,
+    // and in a town typed after the postcode (the producer's country comes
+    // after its town too); the client form leaves it alone.
+    const unsigned capsLock = common::CapitalAll | common::CapitalTown;
     static const TiersVariant variants[] = {
         {"MAJ_Tiers", ini, common::TIERS, "Ajouter un tiers  (New)", "Modifier un tiers  (%1)", statuses, civilities,
          true, true, false, true, true, "Localisation sur Google Map.", true, false, "Web", HistoryKey::CtrlApostrophe,
-         false, common::CapitalAll, false, false, false},
+         false, 0, false, false, false, false, common::CapitalAll},
         {"MAJ_Clients", ini, common::TIERS_ALIAS, "Ajout d'un client", "Modification d'un client",
          {u("Particulier"), u("Eleveur"), u("Magasin"), u("Autre")}, civilities.mid(0, 7), false, false, true, false,
          false, "", false, false, "Web", HistoryKey::CtrlApostrophe, false, 0, true, false, false},
         {"MAJ_Fournisseurs", ini, common::TIERS_ALIAS_PRODUCTEUR, "Ajout d'un Tiers", nullptr, statuses, civilities,
          true, true, true, true, true, "Localisation sur Google Map.", false, true, "Site web", HistoryKey::CtrlH, true,
-         common::CapitalAll, false, true, true},
+         0, false, true, true, false, capsLock},
         {"MAJ_Producteurs", ini, common::TIERS_ALIAS_PRODUCTEUR, "Ajouter un tiers  (New)", "Modifier un tiers  (%1)",
          statuses, civilities, true, true, true, false, true, "", true, false, "Web", HistoryKey::CtrlApostrophe, false,
-         common::CapitalName | common::CapitalPostcode | common::CapitalPhones, false, true, false},
+         0, false, true, false, false, capsLock},
     };
     return variants[int(form)];
 }

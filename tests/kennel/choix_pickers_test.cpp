@@ -16,23 +16,9 @@
 
 namespace {
 
+using formtest::callerBuffer;
 using formtest::PickerCase;
 using Table = rt::db::Table;
-
-// The caller's buffer of `decl`: cleared for an insert, record `id` read.
-std::function<void(rt::Context &)> tampon(const rt::db::TableDecl &(*decl)(), qint32 id)
-{
-    return [decl, id](rt::Context &ctx) {
-        Table &t = ctx.local<rt::db::TableSet>()[decl()];
-        ASSERT_EQ(t.open(), 0);
-        t.record().clear();
-        t.record().clearMemos();
-        if (id) {
-            t.setInteger("ID", id);
-            ASSERT_EQ(t.get("KEY_ID"), 0);
-        }
-    };
-}
 
 void taper(rt::form::UpdateForm *f, const char *name, const QString &text)
 {
@@ -128,30 +114,30 @@ TEST_F(ChoixDesPickers, EveryPickerButtonOfTheBreedingFormsKeepsTheRowChosen)
     const auto rep = common::REPRODUCTEURS;
     // A new mating of the female during her heat, as her form's tab calls it.
     const auto sailliePendantLesChaleurs = [](rt::Context &ctx) {
-        tampon(common::SAILLIES, 0)(ctx);
-        tampon(common::REPRODUCTEURS, 11)(ctx);
-        tampon(common::CHALEURS, 1)(ctx);
+        callerBuffer(common::SAILLIES)(ctx);
+        callerBuffer(common::REPRODUCTEURS, 11)(ctx);
+        callerBuffer(common::CHALEURS, 1)(ctx);
     };
     const PickerCase cas[] = {
-        {"producteur d'un nouvel animal", "MAJ_Reproducteurs", Insert, tampon(rep, 0), nouvelAnimalPresent,
+        {"producteur d'un nouvel animal", "MAJ_Reproducteurs", Insert, callerBuffer(rep), nouvelAnimalPresent,
          "CALLLOOKUPPRODUCTEUR", "ID", "2", "TIP:NOM", "MARTIN", nombre(rep, "PRODUCTEURID"), "2"},
-        {"producteur d'un animal existant", "MAJ_Reproducteurs", Change, tampon(rep, 5), {}, "CALLLOOKUPPRODUCTEUR",
+        {"producteur d'un animal existant", "MAJ_Reproducteurs", Change, callerBuffer(rep, 5), {}, "CALLLOOKUPPRODUCTEUR",
          "ID", "2", "TIP:NOM", "MARTIN", nombre(rep, "PRODUCTEURID"), "2"},
-        {"père", "MAJ_Reproducteurs", Change, tampon(rep, 9), {}, "BUTTONPERE", "ID", "10", "NOMCOMPLETPERE", "Atlas",
+        {"père", "MAJ_Reproducteurs", Change, callerBuffer(rep, 9), {}, "BUTTONPERE", "ID", "10", "NOMCOMPLETPERE", "Atlas",
          nombre(rep, "PEREID"), "10"},
-        {"mère", "MAJ_Reproducteurs", Change, tampon(rep, 5), {}, "BUTTONMERE", "ID", "9", "NOMCOMPLETMERE", "Gaia",
+        {"mère", "MAJ_Reproducteurs", Change, callerBuffer(rep, 5), {}, "BUTTONMERE", "ID", "9", "NOMCOMPLETMERE", "Gaia",
          nombre(rep, "MEREID"), "9"},
-        {"chien d'une liaison", "MAJ_Reprod_Tiers", Change, tampon(common::REPROD_PROP, 1), {}, "choisirChien", "ID",
+        {"chien d'une liaison", "MAJ_Reprod_Tiers", Change, callerBuffer(common::REPROD_PROP, 1), {}, "choisirChien", "ID",
          "10", "nomChien", "Atlas", nombre(common::REPROD_PROP, "IDCHIEN"), "10"},
-        {"propriétaire d'une liaison", "MAJ_Reprod_Tiers", Change, tampon(common::REPROD_PROP, 1), {},
+        {"propriétaire d'une liaison", "MAJ_Reprod_Tiers", Change, callerBuffer(common::REPROD_PROP, 1), {},
          "choisirProprietaire", "ID", "2", "proprietaire", "Paul MARTIN", nombre(common::REPROD_PROP, "TIERSID"), "2"},
-        {"chien d'un résultat d'exposition", "MAJ_Expos", Change, tampon(common::EXPOSITIONS, 1), {}, "Chien ", "ID",
+        {"chien d'un résultat d'exposition", "MAJ_Expos", Change, callerBuffer(common::EXPOSITIONS, 1), {}, "Chien ", "ID",
          "10", "IDCHIEN", "10", nombre(common::EXPOSITIONS, "IDCHIEN"), "10"},
-        {"reproducteur d'un soin", "MAJ_Soins", Change, tampon(common::SOINS, 1), {}, "BUTTONREPRODUCTEUR", "ID", "5",
+        {"reproducteur d'un soin", "MAJ_Soins", Change, callerBuffer(common::SOINS, 1), {}, "BUTTONREPRODUCTEUR", "ID", "5",
          "NOMCOMPLETINDIVIDU", "Ulysse", nombre(common::SOINS, "IDCHIEN"), "5"},
         {"étalon d'une saillie", "MAJ_Saillies", Insert, sailliePendantLesChaleurs, {}, "CALLLOOKUPETALON", "ID", "10",
          "NOMCOMPLETREPRODUCTEUR", "Atlas", nombre(common::SAILLIES, "IDMALEREPRODUCTEUR"), "10"},
-        {"femelle extérieure d'une saillie", "Creation_Saillies", Insert, tampon(common::SAILLIES, 0), {},
+        {"femelle extérieure d'une saillie", "Creation_Saillies", Insert, callerBuffer(common::SAILLIES), {},
          "BUTTONFEMELLE", "ID", "9", "NOMCOMPLETLICE", "Gaia", nombre(common::SAILLIES, "IDCHIENNE"), "9"},
     };
     for (const PickerCase &c : cas)

@@ -4,6 +4,7 @@
 // caller), wait for its window, read the response it hands back.
 #include "runtime/context.h"
 #include "runtime/list/list_widget.h"
+#include "runtime/storage/tableset.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace formtest {
@@ -61,6 +63,22 @@ inline std::shared_ptr<Call> start(rt::Contexts &contexts, FormProcedure form, i
         return call->done || (ctx && ctx->window() && ctx->window()->isVisible());
     });
     return call;
+}
+
+// The caller's buffer of `decl` as its list leaves it for the form: cleared
+// (memos too) for an insert, record `id` read on KEY_ID for the others.
+inline Prepare callerBuffer(const rt::db::TableDecl &(*decl)(), qint32 id = 0)
+{
+    return [decl, id](rt::Context &ctx) {
+        rt::db::Table &t = ctx.local<rt::db::TableSet>()[decl()];
+        ASSERT_EQ(t.open(), 0);
+        t.record().clear();
+        t.record().clearMemos();
+        if (id) {
+            t.setInteger("ID", id);
+            ASSERT_EQ(t.get("KEY_ID"), 0);
+        }
+    };
 }
 
 template <class W>

@@ -339,16 +339,7 @@ protected:
     {
         return formtest::start(
             *contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Reproducteurs")); },
-            request, [id](rt::Context &ctx) {
-                rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::REPRODUCTEURS()];
-                ASSERT_EQ(t.open(), 0);
-                t.record().clear();
-                t.record().clearMemos();
-                if (id) {
-                    t.setInteger("ID", id);
-                    ASSERT_EQ(t.get("KEY_ID"), 0);
-                }
-            });
+            request, formtest::callerBuffer(common::REPRODUCTEURS, id));
     }
     FicheReproducteur *form(const formtest::Call &call) { return formtest::window<FicheReproducteur>(*contexts, call); }
     void finish(const formtest::Call &call) { ASSERT_TRUE(testsupport::waitUntil([&] { return call.done; })); }

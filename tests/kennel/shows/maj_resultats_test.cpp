@@ -128,7 +128,8 @@ TEST_F(ShowForm, ACancelledInsertLeavesNothingAndASavedOneKeepsItsId)
     EXPECT_TRUE(boxes.shown()[0].text.contains("Expos_Classes")) << boxes.shown()[0].text.toStdString();
     // The field, then the table it must be in.
     EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8("La valeur de EXP:Classe doit être dans le fichier Expos_Classes."));
-    // A known class, a placing of three digits, a new qualifier added.
+    // A known class, a placing of three digits, a new qualifier added (in
+    // capitals: the placing left Caps Lock on).
     type(control<QComboBox>("CLASSE"), "Ouverte");
     formtest::typeText(control<QLineEdit>("CLASSEMENT"), "123");
     type(control<QComboBox>("QUALIFICATIF"), "Superbe");
@@ -141,8 +142,8 @@ TEST_F(ShowForm, ACancelledInsertLeavesNothingAndASavedOneKeepsItsId)
     EXPECT_EQ(boxes.shown()[1].icon, rt::msg::Icon::Exclamation);
     EXPECT_EQ(results("LIEU"), (QStringList{"1:Paris (75)", "2:Paris (75)"}));
     EXPECT_EQ(results("CLASSEMENT"), (QStringList{"1:", "2:123"}));
-    EXPECT_EQ(results("QUALIFICATIF"), (QStringList{"1:", "2:Superbe"}));
-    EXPECT_EQ(testsupport::texts(common::EXPOS_QUALIFICATIFS(), "LIBELLE"), (QStringList{"Excellent", "Superbe"}));
+    EXPECT_EQ(results("QUALIFICATIF"), (QStringList{"1:", "2:SUPERBE"}));
+    EXPECT_EQ(testsupport::texts(common::EXPOS_QUALIFICATIFS(), "LIBELLE"), (QStringList{"Excellent", "SUPERBE"}));
 }
 
 TEST_F(ShowForm, TheHighestDistinctionStaysWithOneResultOfTheDog)
@@ -177,7 +178,8 @@ TEST_F(ShowForm, ATrialsQualifierIsMatchedOnItsFirst20Characters)
     testsupport::expectNothingClipped(form);
     EXPECT_EQ(form->windowTitle(), "Ajout d'un concours de travail");
     type(control<QComboBox>("LIEU"), "Paris (75)");
-    type(control<QComboBox>("QUALIFICATIF"), QString::fromUtf8("Très bon niveau de tXXXXX"));
+    // Typed in capitals (Caps Lock is on there), found whatever the case.
+    type(control<QComboBox>("QUALIFICATIF"), QString::fromUtf8("TRÈS BON NIVEAU DE TXXXXX"));
     form->ok();
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     EXPECT_EQ(call->response, rt::response::Completed);

@@ -417,7 +417,8 @@ TEST_F(MajTiers, AnnulerAfterTypingClosesEveryRoleFormWithoutAQuestion)
     }
 }
 
-// What each member types in capitals, how its two halves are drawn and
+// What each member types in capitals (Caps Lock on, the producer's country
+// included, which comes after its town), how its two halves are drawn and
 // where its map link stands when tabbing.
 TEST_F(MajTiers, EachRoleFormTypesCapitalsInItsOwnFieldsAndPlacesItsMapLink)
 {
@@ -432,7 +433,7 @@ TEST_F(MajTiers, EachRoleFormTypesCapitalsInItsOwnFieldsAndPlacesItsMapLink)
         {"MAJ_Tiers", common::TIERS(), "AB", "AB", "FRANCEAB", false, "pays", false},
         {"MAJ_Clients", common::TIERS_ALIAS(), "ab", "ab", "FRANCEab", true, "pays", false},
         {"MAJ_Fournisseurs", common::TIERS_ALIAS_PRODUCTEUR(), "AB", "AB", "AB", false, "carte", true},
-        {"MAJ_Producteurs", common::TIERS_ALIAS_PRODUCTEUR(), "AB", "AB", "FRANCEab", false, "carte", false},
+        {"MAJ_Producteurs", common::TIERS_ALIAS_PRODUCTEUR(), "AB", "AB", "FRANCEAB", false, "carte", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.procedure);

@@ -1,0 +1,232 @@
+// The breeding program's forms type some fields as under Caps Lock: a field
+// that switches it on, or one the focus reaches from such a field before any
+// field releases it, takes the French top row as digits and a letter as its
+// capital; a field that releases Caps Lock keeps the row's own characters.
+// Typed key by key as a French keyboard sends them, scan codes included.
+#include "common/procedures.h"
+#include "common/program_globals.h"
+#include "common/tables/declarations.h"
+#include "runtime/form/form.h"
+#include "runtime/storage/tableset.h"
+#include "tests/common/form/form_driver.h"
+#include "tests/kennel/breeding_folder.h"
+#include "tests/support/keys.h"
+#include "tests/support/kennel_data.h"
+#include "tests/support/message_answers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using formtest::callerBuffer;
+using testsupport::Key;
+
+// The key of A on a French keyboard (where a US one has its Q).
+const Key kLetterA{Qt::Key_A, Qt::NoModifier, 24, QStringLiteral("a")};
+
+// The caller's buffer of a result: cleared, with the dog.
+formtest::Prepare resultOf(const rt::db::TableDecl &(*decl)(), qint32 chien)
+{
+    return [decl, chien](rt::Context &ctx) {
+        callerBuffer(decl)(ctx);
+        ctx.local<rt::db::TableSet>()[decl()].setInteger("IDCHIEN", chien);
+    };
+}
+
+// The line a field is typed into: the field's own, or its combo's.
+QLineEdit *lineOf(QWidget *form, const char *name)
+{
+    QWidget *w = formtest::control<QWidget>(form, name);
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(w);
+}
+
+// Brings the tab holding the control in front.
+void showTabOf(QWidget *control)
+{
+    for (QWidget *w = control; w; w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(control))
+                    tabs->setCurrentIndex(i);
+}
+
+class CapsLockFields : public testsupport::BreedingFolder {
+protected:
+    void SetUp() override
+    {
+        BreedingFolder::SetUp();
+        rt::form::clearHistoryRecords();
+        data.codes(common::AFFIXES(), {"", "du Val"})
+            .codes(common::RACES(), {"Beagle"})
+            .codes(common::COULEURS(), {"", "Tricolore"})
+            .codes(common::POILS(), {"", "Ras"})
+            .codes(common::TYPESOINS(), {"Vermifuge"})
+            .codes(common::SOIGNANTS(), {"Dr Martin"});
+        for (auto *d : {&common::FICHIER_LIBRE_6, &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8,
+                        &common::FICHIER_LIBRE_9, &common::FICHIER_LIBRE_10})
+            data.codes((*d)(), {""});
+        data.animal({.id = 7, .nom = "Rex", .sexe = "M", .presence = "O", .race = "Beagle"})
+            .puppy({.id = 12, .nom = "Rose", .sexe = "F",
+                    .more = {{"AFFIXE", "du Val"}, {"RACE", "Beagle"}, {"COULEUR", "Tricolore"}, {"POIL", "Ras"},
+                             {"COTATION", "2"}, {"IDENTIFICATION_NUM", "250269606123456"}}});
+        contexts = std::make_unique<rt::Contexts>();
+    }
+    void TearDown() override
+    {
+        contexts.reset(); // the care form clears IDCHIEN2 and FICHIERORIGINE as it returns
+        for (rt::db::Table *t : tables.openTables())
+            t->close();
+    }
+    std::shared_ptr<formtest::Call> open(const char *procedure, int request, formtest::Prepare prepare)
+    {
+        return formtest::start(
+            *contexts,
+            [procedure](rt::Context &ctx) { return common::callProcedure(ctx, QString::fromLatin1(procedure)); },
+            request, std::move(prepare));
+    }
+
+    testsupport::MessageAnswers answers; // none expected
+    rt::db::TableSet tables;
+    testsupport::KennelData data{tables};
+    std::unique_ptr<rt::Contexts> contexts;
+};
+
+} // namespace
+
+TEST_F(CapsLockFields, TheTopRowGivesDigitsWhereTheFormLeavesCapsLockOn)
+{
+    const QString digits = QStringLiteral("1234567890"), row = QString::fromUtf8("&é\"'(-è_çà");
+    const auto soins2 = [](rt::Context &ctx) {
+        common::IDCHIEN2 = 7;
+        common::FICHIERORIGINE = QStringLiteral("R");
+        callerBuffer(common::SOINS)(ctx);
+    };
+    struct Case {
+        const char *procedure;
+        int request;
+        formtest::Prepare prepare;
+        std::vector<const char *> capsLock; // Caps Lock on when the field is reached
+        std::vector<const char *> released; // Caps Lock off there
+    };
+    const std::vector<Case> cases = {
+        // Identity and examinations switch it on; the chest girth and the
+        // examinations' results follow the weight, the size and the dates;
+        // the free fields release it. The database link (a web address
+        // after the death date) is typed as is.
+        {"MAJ_Reproducteurs",
+         rt::request::Insert,
+         callerBuffer(common::REPRODUCTEURS),
+         {"IDENTIFICATION_NUM", "LOF_NUM", "IDENTIFICATION_ADN", "IDENT_PO", "COTATION", "CARNETTRAVAIL",
+          "LICENCETRAVAIL", "TOURPOITRINE", "HANCHESRESULT", "COUDESRESULT", "OCCULAIRERESULT", "ADNRESULTPERE"},
+         {"NOM", "VARIETE", "LIENDATABASE", "CHAMPLIBRE1"}},
+        {"MAJ_Chiots",
+         rt::request::Change,
+         callerBuffer(common::CHIOTS, 12),
+         {"IDENTIFICATION_NUM", "LOF_DOSSIER_NUM", "ADN_DOSSIER_NUM", "COTATION"},
+         {"NOM", "VARIETE", "COULEURCOLLIER"}},
+        // The medicine and the carer come after the treatment's duration.
+        {"MAJ_Soins", rt::request::Insert, callerBuffer(common::SOINS), {"MEDICAMENT", "SOIGNANT"}, {"PATHOLOGIE"}},
+        {"MAJ_Soins2", rt::request::Insert, soins2, {"MEDICAMENT", "SOIGNANT"}, {"PATHOLOGIE"}},
+        // The qualifier follows the placing; the title releases Caps Lock in
+        // the list's show form only.
+        {"MAJ_Expos", rt::request::Insert, resultOf(common::EXPOSITIONS, 7), {"QUALIFICATIF"}, {"TYPE", "JUGE", "TITRE"}},
+        {"MAJ_Expos2", rt::request::Insert, resultOf(common::EXPOSITIONS, 7), {"QUALIFICATIF", "TITRE"}, {"JUGE"}},
+        {"MAJ_Travail",
+         rt::request::Insert,
+         resultOf(common::TRAVAILCONCOURS, 7),
+         {"RESULTATS", "QUALIFICATIF", "TITRE"},
+         {"JUGE"}},
+        {"MAJ_Travail2",
+         rt::request::Insert,
+         resultOf(common::TRAVAILCONCOURS, 7),
+         {"RESULTATS", "QUALIFICATIF", "TITRE"},
+         {"JUGE"}},
+        // A third party: the name, the postcode, the country and the phones
+        // switch it on, and a town typed after the postcode has it on; the
+        // client form never touches Caps Lock.
+        {"MAJ_Tiers",
+         rt::request::Insert,
+         callerBuffer(common::TIERS),
+         {"nom", "codePostal", "pays", "telephone", "fax", "mobile"},
+         {"adresse", "complement", "email", "siteWeb"}},
+        {"MAJ_Fournisseurs",
+         rt::request::Insert,
+         callerBuffer(common::TIERS_ALIAS_PRODUCTEUR),
+         {"nom", "codePostal", "ville", "pays", "telephone", "fax", "mobile"},
+         {"adresse", "email"}},
+        {"MAJ_Producteurs",
+         rt::request::Insert,
+         callerBuffer(common::TIERS_ALIAS_PRODUCTEUR),
+         {"nom", "codePostal", "ville", "pays", "telephone", "fax", "mobile"},
+         {"adresse", "email"}},
+        {"MAJ_Clients", rt::request::Insert, callerBuffer(common::TIERS_ALIAS), {}, {"nom", "codePostal", "pays", "telephone"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.procedure);
+        auto call = open(c.procedure, c.request, c.prepare);
+        auto *form = formtest::window<rt::form::UpdateForm>(*contexts, *call);
+        ASSERT_NE(form, nullptr);
+        QLineEdit *first = nullptr;
+        for (const bool on : {true, false})
+            for (const char *name : on ? c.capsLock : c.released) {
+                SCOPED_TRACE(name);
+                QLineEdit *line = lineOf(form, name);
+                ASSERT_NE(line, nullptr);
+                if (!first)
+                    first = line;
+                const QString before = line->text();
+                showTabOf(line);
+                line->setFocus();
+                formtest::settle();
+                QWidget *focused = QApplication::focusWidget();
+                ASSERT_TRUE(focused == line || focused == line->parentWidget());
+                line->clear();
+                testsupport::typeFrenchTopRow(focused);
+                EXPECT_EQ(line->text().toStdString(), (on ? digits : row).left(line->maxLength()).toStdString());
+                line->clear();
+                testsupport::typeKey(focused, kLetterA);
+                EXPECT_EQ(line->text().toStdString(), on ? "A" : "a");
+                // Put back as it was, as an edit, so that leaving the field
+                // asks nothing.
+                line->selectAll();
+                line->del();
+                line->insert(before);
+            }
+        first->setFocus();
+        formtest::settle();
+        form->cancel();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    }
+}
+
+TEST_F(CapsLockFields, APostcodeTypedOnTheTopRowIsStoredInDigits)
+{
+    auto call = open("MAJ_Tiers", rt::request::Insert, callerBuffer(common::TIERS));
+    auto *form = formtest::window<rt::form::UpdateForm>(*contexts, *call);
+    ASSERT_NE(form, nullptr);
+    auto *nom = formtest::control<QLineEdit>(form, "nom");
+    nom->setFocus();
+    for (const char *letter : {"m", "a", "r", "t", "i", "n"})
+        testsupport::typeKey(nom, {Qt::Key_unknown, Qt::NoModifier, 0, QString::fromLatin1(letter)});
+    auto *codePostal = formtest::control<QLineEdit>(form, "codePostal");
+    codePostal->setFocus();
+    formtest::settle();
+    for (const int k : {6, 4, 9, 9, 0}) // è ( à à &
+        testsupport::typeKey(codePostal, testsupport::frenchTopRowKey(k));
+    EXPECT_EQ(codePostal->text().toStdString(), "75001");
+    form->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    rt::db::Table &tiers = data.table(common::TIERS());
+    tiers.record().clear();
+    tiers.setInteger("ID", 1);
+    ASSERT_EQ(tiers.get("KEY_ID"), 0);
+    EXPECT_EQ(tiers.text("NOM").trimmed().toStdString(), "MARTIN");
+    EXPECT_EQ(tiers.text("CODEPOSTAL").trimmed().toStdString(), "75001");
+}
