@@ -260,9 +260,13 @@ protected:
         }
         case QEvent::Move:
         case QEvent::Resize:
-            // Those sent as it shows carry the place it was given.
-            if (shown_ && !ev->spontaneous())
+            // Those sent as it shows carry the place it was given; a move
+            // the program makes later is the window's new place.
+            if (shown_ && !ev->spontaneous()) {
                 programActed_.start();
+                if (ev->type() == QEvent::Move && placed_)
+                    placed_ = window_->frameGeometry().topLeft();
+            }
             check();
             break;
         case QEvent::WindowStateChange:
