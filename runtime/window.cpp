@@ -4,8 +4,8 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -223,9 +223,10 @@ namespace {
 //
 // Told apart from the user's acts: before the window has been seen framed
 // where it was placed, nobody but the window manager can have moved it; once
-// it has, a later move is the program's own doing only in the moments after
-// the program itself resized or moved the window (events Qt sends, not
-// spontaneous ones); any other move, and a maximise or a restore, is the
+// it has, a move elsewhere is the window manager's answer to the program
+// only in the moments after the program itself resized or moved the window
+// (events Qt sends, not spontaneous ones; a move the program makes is the
+// window's new place). Any other move, and a maximise or a restore, is the
 // user's, and the check ends there.
 class PlacementCheck : public QObject {
 public:
@@ -307,7 +308,8 @@ private:
             end(); // the user's move
             return;
         }
-        const QRect fitted = fitIn(QRect(*placed_, outer.size()), availableArea(QRect(*placed_, outer.size()), programFrame()));
+        const QRect wanted(*placed_, outer.size());
+        const QRect fitted = fitIn(wanted, availableArea(wanted, programFrame()));
         if (fitted.topLeft() == outer.topLeft()) {
             seenInPlace_ = true;
             return;

@@ -16,8 +16,8 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QMap>
 #include <QDir>
+#include <QMap>
 #include <QSaveFile>
 #include <QSet>
 #include <QSysInfo>

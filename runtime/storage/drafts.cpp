@@ -68,7 +68,8 @@ bool holdOwnerLock(const QString &folder)
     const int fd = ::open(QFile::encodeName(passing).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    if (!rt::filelock::lockWhole(fd) || ::rename(QFile::encodeName(passing).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (!rt::filelock::lockWhole(fd) ||
+        ::rename(QFile::encodeName(passing).constData(), QFile::encodeName(path).constData()) != 0) {
         ::close(fd);
         QFile::remove(passing);
         return false;

@@ -67,10 +67,8 @@ protected:
             .codes(common::COULEURS(), {"", "Tricolore"})
             .codes(common::POILS(), {"", "Ras"})
             .codes(common::TYPESOINS(), {"Vermifuge"})
-            .codes(common::SOIGNANTS(), {"Dr Martin"});
-        for (auto *d : {&common::FICHIER_LIBRE_6, &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8,
-                        &common::FICHIER_LIBRE_9, &common::FICHIER_LIBRE_10})
-            data.codes((*d)(), {""});
+            .codes(common::SOIGNANTS(), {"Dr Martin"})
+            .freeLists();
         data.animal({.id = 7, .nom = "Rex", .sexe = "M", .presence = "O", .race = "Beagle"})
             .puppy({.id = 12, .nom = "Rose", .sexe = "F",
                     .more = {{"AFFIXE", "du Val"}, {"RACE", "Beagle"}, {"COULEUR", "Tricolore"}, {"POIL", "Ras"},

@@ -48,10 +48,8 @@ protected:
             .codes(common::POILS(), {""})
             .codes(common::TYPESOINS(), {"Vermifuge"})
             .codes(common::SOIGNANTS(), {"Dr Martin"})
-            .codes(common::TYPEVACCINS(), {});
-        for (auto *d : {&common::FICHIER_LIBRE_6, &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8,
-                        &common::FICHIER_LIBRE_9, &common::FICHIER_LIBRE_10})
-            data.codes((*d)(), {""});
+            .codes(common::TYPEVACCINS(), {})
+            .freeLists();
         data.thirdParty({.id = 1, .nom = "DUPONT", .more = {{"PRENOM", "Jean"}, {"PRODUCTEUR", "1"}}})
             .thirdParty({.id = 2, .nom = "MARTIN", .more = {{"PRENOM", "Paul"}, {"PRODUCTEUR", "1"}}})
             .animal({.id = 5, .nom = "Ulysse", .sexe = "M", .presence = "O", .race = "Beagle", .producteur = 1,

@@ -77,6 +77,14 @@ KennelData &KennelData::codes(const rt::db::TableDecl &table, const QStringList 
     return *this;
 }
 
+KennelData &KennelData::freeLists()
+{
+    for (auto *list : {&common::FICHIER_LIBRE_6, &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8,
+                       &common::FICHIER_LIBRE_9, &common::FICHIER_LIBRE_10})
+        codes((*list)(), {QString()});
+    return *this;
+}
+
 KennelData &KennelData::animal(const Animal &a)
 {
     add(common::REPRODUCTEURS(),

@@ -79,6 +79,9 @@ public:
     // One row per label (LIBELLE) of a code table, in order; "" is the blank
     // row the code tables hold after an erase.
     KennelData &codes(const rt::db::TableDecl &table, const QStringList &labels);
+    // The five free code lists of the animal form, each with its blank row
+    // (what a form opened on them needs, whatever else the test adds).
+    KennelData &freeLists();
     KennelData &animal(const Animal &a);
     KennelData &thirdParty(const ThirdParty &t);
     KennelData &puppy(const Puppy &p);

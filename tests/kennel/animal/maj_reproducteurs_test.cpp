@@ -50,10 +50,8 @@ protected:
         data.codes(common::RACES(), {"Beagle", "Berger allemand"})
             .codes(common::AFFIXES(), {"", "du Val"})
             .codes(common::COULEURS(), {"", "Noir"})
-            .codes(common::POILS(), {"", "Court"});
-        for (auto *d : {&common::FICHIER_LIBRE_6, &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8,
-                        &common::FICHIER_LIBRE_9, &common::FICHIER_LIBRE_10})
-            data.codes((*d)(), {""});
+            .codes(common::POILS(), {"", "Court"})
+            .freeLists();
         contexts = std::make_unique<rt::Contexts>();
     }
     void TearDown() override

@@ -403,10 +403,8 @@ TEST_F(CareForm, FromTheAnimalFormTheCareIsTheAnimalsAndItsUnsavedNameSurvives)
     data.codes(common::RACES(), {""})
         .codes(common::AFFIXES(), {"", "du Val"})
         .codes(common::COULEURS(), {""})
-        .codes(common::POILS(), {""});
-    for (auto *d : {&common::FICHIER_LIBRE_6, &common::FICHIER_LIBRE_7, &common::FICHIER_LIBRE_8,
-                    &common::FICHIER_LIBRE_9, &common::FICHIER_LIBRE_10})
-        data.codes((*d)(), {""});
+        .codes(common::POILS(), {""})
+        .freeLists();
     auto call = formtest::start(
         *contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Reproducteurs")); },
         rt::request::Change, [](rt::Context &ctx) {
