@@ -5,6 +5,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,10 +18,16 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTextEdit>
+#include <QThread>
 #include <QTreeView>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
+
+#include <xcb/xcb.h>
 
 namespace rt::win {
 
@@ -144,6 +152,339 @@ bool settled(const QWidget *w)
 {
     return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
+
+// What the X server and the window manager say of a window, asked directly
+// rather than through Qt's picture of it.
+class X11Word {
+public:
+    // The frame an X11 window manager will draw around a window not yet
+    // shown, in its own words: asked with _NET_REQUEST_FRAME_EXTENTS,
+    // answered in the window's _NET_FRAME_EXTENTS (openbox, KWin, Mutter and
+    // xfwm4 answer). A window placed from the answer lands where it is put
+    // at its first frame, to the pixel: no guess of a title bar's height or
+    // a border's width. None off X11, where the window manager does not say
+    // it answers, or where it did not answer in time.
+    static std::optional<QMargins> frame(QWidget *window)
+    {
+        X11Word &x = get();
+        return x.connection_ ? x.askFrame(xcb_window_t(window->winId())) : std::nullopt;
+    }
+
+    // Where the window is on the screen now, as the X server has it, and
+    // whether the window manager has shown it yet; none off X11.
+    struct Seen {
+        QPoint at;
+        bool viewable = false;
+    };
+    static std::optional<Seen> seen(const QWidget *window)
+    {
+        X11Word &x = get();
+        if (!x.connection_ || !window->testAttribute(Qt::WA_WState_Created))
+            return std::nullopt;
+        const auto id = xcb_window_t(window->winId());
+        const auto attributes = std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)>(
+            xcb_get_window_attributes_reply(x.connection_, xcb_get_window_attributes(x.connection_, id), nullptr),
+            &std::free);
+        const auto place = std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)>(
+            xcb_translate_coordinates_reply(x.connection_,
+                                            xcb_translate_coordinates(x.connection_, id, x.root_, 0, 0), nullptr),
+            &std::free);
+        if (!attributes || !place)
+            return std::nullopt;
+        return Seen{QPoint(place->dst_x, place->dst_y), attributes->map_state == XCB_MAP_STATE_VIEWABLE};
+    }
+
+private:
+    static X11Word &get()
+    {
+        static X11Word x;
+        return x;
+    }
+
+    X11Word()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            connection_ = x11->connection();
+            if (connection_)
+                root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        }
+    }
+
+    xcb_atom_t atom(const char *name) const
+    {
+        const auto reply = std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)>(
+            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
+                                  nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    // Read each time: the window manager may have been replaced.
+    bool answered(xcb_atom_t request) const
+    {
+        const auto reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>(
+            xcb_get_property_reply(
+                connection_,
+                xcb_get_property(connection_, 0, root_, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr),
+            &std::free);
+        if (!reply || reply->format != 32)
+            return false;
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+        return std::find(atoms, atoms + count, request) != atoms + count;
+    }
+
+    std::optional<QMargins> extents(xcb_window_t window, xcb_atom_t property) const
+    {
+        const auto reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>(
+            xcb_get_property_reply(connection_,
+                                   xcb_get_property(connection_, 0, window, property, XCB_ATOM_CARDINAL, 0, 4),
+                                   nullptr),
+            &std::free);
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+            return std::nullopt;
+        const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+        return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom
+    }
+
+    std::optional<QMargins> askFrame(xcb_window_t window)
+    {
+        const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
+        if (unanswered_ >= kGiveUp || !answered(request))
+            return std::nullopt;
+        // An answer left from an earlier showing would be taken for this one.
+        const xcb_atom_t property = atom("_NET_FRAME_EXTENTS");
+        xcb_delete_property(connection_, window, property);
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = window;
+        ev.type = request;
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&ev));
+        xcb_flush(connection_);
+        // The window manager answers within a few milliseconds; a busy one
+        // later, and then the window is placed from the frame guessed.
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            if (const std::optional<QMargins> frame = extents(window, property)) {
+                unanswered_ = 0;
+                return frame;
+            }
+            QThread::usleep(500);
+        } while (waited.elapsed() < kWaitMs);
+        ++unanswered_;
+        return std::nullopt;
+    }
+
+    static constexpr int kWaitMs = 500;
+    // A window manager that says it answers and does not, for so many
+    // windows in a row, is not asked again.
+    static constexpr int kGiveUp = 3;
+    xcb_connection_t *connection_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    int unanswered_ = 0;
+};
+
+// How a window not yet shown was placed: the frame taken for it (the window
+// manager's answer, else a guess), where its frame's corner is meant to be,
+// and the position the window itself was given for that. Watched from the
+// moment the window shows until the window manager first frames it.
+class Placement : public QObject {
+public:
+    static Placement *of(const QWidget *window)
+    {
+        return static_cast<Placement *>(
+            window->findChild<QObject *>(QStringLiteral("zkPlacement"), Qt::FindDirectChildrenOnly));
+    }
+
+    static Placement &on(QWidget *window)
+    {
+        Placement *p = of(window);
+        return p ? *p : *new Placement(window);
+    }
+
+    // The frame the window manager will draw around the window, asked once
+    // a showing; a guess where it does not say.
+    QMargins frame()
+    {
+        if (!asked_) {
+            asked_ = true;
+            told_ = X11Word::frame(window_);
+        }
+        return told_ ? *told_ : frameMargins(window_);
+    }
+    std::optional<QMargins> told() const { return told_; }
+
+    void put(const QPoint &corner, const QPoint &at, const QMargins &used)
+    {
+        corner_ = corner;
+        at_ = at;
+        used_ = used;
+        placed_ = true;
+    }
+    // Where the window's frame corner was put, while the window still
+    // stands where it was put for that.
+    std::optional<QPoint> corner() const
+    {
+        return placed_ && window_->geometry().topLeft() == at_ ? std::optional<QPoint>(corner_) : std::nullopt;
+    }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        if (obj != window_)
+            return false;
+        switch (ev->type()) {
+        case QEvent::Show:
+            watch();
+            break;
+        case QEvent::Move:
+            if (poll_ && !ev->spontaneous()) {
+                // A move the program makes is the window's new place.
+                at_ = window_->geometry().topLeft();
+                corner_ = at_ - QPoint(used_.left(), used_.top());
+            } else if (poll_) {
+                believeTheServer();
+            }
+            settle();
+            break;
+        case QEvent::Resize:
+            if (poll_ && !ev->spontaneous())
+                resendPlace();
+            settle();
+            break;
+        case QEvent::WindowStateChange:
+            // Maximised, restored or minimised once shown: nothing to put
+            // right any more.
+            if (window_->isVisible())
+                unwatch();
+            break;
+        case QEvent::Hide:
+            unwatch();
+            // The next showing is placed afresh, its frame asked again.
+            asked_ = false;
+            told_.reset();
+            placed_ = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    explicit Placement(QWidget *window) : QObject(window), window_(window)
+    {
+        setObjectName(QStringLiteral("zkPlacement"));
+        window->installEventFilter(this);
+    }
+
+    void watch()
+    {
+        if (!placed_ || !hasFrame(window_))
+            return;
+        // Qt learns of the frame with the window manager's next word on
+        // the window, which need not be a move: looked at until then.
+        poll_ = new QTimer(this);
+        connect(poll_, &QTimer::timeout, this, &Placement::settle);
+        poll_->start(50);
+        QTimer::singleShot(kNoWindowManagerMs, poll_, [this] { unwatch(); });
+        settle();
+    }
+
+    void unwatch()
+    {
+        delete poll_;
+        poll_ = nullptr;
+    }
+
+    // While the window manager takes a window into its frame, Qt may be
+    // told a place the window never had: asked where the window is, the X
+    // server answers with where the frame stands before the window manager
+    // puts the frame in its place. A resize of the program then sends that
+    // place with it, and the window goes there.
+    //
+    // Until the window manager shows the window nobody but the window
+    // manager can have moved it; once it has, the X server says where the
+    // window is. A place Qt has that the window does not have is put right:
+    // Qt is given the window's own, and a resize of the program that went
+    // out with the wrong one is followed by the window's own.
+    bool believedAmiss(const QPoint &believed) const
+    {
+        if (believed == at_)
+            return false;
+        const std::optional<X11Word::Seen> seen = X11Word::seen(window_);
+        return seen && (!seen->viewable || seen->at == at_);
+    }
+
+    void believeTheServer()
+    {
+        if (believedAmiss(window_->geometry().topLeft()))
+            window_->setGeometry(QRect(at_, window_->size()));
+        resendPlace();
+    }
+
+    void resendPlace()
+    {
+        QWindow *handle = window_->windowHandle();
+        if (handle && believedAmiss(handle->position()))
+            handle->setGeometry(QRect(at_, handle->size()));
+    }
+
+    // Shown and framed, and Qt has the window where the X server has it: the
+    // user sees the window and may take it from then on.
+    bool framed() const
+    {
+        const QWindow *handle = window_->windowHandle();
+        if (!handle || !handle->isExposed() || knownMargins(window_).isNull())
+            return false;
+        const QPoint believed = window_->geometry().topLeft();
+        if (handle->position() != believed)
+            return false;
+        const std::optional<X11Word::Seen> seen = X11Word::seen(window_);
+        return !seen || (seen->viewable && seen->at == believed);
+    }
+
+    // At its first frame, where the frame is the one taken for it, the
+    // window lies where it was put and nothing is done. A frame guessed
+    // otherwise than the window manager draws it is put right once: the
+    // frame's corner where it was meant to be, the frame wholly on the
+    // screen. Anything that moved the window by then (the user, the
+    // program) is left as it is, and so is everything after its first frame.
+    void settle()
+    {
+        if (!poll_ || !window_->isVisible())
+            return;
+        if (!settled(window_)) {
+            unwatch(); // shown maximised: where it was put is where it restores to
+            return;
+        }
+        if (!framed())
+            return;
+        unwatch();
+        if (window_->geometry().topLeft() != at_)
+            return;
+        const QRect outer = window_->frameGeometry();
+        const QRect wanted = fitIn(QRect(corner_, outer.size()), availableArea(outer, programFrame()));
+        if (wanted.topLeft() != outer.topLeft())
+            moveFrameTo(window_, wanted.topLeft());
+    }
+
+    // Without a window manager nothing ever frames the window.
+    static constexpr int kNoWindowManagerMs = 5000;
+    QWidget *window_;
+    bool asked_ = false;
+    std::optional<QMargins> told_;
+    bool placed_ = false;
+    QMargins used_;
+    QPoint corner_, at_;
+    QTimer *poll_ = nullptr;
+};
 } // namespace
 
 QMargins frameMargins(const QWidget *window)
@@ -152,14 +493,25 @@ QMargins frameMargins(const QWidget *window)
         return {};
     if (window->isVisible() && !knownMargins(window).isNull())
         return knownMargins(window);
-    // Before it shows the window manager has not said: another shown window
-    // of the program has the same decoration (a maximised one may lose its
-    // border).
+    // Before it shows: the window manager's word where it gave it.
+    if (const Placement *p = Placement::of(window); p && p->told())
+        return *p->told();
+    // Else another shown window of the program has the same decoration (a
+    // maximised one may lose its border).
     for (const QWidget *other : QApplication::topLevelWidgets())
         if (other != window && other->isVisible() && hasFrame(other) && settled(other) &&
             !knownMargins(other).isNull())
             return knownMargins(other);
     return typicalMargins(window);
+}
+
+QRect frameRect(const QWidget *window)
+{
+    if (window->isVisible() && !knownMargins(window).isNull())
+        return window->frameGeometry();
+    const Placement *p = Placement::of(window);
+    const QPoint corner = p && p->corner() ? *p->corner() : window->pos();
+    return QRect(corner, window->size().grownBy(frameMargins(window)));
 }
 
 QRect fitIn(const QRect &frame, const QRect &area)
@@ -199,139 +551,32 @@ QRect availableArea(const QRect &rect, const QWidget *near)
 
 void moveFrameTo(QWidget *window, const QPoint &topLeft)
 {
-    // Given the frame's corner, the window manager (north-west gravity) puts
-    // the title bar there whatever its height; a client position (what
-    // move() means once the native window exists) would leave the title bar
-    // above it, off the screen at the top.
-    window->move(topLeft);
+    // The window is given its own position, inside the frame: the one kind
+    // of position every later resize of the program sends again, so none of
+    // them can move the window (a frame's corner would be taken for the
+    // window's own by the next resize).
+    if (window->isVisible()) {
+        const QMargins m = frameMargins(window);
+        window->setGeometry(QRect(topLeft + QPoint(m.left(), m.top()), window->size()));
+        return;
+    }
+    window->winId(); // the native window, asked for its frame
+    Placement &placement = Placement::on(window);
+    const QMargins m = placement.frame();
+    const QRect at(topLeft + QPoint(m.left(), m.top()), window->size());
+    // A maximised window keeps its state over its new normal place, which
+    // the window manager restores it to (a move would end the state).
+    const Qt::WindowStates held = window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (held)
+        window->setWindowState(window->windowState() & ~held);
+    window->move(window->pos()); // what follows is the window's own position, not its frame's
+    window->setGeometry(at);
     if (QWindow *handle = window->windowHandle())
-        handle->setFramePosition(topLeft);
+        handle->setGeometry(at); // given now, not again as it shows
+    if (held)
+        window->setWindowState(window->windowState() | held);
+    placement.put(topLeft, at.topLeft(), m);
 }
-
-namespace {
-// Once the window has shown and the window manager has told its real frame,
-// the window is moved onto the screen if the frame taken for it was smaller,
-// and back to where it was placed if the window manager framed it elsewhere
-// on its own. What the user does to the window is never undone.
-//
-// Landing elsewhere happens on X11: the window manager frames a window some
-// moments after it maps, and a resize in those moments (a list fitting its
-// rows, a form its pages) goes out with the position Qt knew then, which may
-// be none yet: the window manager takes it and puts the window in the
-// screen's corner. It may also frame the window elsewhere without a Move
-// event to tell of it, so the frame is looked at again and again at first.
-//
-// Told apart from the user's acts: before the window has been seen framed
-// where it was placed, nobody but the window manager can have moved it; once
-// it has, a move elsewhere is the window manager's answer to the program
-// only in the moments after the program itself resized or moved the window
-// (events Qt sends, not spontaneous ones; a move the program makes is the
-// window's new place). Any other move, and a maximise or a restore, is the
-// user's, and the check ends there.
-class PlacementCheck : public QObject {
-public:
-    PlacementCheck(QWidget *window, std::optional<QPoint> placed)
-        : QObject(window), window_(window), placed_(placed)
-    {
-        setObjectName(QStringLiteral("zkPlacementCheck"));
-        window->installEventFilter(this);
-    }
-
-    void setPlaced(std::optional<QPoint> placed)
-    {
-        placed_ = placed;
-        seenInPlace_ = false;
-    }
-
-protected:
-    bool eventFilter(QObject *obj, QEvent *ev) override
-    {
-        if (obj != window_)
-            return false;
-        switch (ev->type()) {
-        case QEvent::Show: {
-            shown_ = true;
-            auto *poll = new QTimer(this);
-            connect(poll, &QTimer::timeout, this, &PlacementCheck::check);
-            poll->start(100);
-            QTimer::singleShot(2500, poll, &QTimer::stop);
-            QTimer::singleShot(3000, this, &PlacementCheck::end);
-            check();
-            break;
-        }
-        case QEvent::Move:
-        case QEvent::Resize:
-            // Those sent as it shows carry the place it was given; a move
-            // the program makes later is the window's new place.
-            if (shown_ && !ev->spontaneous()) {
-                programActed_.start();
-                if (ev->type() == QEvent::Move && placed_)
-                    placed_ = window_->frameGeometry().topLeft();
-            }
-            check();
-            break;
-        case QEvent::WindowStateChange:
-            // Maximised, restored or minimised: by the user once shown (the
-            // program sets a saved state before it shows the window).
-            if (window_->isVisible())
-                end();
-            break;
-        case QEvent::Hide:
-            end();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    // How long after the program's own resize or move the window manager's
-    // answer to it may come.
-    static constexpr int kAnswerMs = 400;
-
-    void end()
-    {
-        window_->removeEventFilter(this);
-        deleteLater();
-    }
-
-    void check()
-    {
-        if (!window_->isVisible() || !settled(window_) || knownMargins(window_).isNull())
-            return;
-        const QRect outer = window_->frameGeometry();
-        if (!placed_)
-            placed_ = outer.topLeft(); // where the window manager put it
-        if (outer.topLeft() != *placed_ && seenInPlace_ &&
-            !(programActed_.isValid() && programActed_.elapsed() < kAnswerMs)) {
-            end(); // the user's move
-            return;
-        }
-        const QRect wanted(*placed_, outer.size());
-        const QRect fitted = fitIn(wanted, availableArea(wanted, programFrame()));
-        if (fitted.topLeft() == outer.topLeft()) {
-            seenInPlace_ = true;
-            return;
-        }
-        // A few times at most: a frame Qt measures otherwise than the window
-        // manager draws it must not start a chase of moves.
-        if (++moves_ > 3) {
-            end();
-            return;
-        }
-        placed_ = fitted.topLeft();
-        moveFrameTo(window_, fitted.topLeft());
-    }
-
-    QWidget *window_;
-    std::optional<QPoint> placed_;
-    bool shown_ = false;
-    bool seenInPlace_ = false;
-    QElapsedTimer programActed_;
-    int moves_ = 0;
-};
-} // namespace
 
 void placeAboveFrame(QWidget *window, QWidget *caller)
 {
@@ -373,10 +618,13 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     const QRect clear = frame && frameRef().keepClear ? frameRef().keepClear() : QRect();
     const QWidget *near = caller ? caller : frame ? frame : window;
     const bool ownPlace = window->testAttribute(Qt::WA_Moved);
-    const QMargins margins = frameMargins(window);
+    // Once the window manager has said what frame it draws, a frame that is
+    // no guess; the flags above are the window's last.
+    const QMargins margins = hasFrame(window) ? (window->winId(), Placement::on(window).frame()) : QMargins();
     // A position given before the window shows is that of its frame's
     // corner, as move() and the saved placements mean it.
-    const QRect area = ownPlace ? availableArea(QRect(window->pos(), window->size().grownBy(margins)), near)
+    const QPoint corner = frameRect(window).topLeft();
+    const QRect area = ownPlace ? availableArea(QRect(corner, window->size().grownBy(margins)), near)
                                 : availableArea(near->frameGeometry(), near);
 
     // Too large for the screen: smaller, down to its minimum size, with room
@@ -406,7 +654,7 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     QRect to;
     bool placed = false;
     if (ownPlace) {
-        to = fitIn(QRect(window->pos(), outer), area);
+        to = fitIn(QRect(corner, outer), area);
         placed = !covers(to);
     }
     if (!placed && caller) {
@@ -437,14 +685,8 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     }
     if (placed)
         moveFrameTo(window, to.topLeft());
-    if (!hasFrame(window))
-        return;
-    const std::optional<QPoint> at = placed ? std::optional<QPoint>(to.topLeft()) : std::nullopt;
-    if (QObject *check = window->findChild<QObject *>(QStringLiteral("zkPlacementCheck"), Qt::FindDirectChildrenOnly))
-        static_cast<PlacementCheck *>(check)->setPlaced(at);
-    else
-        new PlacementCheck(window, at);
 }
+
 
 bool stayAbove(QWidget *window, QWidget *above)
 {

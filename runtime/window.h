@@ -85,8 +85,11 @@ QWidget *programFrame();
 //    otherwise;
 //  - else just right of the reserved area;
 //  - else where the window manager puts it.
-// Once it shows and its real frame is known, it is moved onto the screen
-// again if the frame taken for it before was too small.
+// The frame is the one the window manager says it will draw, where it says
+// (X11 window managers that answer EWMH's frame question); elsewhere it is
+// guessed, and put right once at the window's first frame if the guess was
+// wrong. Nothing after that first frame is undone: a move, a resize or a
+// maximise is the user's or the program's own.
 void placeAboveFrame(QWidget *window, QWidget *caller = nullptr);
 // A window that belongs to the frame rather than to the window that called
 // it: the contexts place it as a window nobody called (its transient parent
@@ -94,9 +97,14 @@ void placeAboveFrame(QWidget *window, QWidget *caller = nullptr);
 void keepInFrame(QWidget *window);
 bool keptInFrame(const QWidget *window);
 // The window manager's frame around window: the real one once it has shown,
-// else that of a shown window of the program, else a typical title bar and
-// border (none for a frameless window).
+// else the one the window manager said it will draw as the window was
+// placed, else that of a shown window of the program, else a typical title
+// bar and border (none for a frameless window).
 QMargins frameMargins(const QWidget *window);
+// Where window's frame lies: once the window manager has framed it, its
+// frame; before, the frame it was placed with, or one round the position
+// given by move().
+QRect frameRect(const QWidget *window);
 // The rectangle nearest to frame that lies wholly in area; a frame larger
 // than the area keeps its top left corner (its title bar) in it.
 QRect fitIn(const QRect &frame, const QRect &area);
@@ -104,7 +112,9 @@ QRect fitIn(const QRect &frame, const QRect &area);
 // rect, else of the screen of near, else of the primary screen.
 QRect availableArea(const QRect &rect, const QWidget *near = nullptr);
 // Puts the top left corner of window's frame (title bar and border) at
-// topLeft, whether or not the window manager has told its size yet.
+// topLeft, whether or not the window manager has told its size yet. A
+// window not shown is given its own position inside that frame, and keeps
+// its maximised state over the new place, which it restores to.
 void moveFrameTo(QWidget *window, const QPoint &topLeft);
 // The window the user is in: the active one, or, when that is the frame (its
 // side bar, its menus), the window of the program last active before it,

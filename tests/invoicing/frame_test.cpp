@@ -431,7 +431,7 @@ TEST_F(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
     const int barRight = frame->hoteMenuGauche()->mapToGlobal(QPoint(frame->hoteMenuGauche()->width(), 0)).x();
     const auto ouverte = [](const QString &title) -> QWidget * {
         QWidget *found = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w->windowTitle() == title)
                     found = w;
@@ -439,15 +439,20 @@ TEST_F(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
         });
         return found;
     };
-    const auto besideTheBar = [&](const QString &title) {
+    // Right of the side bar (against it where the window is not over its
+    // caller), at its first frame, to the pixel, and it stays there.
+    const auto besideTheBar = [&](const QString &title, bool againstTheBar = true) {
         QWidget *w = ouverte(title);
         ASSERT_NE(w, nullptr) << title.toStdString();
-        // The window manager's moments after the mapping.
-        QTest::qWait(300);
-        QTest::qWaitFor([&] { return w->frameGeometry().left() >= barRight; }, 3000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() != w->geometry(); }, 3000)) << title.toStdString();
         const QRect at = w->frameGeometry();
-        EXPECT_GE(at.left(), barRight) << title.toStdString() << " at " << at.x() << "," << at.y();
+        if (againstTheBar)
+            EXPECT_EQ(at.left(), barRight) << title.toStdString() << " at " << at.x() << "," << at.y();
+        else
+            EXPECT_GE(at.left(), barRight) << title.toStdString() << " at " << at.x() << "," << at.y();
         EXPECT_GE(at.top(), 0) << title.toStdString();
+        QTest::qWait(300);
+        EXPECT_EQ(w->frameGeometry(), at) << title.toStdString() << " moved after its first frame";
     };
     const auto fermer = [](QWidget *w, const char *button) {
         auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(button));
@@ -475,7 +480,7 @@ TEST_F(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
     for (int i = 0; i < 2; ++i) {
         fermer(compta, "OUTILS");
         const QString outils = QString::fromUtf8("Menus des opérations comptables et impressions");
-        besideTheBar(outils);
+        besideTheBar(outils, false); // over the bookkeeping window
         if (QWidget *w = ouverte(outils))
             fermer(w, "Fermer");
     }

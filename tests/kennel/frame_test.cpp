@@ -602,12 +602,13 @@ TEST_F(KennelFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
         })) << title.toStdString();
         if (!w)
             return;
-        // The window manager's moments after the mapping.
-        QTest::qWait(300);
-        QTest::qWaitFor([&] { return w->frameGeometry().left() >= barRight; }, 3000);
+        // At its first frame, to the pixel, and it stays there.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() != w->geometry(); }, 3000)) << title.toStdString();
         const QRect at = w->frameGeometry();
-        EXPECT_GE(at.left(), barRight) << title.toStdString() << " at " << at.x() << "," << at.y();
+        EXPECT_EQ(at.left(), barRight) << title.toStdString() << " at " << at.x() << "," << at.y();
         EXPECT_GE(at.top(), 0) << title.toStdString();
+        QTest::qWait(300);
+        EXPECT_EQ(w->frameGeometry(), at) << title.toStdString() << " moved after its first frame";
         w->close();
         QTest::qWait(300);
     };

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 
@@ -186,7 +187,7 @@ struct FrameWithSideBar {
     // The frame (title bar and border) the window has or is given.
     static QRect outer(const QWidget &w)
     {
-        return QRect(w.pos(), w.size().grownBy(rt::win::frameMargins(&w)));
+        return rt::win::frameRect(&w);
     }
 };
 
@@ -388,7 +389,7 @@ TEST(WindowPlacement, WithoutAFrameAWindowIsStillKeptOnTheScreen)
     w.resize(300, 200);
     w.move(-200, -100);
     rt::win::placeAboveFrame(&w);
-    EXPECT_TRUE(rt::win::availableArea(w.frameGeometry()).contains(QRect(w.pos(), w.size().grownBy(rt::win::frameMargins(&w)))));
+    EXPECT_TRUE(rt::win::availableArea(w.frameGeometry()).contains(rt::win::frameRect(&w)));
 }
 
 // Run by windows_on_x11 under a window manager, beside a frame with a side
@@ -487,59 +488,81 @@ struct WindowManagerHand {
 
 } // namespace
 
-// The placement check puts back what the window manager does on its own in
-// a window's first moments, never what the user does: a window taken by its
-// title bar as soon as it shows stays where the user put it.
+// Nothing the user does to a window is undone, at any moment after it shows:
+// a window taken by its title bar as soon as it shows stays where the user
+// put it, also when the program resizes it as it shows (a list fitting its
+// rows, an invoice its preview) just before the user's move.
 TEST_F(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
 {
     const WindowManagerHand hand;
-    for (const int after : {500, 1500}) {
+    struct Case {
+        int moveAfter;
+        std::vector<int> resizesAfter; // the program's, in ms after the show
+    } cases[] = {{300, {0, 120, 250}}, {500, {}}, {1500, {}}};
+    for (const Case &c : cases) {
         QWidget list;
-        list.setWindowTitle(QStringLiteral("Déplacée après %1 ms").arg(after));
+        list.setWindowTitle(QStringLiteral("Déplacée après %1 ms").arg(c.moveAfter));
         FrameWithSideBar::openList(list, QSize(600, 400));
         const QPoint placed = FrameWithSideBar::outer(list).topLeft();
         QElapsedTimer shown;
         shown.start();
+        for (const int after : c.resizesAfter)
+            QTimer::singleShot(after, &list, [&list] { list.resize(list.width(), list.height() + 2); });
         // Framed where it was placed: a user sees it only then.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return list.frameGeometry() != list.geometry() && list.frameGeometry().topLeft() == placed; }, 3000));
-        QTest::qWait(std::max(0, int(after - shown.elapsed())));
+        QTest::qWait(std::max(0, int(c.moveAfter - shown.elapsed())));
         const QPoint to = placed + QPoint(-150, 60);
         hand.move(list, to);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return list.frameGeometry().topLeft() != placed; }, 2000))
-            << "the window is not where the user moved it, or was put back at once";
-        const QPoint moved = list.frameGeometry().topLeft();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list.frameGeometry().topLeft() == to; }, 2000))
+            << "moved after " << c.moveAfter << " ms, at " << list.frameGeometry().x() << ","
+            << list.frameGeometry().y();
         QTest::qWait(std::max(0, int(3500 - shown.elapsed())));
-        EXPECT_EQ(list.frameGeometry().topLeft(), moved)
-            << "moved after " << after << " ms to " << moved.x() << "," << moved.y() << ", put at "
+        EXPECT_EQ(list.frameGeometry().topLeft(), to)
+            << "moved after " << c.moveAfter << " ms to " << to.x() << "," << to.y() << ", put at "
             << list.frameGeometry().x() << "," << list.frameGeometry().y();
     }
 }
 
-// A window whose placement was saved maximised opens maximised; restored, it
-// lies where it would have opened, at its own size, wholly on the screen,
-// not over the frame's side bar.
+// A window whose placement was saved maximised opens maximised; restored, its
+// frame lies exactly where an identical window opens, at its own size,
+// wholly on the screen and off the side bar: below the frame's toolbar, and
+// at the very top of the screen where the side bar starts there; a window
+// as tall as the screen allows too (a list of many rows).
 TEST_F(WindowPlacementOnX11, AWindowOpenedMaximisedRestoresToItsOwnPlace)
 {
-    QWidget twin;
-    twin.resize(640, 500);
-    rt::win::placeAboveFrame(&twin);
-    const QRect wanted = FrameWithSideBar::outer(twin);
+    const QSize sizes[] = {{640, 500}, {1062, 768}};
+    for (const int barTop : {40, 0})
+        for (const QSize &size : sizes) {
+            frame_->bar.setTop(frame_->area.top() + barTop);
+            const std::string which = "bar at " + std::to_string(barTop) + ", window of " +
+                                      std::to_string(size.width()) + "x" + std::to_string(size.height());
+            QWidget twin;
+            twin.resize(size);
+            rt::win::placeAboveFrame(&twin);
+            const QRect wanted = FrameWithSideBar::outer(twin);
 
-    QWidget list;
-    list.setWindowTitle(QStringLiteral("Ouverte agrandie"));
-    list.resize(640, 500);
-    list.setWindowState(Qt::WindowMaximized);
-    rt::win::placeAboveFrame(&list);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list.isMaximized() && list.width() > 1000; }, 3000));
-    QTest::qWait(500);
-    WindowManagerHand().restore(list);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isMaximized() && list.width() < 1000; }, 3000));
-    QTest::qWait(500);
-    const QRect at = list.frameGeometry();
-    EXPECT_EQ(at.topLeft(), wanted.topLeft()) << at.x() << "," << at.y();
-    EXPECT_EQ(list.size(), QSize(640, 500));
-    EXPECT_TRUE(frame_->area.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
-    EXPECT_FALSE(at.intersects(frame_->bar));
+            QWidget list;
+            list.setWindowTitle(QStringLiteral("Ouverte agrandie"));
+            list.resize(size);
+            list.setWindowState(Qt::WindowMaximized);
+            rt::win::placeAboveFrame(&list);
+            list.show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list.isMaximized() && list.width() == frame_->area.width(); },
+                                        3000))
+                << which;
+            QTest::qWait(500);
+            ASSERT_TRUE(list.isMaximized()) << which << ": the window did not stay maximised";
+            WindowManagerHand().restore(list);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isMaximized() && list.width() < frame_->area.width(); },
+                                        3000))
+                << which;
+            QTest::qWait(500);
+            const QRect at = list.frameGeometry();
+            EXPECT_EQ(at, wanted) << which << ": " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                  << at.height();
+            EXPECT_EQ(list.size(), twin.size()) << which;
+            EXPECT_TRUE(frame_->area.contains(at)) << which;
+            EXPECT_FALSE(at.intersects(frame_->bar)) << which;
+        }
 }

@@ -964,7 +964,7 @@ TEST_F(OngletReproductionOnSmallScreen, EveryTabAndSubForm)
     const QSize size = f->size();
     const auto whole = [&](const char *when) {
         EXPECT_EQ(f->size(), size) << when;
-        const QRect outer(f->pos(), f->size().grownBy(rt::win::frameMargins(f)));
+        const QRect outer = rt::win::frameRect(f);
         EXPECT_TRUE(screen.contains(outer)) << when << ": " << outer.x() << "," << outer.y() << " " << outer.width()
                                             << "x" << outer.height();
     };
