@@ -606,10 +606,10 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
         co_return false;
     }
     // The manifest read and written, and the server's folders, are this
-    // run's alone until it ends.
+    // run's alone until the manifest is written.
     const QString cle = cleManifeste(serveur, racine);
     QString occupe;
-    const rt::filelock::Held verrou = verrouillerEnvoi(cle, &occupe);
+    rt::filelock::Held verrou = verrouillerEnvoi(cle, &occupe);
     if (!verrou.held()) {
         rt::msg::show(kTitreFtp, occupe, rt::msg::Icon::Exclamation);
         co_return false;
@@ -644,6 +644,9 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
     if ((!bilan->publies.isEmpty() || !bilan->supprimes.isEmpty() || *rafraichi) && !ecrireManifeste(cle, *manifeste))
         bilan->motifs << QStringLiteral("La liste des fichiers du serveur (%1) ne peut être écrite.")
                              .arg(QDir::toNativeSeparators(rt::paths::resolve(QStringLiteral("Fichiers/site_distant.txt"))));
+    // The site is free before the outcome is told: its box may wait long for
+    // the OK, and the next upload reads the manifest just written.
+    verrou.release();
     QApplication::restoreOverrideCursor();
     annoncerBilan(*bilan);
     co_return bilan->envoye();

@@ -191,8 +191,10 @@ rt::filelock::Held verrouillerEnvoi(const QString &cle, QString *refus);
 // install page reads). The runs that carry the site or its photos (not
 // `toujours`) remove from the server the photos deleted in the program, so
 // that a removal the server refuses is named once, by the run that asked
-// for it; the manifest is brought up to date. The whole run holds the
-// site's lock (verrouillerEnvoi): a site another upload holds is told and
+// for it; the manifest is brought up to date. The run holds the site's
+// lock (verrouillerEnvoi) from before it reads the manifest until it wrote
+// it (or failed to), and lets it go before it tells the outcome, whose box
+// may wait long for its OK: a site another upload holds is told and
 // nothing is sent (false).
 // A blank host sends nothing and says nothing (true: nothing failed); a
 // refused remote folder is told and sends nothing (false). True when every

@@ -1005,3 +1005,43 @@ TEST_F(Televersement, AnUploadWhoseHolderWasKilledFreesTheSite)
     executer("FTP_LIGNES");
     EXPECT_EQ(contenu(distant("sql/lignes.php")), "<?php ?>\r\n");
 }
+
+// A run lets its site go once it wrote the manifest, before it tells how it
+// went: while its last message waits for the OK (a user gone for lunch),
+// another upload of the site (here from the same program; another station
+// sharing the data files finds the same lock) goes through whole, whether
+// the first ended well or not.
+TEST_F(Televersement, AnUploadLetsItsSiteGoBeforeItsLastMessageSoAnotherGoesWholeMeanwhile)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Maquette_SiteWeb/sql/lignes.php"), "<?php // données ?>\r\n");
+    const struct {
+        const char *cas;
+        bool news; // without the news file the first run fails
+        QString fin;
+    } cas[] = {{"the first ended well", true, QStringLiteral("Transfert Terminé")},
+               {"the first failed", false, QStringLiteral("n'a pas abouti")}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.cas);
+        QDir(racine.filePath("www")).removeRecursively();
+        QFile::remove(folder.file("Fichiers/news.txt"));
+        if (c.news)
+            ecrire(folder.file("Fichiers/news.txt"), "Mai~Dax~Expo\r\n");
+        bool secondFini = false;
+        const auto second = [&] {
+            rt::Contexts contexts;
+            ASSERT_GT(common::startProcedure(contexts, QStringLiteral("FTP_LIGNES")), 0);
+            secondFini = QTest::qWaitFor([&] { return contexts.count() == 0; }, 60000);
+        };
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("votre site local et votre site distant?"))
+            .answer(rt::msg::Ok, c.fin, second)
+            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+        executer("FTP_NEWS");
+        EXPECT_TRUE(secondFini);
+        ASSERT_EQ(answers.shown().size(), 3u);
+        EXPECT_EQ(answers.shown()[2].text.toStdString(), "Transfert Terminé");
+        EXPECT_EQ(contenu(distant("sql/lignes.php")), QByteArray("<?php // données ?>\r\n"));
+        EXPECT_EQ(contenu(distant("install/news.txt")), QByteArray(c.news ? "Mai~Dax~Expo\r\n" : ""));
+    }
+}
