@@ -503,7 +503,17 @@ void annoncerBilan(const BilanEnvoi &bilan)
         return;
     }
     // What failed beside the files first, then the files alone, counted.
-    QString texte = bilan.motifs.join(u'|');
+    QStringList avant = bilan.motifs;
+    // Files that all went are on line whatever the manifest: the next upload
+    // only sends them again (the whole site when no earlier manifest is left
+    // to read).
+    if (!bilan.manifesteNonEcrit.isEmpty())
+        avant << (bilan.envoye() && !bilan.publies.isEmpty()
+                      ? QStringLiteral("Les fichiers ont été envoyés, mais la liste des fichiers du serveur (%1) ne "
+                                       "peut être écrite : le prochain envoi les renverra.")
+                      : QStringLiteral("La liste des fichiers du serveur (%1) ne peut être écrite."))
+                     .arg(bilan.manifesteNonEcrit);
+    QString texte = avant.join(u'|');
     if (const QStringList fichiers = bilan.echecs + bilan.restes; !fichiers.isEmpty()) {
         if (!texte.isEmpty())
             texte += QStringLiteral("||");
@@ -515,7 +525,9 @@ void annoncerBilan(const BilanEnvoi &bilan)
     if (bilan.publies.isEmpty() && bilan.supprimes.isEmpty())
         texte += QStringLiteral("||Aucun fichier n'a été remplacé sur le serveur : le site en ligne reste tel qu'il "
                                 "était.");
-    rt::msg::show(kTitreFtp, texte + ecartes, rt::msg::Icon::Hand);
+    // The manifest alone failed: a warning.
+    const bool avertissement = bilan.envoye() && bilan.restes.isEmpty();
+    rt::msg::show(kTitreFtp, texte + ecartes, avertissement ? rt::msg::Icon::Exclamation : rt::msg::Icon::Hand);
 }
 
 bool ouiNon(const QString &titre, const QString &texte, rt::msg::Icon icone)
@@ -606,10 +618,10 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
         co_return false;
     }
     // The manifest read and written, and the server's folders, are this
-    // run's alone until it ends.
+    // run's alone until the manifest is written.
     const QString cle = cleManifeste(serveur, racine);
     QString occupe;
-    const rt::filelock::Held verrou = verrouillerEnvoi(cle, &occupe);
+    rt::filelock::Held verrou = verrouillerEnvoi(cle, &occupe);
     if (!verrou.held()) {
         rt::msg::show(kTitreFtp, occupe, rt::msg::Icon::Exclamation);
         co_return false;
@@ -642,8 +654,10 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
         co_await ctx.run(fenetre);
     }
     if ((!bilan->publies.isEmpty() || !bilan->supprimes.isEmpty() || *rafraichi) && !ecrireManifeste(cle, *manifeste))
-        bilan->motifs << QStringLiteral("La liste des fichiers du serveur (%1) ne peut être écrite.")
-                             .arg(QDir::toNativeSeparators(rt::paths::resolve(QStringLiteral("Fichiers/site_distant.txt"))));
+        bilan->manifesteNonEcrit = QDir::toNativeSeparators(fichierManifeste());
+    // The site is free before the outcome is told: its box may wait long for
+    // the OK, and the next upload reads the manifest just written.
+    verrou.release();
     QApplication::restoreOverrideCursor();
     annoncerBilan(*bilan);
     co_return bilan->envoye();

@@ -56,12 +56,13 @@ rt::ftp::Server serveurSite(const rt::db::Record &zmx);
 std::vector<Envoi> arbre(const QString &local, const QStringList &distant);
 
 // What a run did: why it could not go on when no one file is to blame (the
-// server out of reach, the manifest not written), told above the files;
-// the files that failed, each "path : why", in order; the files that were
-// to go from the server and are still there (the server refused to remove
-// them), each "path : why"; the files left out because the server cannot
-// take their name (the rest went all the same); the files now on the
-// server and those removed from it (paths below the remote site folder).
+// server out of reach), told above the files; the files that failed, each
+// "path : why", in order; the files that were to go from the server and are
+// still there (the server refused to remove them), each "path : why"; the
+// files left out because the server cannot take their name (the rest went
+// all the same); the files now on the server and those removed from it
+// (paths below the remote site folder); the manifest's file, as shown to
+// the user, when it could not be written after the run.
 struct BilanEnvoi {
     QStringList motifs;
     QStringList echecs;
@@ -69,11 +70,13 @@ struct BilanEnvoi {
     QStringList ecartes;
     QStringList publies;
     QStringList supprimes;
+    QString manifesteNonEcrit;
     bool interrompu = false;
-    // Every file went (a removal refused holds back nothing that follows).
+    // Every file went (a removal refused, or the manifest not written,
+    // holds back nothing that follows).
     bool envoye() const { return motifs.isEmpty() && echecs.isEmpty() && !interrompu; }
     // Nothing failed: "Transfert Terminé".
-    bool ok() const { return envoye() && restes.isEmpty(); }
+    bool ok() const { return envoye() && restes.isEmpty() && manifesteNonEcrit.isEmpty(); }
 };
 
 // Where a run looks for the temporaries earlier runs left (cut, cancelled
@@ -165,7 +168,8 @@ bool photoSupprimee(const QString &chemin);
 // removal failed.
 QString retirerPhotosSupprimees(const QString &dossier);
 
-// The message after a run: "Transfert Terminé", or the failed files.
+// The message after a run: "Transfert Terminé", or what failed. A manifest
+// not written after files that all went is a warning that says they went.
 void annoncerBilan(const BilanEnvoi &bilan);
 
 // A question with Yes and No, No the default; true on Yes.
@@ -191,12 +195,15 @@ rt::filelock::Held verrouillerEnvoi(const QString &cle, QString *refus);
 // install page reads). The runs that carry the site or its photos (not
 // `toujours`) remove from the server the photos deleted in the program, so
 // that a removal the server refuses is named once, by the run that asked
-// for it; the manifest is brought up to date. The whole run holds the
-// site's lock (verrouillerEnvoi): a site another upload holds is told and
+// for it; the manifest is brought up to date. The run holds the site's
+// lock (verrouillerEnvoi) from before it reads the manifest until it wrote
+// it (or failed to), and lets it go before it tells the outcome, whose box
+// may wait long for its OK: a site another upload holds is told and
 // nothing is sent (false).
 // A blank host sends nothing and says nothing (true: nothing failed); a
 // refused remote folder is told and sends nothing (false). True when every
-// file went (a removal refused is told, but holds back nothing).
+// file went (a removal refused, or the manifest not written, is told, but
+// holds back nothing).
 rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois,
                           bool toujours = false);
 

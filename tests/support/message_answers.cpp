@@ -15,8 +15,11 @@ MessageAnswers::MessageAnswers()
             QTimer::singleShot(0, &loop, &QEventLoop::quit);
             loop.exec();
         }
-        if (const std::optional<int> button = queue_.take(box.text, box.caption + QStringLiteral(" / ") + box.text))
-            return *button;
+        if (const std::optional<Answer> a = queue_.take(box.text, box.caption + QStringLiteral(" / ") + box.text)) {
+            if (a->whileOpen)
+                a->whileOpen();
+            return a->button;
+        }
         return box.defaultButton ? box.defaultButton : int(rt::msg::Ok); // unexpected: the test fails
     });
     rt::msg::setStopHook([](const QString &text) { throw ProgramStopped(text); });
@@ -30,7 +33,12 @@ MessageAnswers::~MessageAnswers()
 
 MessageAnswers &MessageAnswers::answer(int button, const QString &textPart)
 {
-    queue_.push(button, textPart);
+    return answer(button, textPart, {});
+}
+
+MessageAnswers &MessageAnswers::answer(int button, const QString &textPart, std::function<void()> whileOpen)
+{
+    queue_.push({button, std::move(whileOpen)}, textPart);
     return *this;
 }
 

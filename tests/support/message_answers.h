@@ -6,6 +6,7 @@
 #include "tests/support/answer_queue.h"
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -28,6 +29,11 @@ public:
     // The next box is answered with button; when textPart is given the box's
     // text must contain it.
     MessageAnswers &answer(int button, const QString &textPart = {});
+    // The same, with `whileOpen` run while the box is up, before it is
+    // answered: what a user does elsewhere (another window, another
+    // station) while a box waits for the OK. The boxes it makes take the
+    // answers queued after this one.
+    MessageAnswers &answer(int button, const QString &textPart, std::function<void()> whileOpen);
     // Every box shown so far, in order.
     const std::vector<rt::msg::Box> &shown() const { return shown_; }
     // Drop what is left without failing.
@@ -41,7 +47,11 @@ public:
     }
 
 private:
-    AnswerQueue<int> queue_{"message box"};
+    struct Answer {
+        int button;
+        std::function<void()> whileOpen;
+    };
+    AnswerQueue<Answer> queue_{"message box"};
     std::vector<rt::msg::Box> shown_;
     bool eventLoops_ = false;
 };

@@ -18,6 +18,7 @@
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/opened_urls.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -210,6 +211,49 @@ TEST(TeleversementRegles, TheHostMayNameItsPort)
         const rt::ftp::Server s = serveurSite(r);
         EXPECT_EQ(s.host, c.host) << c.hote;
         EXPECT_EQ(s.port, c.port) << c.hote;
+    }
+}
+
+// A manifest not written after a run: "the files were sent" only when they
+// all went and some were published, a warning only when nothing else
+// failed, and the site said unchanged only when nothing was replaced.
+TEST(TeleversementRegles, AnUnwrittenManifestIsToldAsAWarningWhenTheFilesWent)
+{
+    const QString chemin = QStringLiteral("/donnees/Fichiers/site_distant.txt");
+    const QString envoyes = QStringLiteral("Les fichiers ont été envoyés, mais la liste des fichiers du serveur (%1) ne "
+                                           "peut être écrite : le prochain envoi les renverra.")
+                                .arg(chemin);
+    const QString liste = QStringLiteral("La liste des fichiers du serveur (%1) ne peut être écrite.").arg(chemin);
+    const QString refus = QStringLiteral("photos/a.jpg : Le serveur a refusé d'effacer le fichier.");
+    const QString inchange =
+        QStringLiteral("||Aucun fichier n'a été remplacé sur le serveur : le site en ligne reste tel qu'il était.");
+    const struct {
+        const char *cas;
+        BilanEnvoi bilan;
+        QString texte;
+        rt::msg::Icon icone;
+    } cas[] = {
+        {"files published", {.publies = {"index.php"}}, envoyes, rt::msg::Icon::Exclamation},
+        {"files published, a removal refused",
+         {.restes = {refus}, .publies = {"index.php"}},
+         envoyes + "||Le transfert n'a pas abouti pour 1 fichier(s) :||" + refus,
+         rt::msg::Icon::Hand},
+        {"a file not published", {.echecs = {"b.php : refusé"}, .publies = {"index.php"}},
+         liste + "||Le transfert n'a pas abouti pour 1 fichier(s) :||b.php : refusé", rt::msg::Icon::Hand},
+        {"only removals", {.supprimes = {"photos/a.jpg"}}, liste, rt::msg::Icon::Exclamation},
+        {"nothing to send, times refreshed", {}, liste + inchange, rt::msg::Icon::Exclamation},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.cas);
+        BilanEnvoi bilan = c.bilan;
+        bilan.manifesteNonEcrit = chemin;
+        EXPECT_FALSE(bilan.ok());
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok);
+        annoncerBilan(bilan);
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].text.toStdString(), c.texte.toStdString());
+        EXPECT_EQ(answers.shown()[0].icon, c.icone);
     }
 }
 
@@ -1004,4 +1048,104 @@ TEST_F(Televersement, AnUploadWhoseHolderWasKilledFreesTheSite)
     answers.answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
     executer("FTP_LIGNES");
     EXPECT_EQ(contenu(distant("sql/lignes.php")), "<?php ?>\r\n");
+}
+
+// A run lets its site go once it wrote the manifest, before it tells how it
+// went: while its last message waits for the OK (a user gone for lunch),
+// another upload of the site (here from the same program; another station
+// sharing the data files finds the same lock) goes through whole, whether
+// the first ended well or not.
+TEST_F(Televersement, AnUploadLetsItsSiteGoBeforeItsLastMessageSoAnotherGoesWholeMeanwhile)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Maquette_SiteWeb/sql/lignes.php"), "<?php // données ?>\r\n");
+    const struct {
+        const char *cas;
+        bool news; // without the news file the first run fails
+        QString fin;
+    } cas[] = {{"the first ended well", true, QStringLiteral("Transfert Terminé")},
+               {"the first failed", false, QStringLiteral("n'a pas abouti")}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.cas);
+        QDir(racine.filePath("www")).removeRecursively();
+        QFile::remove(folder.file("Fichiers/news.txt"));
+        if (c.news)
+            ecrire(folder.file("Fichiers/news.txt"), "Mai~Dax~Expo\r\n");
+        bool secondFini = false;
+        const auto second = [&] {
+            rt::Contexts contexts;
+            ASSERT_GT(common::startProcedure(contexts, QStringLiteral("FTP_LIGNES")), 0);
+            secondFini = QTest::qWaitFor([&] { return contexts.count() == 0; }, 60000);
+        };
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("votre site local et votre site distant?"))
+            .answer(rt::msg::Ok, c.fin, second)
+            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+        executer("FTP_NEWS");
+        EXPECT_TRUE(secondFini);
+        ASSERT_EQ(answers.shown().size(), 3u);
+        EXPECT_EQ(answers.shown()[2].text.toStdString(), "Transfert Terminé");
+        EXPECT_EQ(contenu(distant("sql/lignes.php")), QByteArray("<?php // données ?>\r\n"));
+        EXPECT_EQ(contenu(distant("install/news.txt")), QByteArray(c.news ? "Mai~Dax~Expo\r\n" : ""));
+    }
+}
+
+// A manifest that cannot be written (here a folder stands in its place)
+// holds nothing back: the template went up whole, so the data follows it
+// and the remote site's action goes on to the install page. Each run's
+// message says its files went and that the next upload sends them again,
+// which it does once the list can be written.
+TEST_F(Televersement, AManifestThatCannotBeWrittenHoldsBackNoDataAndItsMessageSaysTheFilesWent)
+{
+    setSetting("ZMX:SITE_URL_DISTANT", QStringLiteral("http://www.valdor.fr"));
+    kennel::site::assurerMaquette();
+    ASSERT_TRUE(QDir().mkpath(folder.file("Fichiers/site_distant.txt/occupé")));
+    const QString attendu =
+        QStringLiteral("Les fichiers ont été envoyés, mais la liste des fichiers du serveur (%1) ne peut être écrite : "
+                       "le prochain envoi les renverra.")
+            .arg(QDir::toNativeSeparators(folder.file("Fichiers/site_distant.txt")));
+    rt::Contexts contexts;
+    FenetreGestionSites *menu = demarrer<FenetreGestionSites>(contexts, "MenuGestionSites");
+    ASSERT_NE(menu, nullptr);
+    {
+        testsupport::OpenedUrls pages;
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
+            .answer(rt::msg::Ok, QStringLiteral("ne peut être écrite"))
+            .answer(rt::msg::Ok, QStringLiteral("ne peut être écrite"));
+        menu->boutonDistant()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pages.urls.empty(); }, 30000))
+            << "no install page after " << answers.shown().size() << " box(es), the last: "
+            << (answers.shown().empty() ? std::string() : answers.shown().back().text.toStdString());
+        ASSERT_EQ(answers.shown().size(), 4u);
+        for (const std::size_t i : {2u, 3u}) {
+            SCOPED_TRACE(i == 2 ? "the template" : "the data");
+            EXPECT_EQ(answers.shown()[i].text.toStdString(), attendu.toStdString());
+            EXPECT_EQ(answers.shown()[i].icon, rt::msg::Icon::Exclamation);
+        }
+        ASSERT_EQ(pages.urls.size(), 1u);
+        EXPECT_EQ(pages.urls[0].toString(), adresseInstallation("http://www.valdor.fr", Variante::Distante,
+                                                                 QUrlQuery(pages.urls[0]).queryItemValue("t").toLongLong()));
+    }
+    // The data script last, after the whole template.
+    QStringList site;
+    for (const QString &f : fichiers(folder.file("Maquette_SiteWeb")))
+        site << "www/elevage/" + f;
+    QStringList recu = recus(serveur->events());
+    ASSERT_FALSE(recu.isEmpty());
+    EXPECT_EQ(recu.last(), QStringLiteral("www/elevage/sql/lignes.php"));
+    recu.sort();
+    EXPECT_EQ(recu, site);
+    EXPECT_EQ(contenu(distant("sql/lignes.php")), script());
+
+    // The list writable again: the next upload sends every file again.
+    ASSERT_TRUE(QDir(folder.file("Fichiers/site_distant.txt")).removeRecursively());
+    const qsizetype avant = serveur->events().size();
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    recu = recus(serveur->events().mid(avant));
+    recu.sort();
+    EXPECT_EQ(recu, site);
+    menu->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
 }
