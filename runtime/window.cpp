@@ -386,7 +386,11 @@ private:
 
     void watch()
     {
-        if (!placed_ || !hasFrame(window_))
+        // A window shown maximised has nothing to put right: a place given
+        // now would end the state.
+        const QWindow *handle = window_->windowHandle();
+        if (!placed_ || !hasFrame(window_) || !settled(window_) ||
+            (handle && handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
         // Qt learns of the frame with the window manager's next word on
         // the window, which need not be a move: looked at until then.
@@ -549,6 +553,35 @@ QRect availableArea(const QRect &rect, const QWidget *near)
     return best ? best->availableGeometry() : QRect();
 }
 
+namespace {
+// Qt takes any new size or place of a window as the end of its maximised
+// state: a window to show maximised has the state set aside while it is
+// given its normal size and place, and set again over them, which the
+// window manager restores it to.
+class MaximisedAside {
+public:
+    explicit MaximisedAside(QWidget *window)
+        : window_(window), held_(window->isVisible() ? Qt::WindowStates()
+                                                     : window->windowState() &
+                                                           (Qt::WindowMaximized | Qt::WindowFullScreen))
+    {
+        if (held_)
+            window_->setWindowState(window_->windowState() & ~held_);
+    }
+    ~MaximisedAside()
+    {
+        if (held_)
+            window_->setWindowState(window_->windowState() | held_);
+    }
+    MaximisedAside(const MaximisedAside &) = delete;
+    MaximisedAside &operator=(const MaximisedAside &) = delete;
+
+private:
+    QWidget *window_;
+    Qt::WindowStates held_;
+};
+} // namespace
+
 void moveFrameTo(QWidget *window, const QPoint &topLeft)
 {
     // The window is given its own position, inside the frame: the one kind
@@ -564,17 +597,13 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
     Placement &placement = Placement::on(window);
     const QMargins m = placement.frame();
     const QRect at(topLeft + QPoint(m.left(), m.top()), window->size());
-    // A maximised window keeps its state over its new normal place, which
-    // the window manager restores it to (a move would end the state).
-    const Qt::WindowStates held = window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (held)
-        window->setWindowState(window->windowState() & ~held);
-    window->move(window->pos()); // what follows is the window's own position, not its frame's
-    window->setGeometry(at);
-    if (QWindow *handle = window->windowHandle())
-        handle->setGeometry(at); // given now, not again as it shows
-    if (held)
-        window->setWindowState(window->windowState() | held);
+    {
+        const MaximisedAside aside(window);
+        window->move(window->pos()); // what follows is the window's own position, not its frame's
+        window->setGeometry(at);
+        if (QWindow *handle = window->windowHandle())
+            handle->setGeometry(at); // given now, not again as it shows
+    }
     placement.put(topLeft, at.topLeft(), m);
 }
 
@@ -601,6 +630,7 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     // placed is where the window manager restores it to.
     if (window->isVisible() || window->windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
+    const MaximisedAside aside(window);
     // Placed with the size it shows at. A window nobody sized gets the size
     // its contents ask for (show() would give it two thirds of the screen
     // at most, cutting what lies beyond its layout's minimum), made smaller

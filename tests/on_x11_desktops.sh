@@ -52,4 +52,8 @@ kill "$wm" 2>/dev/null || true
 wait "$wm" 2>/dev/null || true
 exit $rc
 EOF
-WORK="$work" TESTS="$tests" FILTER="$filter" DESKTOPS="$desktops" xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/desktops.sh"
+# xvfb-run -a takes the first free display from its start number on: each
+# run starts from its own, so two runs started at once (two CTest runs on
+# one machine) do not both take the same one.
+WORK="$work" TESTS="$tests" FILTER="$filter" DESKTOPS="$desktops" \
+  xvfb-run -a -n $((100 + $$ % 5000)) -s "-screen 0 1280x800x24" bash "$work/desktops.sh"

@@ -31,6 +31,7 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/opened_urls.h"
 #include "tests/support/procedure_substitute.h"
+#include "tests/support/x11_frames.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -440,19 +441,22 @@ TEST_F(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
         return found;
     };
     // Right of the side bar (against it where the window is not over its
-    // caller), at its first frame, to the pixel, and it stays there.
+    // caller), where the window manager first shows it, to the pixel, and
+    // it stays there.
     const auto besideTheBar = [&](const QString &title, bool againstTheBar = true) {
         QWidget *w = ouverte(title);
         ASSERT_NE(w, nullptr) << title.toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() != w->geometry(); }, 3000)) << title.toStdString();
-        const QRect at = w->frameGeometry();
+        const std::optional<QRect> first = testsupport::waitForDrawnFrame(w);
+        ASSERT_TRUE(first) << title.toStdString();
         if (againstTheBar)
-            EXPECT_EQ(at.left(), barRight) << title.toStdString() << " at " << at.x() << "," << at.y();
+            EXPECT_EQ(first->left(), barRight) << title.toStdString() << " at " << first->x() << "," << first->y();
         else
-            EXPECT_GE(at.left(), barRight) << title.toStdString() << " at " << at.x() << "," << at.y();
-        EXPECT_GE(at.top(), 0) << title.toStdString();
+            EXPECT_GE(first->left(), barRight) << title.toStdString() << " at " << first->x() << "," << first->y();
+        EXPECT_GE(first->top(), 0) << title.toStdString();
         QTest::qWait(300);
-        EXPECT_EQ(w->frameGeometry(), at) << title.toStdString() << " moved after its first frame";
+        EXPECT_EQ(testsupport::drawnFrame(w), first) << title.toStdString() << " moved after its first frame";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() == *first; }, 3000))
+            << title.toStdString() << ": Qt has the window elsewhere";
     };
     const auto fermer = [](QWidget *w, const char *button) {
         auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(button));

@@ -32,6 +32,7 @@
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/x11_frames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -602,13 +603,16 @@ TEST_F(KennelFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
         })) << title.toStdString();
         if (!w)
             return;
-        // At its first frame, to the pixel, and it stays there.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() != w->geometry(); }, 3000)) << title.toStdString();
-        const QRect at = w->frameGeometry();
-        EXPECT_EQ(at.left(), barRight) << title.toStdString() << " at " << at.x() << "," << at.y();
-        EXPECT_GE(at.top(), 0) << title.toStdString();
+        // Where the window manager first shows it, to the pixel, and it
+        // stays there.
+        const std::optional<QRect> first = testsupport::waitForDrawnFrame(w);
+        ASSERT_TRUE(first) << title.toStdString();
+        EXPECT_EQ(first->left(), barRight) << title.toStdString() << " at " << first->x() << "," << first->y();
+        EXPECT_GE(first->top(), 0) << title.toStdString();
         QTest::qWait(300);
-        EXPECT_EQ(w->frameGeometry(), at) << title.toStdString() << " moved after its first frame";
+        EXPECT_EQ(testsupport::drawnFrame(w), first) << title.toStdString() << " moved after its first frame";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() == *first; }, 3000))
+            << title.toStdString() << ": Qt has the window elsewhere";
         w->close();
         QTest::qWait(300);
     };

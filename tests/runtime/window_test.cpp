@@ -3,6 +3,7 @@
 #include "runtime/report/ui.h"
 #include "runtime/window.h"
 #include "tests/support/wait.h"
+#include "tests/support/x11_frames.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -423,11 +424,19 @@ TEST_F(WindowPlacementOnX11, AWindowResizedAsItShowsStaysWhereItWasPlaced)
         const QPoint placed = FrameWithSideBar::outer(list).topLeft();
         list.show();
         QTimer::singleShot(i % 4, &list, [&list] { list.resize(list.width(), list.height() + 2); });
+        // Where the window manager first shows it, and still 300 ms later.
+        const std::optional<QRect> first = testsupport::waitForDrawnFrame(&list);
+        ASSERT_TRUE(first) << "window " << i << " never shown in a frame";
+        EXPECT_EQ(first->topLeft(), placed) << "window " << i << " resized after " << i % 4 << " ms first shown at "
+                                            << first->x() << "," << first->y();
         QTest::qWait(300);
-        (void)QTest::qWaitFor([&] { return list.frameGeometry().topLeft() == placed; }, 3000);
-        const QPoint at = list.frameGeometry().topLeft();
-        EXPECT_EQ(at, placed) << "window " << i << " resized after " << i % 4 << " ms is at " << at.x() << ","
-                              << at.y() << ", placed at " << placed.x() << "," << placed.y();
+        const std::optional<QRect> later = testsupport::drawnFrame(&list);
+        ASSERT_TRUE(later);
+        EXPECT_EQ(later->topLeft(), placed) << "window " << i << " resized after " << i % 4 << " ms is at "
+                                            << later->x() << "," << later->y() << ", placed at " << placed.x() << ","
+                                            << placed.y();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list.frameGeometry() == *later; }, 3000))
+            << "Qt has window " << i << " elsewhere";
     }
 }
 
@@ -508,19 +517,23 @@ TEST_F(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
         shown.start();
         for (const int after : c.resizesAfter)
             QTimer::singleShot(after, &list, [&list] { list.resize(list.width(), list.height() + 2); });
-        // Framed where it was placed: a user sees it only then.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return list.frameGeometry() != list.geometry() && list.frameGeometry().topLeft() == placed; }, 3000));
+        // Shown in its frame where it was placed: a user sees it only then.
+        const std::optional<QRect> first = testsupport::waitForDrawnFrame(&list);
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->topLeft(), placed);
         QTest::qWait(std::max(0, int(c.moveAfter - shown.elapsed())));
         const QPoint to = placed + QPoint(-150, 60);
         hand.move(list, to);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return list.frameGeometry().topLeft() == to; }, 2000))
-            << "moved after " << c.moveAfter << " ms, at " << list.frameGeometry().x() << ","
-            << list.frameGeometry().y();
+        const auto drawnAt = [&] {
+            const std::optional<QRect> frame = testsupport::drawnFrame(&list);
+            return frame ? frame->topLeft() : QPoint(-1, -1);
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return drawnAt() == to; }, 2000))
+            << "moved after " << c.moveAfter << " ms, at " << drawnAt().x() << "," << drawnAt().y();
         QTest::qWait(std::max(0, int(3500 - shown.elapsed())));
-        EXPECT_EQ(list.frameGeometry().topLeft(), to)
-            << "moved after " << c.moveAfter << " ms to " << to.x() << "," << to.y() << ", put at "
-            << list.frameGeometry().x() << "," << list.frameGeometry().y();
+        EXPECT_EQ(drawnAt(), to) << "moved after " << c.moveAfter << " ms to " << to.x() << "," << to.y()
+                                 << ", put at " << drawnAt().x() << "," << drawnAt().y();
+        EXPECT_EQ(list.frameGeometry().topLeft(), to) << "Qt has the window elsewhere";
     }
 }
 
@@ -558,9 +571,10 @@ TEST_F(WindowPlacementOnX11, AWindowOpenedMaximisedRestoresToItsOwnPlace)
                                         3000))
                 << which;
             QTest::qWait(500);
-            const QRect at = list.frameGeometry();
+            const QRect at = testsupport::drawnFrame(&list).value_or(QRect());
             EXPECT_EQ(at, wanted) << which << ": " << at.x() << "," << at.y() << " " << at.width() << "x"
                                   << at.height();
+            EXPECT_EQ(list.frameGeometry(), at) << which << ": Qt has the window elsewhere";
             EXPECT_EQ(list.size(), twin.size()) << which;
             EXPECT_TRUE(frame_->area.contains(at)) << which;
             EXPECT_FALSE(at.intersects(frame_->bar)) << which;

@@ -1,0 +1,57 @@
+#include "tests/support/x11_frames.h"
+
+#include "tests/support/wait.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace testsupport {
+
+namespace {
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+}
+
+std::optional<QRect> drawnFrame(const QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    xcb_connection_t *c = x11->connection();
+    auto w = xcb_window_t(window->winId());
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr), &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return std::nullopt;
+    // Up to the ancestor whose parent is the root: the frame.
+    for (bool framed = false;;) {
+        const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == tree->root) {
+            if (!framed)
+                return std::nullopt; // still the root's own child: not framed yet
+            break;
+        }
+        w = tree->parent;
+        framed = true;
+    }
+    const Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), &std::free);
+    if (!g)
+        return std::nullopt;
+    return QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+}
+
+std::optional<QRect> waitForDrawnFrame(const QWidget *window, int ms)
+{
+    std::optional<QRect> frame;
+    waitUntil([&] { return (frame = drawnFrame(window)).has_value(); }, ms);
+    return frame;
+}
+
+} // namespace testsupport

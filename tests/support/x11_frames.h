@@ -1,0 +1,22 @@
+#pragma once
+// What an X11 window manager shows of a window, read from the X server
+// rather than from Qt's picture of it, which may lag behind or, while the
+// window manager takes the window into its frame, be told a place the
+// window never had.
+#include <QRect>
+
+#include <optional>
+
+class QWidget;
+
+namespace testsupport {
+
+// The frame the window manager drew around window (the window's ancestor
+// just below the root), in screen coordinates, once the window manager has
+// taken the window into it and shows it; none before, or off X11.
+std::optional<QRect> drawnFrame(const QWidget *window);
+// Waits until the window manager shows window in its frame: that frame, or
+// none when it does not within ms milliseconds.
+std::optional<QRect> waitForDrawnFrame(const QWidget *window, int ms = 3000);
+
+} // namespace testsupport
