@@ -1,6 +1,7 @@
 #include "runtime/window.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -170,6 +172,8 @@ public:
         return x.connection_ ? x.askFrame(xcb_window_t(window->winId())) : std::nullopt;
     }
 
+    static bool available() { return get().connection_ != nullptr; }
+
     // Where the window is on the screen now, as the X server has it, and
     // whether the window manager has shown it yet; none off X11.
     struct Seen {
@@ -192,6 +196,21 @@ public:
         if (!attributes || !place)
             return std::nullopt;
         return Seen{QPoint(place->dst_x, place->dst_y), attributes->map_state == XCB_MAP_STATE_VIEWABLE};
+    }
+
+    // Asks the window manager to put the window (its own corner, inside
+    // the frame) at `at`, its size left as it is; false off X11. The window
+    // manager answers with the window's place, which Qt takes as it comes.
+    static bool askPlace(const QWidget *window, const QPoint &at)
+    {
+        X11Word &x = get();
+        if (!x.connection_ || !window->testAttribute(Qt::WA_WState_Created))
+            return false;
+        const uint32_t values[] = {uint32_t(at.x()), uint32_t(at.y())};
+        xcb_configure_window(x.connection_, xcb_window_t(window->winId()),
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(x.connection_);
+        return true;
     }
 
 private:
@@ -290,6 +309,65 @@ private:
     int unanswered_ = 0;
 };
 
+// While the window manager takes a window into its frame, Qt is not told
+// where the window is. On every ConfigureNotify the X server sends, Qt asks
+// the X server, whose answer is where the frame stands before the window
+// manager puts it in its place (the screen's corner, for openbox); and the
+// window manager itself may tell the place of the frame it has not placed
+// yet. The next resize of the program would send that place with it, and
+// the window would go there. So from its placement until the window manager
+// shows it, Qt is given each such event with the place the window was
+// given; from then on every event reaches Qt as it is, and where the window
+// manager has put the window elsewhere Qt is told so (Placement::settle).
+class FramingWatch : public QAbstractNativeEventFilter {
+public:
+    static void add(QWidget *window)
+    {
+        static FramingWatch watch;
+        if (!watch.installed_) {
+            qApp->installNativeEventFilter(&watch);
+            watch.installed_ = true;
+        }
+        watch.windows_.insert(xcb_window_t(window->internalWinId()), window);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (windows_.isEmpty() || eventType != "xcb_generic_event_t")
+            return false;
+        auto *ev = static_cast<xcb_generic_event_t *>(message);
+        switch (ev->response_type & ~0x80) {
+        case XCB_CONFIGURE_NOTIFY: {
+            auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(ev);
+            if (configure->event != configure->window)
+                break;
+            const QWidget *window = windows_.value(configure->window);
+            const QWindow *handle = window ? window->windowHandle() : nullptr;
+            if (!handle)
+                break;
+            const QPoint at = handle->position() * handle->devicePixelRatio();
+            configure->x = int16_t(at.x());
+            configure->y = int16_t(at.y());
+            ev->response_type |= 0x80; // taken as the window manager's word: not asked of the X server
+            break;
+        }
+        case XCB_MAP_NOTIFY:
+            windows_.remove(reinterpret_cast<xcb_map_notify_event_t *>(ev)->window);
+            break;
+        case XCB_DESTROY_NOTIFY:
+            windows_.remove(reinterpret_cast<xcb_destroy_notify_event_t *>(ev)->window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool installed_ = false;
+    QHash<xcb_window_t, QPointer<QWidget>> windows_;
+};
+
 // How a window not yet shown was placed: the frame taken for it (the window
 // manager's answer, else a guess), where its frame's corner is meant to be,
 // and the position the window itself was given for that. Watched from the
@@ -348,14 +426,10 @@ protected:
                 // A move the program makes is the window's new place.
                 at_ = window_->geometry().topLeft();
                 corner_ = at_ - QPoint(used_.left(), used_.top());
-            } else if (poll_) {
-                believeTheServer();
             }
             settle();
             break;
         case QEvent::Resize:
-            if (poll_ && !ev->spontaneous())
-                resendPlace();
             settle();
             break;
         case QEvent::WindowStateChange:
@@ -394,6 +468,7 @@ private:
             return;
         // Qt learns of the frame with the window manager's next word on
         // the window, which need not be a move: looked at until then.
+        asks_ = 0;
         poll_ = new QTimer(this);
         connect(poll_, &QTimer::timeout, this, &Placement::settle);
         poll_->start(50);
@@ -407,51 +482,12 @@ private:
         poll_ = nullptr;
     }
 
-    // While the window manager takes a window into its frame, Qt may be
-    // told a place the window never had: asked where the window is, the X
-    // server answers with where the frame stands before the window manager
-    // puts the frame in its place. A resize of the program then sends that
-    // place with it, and the window goes there.
-    //
-    // Until the window manager shows the window nobody but the window
-    // manager can have moved it; once it has, the X server says where the
-    // window is. A place Qt has that the window does not have is put right:
-    // Qt is given the window's own, and a resize of the program that went
-    // out with the wrong one is followed by the window's own.
-    bool believedAmiss(const QPoint &believed) const
-    {
-        if (believed == at_)
-            return false;
-        const std::optional<X11Word::Seen> seen = X11Word::seen(window_);
-        return seen && (!seen->viewable || seen->at == at_);
-    }
-
-    void believeTheServer()
-    {
-        if (believedAmiss(window_->geometry().topLeft()))
-            window_->setGeometry(QRect(at_, window_->size()));
-        resendPlace();
-    }
-
-    void resendPlace()
-    {
-        QWindow *handle = window_->windowHandle();
-        if (handle && believedAmiss(handle->position()))
-            handle->setGeometry(QRect(at_, handle->size()));
-    }
-
-    // Shown and framed, and Qt has the window where the X server has it: the
-    // user sees the window and may take it from then on.
+    // Shown and framed: the user sees the window and may take it from
+    // then on.
     bool framed() const
     {
         const QWindow *handle = window_->windowHandle();
-        if (!handle || !handle->isExposed() || knownMargins(window_).isNull())
-            return false;
-        const QPoint believed = window_->geometry().topLeft();
-        if (handle->position() != believed)
-            return false;
-        const std::optional<X11Word::Seen> seen = X11Word::seen(window_);
-        return !seen || (seen->viewable && seen->at == believed);
+        return handle && handle->isExposed() && !knownMargins(window_).isNull();
     }
 
     // At its first frame, where the frame is the one taken for it, the
@@ -470,6 +506,18 @@ private:
         }
         if (!framed())
             return;
+        // Where the window manager put the window by its own rules (Qt was
+        // told the place it was given while the window was being framed):
+        // it is asked to put the window where it is, and its answer tells Qt.
+        if (const std::optional<X11Word::Seen> seen = X11Word::seen(window_)) {
+            if (!seen->viewable)
+                return;
+            if (seen->at != window_->windowHandle()->position() * window_->windowHandle()->devicePixelRatio()) {
+                if (asks_ < kMostAsks && X11Word::askPlace(window_, seen->at))
+                    ++asks_;
+                return;
+            }
+        }
         unwatch();
         if (window_->geometry().topLeft() != at_)
             return;
@@ -481,6 +529,8 @@ private:
 
     // Without a window manager nothing ever frames the window.
     static constexpr int kNoWindowManagerMs = 5000;
+    static constexpr int kMostAsks = 8;
+    int asks_ = 0;
     QWidget *window_;
     bool asked_ = false;
     std::optional<QMargins> told_;
@@ -605,6 +655,8 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
             handle->setGeometry(at); // given now, not again as it shows
     }
     placement.put(topLeft, at.topLeft(), m);
+    if (X11Word::available())
+        FramingWatch::add(window);
 }
 
 void placeAboveFrame(QWidget *window, QWidget *caller)
@@ -614,6 +666,9 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     QWidget *frame = programFrame();
     if (window == frame)
         return;
+    // Above the window that called it (so a click on that window, which the
+    // call blocks, cannot raise it over its form), else the frame.
+    QWidget *below = nullptr;
     if (frame) {
         // Window managers (and Qt's X11 layer) honour the relation for dialog
         // windows only: the window becomes one, keeping its title bar buttons.
@@ -621,15 +676,14 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
             window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog |
                                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-        // Above the window that called it (so a click on that window, which
-        // the call blocks, cannot raise it over its form), else the frame.
-        QWidget *below = caller && caller->window() != window && caller->isVisible() ? caller->window() : frame;
-        setTransientParent(window, below);
+        below = caller && caller->window() != window && caller->isVisible() ? caller->window() : frame;
     }
     // A window that opens maximised is placed all the same: where it was
     // placed is where the window manager restores it to.
-    if (window->isVisible() || window->windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized))
+    if (window->isVisible() || window->windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)) {
+        setTransientParent(window, below);
         return;
+    }
     const MaximisedAside aside(window);
     // Placed with the size it shows at. A window nobody sized gets the size
     // its contents ask for (show() would give it two thirds of the screen
@@ -648,12 +702,10 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     const QRect clear = frame && frameRef().keepClear ? frameRef().keepClear() : QRect();
     const QWidget *near = caller ? caller : frame ? frame : window;
     const bool ownPlace = window->testAttribute(Qt::WA_Moved);
-    // Once the window manager has said what frame it draws, a frame that is
-    // no guess; the flags above are the window's last.
-    const QMargins margins = hasFrame(window) ? (window->winId(), Placement::on(window).frame()) : QMargins();
     // A position given before the window shows is that of its frame's
     // corner, as move() and the saved placements mean it.
     const QPoint corner = frameRect(window).topLeft();
+    QMargins margins = frameMargins(window); // a guess until the window manager says
     const QRect area = ownPlace ? availableArea(QRect(corner, window->size().grownBy(margins)), near)
                                 : availableArea(near->frameGeometry(), near);
 
@@ -669,6 +721,13 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
         if (fitted != window->size())
             window->resize(fitted);
     }
+    // The size is the one it shows at: the native window is made with it (a
+    // window made at another size may be told that size again, late, by the
+    // X server), and the window manager asked for the frame it will draw;
+    // the flags above are the window's last.
+    setTransientParent(window, below);
+    if (hasFrame(window))
+        margins = Placement::on(window).frame();
     QSize outer = window->size().grownBy(margins);
     const auto covers = [&clear](const QRect &r) { return !clear.isEmpty() && r.intersects(clear); };
     const auto besideClear = [&](int top) { return fitIn(QRect(QPoint(clear.right() + 1, top), outer), area); };

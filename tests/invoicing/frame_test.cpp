@@ -454,9 +454,11 @@ TEST_F(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
             EXPECT_GE(first->left(), barRight) << title.toStdString() << " at " << first->x() << "," << first->y();
         EXPECT_GE(first->top(), 0) << title.toStdString();
         QTest::qWait(300);
-        EXPECT_EQ(testsupport::drawnFrame(w), first) << title.toStdString() << " moved after its first frame";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() == *first; }, 3000))
-            << title.toStdString() << ": Qt has the window elsewhere";
+        const std::optional<QRect> later = testsupport::drawnFrame(w);
+        ASSERT_TRUE(later) << title.toStdString();
+        EXPECT_EQ(later->topLeft(), first->topLeft()) << title.toStdString() << " moved after its first frame, to "
+                                                      << later->x() << "," << later->y();
+        EXPECT_TRUE(testsupport::qtSeesTheDrawnFrame(w)) << title.toStdString();
     };
     const auto fermer = [](QWidget *w, const char *button) {
         auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(button));

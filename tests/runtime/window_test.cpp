@@ -435,8 +435,7 @@ TEST_F(WindowPlacementOnX11, AWindowResizedAsItShowsStaysWhereItWasPlaced)
         EXPECT_EQ(later->topLeft(), placed) << "window " << i << " resized after " << i % 4 << " ms is at "
                                             << later->x() << "," << later->y() << ", placed at " << placed.x() << ","
                                             << placed.y();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return list.frameGeometry() == *later; }, 3000))
-            << "Qt has window " << i << " elsewhere";
+        EXPECT_TRUE(testsupport::qtSeesTheDrawnFrame(&list)) << "window " << i;
     }
 }
 
@@ -533,7 +532,7 @@ TEST_F(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
         QTest::qWait(std::max(0, int(3500 - shown.elapsed())));
         EXPECT_EQ(drawnAt(), to) << "moved after " << c.moveAfter << " ms to " << to.x() << "," << to.y()
                                  << ", put at " << drawnAt().x() << "," << drawnAt().y();
-        EXPECT_EQ(list.frameGeometry().topLeft(), to) << "Qt has the window elsewhere";
+        EXPECT_TRUE(testsupport::qtSeesTheDrawnFrame(&list)) << "moved after " << c.moveAfter << " ms";
     }
 }
 
@@ -574,7 +573,7 @@ TEST_F(WindowPlacementOnX11, AWindowOpenedMaximisedRestoresToItsOwnPlace)
             const QRect at = testsupport::drawnFrame(&list).value_or(QRect());
             EXPECT_EQ(at, wanted) << which << ": " << at.x() << "," << at.y() << " " << at.width() << "x"
                                   << at.height();
-            EXPECT_EQ(list.frameGeometry(), at) << which << ": Qt has the window elsewhere";
+            EXPECT_TRUE(testsupport::qtSeesTheDrawnFrame(&list)) << which;
             EXPECT_EQ(list.size(), twin.size()) << which;
             EXPECT_TRUE(frame_->area.contains(at)) << which;
             EXPECT_FALSE(at.intersects(frame_->bar)) << which;

@@ -54,4 +54,20 @@ std::optional<QRect> waitForDrawnFrame(const QWidget *window, int ms)
     return frame;
 }
 
+::testing::AssertionResult qtSeesTheDrawnFrame(const QWidget *window, int ms)
+{
+    std::optional<QRect> drawn;
+    if (waitUntil([&] { return (drawn = drawnFrame(window)) && window->frameGeometry() == *drawn; }, ms))
+        return ::testing::AssertionSuccess();
+    const QRect qt = window->frameGeometry();
+    auto failure = ::testing::AssertionFailure();
+    failure << "Qt has the frame at " << qt.x() << "," << qt.y() << " " << qt.width() << "x" << qt.height();
+    if (drawn)
+        failure << ", the window manager draws it at " << drawn->x() << "," << drawn->y() << " " << drawn->width()
+                << "x" << drawn->height();
+    else
+        failure << ", the window manager does not show it";
+    return failure;
+}
+
 } // namespace testsupport

@@ -4,6 +4,7 @@
 // window manager takes the window into its frame, be told a place the
 // window never had.
 #include <QRect>
+#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -18,5 +19,9 @@ std::optional<QRect> drawnFrame(const QWidget *window);
 // Waits until the window manager shows window in its frame: that frame, or
 // none when it does not within ms milliseconds.
 std::optional<QRect> waitForDrawnFrame(const QWidget *window, int ms = 3000);
+// Qt's picture of window's frame (QWidget::frameGeometry) comes to be the
+// frame the window manager draws, within ms milliseconds; else a failure
+// that says both.
+::testing::AssertionResult qtSeesTheDrawnFrame(const QWidget *window, int ms = 3000);
 
 } // namespace testsupport
