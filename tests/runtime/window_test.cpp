@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -506,7 +507,10 @@ TEST_F(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
     struct Case {
         int moveAfter;
         std::vector<int> resizesAfter; // the program's, in ms after the show
-    } cases[] = {{300, {0, 120, 250}}, {500, {}}, {1500, {}}};
+        // The program resizes the window once the window manager has moved
+        // it, before Qt is told of the move.
+        bool resizeBeforeQtKnows = false;
+    } cases[] = {{300, {0, 120, 250}}, {500, {}}, {1500, {}}, {300, {}, true}};
     for (const Case &c : cases) {
         QWidget list;
         list.setWindowTitle(QStringLiteral("Déplacée après %1 ms").arg(c.moveAfter));
@@ -527,6 +531,15 @@ TEST_F(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
             const std::optional<QRect> frame = testsupport::drawnFrame(&list);
             return frame ? frame->topLeft() : QPoint(-1, -1);
         };
+        if (c.resizeBeforeQtKnows) {
+            // Asked of the X server without running Qt's event loop.
+            QElapsedTimer waited;
+            waited.start();
+            while (drawnAt() != to && waited.elapsed() < 2000)
+                QThread::msleep(5);
+            ASSERT_NE(list.frameGeometry().topLeft(), to) << "Qt was told of the move already";
+            list.resize(list.width(), list.height() + 2);
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return drawnAt() == to; }, 2000))
             << "moved after " << c.moveAfter << " ms, at " << drawnAt().x() << "," << drawnAt().y();
         QTest::qWait(std::max(0, int(3500 - shown.elapsed())));
