@@ -331,12 +331,6 @@ public:
         watch.windows_.insert(xcb_window_t(window->internalWinId()), window);
     }
 
-    // Still being taken into its frame: Qt is given its place.
-    static bool framing(const QWidget *window)
-    {
-        return instance().windows_.contains(xcb_window_t(window->internalWinId()));
-    }
-
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
         if (windows_.isEmpty() || eventType != "xcb_generic_event_t")
@@ -442,8 +436,6 @@ protected:
             settle();
             break;
         case QEvent::Resize:
-            if (!ev->spontaneous())
-                keepWhereItIs();
             settle();
             break;
         case QEvent::WindowStateChange:
@@ -494,21 +486,6 @@ private:
     {
         delete poll_;
         poll_ = nullptr;
-    }
-
-    // A resize of the program goes out with the place Qt has for the
-    // window. Sent as the user moves the window, before Qt is told of the
-    // move, it would put the window back: the window manager is then asked
-    // to put it where the X server has it, after the resize.
-    void keepWhereItIs()
-    {
-        const QWindow *handle = window_->windowHandle();
-        if (!handle || !window_->isVisible() || !settled(window_))
-            return;
-        const std::optional<X11Word::Seen> seen = X11Word::seen(window_);
-        if (seen && seen->viewable && !FramingWatch::framing(window_) &&
-            seen->at != handle->position() * handle->devicePixelRatio())
-            X11Word::askPlace(window_, seen->at);
     }
 
     // Shown and framed: the user sees the window and may take it from

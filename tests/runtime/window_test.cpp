@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -507,10 +506,7 @@ TEST_F(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
     struct Case {
         int moveAfter;
         std::vector<int> resizesAfter; // the program's, in ms after the show
-        // The program resizes the window once the window manager has moved
-        // it, before Qt is told of the move.
-        bool resizeBeforeQtKnows = false;
-    } cases[] = {{300, {0, 120, 250}}, {500, {}}, {1500, {}}, {300, {}, true}};
+    } cases[] = {{300, {0, 120, 250}}, {500, {}}, {1500, {}}};
     for (const Case &c : cases) {
         QWidget list;
         list.setWindowTitle(QStringLiteral("Déplacée après %1 ms").arg(c.moveAfter));
@@ -518,12 +514,19 @@ TEST_F(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
         const QPoint placed = FrameWithSideBar::outer(list).topLeft();
         QElapsedTimer shown;
         shown.start();
+        std::size_t resized = 0;
         for (const int after : c.resizesAfter)
-            QTimer::singleShot(after, &list, [&list] { list.resize(list.width(), list.height() + 2); });
+            QTimer::singleShot(after, &list, [&list, &resized] {
+                list.resize(list.width(), list.height() + 2);
+                ++resized;
+            });
         // Shown in its frame where it was placed: a user sees it only then.
         const std::optional<QRect> first = testsupport::waitForDrawnFrame(&list);
         ASSERT_TRUE(first);
         ASSERT_EQ(first->topLeft(), placed);
+        // The program's resizes as it shows come first, however loaded the
+        // machine.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return resized == c.resizesAfter.size(); }, 10000));
         QTest::qWait(std::max(0, int(c.moveAfter - shown.elapsed())));
         const QPoint to = placed + QPoint(-150, 60);
         hand.move(list, to);
@@ -531,15 +534,6 @@ TEST_F(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
             const std::optional<QRect> frame = testsupport::drawnFrame(&list);
             return frame ? frame->topLeft() : QPoint(-1, -1);
         };
-        if (c.resizeBeforeQtKnows) {
-            // Asked of the X server without running Qt's event loop.
-            QElapsedTimer waited;
-            waited.start();
-            while (drawnAt() != to && waited.elapsed() < 2000)
-                QThread::msleep(5);
-            ASSERT_NE(list.frameGeometry().topLeft(), to) << "Qt was told of the move already";
-            list.resize(list.width(), list.height() + 2);
-        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return drawnAt() == to; }, 2000))
             << "moved after " << c.moveAfter << " ms, at " << drawnAt().x() << "," << drawnAt().y();
         QTest::qWait(std::max(0, int(3500 - shown.elapsed())));
