@@ -155,6 +155,13 @@ bool settled(const QWidget *w)
     return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
+// An xcb reply, freed as libxcb asks.
+template <typename T>
+std::unique_ptr<T, decltype(&std::free)> owned(T *reply)
+{
+    return {reply, &std::free};
+}
+
 // What the X server and the window manager say of a window, asked directly
 // rather than through Qt's picture of it.
 class X11Word {
@@ -186,13 +193,10 @@ public:
         if (!x.connection_ || !window->testAttribute(Qt::WA_WState_Created))
             return std::nullopt;
         const auto id = xcb_window_t(window->winId());
-        const auto attributes = std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)>(
-            xcb_get_window_attributes_reply(x.connection_, xcb_get_window_attributes(x.connection_, id), nullptr),
-            &std::free);
-        const auto place = std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)>(
-            xcb_translate_coordinates_reply(x.connection_,
-                                            xcb_translate_coordinates(x.connection_, id, x.root_, 0, 0), nullptr),
-            &std::free);
+        const auto attributes = owned(
+            xcb_get_window_attributes_reply(x.connection_, xcb_get_window_attributes(x.connection_, id), nullptr));
+        const auto place = owned(xcb_translate_coordinates_reply(
+            x.connection_, xcb_translate_coordinates(x.connection_, id, x.root_, 0, 0), nullptr));
         if (!attributes || !place)
             return std::nullopt;
         return Seen{QPoint(place->dst_x, place->dst_y), attributes->map_state == XCB_MAP_STATE_VIEWABLE};
@@ -233,21 +237,17 @@ private:
 
     xcb_atom_t atom(const char *name) const
     {
-        const auto reply = std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)>(
-            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
-                                  nullptr),
-            &std::free);
+        const auto reply = owned(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr));
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     // Read each time: the window manager may have been replaced.
     bool answered(xcb_atom_t request) const
     {
-        const auto reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>(
-            xcb_get_property_reply(
-                connection_,
-                xcb_get_property(connection_, 0, root_, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr),
-            &std::free);
+        const auto reply = owned(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, root_, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096),
+            nullptr));
         if (!reply || reply->format != 32)
             return false;
         const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
@@ -257,11 +257,8 @@ private:
 
     std::optional<QMargins> extents(xcb_window_t window, xcb_atom_t property) const
     {
-        const auto reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>(
-            xcb_get_property_reply(connection_,
-                                   xcb_get_property(connection_, 0, window, property, XCB_ATOM_CARDINAL, 0, 4),
-                                   nullptr),
-            &std::free);
+        const auto reply = owned(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, property, XCB_ATOM_CARDINAL, 0, 4), nullptr));
         if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
             return std::nullopt;
         const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
