@@ -184,6 +184,12 @@ struct Session::Impl {
         // commands and the data; in clear only when it refuses AUTH.
         curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
         curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        // TLS 1.2 at most. Under TLS 1.3 the server sends its session
+        // tickets after the handshake of each data connection; this libcurl
+        // may close an upload's connection before it has read them, and a
+        // connection closed with unread data is reset: the server loses what
+        // it had not read yet, keeps a cut file and still answers 226.
+        curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_DEFAULT) | long(CURL_SSLVERSION_MAX_TLSv1_2));
         if (!server.trustedCertificates.isEmpty()) {
             const QByteArray ca = QFile::encodeName(server.trustedCertificates);
             curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData()); // copied by libcurl

@@ -173,12 +173,11 @@ TEST(FtpNames, ATemporaryKeepsTheExtensionAndIsKnownAgain)
 
 // A whole transfer over TLS: the file goes up over the encrypted data
 // connection (under its temporary name, then renamed), the folder is
-// listed and the file comes back byte for byte, all in one session.
-TEST(FtpTls, AFileGoesUpAndComesBackOverEncryptedDataConnections)
+// listed and the file comes back byte for byte, all in one session. A
+// server that reads slowly gets the whole file too: the data connection
+// must not end while what was sent still waits to be read.
+TEST(FtpTls, AFileGoesUpWholeAndComesBackOverEncryptedDataConnections)
 {
-    QTemporaryDir home;
-    testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p@ss"), {.tls = true});
-    ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
     QByteArray octets(300000, Qt::Uninitialized);
     for (qsizetype i = 0; i < octets.size(); ++i)
         octets[i] = char((i * 7919) % 251);
@@ -186,27 +185,36 @@ TEST(FtpTls, AFileGoesUpAndComesBackOverEncryptedDataConnections)
     ASSERT_TRUE(local.open());
     local.write(octets);
     local.close();
-    rt::ftp::Session session(
-        {QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p@ss"), 15, ftp.certificate()});
-    const rt::ftp::Result envoi = session.upload({QStringLiteral("www"), QStringLiteral("site")},
-                                                 QStringLiteral("photo é.jpg"), local.fileName(), true);
-    ASSERT_TRUE(envoi.ok()) << envoi.message.toStdString();
-    QFile arrive(home.filePath(QStringLiteral("www/site/photo é.jpg")));
-    ASSERT_TRUE(arrive.open(QIODevice::ReadOnly));
-    EXPECT_EQ(arrive.readAll(), octets);
-    QStringList names;
-    const rt::ftp::Result liste = session.list({QStringLiteral("www"), QStringLiteral("site")}, &names);
-    EXPECT_TRUE(liste.ok()) << liste.message.toStdString();
-    EXPECT_EQ(names, QStringList{QStringLiteral("photo é.jpg")});
-    QTemporaryDir retour;
-    const QString copie = retour.filePath(QStringLiteral("copie"));
-    const rt::ftp::Result telechargement =
-        session.download({QStringLiteral("www"), QStringLiteral("site")}, QStringLiteral("photo é.jpg"), copie);
-    EXPECT_TRUE(telechargement.ok()) << telechargement.message.toStdString();
-    QFile c(copie);
-    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
-    EXPECT_EQ(c.readAll(), octets);
-    const QStringList events = ftp.events();
-    EXPECT_EQ(events.filter(QRegularExpression(QStringLiteral("^(tls|clair)$"))), QStringList{QStringLiteral("tls")});
-    EXPECT_EQ(events.count(QStringLiteral("connexion")), 1) << events.join(u' ').toStdString();
+    for (const bool lateSessionTickets : {false, true}) {
+        SCOPED_TRACE(lateSessionTickets ? "session tickets late" : "session tickets at once");
+        QTemporaryDir home;
+        testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p@ss"),
+                                   {.tls = true, .lateSessionTickets = lateSessionTickets});
+        ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
+        rt::ftp::Session session({QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p@ss"),
+                                  15, ftp.certificate()});
+        const rt::ftp::Result envoi = session.upload({QStringLiteral("www"), QStringLiteral("site")},
+                                                     QStringLiteral("photo é.jpg"), local.fileName(), true);
+        ASSERT_TRUE(envoi.ok()) << envoi.message.toStdString();
+        QFile arrive(home.filePath(QStringLiteral("www/site/photo é.jpg")));
+        ASSERT_TRUE(arrive.open(QIODevice::ReadOnly));
+        const QByteArray recu = arrive.readAll();
+        EXPECT_EQ(recu.size(), octets.size());
+        EXPECT_TRUE(recu == octets);
+        QStringList names;
+        const rt::ftp::Result liste = session.list({QStringLiteral("www"), QStringLiteral("site")}, &names);
+        EXPECT_TRUE(liste.ok()) << liste.message.toStdString();
+        EXPECT_EQ(names, QStringList{QStringLiteral("photo é.jpg")});
+        QTemporaryDir retour;
+        const QString copie = retour.filePath(QStringLiteral("copie"));
+        const rt::ftp::Result telechargement =
+            session.download({QStringLiteral("www"), QStringLiteral("site")}, QStringLiteral("photo é.jpg"), copie);
+        EXPECT_TRUE(telechargement.ok()) << telechargement.message.toStdString();
+        QFile c(copie);
+        ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(c.readAll() == recu);
+        const QStringList events = ftp.events();
+        EXPECT_EQ(events.filter(QRegularExpression(QStringLiteral("^(tls|clair)$"))), QStringList{QStringLiteral("tls")});
+        EXPECT_EQ(events.count(QStringLiteral("connexion")), 1) << events.join(u' ').toStdString();
+    }
 }

@@ -7,14 +7,14 @@ namespace testsupport {
 FtpServer::FtpServer(const QString &home, const QString &user, const QString &password, FtpOptions options)
 {
     const char *script = R"(
-import errno, os, sys
+import errno, os, sys, time
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.basicConfig(level=logging.ERROR)
-user, password, home, work, quota, tls, drop, rate = sys.argv[1:9]
+user, password, home, work, quota, tls, drop, rate, late = sys.argv[1:10]
 quota, drop, rate = int(quota), int(drop), int(rate)
 journal = open(os.path.join(work, 'events'), 'a', buffering=1)
 written = [0]
@@ -72,6 +72,38 @@ if tls == '1':
                 return self._ssl_want_read
             return super().readable()
 
+        # Tickets late: the client's last handshake message is left unread
+        # until the transfer has gone on for half a second, so the session
+        # tickets TLS 1.3 sends at the handshake's end come after the client
+        # has handed over the whole file, as from a loaded server.
+        if late == '1':
+            def _transfer_begins(self):
+                if getattr(self, '_since', None) is None:
+                    self._since = time.monotonic()
+
+            def enable_receiving(self, type, cmd):
+                self._transfer_begins()
+                return super().enable_receiving(type, cmd)
+
+            def push(self, data):
+                self._transfer_begins()
+                return super().push(data)
+
+            def push_with_producer(self, producer):
+                self._transfer_begins()
+                return super().push_with_producer(producer)
+
+            def _do_ssl_handshake(self):
+                now = time.monotonic()
+                # (no transfer command within 5 s: the handshake goes on)
+                if getattr(self, '_started', None) is not None:
+                    since = getattr(self, '_since', None)
+                    if now < (since + 0.5 if since is not None else self._started + 5):
+                        self._ssl_want_read = True
+                        return
+                self._started = now
+                return super()._do_ssl_handshake()
+
     base = TLS_FTPHandler
     base.dtp_handler = Dtp
     base.certfile = pem
@@ -112,7 +144,8 @@ s.serve_forever()
     process_.setProgram(QStringLiteral("/usr/bin/python3"));
     process_.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), user, password, home, work_.path(),
                            QString::number(options.quota), options.tls ? QStringLiteral("1") : QStringLiteral("0"),
-                           QString::number(options.dropAfter), QString::number(options.bytesPerSecond)});
+                           QString::number(options.dropAfter), QString::number(options.bytesPerSecond),
+                           options.lateSessionTickets ? QStringLiteral("1") : QStringLiteral("0")});
     process_.start();
     if (process_.waitForStarted(5000) && process_.waitForReadyRead(20000))
         port_ = process_.readLine().trimmed().toInt();

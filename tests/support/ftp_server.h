@@ -23,6 +23,10 @@ struct FtpOptions {
     // Bytes a second each upload is received at, as a slow line. 0: as
     // fast as it comes.
     int bytesPerSecond = 0;
+    // With tls: each data connection's handshake is ended by the server
+    // only half a second into the transfer, so TLS 1.3's session tickets
+    // reach the client after it has sent the whole file.
+    bool lateSessionTickets = false;
 };
 
 class FtpServer {
