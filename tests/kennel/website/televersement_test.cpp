@@ -694,6 +694,17 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
     qint64 total = 0;
     for (const Envoi &e : site)
         total += QFileInfo(e.local).size();
+    // The server holds back only a file of more than twice its rate a
+    // second, and the site's files are smaller: at any rate a run would go
+    // by in a blink, too fast to be watched on a loaded machine. A last
+    // page of 1 MB (two seconds at least for each read of 64 KB at most
+    // once past twice the rate) keeps a slowed run going until it is
+    // watched, stopped or killed.
+    std::vector<Envoi> siteLent = site;
+    siteLent.push_back({{}, QStringLiteral("zz_lente.php"), folder.file("zz_lente.php")});
+    ecrire(siteLent.back().local, QByteArray(1 << 20, 'x'));
+    std::vector<Envoi> pagesLentes = pages;
+    pagesLentes.push_back(siteLent.back());
     const QStringList dossier{QStringLiteral("www"), QStringLiteral("elevage")};
     const auto ftp = [&] { return rt::ftp::Server{QStringLiteral("127.0.0.1"), serveur->port(), kCompte, kMdp}; };
     const Balayage balayage = balayageDuSite({}, site);
@@ -760,10 +771,10 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
     {
         SCOPED_TRACE("during an upload");
         // The site on line first: the run watched replaces every file.
-        ASSERT_TRUE(envoyer(ftp(), dossier, site).ok());
+        ASSERT_TRUE(envoyer(ftp(), dossier, siteLent).ok());
         ASSERT_NO_FATAL_FAILURE(demarrerServeur({.bytesPerSecond = 400000}));
         QStringList vus;
-        const BilanEnvoi bilan = pendant(site, {}, {}, &vus);
+        const BilanEnvoi bilan = pendant(siteLent, {}, {}, &vus);
         EXPECT_TRUE(bilan.ok()) << bilan.echecs.join(u'\n').toStdString();
         EXPECT_FALSE(vus.isEmpty()) << "no temporary was ever on the server while it was watched";
         EXPECT_EQ(contenu(distant("admin/config.inc.php")), config);
@@ -803,7 +814,8 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
         SCOPED_TRACE("Annuler");
         ASSERT_NO_FATAL_FAILURE(demarrerServeur({.bytesPerSecond = 50000}));
         QStringList vus;
-        const BilanEnvoi bilan = pendant(site, std::make_shared<rt::StopRequest>(), [&] { return !temporaires().isEmpty(); }, &vus);
+        const BilanEnvoi bilan =
+            pendant(siteLent, std::make_shared<rt::StopRequest>(), [&] { return !temporaires().isEmpty(); }, &vus);
         EXPECT_TRUE(bilan.interrompu);
         EXPECT_TRUE(bilan.publies.isEmpty());
         EXPECT_TRUE(temporaires().isEmpty()) << "what arrived went again: " << temporaires().join(u' ').toStdString();
@@ -816,7 +828,7 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
         const pid_t enfant = ::fork();
         ASSERT_GE(enfant, 0);
         if (enfant == 0) {
-            envoyer(s, dossier, pages);
+            envoyer(s, dossier, pagesLentes);
             ::_exit(0);
         }
         const bool arrive = QTest::qWaitFor(
