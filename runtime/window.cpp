@@ -779,7 +779,6 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
         moveFrameTo(window, to.topLeft());
 }
 
-
 bool stayAbove(QWidget *window, QWidget *above)
 {
     if (!above)

@@ -446,19 +446,13 @@ TEST_F(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
     const auto besideTheBar = [&](const QString &title, bool againstTheBar = true) {
         QWidget *w = ouverte(title);
         ASSERT_NE(w, nullptr) << title.toStdString();
-        const std::optional<QRect> first = testsupport::waitForDrawnFrame(w);
-        ASSERT_TRUE(first) << title.toStdString();
+        QRect first;
+        ASSERT_TRUE(testsupport::keptWhereFirstShown(w, &first)) << title.toStdString();
         if (againstTheBar)
-            EXPECT_EQ(first->left(), barRight) << title.toStdString() << " at " << first->x() << "," << first->y();
+            EXPECT_EQ(first.left(), barRight) << title.toStdString() << " at " << first.x() << "," << first.y();
         else
-            EXPECT_GE(first->left(), barRight) << title.toStdString() << " at " << first->x() << "," << first->y();
-        EXPECT_GE(first->top(), 0) << title.toStdString();
-        QTest::qWait(300);
-        const std::optional<QRect> later = testsupport::drawnFrame(w);
-        ASSERT_TRUE(later) << title.toStdString();
-        EXPECT_EQ(later->topLeft(), first->topLeft()) << title.toStdString() << " moved after its first frame, to "
-                                                      << later->x() << "," << later->y();
-        EXPECT_TRUE(testsupport::qtSeesTheDrawnFrame(w)) << title.toStdString();
+            EXPECT_GE(first.left(), barRight) << title.toStdString() << " at " << first.x() << "," << first.y();
+        EXPECT_GE(first.top(), 0) << title.toStdString();
     };
     const auto fermer = [](QWidget *w, const char *button) {
         auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(button));

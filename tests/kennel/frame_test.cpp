@@ -605,16 +605,10 @@ TEST_F(KennelFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
             return;
         // Where the window manager first shows it, to the pixel, and it
         // stays there.
-        const std::optional<QRect> first = testsupport::waitForDrawnFrame(w);
-        ASSERT_TRUE(first) << title.toStdString();
-        EXPECT_EQ(first->left(), barRight) << title.toStdString() << " at " << first->x() << "," << first->y();
-        EXPECT_GE(first->top(), 0) << title.toStdString();
-        QTest::qWait(300);
-        const std::optional<QRect> later = testsupport::drawnFrame(w);
-        ASSERT_TRUE(later) << title.toStdString();
-        EXPECT_EQ(later->topLeft(), first->topLeft()) << title.toStdString() << " moved after its first frame, to "
-                                                      << later->x() << "," << later->y();
-        EXPECT_TRUE(testsupport::qtSeesTheDrawnFrame(w)) << title.toStdString();
+        QRect first;
+        ASSERT_TRUE(testsupport::keptWhereFirstShown(w, &first)) << title.toStdString();
+        EXPECT_EQ(first.left(), barRight) << title.toStdString() << " at " << first.x() << "," << first.y();
+        EXPECT_GE(first.top(), 0) << title.toStdString();
         w->close();
         QTest::qWait(300);
     };

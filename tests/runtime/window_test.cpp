@@ -425,17 +425,11 @@ TEST_F(WindowPlacementOnX11, AWindowResizedAsItShowsStaysWhereItWasPlaced)
         list.show();
         QTimer::singleShot(i % 4, &list, [&list] { list.resize(list.width(), list.height() + 2); });
         // Where the window manager first shows it, and still 300 ms later.
-        const std::optional<QRect> first = testsupport::waitForDrawnFrame(&list);
-        ASSERT_TRUE(first) << "window " << i << " never shown in a frame";
-        EXPECT_EQ(first->topLeft(), placed) << "window " << i << " resized after " << i % 4 << " ms first shown at "
-                                            << first->x() << "," << first->y();
-        QTest::qWait(300);
-        const std::optional<QRect> later = testsupport::drawnFrame(&list);
-        ASSERT_TRUE(later);
-        EXPECT_EQ(later->topLeft(), placed) << "window " << i << " resized after " << i % 4 << " ms is at "
-                                            << later->x() << "," << later->y() << ", placed at " << placed.x() << ","
-                                            << placed.y();
-        EXPECT_TRUE(testsupport::qtSeesTheDrawnFrame(&list)) << "window " << i;
+        QRect first;
+        ASSERT_TRUE(testsupport::keptWhereFirstShown(&list, &first)) << "window " << i;
+        EXPECT_EQ(first.topLeft(), placed) << "window " << i << " resized after " << i % 4 << " ms first shown at "
+                                           << first.x() << "," << first.y() << ", placed at " << placed.x() << ","
+                                           << placed.y();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tests/support/wait.h"
 
 #include <QGuiApplication>
+#include <QTest>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -68,6 +69,22 @@ std::optional<QRect> waitForDrawnFrame(const QWidget *window, int ms)
     else
         failure << ", the window manager does not show it";
     return failure;
+}
+
+::testing::AssertionResult keptWhereFirstShown(const QWidget *window, QRect *first)
+{
+    const std::optional<QRect> shown = waitForDrawnFrame(window);
+    if (!shown)
+        return ::testing::AssertionFailure() << "never shown in a frame";
+    *first = *shown;
+    QTest::qWait(300);
+    const std::optional<QRect> later = drawnFrame(window);
+    if (!later)
+        return ::testing::AssertionFailure() << "no longer shown 300 ms after it was";
+    if (later->topLeft() != shown->topLeft())
+        return ::testing::AssertionFailure() << "first shown at " << shown->x() << "," << shown->y()
+                                             << ", moved to " << later->x() << "," << later->y();
+    return qtSeesTheDrawnFrame(window);
 }
 
 } // namespace testsupport

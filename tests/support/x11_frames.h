@@ -23,5 +23,9 @@ std::optional<QRect> waitForDrawnFrame(const QWidget *window, int ms = 3000);
 // frame the window manager draws, within ms milliseconds; else a failure
 // that says both.
 ::testing::AssertionResult qtSeesTheDrawnFrame(const QWidget *window, int ms = 3000);
+// Waits until the window manager shows window in its frame, sets *first to
+// that frame, and checks that 300 ms later the frame has not moved and Qt's
+// picture of it is the same; else a failure that says which did not hold.
+::testing::AssertionResult keptWhereFirstShown(const QWidget *window, QRect *first);
 
 } // namespace testsupport
