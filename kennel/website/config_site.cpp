@@ -128,7 +128,14 @@ QStringList lignesConfiguration(const rt::db::Record &zmx, Variante variante, co
     // No setting is written before __halt_compiler(): PHP never reads what
     // follows it, so a copy cut anywhere, even inside the password, shows
     // nothing of it in a parse error; the code reads the settings back only
-    // from a copy that ends with its line "fin". Hexadecimal, one setting a
+    // from a copy that ends with its line "fin". It finds them after the
+    // file's last line "__halt_compiler();" as the file stands when it
+    // runs, not at PHP's __COMPILER_HALT_OFFSET__, fixed when the file was
+    // compiled: a host's opcode cache may run an earlier compile of the file
+    // after the program rewrote it with code of another length (a theme
+    // more or less), and that compile must still read the settings on disk.
+    // The code never holds that line's text, nor do the settings (names
+    // and hexadecimal digits). Hexadecimal, one setting a
     // line, carries any character (quotes, backslashes, "?>", line breaks,
     // accented letters) with none that means anything to PHP or to the
     // reader.
@@ -152,7 +159,8 @@ QStringList lignesConfiguration(const rt::db::Record &zmx, Variante variante, co
               QStringLiteral("// puis la ligne « fin ». Ce fichier se les relit : une copie coupée en route"),
               QStringLiteral("// n'en montre rien, même dans un message d'erreur, et sans sa ligne « fin »"),
               QStringLiteral("// elle s'arrête ici sans rien définir."),
-              QStringLiteral("$elev_texte = (string)@file_get_contents(__FILE__, false, null, __COMPILER_HALT_OFFSET__);"),
+              QStringLiteral("$elev_texte = (string)@file_get_contents(__FILE__);"),
+              QStringLiteral("$elev_texte = (string)substr($elev_texte, (int)strrpos($elev_texte, \"\\n__halt_compiler()\"));"),
               QStringLiteral("if (!preg_match('/\\nfin\\r?\\n?$/', $elev_texte)) {"),
               QStringLiteral("    unset($elev_texte);"),
               QStringLiteral("    return;"),

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -17,6 +18,8 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <filesystem>
 #include <vector>
 
 extern char **environ;
@@ -101,6 +104,16 @@ QString sqlText(const QString &s)
 
 QString sourceFolder() { return QStringLiteral(ZK_SOURCE_DIR); }
 QString sourceResources() { return sourceFolder() + QStringLiteral("/resources"); }
+
+bool ageFile(const QString &path)
+{
+    std::error_code e;
+    const std::filesystem::path p = path.toStdString();
+    const auto t = std::filesystem::last_write_time(p, e);
+    if (!e)
+        std::filesystem::last_write_time(p, t - std::chrono::minutes(1), e);
+    return !e;
+}
 
 int freeLoopbackPort()
 {
@@ -251,11 +264,45 @@ bool MariaDb::freshDatabase(const QString &name, const QString &user, const QStr
     return failed.isEmpty();
 }
 
-PhpServer::PhpServer(const QString &siteFolder, int workers, const QStringList &settings)
+namespace {
+
+// Files kept compiled for good.
+QStringList neverRevalidated()
+{
+    return {QStringLiteral("opcache.enable=1"), QStringLiteral("opcache.validate_timestamps=0")};
+}
+
+} // namespace
+
+const std::vector<PhpCache> &phpCaches()
+{
+    const QString on = QStringLiteral("opcache.enable=1");
+    const QString timestamps = QStringLiteral("opcache.validate_timestamps=1");
+    static const std::vector<PhpCache> caches = {
+        // Looked at again once a minute, as many hosts do.
+        {"revalidatedEachMinute", {on, timestamps, QStringLiteral("opcache.revalidate_freq=60")}, true},
+        // Never looked at again.
+        {"neverRevalidated", neverRevalidated(), true},
+        // Looked at again every 2 s (PHP's default), a file just written kept too.
+        {"noUpdateProtection",
+         {on, timestamps, QStringLiteral("opcache.revalidate_freq=2"), QStringLiteral("opcache.file_update_protection=0")},
+         true},
+        // Once a minute, and no page may ask OPcache to forget a file.
+        {"apiRestricted",
+         {on, timestamps, QStringLiteral("opcache.revalidate_freq=60"), QStringLiteral("opcache.restrict_api=/nulle-part/")},
+         true},
+        {"off", {QStringLiteral("opcache.enable=0")}, false}};
+    return caches;
+}
+
+PhpServer::PhpServer(const QString &siteFolder, int workers, const QStringList &settings) : folder_(siteFolder)
 {
     const int port = freeLoopbackPort();
     QStringList args = {QStringLiteral("php")};
-    for (const QString &s : settings)
+    QStringList all = settings;
+    if (settings.filter(QRegularExpression(QStringLiteral("^opcache\\."))).isEmpty())
+        all = neverRevalidated() + QStringList{QStringLiteral("opcache.file_update_protection=0")} + settings;
+    for (const QString &s : all)
         args << QStringLiteral("-d") << s;
     args << QStringLiteral("-S") << QStringLiteral("127.0.0.1:") + QString::number(port) << QStringLiteral("-t")
          << siteFolder;
@@ -297,5 +344,18 @@ QString PhpServer::url(const QString &path) const
 }
 
 QByteArray PhpServer::get(const QString &path, int *status) const { return httpGet(url(path), status); }
+
+bool PhpServer::opcacheOn() const
+{
+    const QString name = QStringLiteral("zk-sonde-opcache-%1.php").arg(port_);
+    QFile probe(folder_ + u'/' + name);
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.write("<?php echo extension_loaded('Zend OPcache') && ini_get('opcache.enable') ? 'oui' : 'non';\n");
+    probe.close();
+    const QByteArray answer = get(name);
+    probe.remove();
+    return answer == "oui";
+}
 
 } // namespace testsupport

@@ -9,7 +9,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <ostream>
 #include <sys/types.h>
+#include <vector>
 
 namespace testsupport {
 
@@ -41,11 +43,30 @@ private:
     pid_t pid_ = 0;
 };
 
+// How a host's PHP may keep the files it compiled (its opcode cache,
+// OPcache), as php.ini settings of a PhpServer: the ways it runs an
+// earlier compile of a file just rewritten, and no cache at all. Except
+// in noUpdateProtection, a file written less than 2 s before it is asked
+// for is not kept: a test makes its files older (ageFile) to be sure the
+// first compile is.
+struct PhpCache {
+    const char *name;
+    QStringList settings;
+    bool on; // OPcache compiles and keeps the pages
+};
+const std::vector<PhpCache> &phpCaches();
+inline void PrintTo(const PhpCache &c, std::ostream *os) { *os << c.name; }
+
 class PhpServer {
 public:
     // workers > 1: that many processes answer at once, as a host's server
     // does (PHP_CLI_SERVER_WORKERS). settings: php.ini settings of this
-    // server ("display_errors=1", as some hosts run).
+    // server ("display_errors=1", as some hosts run). Unless they set some
+    // "opcache." setting, the server keeps every file it compiled, even one
+    // written a moment before, and never looks at it again (the harshest
+    // host, whatever the machine's php.ini and load): a test that counts on
+    // a rewritten page being compiled afresh fails every run, not only when
+    // a loaded machine lets PHP's 2 s of protection of a new file go by.
     explicit PhpServer(const QString &siteFolder, int workers = 1, const QStringList &settings = {});
     ~PhpServer();
     PhpServer(const PhpServer &) = delete;
@@ -57,8 +78,12 @@ public:
     // The body of GET path ("install/install.php"), as bytes; empty with
     // *status 0 when nothing answered.
     QByteArray get(const QString &path, int *status = nullptr) const;
+    // Whether OPcache is on in this server, asked of a page of its own
+    // (written in the site folder for that and removed).
+    bool opcacheOn() const;
 
 private:
+    QString folder_;
     int port_ = 0;
     pid_t pid_ = 0;
 };
@@ -66,6 +91,10 @@ private:
 // The source tree, and its folder of files installed as "Ressources".
 QString sourceFolder();
 QString sourceResources();
+
+// Sets a file's modification time a minute back, as of a file uploaded a
+// while ago.
+bool ageFile(const QString &path);
 
 // A free TCP port on loopback (bound, then released).
 int freeLoopbackPort();

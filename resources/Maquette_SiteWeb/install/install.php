@@ -14,6 +14,11 @@
 // a named lock, so that two calls at once run one after the other. A script
 // that does not end with its closing line, that does not parse, or any
 // failed row, leaves the previous data in place.
+//
+// The script's text is read once, and that very text is checked and run
+// (eval): never a compile of the file that PHP's opcode cache (OPcache)
+// may have kept from an earlier upload, which a host may run for a minute
+// or for good after the file changed, and which eval never uses.
 require_once __DIR__ . '/../admin/connexion.inc.php';
 
 // How far the time of the call may be from the server's clock, either way,
@@ -42,10 +47,9 @@ function elev_appel_du_programme()
     return strtolower($jeton);
 }
 
-// The script is whole when its last line is the closing tag.
-function elev_script_complet($chemin)
+// The script's text is whole when its last line is the closing tag.
+function elev_script_complet($texte)
 {
-    $texte = @file_get_contents($chemin);
     return $texte !== false && substr(rtrim($texte), -2) === '?>';
 }
 
@@ -116,7 +120,8 @@ foreach ($ELEV_TABLES as $table => $colonnes) {
 $script = __DIR__ . '/../sql/lignes.php';
 $etat = 'Aucun script de donn&eacute;es : les donn&eacute;es du site sont inchang&eacute;es.';
 if (file_exists($script)) {
-    if (!elev_script_complet($script)) {
+    $elev_script = @file_get_contents($script);
+    if (!elev_script_complet($elev_script)) {
         $elev_erreurs[] = 'Le script de donn' . "\xE9" . 'es est incomplet (envoi interrompu ?).';
     } elseif (!mysqli_begin_transaction($db)) {
         elev_erreur_base(mysqli_error($db));
@@ -125,11 +130,12 @@ if (file_exists($script)) {
         // closing tag) or that fails at run time changes nothing either; the reason goes
         // to the server's log only, as it names the server's folders.
         try {
-            include $script;
+            eval('?>' . $elev_script);
         } catch (Throwable $e) {
             error_log('Site de l\'elevage : ' . get_class($e) . ' : ' . $e->getMessage());
             $elev_erreurs[] = "Le script de donn\xE9es ne peut pas \xEAtre ex\xE9cut\xE9 (envoi interrompu ?).";
         }
+        unset($elev_script);
         if (count($elev_erreurs) === 0 && !mysqli_commit($db)) {
             $elev_erreurs[] = mysqli_error($db);
         }

@@ -94,8 +94,8 @@ TEST_F(ConfigSite, BothVariantsMatchTheirGoldenFiles)
         const QString attendu = testsupport::sourceFolder() + "/tests/kennel/website/golden/" + golden;
         EXPECT_EQ(fichier(config()), fichier(attendu)) << golden;
     }
-    EXPECT_EQ(lignesConfiguration(reglages(), Variante::Locale, "c").size(), 77);
-    EXPECT_EQ(lignesConfiguration(reglages(), Variante::Distante, "c").size(), 76);
+    EXPECT_EQ(lignesConfiguration(reglages(), Variante::Locale, "c").size(), 78);
+    EXPECT_EQ(lignesConfiguration(reglages(), Variante::Distante, "c").size(), 77);
 }
 
 TEST_F(ConfigSite, ABlankPictureGivesTheImagesFolderAlone)

@@ -159,12 +159,34 @@ TEST_F(Installation, AnAddressWorksOnceAndOnlyWithinMinutes)
     EXPECT_EQ(status, 200) << page.toStdString();
 }
 
-TEST_F(Installation, AFailedOrCutScriptLeavesThePreviousDataWhole)
+// Whatever the host's PHP keeps compiled, the install page runs the data
+// script of this upload, or says it did not: a second upload at once shows
+// its new animal, and a script with a refused row, cut, or that does not
+// parse leaves the previous data whole, told as not run.
+struct InstallationCache : Installation, testing::WithParamInterface<testsupport::PhpCache> {};
+
+TEST_P(InstallationCache, TheScriptOfThisUploadRunsOrIsToldNotRun)
 {
-    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
+    ASSERT_TRUE(testsupport::ageFile(folder.file("Maquette_SiteWeb/sql/lignes.php")));
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"), 1, GetParam().settings);
     ASSERT_TRUE(php.ok());
+    ASSERT_EQ(php.opcacheOn(), GetParam().on) << "Zend OPcache (php8.2-opcache, a dependency of php-cli)";
+    const QByteArray execute = "<p>Script de donn&eacute;es ex&eacute;cut&eacute;.</p>";
     int status = 0;
-    ASSERT_EQ((testsupport::httpGet(installAddress(php), &status), status), 200);
+    QByteArray page = testsupport::httpGet(installAddress(php), &status);
+    ASSERT_EQ(status, 200) << page.toStdString();
+    ASSERT_TRUE(page.contains(execute)) << page.toStdString();
+
+    // The next upload, at once: its new animal is on the site.
+    testsupport::KennelData().animal({.id = 500, .nom = "Nouvelle", .sexe = "F", .presence = "O", .race = "Berger"});
+    ASSERT_EQ(chaine(rt::date::today()), IssueChaine::Terminee);
+    page = testsupport::httpGet(installAddress(php), &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(page.contains(execute)) << page.toStdString();
+    const QByteArray menus = QByteArray::number(rangees("elev_menu").size());
+    EXPECT_EQ(comptes(), menus + '\t' + menus + "\t121\t121");
+    EXPECT_TRUE(php.get("fiches.php?id=500").contains("Nouvelle"));
+
     const QByteArray avant = comptes();
     const QByteArray entier = script();
     // The start of the line of the 60th animal.
@@ -182,13 +204,16 @@ TEST_F(Installation, AFailedOrCutScriptLeavesThePreviousDataWhole)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(contenu);
         f.close();
-        const QByteArray page = testsupport::httpGet(installAddress(php), &status);
+        page = testsupport::httpGet(installAddress(php), &status);
         EXPECT_EQ(status, 200) << nom;
         EXPECT_TRUE(page.contains("Script de donn&eacute;es non ex&eacute;cut&eacute;")) << nom << page.toStdString();
         EXPECT_FALSE(page.contains("Parse") || page.contains("lignes.php")) << nom << page.toStdString();
         EXPECT_EQ(comptes(), avant) << nom;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, InstallationCache, testing::ValuesIn(testsupport::phpCaches()),
+                         [](const testing::TestParamInfo<testsupport::PhpCache> &i) { return std::string(i.param.name); });
 
 TEST_F(Installation, ADatabaseFailureIsAPlainMessageWithStatus500)
 {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <cstring>
 
 using namespace kennel::site;
 
@@ -192,6 +193,47 @@ TEST_F(PagesSite, NoAnswerShowsTheServersFoldersOrAPhpMessageEvenWhereTheHostSho
     EXPECT_TRUE(corps.contains("Script de donn&eacute;es non ex&eacute;cut&eacute;")) << corps.toStdString();
     sansFuite(QStringLiteral("install of a script that does not parse"), corps);
 }
+
+// A host may keep the settings file compiled after the program rewrote it,
+// even when the code part changed length (a theme more or less in the
+// template): the pages still follow the settings on disk.
+struct PagesSiteCache : PagesSite, testing::WithParamInterface<testsupport::PhpCache> {};
+
+TEST_P(PagesSiteCache, ThePagesFollowTheSettingsOnDiskWhateverTheHostKeptCompiled)
+{
+    ASSERT_EQ(chaine(rt::date::today()), IssueChaine::Terminee);
+    const QString themes = folder.file("Maquette_SiteWeb/themes/");
+    ASSERT_TRUE(QDir().mkpath(themes + "Automne"));
+    ASSERT_TRUE(QFile::copy(themes + "Nature/style.css", themes + "Automne/style.css"));
+    // The remote variant, over the test's database.
+    rt::db::Record r = settings();
+    for (const char *f : {"BASE_SERVEUR", "BASE_UTILISATEUR", "BASE_MDP", "BASE_NOM"})
+        r.setText(QLatin1String(f) + "_DISTANT", r.text(QLatin1String(f) + "_LOCAL"));
+    r.setText("TITREACCUEIL", "Premier titre");
+    ASSERT_TRUE(ecrireConfiguration(r, Variante::Distante));
+    QFile config(folder.file("Maquette_SiteWeb/admin/config.inc.php"));
+    ASSERT_TRUE(testsupport::ageFile(config.fileName()));
+    testsupport::PhpServer php(folder.file("Maquette_SiteWeb"), 1, GetParam().settings);
+    ASSERT_TRUE(php.ok());
+    ASSERT_EQ(php.opcacheOn(), GetParam().on);
+    int status = 0;
+    const QByteArray installe = testsupport::httpGet(
+        adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()), Variante::Distante), &status);
+    ASSERT_EQ(status, 200) << installe.toStdString();
+    EXPECT_TRUE(page(php, "accueil.php").contains("<h1>Premier titre</h1>"));
+
+    // The theme gone from the template: the code of the settings is shorter.
+    const qint64 longueur = config.size();
+    ASSERT_TRUE(QDir(themes + "Automne").removeRecursively());
+    r.setText("TITREACCUEIL", "Dernier titre");
+    ASSERT_TRUE(ecrireConfiguration(r, Variante::Distante));
+    ASSERT_EQ(config.size(), longueur - qint64(strlen("'Automne', ")));
+    const QString accueil = page(php, "accueil.php");
+    EXPECT_TRUE(accueil.contains("<h1>Dernier titre</h1>")) << accueil.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(, PagesSiteCache, testing::ValuesIn(testsupport::phpCaches()),
+                         [](const testing::TestParamInfo<testsupport::PhpCache> &i) { return std::string(i.param.name); });
 
 // The animal's page leaves blank what is not known and says once that it
 // has no results; the puppies' page shows no picture for a photo name that

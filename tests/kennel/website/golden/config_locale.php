@@ -13,7 +13,8 @@ global $titre,$adresse1, $adresse2, $codepostal, $ville, $tel_fixe ,$tel_mobile,
 // puis la ligne « fin ». Ce fichier se les relit : une copie coupée en route
 // n'en montre rien, même dans un message d'erreur, et sans sa ligne « fin »
 // elle s'arrête ici sans rien définir.
-$elev_texte = (string)@file_get_contents(__FILE__, false, null, __COMPILER_HALT_OFFSET__);
+$elev_texte = (string)@file_get_contents(__FILE__);
+$elev_texte = (string)substr($elev_texte, (int)strrpos($elev_texte, "\n__halt_compiler()"));
 if (!preg_match('/\nfin\r?\n?$/', $elev_texte)) {
     unset($elev_texte);
     return;
