@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -63,9 +64,15 @@ QString describe(CURLcode code, long reply)
         return QStringLiteral("Le serveur a refusé de renommer ou d'effacer le fichier.");
     case CURLE_USE_SSL_FAILED:
     case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_INITFAILED:
         return QStringLiteral("La connexion chiffrée (TLS) avec le serveur a échoué.");
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
         return QStringLiteral("Le certificat du serveur n'est pas reconnu : la connexion chiffrée (TLS) est "
                               "refusée et rien n'a été envoyé en clair.");
     default:
@@ -74,6 +81,24 @@ QString describe(CURLcode code, long reply)
     if (reply > 0)
         return QStringLiteral("Le transfert a échoué (erreur %1, réponse du serveur %2).").arg(int(code)).arg(reply);
     return QStringLiteral("Le transfert a échoué (erreur %1).").arg(int(code));
+}
+
+// The server's words of a reply, fit for a message: UTF-8 or else
+// Latin-1, control characters and the message's line marks ('|') made
+// spaces, at most 200 characters.
+QString replyText(const QByteArray &reply)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(reply);
+    if (utf8.hasError())
+        text = QString::fromLatin1(reply);
+    for (QChar &c : text)
+        if (c == u'|' || c.category() == QChar::Other_Control)
+            c = u' ';
+    text = text.simplified();
+    if (text.size() > 200)
+        text = text.left(199) + u'…';
+    return text;
 }
 
 size_t writeToFile(char *data, size_t size, size_t count, void *file)
@@ -122,6 +147,29 @@ Result refusedName(const QString &name)
 
 } // namespace
 
+bool isServerFailure(int code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isPlainRemoteName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -140,6 +188,78 @@ struct Session::Impl {
     char error[CURL_ERROR_SIZE] = {};
     QString tag = QString::number(QRandomGenerator::global()->generate() | 0x10000000u, 16);
     long lastReply = 0; // the server's last reply code of the last operation
+
+    // The server's reply to an upload's STOR, read from the dialogue itself:
+    // replies come in the order of the commands, whatever libcurl makes of
+    // them. Over TLS, a server that refuses the STOR closes the data
+    // connection it never took up; libcurl, that handshake failed, sends
+    // PASV at once, reads the refusal as the PASV's reply (code 13) and
+    // keeps the connection with the PASV's own reply unread.
+    struct Dialogue {
+        bool storSent = false;
+        int sent = 0;             // commands sent from the STOR on
+        int answered = 0;         // final replies read from the STOR on
+        bool storStarted = false; // a preliminary reply (1xx) to the STOR: data went
+        int storReply = 0;        // the STOR's final reply code; 0 none
+        QByteArray storText;      // that reply, code included
+        QByteArray reply;         // the lines of the reply being read
+        // A reply is still to come on the connection: the next command
+        // would read it as its own.
+        bool outOfStep() const { return answered < sent; }
+    } dialogue;
+
+    static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *impl)
+    {
+        Dialogue &d = static_cast<Impl *>(impl)->dialogue;
+        const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+        if (type == CURLINFO_HEADER_OUT) {
+            // The command's word only: a password is never kept.
+            if (line.startsWith("STOR ")) {
+                d.storSent = true;
+                d.sent = d.answered = 0;
+            }
+            d.sent += d.storSent ? 1 : 0;
+        } else if (type == CURLINFO_HEADER_IN && line.size() >= 3) {
+            d.reply += (d.reply.isEmpty() ? QByteArray() : QByteArray(" ")) + line;
+            bool number = false;
+            const int code = line.left(3).toInt(&number);
+            // A reply ends with its code and a space (or nothing).
+            if (!number || (line.size() > 3 && line.at(3) != ' ') || !d.reply.startsWith(line.left(3)))
+                return 0;
+            const QByteArray whole = d.reply;
+            d.reply.clear();
+            if (!d.storSent)
+                return 0;
+            if (code < 200) { // preliminary: the same command answers again
+                d.storStarted = d.storStarted || d.answered == 0;
+                return 0;
+            }
+            if (++d.answered == 1) {
+                d.storReply = code;
+                d.storText = whole;
+            }
+        }
+        return 0;
+    }
+
+    // The stop request wakes the wait of the multi handle.
+    void watchStop()
+    {
+        if (stop && multi)
+            stop->setWake([m = multi] { curl_multi_wakeup(m); });
+    }
+
+    // The connection libcurl keeps is left (its cache is the multi
+    // handle's): the next operation connects afresh.
+    void leaveConnection()
+    {
+        if (stop)
+            stop->setWake({});
+        if (multi)
+            curl_multi_cleanup(multi);
+        multi = curl_multi_init();
+        watchStop();
+    }
 
     // ftp://host:port/a/b/[name]; empty when a name is not plain.
     QByteArray url(const QStringList &folders, const QString &name, Result *refused) const
@@ -284,10 +404,26 @@ struct Session::Impl {
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
         if (createFolders)
             curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
+        dialogue = {};
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onDebug);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
         r = perform();
-        // A server that does not take the name (553) received nothing.
-        if (!r.ok() && !r.stopped() && lastReply == 553)
-            return {kNameRefused, QStringLiteral("Le serveur refuse le nom « %1 ».").arg(name)};
+        if (!r.ok() && !r.stopped() && dialogue.outOfStep())
+            leaveConnection();
+        // The STOR refused before any data (a folder the account may not
+        // write, a name the server does not take...): the server's own
+        // words tell why, the same whatever libcurl's code, and nothing
+        // arrived. Its name for the temporary is the file's own for the user.
+        if (!r.ok() && !r.stopped() && dialogue.storReply >= 400 && !dialogue.storStarted) {
+            if (dialogue.storReply == 452 || dialogue.storReply == 552)
+                return {CURLE_UPLOAD_FAILED, describe(CURLE_UPLOAD_FAILED, dialogue.storReply)};
+            QString text = replyText(dialogue.storText);
+            if (remote != name)
+                text.replace(remote, name);
+            return {CURLE_UPLOAD_FAILED,
+                    QStringLiteral("Le serveur a refusé l'envoi du fichier (réponse du serveur : « %1 »).").arg(text)};
+        }
         // What arrived of a failed transfer goes: it would only take up space.
         if (!r.ok() && !r.stopped() && r.code != -1)
             command(folders, remote, {"DELE " + remote.toUtf8()});
@@ -318,8 +454,7 @@ Session::Session(const Server &server, std::shared_ptr<StopRequest> stop) : d(st
     d->stop = std::move(stop);
     d->curl = curl_easy_init();
     d->multi = curl_multi_init();
-    if (d->stop && d->multi)
-        d->stop->setWake([multi = d->multi] { curl_multi_wakeup(multi); });
+    d->watchStop();
 }
 
 Session::~Session()

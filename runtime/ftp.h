@@ -40,8 +40,11 @@ struct Server {
 
 // Result::code of an operation ended by the stop request.
 constexpr int kStopped = -2;
-// Result::code of a name the server cannot take: refused before sending
-// (isPlainRemoteName) or by the server (reply 553, name not allowed).
+// Result::code of a name no remote path can hold (isPlainRemoteName),
+// refused before anything is sent. A STOR the server refuses (550, 553...)
+// is a failure of the transfer (CURLE_UPLOAD_FAILED) whose message quotes
+// the server's reply: its code does not tell whether the name, the
+// account's rights or anything else is the cause.
 constexpr int kNameRefused = -3;
 
 struct Result {
@@ -53,6 +56,12 @@ struct Result {
     bool ok() const { return code == 0; }
     bool stopped() const { return code == kStopped; }
 };
+
+// True when the failure `code` (Result::code) is the server's or the
+// connection's, no one file's: the server out of reach or silent, the
+// login refused, the encrypted connection refused (TLS version,
+// certificate). Every other operation of the session would fail alike.
+bool isServerFailure(int code);
 
 // Folders are given from the account's root, one plain name each.
 class Session {

@@ -306,11 +306,13 @@ Bilan Transfert::envoyer(const QString &nomDossier, std::shared_ptr<rt::StopRequ
         // The file under way when it stopped is not counted: only whole files were sent.
         if (r.stopped())
             return {false, QStringLiteral("%1 fichier(s) sur %2 envoyé(s) en entier.").arg(i).arg(files.size()), true};
+        // A refusal of the server (login, TLS) is no fault of the file under way.
         if (!r.ok())
-            return {false, QStringLiteral("%1 fichier(s) sur %2 envoyé(s).||%3 : %4")
+            return {false, QStringLiteral("%1 fichier(s) sur %2 envoyé(s).||%3")
                                .arg(i)
                                .arg(files.size())
-                               .arg(files[i], r.message)};
+                               .arg(rt::ftp::isServerFailure(r.code) ? r.message
+                                                                     : files[i] + QStringLiteral(" : ") + r.message)};
     }
     return {true, {}};
 }

@@ -36,11 +36,9 @@ const QString kTitreFtp = QStringLiteral("Transfert FTP");
 
 QString champ(const rt::db::Record &r, const char *nom) { return rt::db::trimRight(r.text(QLatin1String(nom))); }
 
-// Failures that concern the server, not one file: the rest would fail alike.
-bool echecDuServeur(int code)
-{
-    return code == 6 || code == 7 || code == 28 || code == 67; // resolve, connect, timeout, login
-}
+// Failures that concern the server, not one file (out of reach, login or
+// TLS refused): the rest would fail alike.
+bool echecDuServeur(int code) { return rt::ftp::isServerFailure(code); }
 
 // Copies one file into a folder (made when missing), replacing a file of
 // that name. Empty, or why it failed.

@@ -59,10 +59,11 @@ std::vector<Envoi> arbre(const QString &local, const QStringList &distant);
 // server out of reach), told above the files; the files that failed, each
 // "path : why", in order; the files that were to go from the server and are
 // still there (the server refused to remove them), each "path : why"; the
-// files left out because the server cannot take their name (the rest went
-// all the same); the files now on the server and those removed from it
-// (paths below the remote site folder); the manifest's file, as shown to
-// the user, when it could not be written after the run.
+// files left out because no remote path can hold their name (a '\', a
+// control character; the rest went all the same); the files now on the
+// server and those removed from it (paths below the remote site folder);
+// the manifest's file, as shown to the user, when it could not be written
+// after the run.
 struct BilanEnvoi {
     QStringList motifs;
     QStringList echecs;
@@ -99,11 +100,11 @@ struct Balayage {
 //  3. only when all of them arrived whole does each replace the previous
 //     file, the PHP files first, so that a settings file's temporary lives
 //     for moments only.
-// A file whose name the server cannot take is left out (bilan.ecartes) and
-// the rest goes. Any other failure, or the stop request, ends the run: the
-// files not tried are listed as not sent, what already arrived is removed
-// as far as the connection allows, and the site on the server is left as
-// it was.
+// A file whose name no remote path can hold is left out (bilan.ecartes) and
+// the rest goes. Any other failure (a file the server refuses among them),
+// or the stop request, ends the run: the files not tried are listed as not
+// sent, what already arrived is removed as far as the connection allows,
+// and the site on the server is left as it was.
 BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
                    std::shared_ptr<rt::StopRequest> stop = {});
 

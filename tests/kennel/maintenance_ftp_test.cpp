@@ -216,6 +216,39 @@ TEST_F(Maintenance, AnExportThatFailsHalfWayNamesTheFileOnceWithTheReason)
     EXPECT_TRUE(m.captured(2).contains(QStringLiteral("espace d'hébergement plein"))) << message.toStdString();
 }
 
+// A refusal of the server itself (the login, a certificate not trusted) is
+// told as the server's, naming no file: no file is to blame.
+TEST_F(Maintenance, AnExportTheServerRefusesNamesNoFile)
+{
+    const struct {
+        const char *cas;
+        bool tls;
+        const char *motDePasse;
+        QString raison;
+    } cas[] = {
+        {"login", false, "pas-le-bon", QStringLiteral("Le serveur a refusé l'identification (compte ou mot de passe).")},
+        {"certificate", true, "essai-local",
+         QStringLiteral("Le certificat du serveur n'est pas reconnu : la connexion chiffrée (TLS) est refusée et rien "
+                        "n'a été envoyé en clair.")},
+    };
+    const qsizetype n = qsizetype(workingFiles().size());
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.cas);
+        server.reset();
+        server = std::make_unique<LoopbackFtpServer>(home.path(), testsupport::FtpOptions{.tls = c.tls});
+        ASSERT_GT(server->port(), 0) << server->errors().toStdString();
+        writeServerFile(QString::fromLatin1(c.motDePasse));
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("Le processus FTP peut durer un long moment."));
+        answers.answer(rt::msg::Ok);
+        rt::Contexts contexts;
+        ASSERT_TRUE(runProcedure(contexts, "Export_Donnees_Maintenance"));
+        EXPECT_EQ(answers.shown().back().text.toStdString(),
+                  QStringLiteral("Le transfert n'a pas abouti.||0 fichier(s) sur %1 envoyé(s).||%2").arg(n).arg(c.raison)
+                      .toStdString());
+    }
+}
+
 TEST_F(Maintenance, ImportReplacesTheDataAfterTheSafetyCopiesAndKeepsTheLocalPasswords)
 {
     prepareGoodReturn();

@@ -24,7 +24,7 @@ struct SilentServer : ::testing::Test {
     rt::ftp::Server server(int connectTimeout) const
     {
         return {QStringLiteral("127.0.0.1"), silent.port(), QStringLiteral("u"), QStringLiteral("p"),
-                connectTimeout};
+                connectTimeout, {}};
     }
     testsupport::SilentServer silent;
 };
@@ -110,7 +110,7 @@ TEST(FtpTls, TheSessionEncryptsWhenTheServerOffersTlsAndGoesInClearOnlyWhenItDoe
     QTemporaryDir home;
     testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p@ss"), {.tls = true});
     ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
-    rt::ftp::Session session({QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p@ss")});
+    rt::ftp::Session session({QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p@ss"), 15, {}});
     const rt::ftp::Result r = session.remove({QStringLiteral("d")}, QStringLiteral("x.txt"));
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.message.contains(QStringLiteral("certificat du serveur n'est pas reconnu"))) << r.message.toStdString();
@@ -128,7 +128,7 @@ TEST(FtpSession, OneConnectionServesEveryOperation)
     ASSERT_TRUE(local.open());
     local.write("données");
     local.close();
-    rt::ftp::Session session({QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p")});
+    rt::ftp::Session session({QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p"), 15, {}});
     for (const char *n : {"a.txt", "b.txt"})
         EXPECT_TRUE(session.upload({QStringLiteral("d")}, QLatin1String(n), local.fileName(), true).ok());
     QStringList names;
@@ -165,8 +165,8 @@ TEST(FtpNames, ATemporaryKeepsTheExtensionAndIsKnownAgain)
     for (const char *autre : {"envoi", ".envoi", "x.envoi-0A1B2C3D.php", "x.envoi-123.php", "envoi.php", "x.envoie"})
         EXPECT_FALSE(rt::ftp::isTemporaryName(QLatin1String(autre))) << autre;
     // Two sessions draw two words.
-    rt::ftp::Session a({QStringLiteral("127.0.0.1"), 1, QStringLiteral("u"), QStringLiteral("p")});
-    rt::ftp::Session b({QStringLiteral("127.0.0.1"), 1, QStringLiteral("u"), QStringLiteral("p")});
+    rt::ftp::Session a({QStringLiteral("127.0.0.1"), 1, QStringLiteral("u"), QStringLiteral("p"), 15, {}});
+    rt::ftp::Session b({QStringLiteral("127.0.0.1"), 1, QStringLiteral("u"), QStringLiteral("p"), 15, {}});
     EXPECT_NE(a.temporaryName(QStringLiteral("x.php")), b.temporaryName(QStringLiteral("x.php")));
     EXPECT_TRUE(a.temporaryName(QStringLiteral("x.php")).endsWith(QLatin1String(".php")));
 }
@@ -217,4 +217,58 @@ TEST(FtpTls, AFileGoesUpWholeAndComesBackOverEncryptedDataConnections)
         EXPECT_EQ(events.filter(QRegularExpression(QStringLiteral("^(tls|clair)$"))), QStringList{QStringLiteral("tls")});
         EXPECT_EQ(events.count(QStringLiteral("connexion")), 1) << events.join(u' ').toStdString();
     }
+}
+
+// A STOR the server refuses before any data (a folder the account may not
+// write), answered as vsftpd, Pure-FTPd and ProFTPD answer it: a failure of
+// the transfer with the server's own words, the same in clear and over TLS
+// (where the server closes the unused data connection and libcurl reads the
+// refusal as a PASV's reply), never a name to change; the previous file
+// stays and no temporary is left.
+TEST(FtpRefusal, AStoreTheServerRefusesReadsTheSameInClearAndOverTlsWithTheServersWords)
+{
+    const struct {
+        const char *serveur, *reponse, *raison;
+    } cas[] = {
+        {"vsftpd", "553 Could not create file.", "553 Could not create file."},
+        {"Pure-FTPd", "553 Can't open that file: Permission denied", "553 Can't open that file: Permission denied"},
+        {"ProFTPD", "550 {nom}: Permission denied", "550 lignes.php: Permission denied"},
+    };
+    QTemporaryFile local;
+    ASSERT_TRUE(local.open());
+    local.write("<?php // nouveau ?>");
+    local.close();
+    for (const auto &c : cas)
+        for (const bool tls : {false, true}) {
+            SCOPED_TRACE(std::string(c.serveur) + (tls ? " TLS" : " clair"));
+            QTemporaryDir home;
+            ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("sql"))));
+            QFile ancien(home.filePath(QStringLiteral("sql/lignes.php")));
+            ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+            ancien.write("<?php // ancien ?>");
+            ancien.close();
+            testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p"), {.tls = tls});
+            ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
+            ftp.refuseStore(QStringLiteral("lignes"), QString::fromUtf8(c.reponse));
+            rt::ftp::Session session({QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p"),
+                                      15, tls ? ftp.certificate() : QString()});
+            const rt::ftp::Result r =
+                session.upload({QStringLiteral("sql")}, QStringLiteral("lignes.php"), local.fileName(), false);
+            EXPECT_FALSE(r.ok());
+            EXPECT_NE(r.code, rt::ftp::kNameRefused);
+            EXPECT_EQ(r.message.toStdString(),
+                      QStringLiteral("Le serveur a refusé l'envoi du fichier (réponse du serveur : « %1 »).")
+                          .arg(QString::fromUtf8(c.raison))
+                          .toStdString());
+            ASSERT_TRUE(ancien.open(QIODevice::ReadOnly));
+            EXPECT_EQ(ancien.readAll(), "<?php // ancien ?>");
+            ancien.close();
+            EXPECT_EQ(QDir(home.filePath(QStringLiteral("sql"))).entryList(QDir::Files),
+                      QStringList{QStringLiteral("lignes.php")});
+            // The session goes on: the same file goes once the server takes it.
+            ftp.refuseStore({});
+            const rt::ftp::Result encore =
+                session.upload({QStringLiteral("sql")}, QStringLiteral("lignes.php"), local.fileName(), false);
+            EXPECT_TRUE(encore.ok()) << encore.message.toStdString();
+        }
 }

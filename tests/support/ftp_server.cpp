@@ -14,10 +14,18 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.basicConfig(level=logging.ERROR)
-user, password, home, work, quota, tls, drop, rate, late = sys.argv[1:10]
+user, password, home, work, quota, tls, drop, rate, late, tls13 = sys.argv[1:11]
 quota, drop, rate = int(quota), int(drop), int(rate)
 journal = open(os.path.join(work, 'events'), 'a', buffering=1)
 written = [0]
+
+# The refusal a test asked for ('refuse-dele', 'refuse-stor'): empty, none.
+def refusal(name):
+    try:
+        with open(os.path.join(work, name), encoding='utf-8') as f:
+            return f.read()
+    except OSError:
+        return ''
 
 class Quota:
     def __init__(self, f): self.f = f
@@ -65,6 +73,20 @@ if tls == '1':
     # it cut every encrypted transfer there: the handshake is let through,
     # and an established connection waits for its command.
     class Dtp(TLS_DTPHandler):
+        # While a store refusal is set, a data connection's handshake waits
+        # for the transfer command, as vsftpd, ProFTPD and Pure-FTPd take up
+        # a data connection only for a transfer they accept.
+        def __init__(self, *args, **kwargs):
+            self.hold = bool(refusal('refuse-stor'))
+            self.go = False
+            super().__init__(*args, **kwargs)
+
+        def _do_ssl_handshake(self):
+            if self.hold and not self.go:
+                self._ssl_want_read = True
+                return
+            return super()._do_ssl_handshake()
+
         def readable(self):
             if self._ssl_accepting:
                 return True
@@ -109,6 +131,13 @@ if tls == '1':
     base.certfile = pem
     base.tls_control_required = False
     base.tls_data_required = True
+    if tls13 == '1':
+        from OpenSSL import SSL
+        context = SSL.Context(SSL.TLS_METHOD)
+        context.set_min_proto_version(SSL.TLS1_3_VERSION)
+        context.use_certificate_chain_file(pem)
+        context.use_privatekey_file(pem)
+        base.ssl_context = context
 
 if rate:
     from pyftpdlib.handlers import ThrottledDTPHandler
@@ -122,12 +151,31 @@ class Handler(base):
         journal.write(('tls' if getattr(self, '_ssl_established', False) else 'clair') + '\n')
     def on_file_received(self, path):
         journal.write('recu ' + os.path.relpath(path, home) + '\n')
+    def process_command(self, cmd, *args, **kwargs):
+        if cmd in ('RETR', 'LIST', 'NLST', 'MLSD', 'APPE', 'STOU') and self.data_channel is not None:
+            self.data_channel.go = True
+        return super().process_command(cmd, *args, **kwargs)
+    def _on_dtp_connection(self):
+        # (a transfer command came before its data connection)
+        if self._in_dtp_queue is not None or self._out_dtp_queue is not None:
+            self.data_channel.go = True
+        return super()._on_dtp_connection()
+    def ftp_STOR(self, file, mode='w'):
+        part, _, reply = refusal('refuse-stor').partition('\n')
+        if part and part in os.path.basename(file):
+            # Refused before any data: the data connection is closed unused.
+            if self.data_channel is not None:
+                self.data_channel.close()
+            elif self._dtp_acceptor is not None:
+                self._dtp_acceptor.close()
+                self._dtp_acceptor = None
+            self.respond(reply.replace('{nom}', os.path.basename(file)))
+            return
+        if self.data_channel is not None:
+            self.data_channel.go = True
+        return super().ftp_STOR(file, mode)
     def ftp_DELE(self, path):
-        try:
-            with open(os.path.join(work, 'refuse-dele'), encoding='utf-8') as f:
-                refuse = f.read()
-        except OSError:
-            refuse = ''
+        refuse = refusal('refuse-dele')
         if refuse and refuse in os.path.basename(path):
             self.respond('550 Permission denied.')
             return
@@ -145,7 +193,8 @@ s.serve_forever()
     process_.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), user, password, home, work_.path(),
                            QString::number(options.quota), options.tls ? QStringLiteral("1") : QStringLiteral("0"),
                            QString::number(options.dropAfter), QString::number(options.bytesPerSecond),
-                           options.lateSessionTickets ? QStringLiteral("1") : QStringLiteral("0")});
+                           options.lateSessionTickets ? QStringLiteral("1") : QStringLiteral("0"),
+                           options.tls13Only ? QStringLiteral("1") : QStringLiteral("0")});
     process_.start();
     if (process_.waitForStarted(5000) && process_.waitForReadyRead(20000))
         port_ = process_.readLine().trimmed().toInt();
@@ -166,6 +215,13 @@ void FtpServer::refuseDelete(const QString &part)
     QFile f(work_.filePath(QStringLiteral("refuse-dele")));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(part.toUtf8());
+}
+
+void FtpServer::refuseStore(const QString &part, const QString &reply)
+{
+    QFile f(work_.filePath(QStringLiteral("refuse-stor")));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && !part.isEmpty())
+        f.write((part + u'\n' + reply).toUtf8());
 }
 
 QStringList FtpServer::events() const

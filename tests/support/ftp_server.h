@@ -27,6 +27,8 @@ struct FtpOptions {
     // only half a second into the transfer, so TLS 1.3's session tickets
     // reach the client after it has sent the whole file.
     bool lateSessionTickets = false;
+    // With tls: TLS 1.3 only, as a host that refuses every older version.
+    bool tls13Only = false;
 };
 
 class FtpServer {
@@ -49,6 +51,15 @@ public:
     // Permission denied.", as a host answers for a file the account may not
     // remove; empty: every DELE the account's rights allow goes again.
     void refuseDelete(const QString &part);
+    // From now on, STOR of a name holding `part` is answered `reply`
+    // ("{nom}" standing for the name sent), as a host answers for a folder
+    // the account may not write: vsftpd "553 Could not create file.",
+    // Pure-FTPd "553 Can't open that file: Permission denied", ProFTPD
+    // "550 {nom}: Permission denied". The data connection the client
+    // opened for it is closed unused, and over TLS (for connections opened
+    // from now on) a data connection's handshake waits for its transfer
+    // command, as those servers do. Empty `part`: every STOR goes again.
+    void refuseStore(const QString &part, const QString &reply = {});
 
 private:
     QTemporaryDir work_;

@@ -35,6 +35,7 @@
 #include <QUrlQuery>
 
 #include <atomic>
+#include <optional>
 #include <csignal>
 #include <sys/wait.h>
 #include <thread>
@@ -872,6 +873,83 @@ TEST_F(Televersement, APhotoWhoseNameTheServerCannotTakeIsLeftOutAndNamedAndTheR
     EXPECT_EQ(contenu(distant("sql/lignes.php")), script());
 }
 
+// A file the server refuses (a folder the account may not write, answered
+// as vsftpd, Pure-FTPd and ProFTPD answer it) is a failure named by its path
+// with the server's reason, in the same words in clear and over TLS: never
+// "Transfert Terminé", never a name to change; the file on line stays.
+TEST_F(Televersement, AFileTheServerRefusesIsAFailureWithTheServersReasonInClearAndOverTls)
+{
+    const struct {
+        const char *reponse, *raison;
+    } cas[] = {
+        {"553 Could not create file.", "553 Could not create file."},
+        {"553 Can't open that file: Permission denied", "553 Can't open that file: Permission denied"},
+        {"550 {nom}: Permission denied", "550 lignes.php: Permission denied"},
+    };
+    const QString local = folder.file("Maquette_SiteWeb/sql/lignes.php");
+    ecrire(local, "<?php // nouveau ?>\r\n");
+    for (const auto &c : cas)
+        for (const bool tls : {false, true}) {
+            SCOPED_TRACE(std::string(c.reponse) + (tls ? " TLS" : " clair"));
+            ecrire(distant("sql/lignes.php"), "<?php // ancien ?>\r\n");
+            ASSERT_NO_FATAL_FAILURE(demarrerServeur({.tls = tls}));
+            serveur->refuseStore(QStringLiteral("lignes"), QString::fromUtf8(c.reponse));
+            const rt::ftp::Server s{QStringLiteral("127.0.0.1"), serveur->port(), kCompte, kMdp, 15,
+                                    tls ? serveur->certificate() : QString()};
+            const BilanEnvoi bilan = envoyer(s, {QStringLiteral("www"), QStringLiteral("elevage")},
+                                             {{{QStringLiteral("sql")}, QStringLiteral("lignes.php"), local}});
+            EXPECT_FALSE(bilan.envoye());
+            testsupport::MessageAnswers answers;
+            answers.answer(rt::msg::Ok);
+            annoncerBilan(bilan);
+            ASSERT_EQ(answers.shown().size(), 1u);
+            EXPECT_EQ(answers.shown()[0].text.toStdString(),
+                      QStringLiteral("Le transfert n'a pas abouti pour 1 fichier(s) :||sql/lignes.php : Le serveur a "
+                                     "refusé l'envoi du fichier (réponse du serveur : « %1 »).||Aucun fichier n'a été "
+                                     "remplacé sur le serveur : le site en ligne reste tel qu'il était.")
+                          .arg(QString::fromUtf8(c.raison))
+                          .toStdString());
+            EXPECT_EQ(answers.shown()[0].icon, rt::msg::Icon::Hand);
+            EXPECT_EQ(fichiers(distant("sql")), QStringList{QStringLiteral("lignes.php")});
+            EXPECT_EQ(contenu(distant("sql/lignes.php")), "<?php // ancien ?>\r\n");
+        }
+}
+
+// The whole site with one file refused: the template's run fails, naming
+// it, the data does not follow, the site on line stays as it was; the next
+// upload, the server taking the file again, sends both.
+TEST_F(Televersement, AWholeSiteWithAFileRefusedSendsNoDataAndTheNextUploadRepairs)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Photos/ondine.jpg"), "pas une image");
+    ecrire(distant("photos/ondine.jpg"), "ancienne");
+    ecrire(distant("sql/lignes.php"), "<?php // ancien ?>\r\n");
+    serveur->refuseStore(QStringLiteral("ondine"), QStringLiteral("553 Could not create file."));
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
+            .answer(rt::msg::Ok, QStringLiteral("n'a pas abouti"));
+        executer("FTP_SITE");
+        ASSERT_EQ(answers.shown().size(), 3u);
+        const QString message = answers.shown()[2].text;
+        EXPECT_TRUE(message.split(u'|').contains(QStringLiteral(
+            "photos/ondine.jpg : Le serveur a refusé l'envoi du fichier (réponse du serveur : « 553 Could not "
+            "create file. »).")))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("Terminé"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("Renommez"))) << message.toStdString();
+        EXPECT_EQ(answers.shown()[2].icon, rt::msg::Icon::Hand);
+    }
+    EXPECT_EQ(contenu(distant("photos/ondine.jpg")), "ancienne");
+    EXPECT_EQ(contenu(distant("sql/lignes.php")), "<?php // ancien ?>\r\n");
+    EXPECT_EQ(fichiers(distant(QString())), (QStringList{"photos/ondine.jpg", "sql/lignes.php"}));
+    serveur->refuseStore({});
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    EXPECT_EQ(contenu(distant("photos/ondine.jpg")), "pas une image");
+    EXPECT_EQ(contenu(distant("sql/lignes.php")), script());
+}
+
 // The data script's own run, one file, sweeps the temporaries earlier runs
 // left anywhere on the site (those of earlier versions too) before it sends
 // anything, and nothing else.
@@ -935,40 +1013,66 @@ TEST_F(Televersement, ARemovalTheServerRefusesIsNamedAndAskedAgainByTheNextUploa
     EXPECT_TRUE(QFile::exists(distant("photos/ondine.jpg")));
 }
 
-// A server out of reach: the reason stands above the list of the files,
-// and the count is that of the files.
-TEST_F(Televersement, AServerOutOfReachIsToldAboveTheListWhichCountsTheFilesOnly)
+// A server out of reach, or one whose encrypted connection is refused (its
+// certificate not trusted, TLS 1.3 only): the reason stands above the list
+// of the files, and the count is that of the files; nothing went in clear.
+TEST_F(Televersement, AServerOutOfReachOrRefusedInTlsIsToldAboveTheListWhichCountsTheFilesOnly)
 {
     kennel::site::assurerMaquette();
     ecrire(folder.file("Maquette_SiteWeb/sql/lignes.php"), "<?php ?>\r\n");
-    serveur.reset(); // nothing listens on its port any more
-    const QString raison = QStringLiteral("La connexion au serveur est impossible.||");
+    const struct {
+        const char *cas;
+        std::optional<testsupport::FtpOptions> options; // none: nothing listens
+        QString raison;
+    } cas[] = {
+        {"out of reach", std::nullopt, QStringLiteral("La connexion au serveur est impossible.")},
+        {"certificate not trusted", testsupport::FtpOptions{.tls = true},
+         QStringLiteral("Le certificat du serveur n'est pas reconnu : la connexion chiffrée (TLS) est refusée et rien "
+                        "n'a été envoyé en clair.")},
+        {"TLS 1.3 only", testsupport::FtpOptions{.tls = true, .tls13Only = true},
+         QStringLiteral("La connexion chiffrée (TLS) avec le serveur a échoué.")},
+    };
     const QString aucun =
         QStringLiteral("||Aucun fichier n'a été remplacé sur le serveur : le site en ligne reste tel qu'il était.");
-    {
-        SCOPED_TRACE("the data script alone");
-        testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Ok, QStringLiteral("impossible"));
-        executer("FTP_LIGNES");
-        ASSERT_EQ(answers.shown().size(), 1u);
-        EXPECT_EQ(answers.shown()[0].text.toStdString(),
-                  (raison + QStringLiteral("Le transfert n'a pas abouti pour 1 fichier(s) :||sql/lignes.php : non envoyé") + aucun)
-                      .toStdString());
-    }
-    {
-        SCOPED_TRACE("the whole site");
-        testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
-            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
-            .answer(rt::msg::Ok, QStringLiteral("impossible"));
-        executer("FTP_SITE");
-        ASSERT_EQ(answers.shown().size(), 3u);
-        // Every file of the template but the data script, which goes on its own after it.
-        const qsizetype n = qsizetype(arbre(folder.file("Maquette_SiteWeb"), {}).size()) - 1;
-        const QString message = answers.shown()[2].text;
-        EXPECT_TRUE(message.startsWith(raison + QStringLiteral("Le transfert n'a pas abouti pour %1 fichier(s) :||").arg(n)))
-            << n << " " << message.toStdString();
-        EXPECT_EQ(message.count(QStringLiteral(" : non envoyé")), std::min<qsizetype>(n, 12)) << message.toStdString();
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.cas);
+        if (c.options)
+            ASSERT_NO_FATAL_FAILURE(demarrerServeur(*c.options));
+        else
+            serveur.reset(); // nothing listens on its port any more
+        const QString raison = c.raison + QStringLiteral("||");
+        {
+            SCOPED_TRACE("the data script alone");
+            testsupport::MessageAnswers answers;
+            answers.answer(rt::msg::Ok);
+            executer("FTP_LIGNES");
+            ASSERT_EQ(answers.shown().size(), 1u);
+            EXPECT_EQ(answers.shown()[0].text.toStdString(),
+                      (raison + QStringLiteral("Le transfert n'a pas abouti pour 1 fichier(s) :||sql/lignes.php : non envoyé") +
+                       aucun)
+                          .toStdString());
+        }
+        {
+            SCOPED_TRACE("the whole site");
+            testsupport::MessageAnswers answers;
+            answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+                .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
+                .answer(rt::msg::Ok);
+            executer("FTP_SITE");
+            ASSERT_EQ(answers.shown().size(), 3u);
+            // Every file of the template but the data script, which goes on its own after it.
+            const qsizetype n = qsizetype(arbre(folder.file("Maquette_SiteWeb"), {}).size()) - 1;
+            const QString message = answers.shown()[2].text;
+            EXPECT_TRUE(
+                message.startsWith(raison + QStringLiteral("Le transfert n'a pas abouti pour %1 fichier(s) :||").arg(n)))
+                << n << " " << message.toStdString();
+            EXPECT_EQ(message.count(QStringLiteral(" : non envoyé")), std::min<qsizetype>(n, 12)) << message.toStdString();
+        }
+        if (serveur) {
+            EXPECT_TRUE(serveur->events().filter(QRegularExpression(QStringLiteral("^(tls|clair)$"))).isEmpty())
+                << serveur->events().join(u' ').toStdString();
+        }
+        EXPECT_EQ(fichiers(racine.path()), QStringList());
     }
 }
 
