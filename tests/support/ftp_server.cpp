@@ -14,9 +14,10 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.basicConfig(level=logging.ERROR)
-user, password, home, work, quota, tls, drop, rate, late = sys.argv[1:10]
+user, password, home, work, quota, tls, drop, rate, late, dos = sys.argv[1:11]
 quota, drop, rate = int(quota), int(drop), int(rate)
 journal = open(os.path.join(work, 'events'), 'a', buffering=1)
+commands = open(os.path.join(work, 'commands'), 'a', buffering=1)
 written = [0]
 
 class Quota:
@@ -36,6 +37,14 @@ class Fs(AbstractedFS):
     def open(self, filename, mode):
         f = super().open(filename, mode)
         return Quota(f) if (quota or drop) and ('w' in mode or 'a' in mode) else f
+
+    if dos == '1':
+        def format_list(self, basedir, listing, ignore_err=True):
+            for name in listing:
+                st = os.lstat(os.path.join(basedir, name))
+                when = time.strftime('%m-%d-%y  %I:%M%p', time.localtime(st.st_mtime))
+                what = '<DIR>' if os.path.isdir(os.path.join(basedir, name)) else str(st.st_size)
+                yield ('%s %20s %s\r\n' % (when, what, name)).encode('utf8', self.cmd_channel.unicode_errors)
 
 base = FTPHandler
 if tls == '1':
@@ -116,6 +125,9 @@ if rate:
     base.dtp_handler = ThrottledDTPHandler
 
 class Handler(base):
+    def pre_process_command(self, line, cmd, arg):
+        commands.write(cmd + '\n')
+        return super().pre_process_command(line, cmd, arg)
     def on_connect(self):
         journal.write('connexion\n')
     def on_login(self, username):
@@ -145,7 +157,8 @@ s.serve_forever()
     process_.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), user, password, home, work_.path(),
                            QString::number(options.quota), options.tls ? QStringLiteral("1") : QStringLiteral("0"),
                            QString::number(options.dropAfter), QString::number(options.bytesPerSecond),
-                           options.lateSessionTickets ? QStringLiteral("1") : QStringLiteral("0")});
+                           options.lateSessionTickets ? QStringLiteral("1") : QStringLiteral("0"),
+                           options.dosListing ? QStringLiteral("1") : QStringLiteral("0")});
     process_.start();
     if (process_.waitForStarted(5000) && process_.waitForReadyRead(20000))
         port_ = process_.readLine().trimmed().toInt();
@@ -168,12 +181,21 @@ void FtpServer::refuseDelete(const QString &part)
         f.write(part.toUtf8());
 }
 
-QStringList FtpServer::events() const
+namespace {
+
+// The lines of a file the server writes, one each.
+QStringList lignes(const QString &chemin)
 {
-    QFile f(work_.filePath(QStringLiteral("events")));
+    QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
+
+} // namespace
+
+QStringList FtpServer::events() const { return lignes(work_.filePath(QStringLiteral("events"))); }
+
+QStringList FtpServer::commands() const { return lignes(work_.filePath(QStringLiteral("commands"))); }
 
 } // namespace testsupport
