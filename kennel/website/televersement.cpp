@@ -211,6 +211,11 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
         ajouterDossier(p.envoi.dossiers);
         connus.insert(cheminDistant(p.envoi));
     }
+    // The same folded: a server that does not tell case holds a file of
+    // the run under a name of another case, which is no photo to remove.
+    QSet<QString> connusPlies;
+    for (const QString &c : connus)
+        connusPlies.insert(c.toCaseFolded());
     QStringList aRetirer = suppressions;
     for (const QString &c : suppressions)
         ajouterDossier(partiesDossier(c).mid(0, partiesDossier(c).size() - 1));
@@ -253,11 +258,13 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
             if (rt::ftp::isTemporaryName(n.name)) {
                 if (!connus.contains(chemin(n.name)))
                     restes << n.name;
-            } else if (n.kind == rt::ftp::Entry::Kind::File && balayage.retirer && !connus.contains(chemin(n.name)) &&
-                       !aRetirer.contains(chemin(n.name)) && balayage.retirer(chemin(n.name))) {
+            } else if (n.kind == rt::ftp::Entry::Kind::File && balayage.retirer &&
+                       !connusPlies.contains(chemin(n.name).toCaseFolded()) && !aRetirer.contains(chemin(n.name)) &&
+                       balayage.retirer(chemin(n.name))) {
                 // Only a name the listing tells is a file (never a folder),
                 // and one the run neither sends nor knows from the manifest
-                // (whose deleted files are among those asked already).
+                // (whose deleted files are among those asked already), in
+                // any case.
                 aRetirer << chemin(n.name);
             }
         }
