@@ -427,7 +427,7 @@ bool readListLine(const QByteArray &raw, Entry *entry)
     QByteArray line = raw;
     if (line.endsWith('\r'))
         line.chop(1);
-    // The fields up to the date, each with where it starts.
+    // The fields up to the name, each with where it ends.
     struct Field {
         QByteArray text;
         qsizetype end;
