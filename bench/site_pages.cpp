@@ -312,8 +312,10 @@ int main(int argc, char **argv)
         const double s = secondes([&] {
             const std::vector<kennel::site::Envoi> arbre = kennel::site::arbre(site, {});
             changes = kennel::site::changements(arbre, manifeste, false);
-            bilan = kennel::site::envoyer(serveur, racine, changes.envois, {},
-                                          kennel::site::balayageDuSite(manifeste, arbre), {});
+            kennel::site::Balayage balayage = kennel::site::balayageDuSite(manifeste, arbre);
+            balayage.presumes = changes.presumes;
+            balayage.retirer = kennel::site::photoSupprimee;
+            bilan = kennel::site::envoyer(serveur, racine, changes.envois, {}, balayage, {});
             kennel::site::noterEnvoi(changes, bilan, &manifeste);
         });
         const Volume v = volume(changes.envois);

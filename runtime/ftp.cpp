@@ -430,6 +430,20 @@ struct Session::Impl {
         return r;
     }
 
+    // The answer to LIST (or NLST, namesOnly) of the folder.
+    Result listing(const QStringList &folders, bool namesOnly, QByteArray *out)
+    {
+        Result r;
+        const QByteArray u = url(folders, {}, &r);
+        if (u.isEmpty())
+            return r;
+        prepare(u);
+        curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, namesOnly ? 1L : 0L);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToBuffer);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
+        return perform();
+    }
+
     Result perform()
     {
         lastReply = 0;
@@ -531,27 +545,142 @@ Result Session::download(const QStringList &folders, const QString &name, const 
     return r;
 }
 
+namespace {
+
+// A name of a listing, without the path some servers give with it; empty
+// for "." and "..".
+QString listedName(const QString &n)
+{
+    const QString base = n.section(u'/', -1);
+    return base == QLatin1String(".") || base == QLatin1String("..") ? QString() : base;
+}
+
+} // namespace
+
+bool readListLine(const QByteArray &raw, Entry *entry)
+{
+    QByteArray line = raw;
+    if (line.endsWith('\r'))
+        line.chop(1);
+    // The fields up to the name, each with where it ends.
+    struct Field {
+        QByteArray text;
+        qsizetype end;
+    };
+    std::vector<Field> fields;
+    for (qsizetype i = 0; i < line.size() && fields.size() < 9;) {
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        const qsizetype start = i;
+        while (i < line.size() && line[i] != ' ')
+            ++i;
+        if (i > start)
+            fields.push_back({line.mid(start, i - start), i});
+    }
+    static const QRegularExpression rights(QStringLiteral("^[-dlbcps][-rwxsStTl]{9}"));
+    if (fields.size() < 7 || !rights.match(QString::fromLatin1(fields[0].text)).hasMatch())
+        return false;
+    const auto digits = [](const QByteArray &t, qsizetype most) {
+        return !t.isEmpty() && t.size() <= most && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    static const QRegularExpression hour(QStringLiteral("^[0-9]{1,2}:[0-9]{2}$"));
+    // size, month (a word), day, then the time or the year; the owner and
+    // the group may be numbers, so the first place where these four fit.
+    for (std::size_t i = 2; i + 3 < fields.size(); ++i) {
+        const QByteArray &month = fields[i + 1].text;
+        if (!digits(fields[i].text, 19) || month.isEmpty() ||
+            std::any_of(month.begin(), month.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            !digits(fields[i + 2].text, 2) ||
+            !(digits(fields[i + 3].text, 4) || hour.match(QString::fromLatin1(fields[i + 3].text)).hasMatch()))
+            continue;
+        // The name: all that follows the one space after the date.
+        const qsizetype from = fields[i + 3].end + 1;
+        if (from >= line.size())
+            return false;
+        QString name = QString::fromUtf8(line.mid(from));
+        Entry e;
+        switch (fields[0].text[0]) {
+        case '-':
+            e.kind = Entry::Kind::File;
+            e.size = fields[i].text.toLongLong();
+            break;
+        case 'd':
+            e.kind = Entry::Kind::Folder;
+            break;
+        case 'l':
+            // "name -> target": the link's own size says nothing of a file.
+            if (const qsizetype arrow = name.indexOf(QLatin1String(" -> ")); arrow > 0)
+                name.truncate(arrow);
+            break;
+        default:
+            break;
+        }
+        e.name = listedName(name);
+        *entry = e;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Every line of a listing's answer, its line ends taken off.
+QList<QByteArray> listingLines(const QByteArray &listing)
+{
+    QList<QByteArray> lines;
+    for (QByteArray line : listing.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
 Result Session::list(const QStringList &folders, QStringList *names)
 {
-    Result r;
-    const QByteArray u = d->url(folders, {}, &r);
-    if (u.isEmpty())
-        return r;
-    QByteArray listing;
-    d->prepare(u);
-    curl_easy_setopt(d->curl, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, writeToBuffer);
-    curl_easy_setopt(d->curl, CURLOPT_WRITEDATA, &listing);
-    r = d->perform();
     names->clear();
+    QByteArray listing;
+    const Result r = d->listing(folders, true, &listing);
     if (r.ok())
-        for (const QByteArray &line : listing.split('\n')) {
-            const QString n = QString::fromUtf8(line.trimmed());
-            // Some servers give the path with the name: keep the name.
-            const QString base = n.section(u'/', -1);
-            if (!base.isEmpty() && base != QLatin1String(".") && base != QLatin1String(".."))
-                names->append(base);
+        for (const QByteArray &line : listingLines(listing))
+            if (const QString n = listedName(QString::fromUtf8(line.trimmed())); !n.isEmpty())
+                names->append(n);
+    return r;
+}
+
+Result Session::list(const QStringList &folders, std::vector<Entry> *entries)
+{
+    entries->clear();
+    QByteArray listing;
+    Result r = d->listing(folders, false, &listing);
+    if (!r.ok())
+        return r;
+    bool unread = false;
+    for (const QByteArray &line : listingLines(listing)) {
+        Entry e;
+        if (readListLine(line, &e)) {
+            if (!e.name.isEmpty())
+                entries->push_back(std::move(e));
+        } else if (!line.startsWith("total ")) {
+            unread = true;
         }
+    }
+    if (!unread)
+        return r;
+    // Every name from the names' list, with what the lines read told.
+    QStringList names;
+    r = list(folders, &names);
+    if (!r.ok())
+        return r;
+    std::vector<Entry> read = std::move(*entries);
+    entries->clear();
+    for (const QString &n : names) {
+        const auto known = std::find_if(read.begin(), read.end(), [&](const Entry &e) { return e.name == n; });
+        entries->push_back(known != read.end() ? *known : Entry{n});
+    }
     return r;
 }
 

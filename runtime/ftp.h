@@ -1,6 +1,6 @@
 #pragma once
 // File transfers with an FTP server through libcurl: upload, download,
-// rename, removal and name listing of one remote folder. The session asks
+// rename, removal and listing of one remote folder. The session asks
 // the server for TLS (explicit AUTH TLS) and goes on in clear only when the
 // server does not offer it; a server that offers it but whose certificate
 // cannot be trusted is refused, so the password never travels in clear to
@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace rt {
 class StopRequest;
@@ -46,6 +47,22 @@ constexpr int kStopped = -2;
 // the server's reply: its code does not tell whether the name, the
 // account's rights or anything else is the cause.
 constexpr int kNameRefused = -3;
+
+// One name of a folder's listing. The size and the kind are those the
+// server told; a line of its listing this session cannot read gives the
+// name alone.
+struct Entry {
+    enum class Kind { Unknown, File, Folder };
+    QString name;
+    qint64 size = -1; // bytes; -1 when not told
+    Kind kind = Kind::Unknown;
+};
+
+// One line of a LIST answer in the Unix `ls -l` form (vsftpd, ProFTPD,
+// Pure-FTPd, pyftpdlib: rights, links, owner, [group,] size, date, name).
+// False for a line of another form; a symbolic link gives its name, with
+// neither size nor kind.
+bool readListLine(const QByteArray &line, Entry *entry);
 
 struct Result {
     int code = 0;    // 0 done; libcurl's code; -1 the local file unreadable; kStopped; kNameRefused
@@ -100,6 +117,11 @@ public:
     Result download(const QStringList &folders, const QString &name, const QString &localPath);
     // The names in the folder (files and folders alike, without "." and "..").
     Result list(const QStringList &folders, QStringList *names);
+    // The same with each file's size and each name's kind, where the server
+    // tells them (LIST, one command as for the names alone). Should a line
+    // of the answer not be read (a form other than `ls -l`), the names are
+    // asked again (NLST): every name is given, those lines' without size.
+    Result list(const QStringList &folders, std::vector<Entry> *entries);
 
 private:
     struct Impl;

@@ -17,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QMap>
 #include <QSaveFile>
 #include <QSet>
@@ -175,10 +176,17 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
     // The PHP files travel last and are published first: a cut or a stop
     // during the long run of pictures leaves no temporary of them.
     std::vector<const Envoi *> ordre;
-    for (const bool php : {false, true})
-        for (const Envoi &e : envois)
-            if (pagePhp(e) == php)
-                ordre.push_back(&e);
+    const auto ordonner = [&](const std::vector<const Envoi *> &fichiers) {
+        ordre.clear();
+        for (const bool php : {false, true})
+            for (const Envoi *e : fichiers)
+                if (pagePhp(*e) == php)
+                    ordre.push_back(e);
+    };
+    std::vector<const Envoi *> aEnvoyer;
+    for (const Envoi &e : envois)
+        aEnvoyer.push_back(&e);
+    ordonner(aEnvoyer);
     const auto nonEnvoyes = [&](std::size_t depuis) {
         for (std::size_t j = depuis; j < ordre.size(); ++j)
             bilan.echecs << cheminDistant(*ordre[j]) + (bilan.interrompu ? QStringLiteral(" : non envoyé (transfert interrompu)")
@@ -197,30 +205,45 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
         ajouterDossier(e.dossiers);
         connus.insert(cheminDistant(e));
     }
+    for (const EnvoiPresume &p : balayage.presumes) {
+        ajouterDossier(p.envoi.dossiers);
+        connus.insert(cheminDistant(p.envoi));
+    }
+    // The same folded: a server that does not tell case holds a file of
+    // the run under a name of another case, which is no photo to remove.
+    QSet<QString> connusPlies;
+    for (const QString &c : connus)
+        connusPlies.insert(c.toCaseFolded());
+    QStringList aRetirer = suppressions;
     for (const QString &c : suppressions)
         ajouterDossier(partiesDossier(c).mid(0, partiesDossier(c).size() - 1));
     // The names each folder holds (folded: a server may not tell case),
     // for the folders the server could list; a missing folder holds none.
-    // A name without a dot the server holds may be a folder (the site's
-    // have none), listed in its turn: temporaries are found in folders no
-    // manifest knows.
+    // Beside them, each name as the server writes it with the size it told
+    // (-1 when it did not). A name the server holds that may be a folder
+    // (not a file, no dot: the site's folders have none) is listed in its
+    // turn: temporaries are found in folders no manifest knows.
     std::map<QString, QSet<QString>> presents;
+    std::map<QString, QHash<QString, qint64>> tailles;
     std::deque<QString> aLister(dossiers.begin(), dossiers.end());
     while (!aLister.empty()) {
         const QString dossier = aLister.front();
         aLister.pop_front();
-        QStringList noms;
+        std::vector<rt::ftp::Entry> noms;
         const rt::ftp::Result r = session.list(racine + partiesDossier(dossier), &noms);
         if (r.ok() || r.code == 9) { // 9: the folder is not there
             QSet<QString> &p = presents[dossier];
-            for (const QString &n : noms)
-                p.insert(n.toCaseFolded());
+            QHash<QString, qint64> &t = tailles[dossier];
+            for (const rt::ftp::Entry &n : noms) {
+                p.insert(n.name.toCaseFolded());
+                t.insert(n.name, n.size);
+            }
         }
-        for (const QString &n : noms)
-            if (const QString chemin = dossier.isEmpty() ? n : dossier + u'/' + n;
-                !n.contains(u'.') && !connus.contains(chemin) && dossiers.insert(chemin).second &&
-                partiesDossier(chemin).size() <= kProfondeurBalayage)
-                aLister.push_back(chemin);
+        const auto chemin = [&](const QString &n) { return dossier.isEmpty() ? n : dossier + u'/' + n; };
+        for (const rt::ftp::Entry &n : noms)
+            if (n.kind != rt::ftp::Entry::Kind::File && !n.name.contains(u'.') && !connus.contains(chemin(n.name)) &&
+                dossiers.insert(chemin(n.name)).second && partiesDossier(chemin(n.name)).size() <= kProfondeurBalayage)
+                aLister.push_back(chemin(n.name));
         if (r.stopped() || (!r.ok() && echecDuServeur(r.code))) {
             bilan.interrompu = r.stopped();
             if (!bilan.interrompu)
@@ -229,12 +252,35 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
             return bilan;
         }
         QStringList restes;
-        for (const QString &n : noms)
-            if (rt::ftp::isTemporaryName(n) && !connus.contains(dossier.isEmpty() ? n : dossier + u'/' + n))
-                restes << n;
+        for (const rt::ftp::Entry &n : noms) {
+            if (rt::ftp::isTemporaryName(n.name)) {
+                if (!connus.contains(chemin(n.name)))
+                    restes << n.name;
+            } else if (n.kind == rt::ftp::Entry::Kind::File && balayage.retirer &&
+                       !connusPlies.contains(chemin(n.name).toCaseFolded()) && !aRetirer.contains(chemin(n.name)) &&
+                       balayage.retirer(chemin(n.name))) {
+                // Only a name the listing tells is a file (never a folder),
+                // and one the run neither sends nor knows from the manifest
+                // (whose deleted files are among those asked already), in
+                // any case.
+                aRetirer << chemin(n.name);
+            }
+        }
         if (!restes.isEmpty())
             session.removeEach(racine + partiesDossier(dossier), restes);
     }
+    // The files the manifest has on the server go all the same where the
+    // listing lacks them, or gives them another size (a file removed or
+    // changed on the server by hand, a hosting space reset).
+    for (const EnvoiPresume &p : balayage.presumes) {
+        const auto t = tailles.find(p.envoi.dossiers.join(u'/'));
+        if (t == tailles.end())
+            continue; // a folder the server could not list: as the manifest has it
+        const auto n = t->second.constFind(p.envoi.nom);
+        if (n == t->second.cend() || (n.value() >= 0 && n.value() != p.taille))
+            aEnvoyer.push_back(&p.envoi);
+    }
+    ordonner(aEnvoyer);
 
     // 2. Every file under its temporary name: the site on line stays whole
     // until all of them have arrived. A name the server does not hold yet
@@ -311,7 +357,7 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
         }
         return !p->second.contains(nom.toCaseFolded());
     };
-    for (const QString &c : suppressions) {
+    for (const QString &c : aRetirer) {
         QStringList dossiers = c.split(u'/');
         const QString nom = dossiers.takeLast();
         const rt::ftp::Result r = session.remove(racine + dossiers, nom);
@@ -377,19 +423,35 @@ QString cleManifeste(const rt::ftp::Server &serveur, const QStringList &racine)
 namespace {
 
 QString fichierManifeste() { return rt::paths::resolve(QStringLiteral("Fichiers/site_distant.txt")); }
+// The lists of the other sites the data folder uploaded to.
+QString fichierAutresSites() { return rt::paths::resolve(QStringLiteral("Fichiers/site_distant_autres.txt")); }
 const QString kEnteteManifeste = QStringLiteral("ZembKennel site distant\t");
 
-} // namespace
+// A manifest's text cut into its sites' blocks, in order: the key of each
+// and its text (its heading line included). Lines before the first
+// heading belong to none; false when the file exists and cannot be read.
+using Blocs = std::vector<std::pair<QString, QString>>;
+bool lireBlocs(const QString &fichier, Blocs *blocs)
+{
+    blocs->clear();
+    QFile f(fichier);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (const QString &ligne : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (ligne.startsWith(kEnteteManifeste))
+            blocs->push_back({ligne.mid(kEnteteManifeste.size()), QString()});
+        if (!blocs->empty())
+            blocs->back().second += ligne + u'\n';
+    }
+    return true;
+}
 
-Manifeste lireManifeste(const QString &cle)
+Manifeste lireBloc(const QString &texte)
 {
     Manifeste m;
-    QFile f(fichierManifeste());
-    if (!f.open(QIODevice::ReadOnly))
-        return m;
-    const QStringList lignes = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    if (lignes.isEmpty() || lignes[0] != kEnteteManifeste + cle)
-        return m;
+    const QStringList lignes = texte.split(u'\n', Qt::SkipEmptyParts);
     for (qsizetype i = 1; i < lignes.size(); ++i) {
         const QStringList champs = lignes[i].split(u'\t');
         // path, size, SHA-1, and the file's time (a manifest written before
@@ -402,17 +464,63 @@ Manifeste lireManifeste(const QString &cle)
     return m;
 }
 
-bool ecrireManifeste(const QString &cle, const Manifeste &manifeste)
+bool ecrireTexte(const QString &fichier, const QString &texte)
 {
-    QSaveFile f(fichierManifeste());
+    QSaveFile f(fichier);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    f.write(texte.toUtf8());
+    return f.commit();
+}
+
+} // namespace
+
+// The site uploaded last has its list in the manifest's file, in the form
+// every version reads; the other sites', in the second file, are read only
+// when that list is another site's (a manifest missing or unreadable is
+// never made up from an older copy).
+Manifeste lireManifeste(const QString &cle)
+{
+    Blocs dernier;
+    if (!lireBlocs(fichierManifeste(), &dernier) || dernier.empty())
+        return {};
+    if (dernier.front().first == cle)
+        return lireBloc(dernier.front().second);
+    Blocs autres;
+    lireBlocs(fichierAutresSites(), &autres);
+    for (const auto &[c, texte] : autres)
+        if (c == cle)
+            return lireBloc(texte);
+    return {};
+}
+
+bool ecrireManifeste(const QString &cle, const Manifeste &manifeste, QString *nonEcrit)
+{
+    const auto echec = [&](const QString &fichier) {
+        if (nonEcrit)
+            *nonEcrit = fichier;
+        return false;
+    };
+    // The list of another site the file holds moves to the other sites'
+    // file first (in place of an older one of that site): should the
+    // manifest then not be written, nothing is lost.
+    Blocs dernier;
+    if (lireBlocs(fichierManifeste(), &dernier) && !dernier.empty() && dernier.front().first != cle) {
+        Blocs autres;
+        if (!lireBlocs(fichierAutresSites(), &autres))
+            return echec(fichierAutresSites());
+        QString texte;
+        for (const auto &[c, bloc] : autres)
+            if (c != cle && c != dernier.front().first)
+                texte += bloc;
+        if (!ecrireTexte(fichierAutresSites(), texte + dernier.front().second))
+            return echec(fichierAutresSites());
+    }
     QString texte = kEnteteManifeste + cle + u'\n';
     for (const auto &[chemin, e] : manifeste)
         texte += chemin + u'\t' + QString::number(e.taille) + u'\t' + QString::fromLatin1(e.sha1) + u'\t' +
                  QString::number(e.date) + u'\n';
-    f.write(texte.toUtf8());
-    return f.commit();
+    return ecrireTexte(fichierManifeste(), texte) || echec(fichierManifeste());
 }
 
 Changements changements(std::vector<Envoi> envois, const Manifeste &manifeste, bool tout)
@@ -422,11 +530,14 @@ Changements changements(std::vector<Envoi> envois, const Manifeste &manifeste, b
         const QString chemin = cheminDistant(e);
         const auto connu = tout ? manifeste.end() : manifeste.find(chemin);
         if (connu != manifeste.end() && connu->second.date != 0 &&
-            tailleEtDate(e.local) == std::pair{connu->second.taille, connu->second.date})
+            tailleEtDate(e.local) == std::pair{connu->second.taille, connu->second.date}) {
+            out.presumes.push_back({std::move(e), connu->second.taille});
             continue;
+        }
         Empreinte x = empreinte(e.local);
         if (connu != manifeste.end() && x.taille >= 0 && connu->second == x) {
             out.rafraichies[chemin] = x;
+            out.presumes.push_back({std::move(e), x.taille});
             continue;
         }
         out.envois.push_back(std::move(e));
@@ -639,20 +750,27 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
     {
         rt::WorkerWindow fenetre(
             ctx, QStringLiteral("Veuillez patienter!"), QStringLiteral("Transfert FTP en cours…"),
-            [bilan, liste, serveur, racine, manifeste, suppressions, toutRenvoyer,
-             rafraichi](std::shared_ptr<rt::StopRequest> stop) {
+            [bilan, liste, serveur, racine, manifeste, suppressions, toutRenvoyer, rafraichi,
+             retirerPhotos = !toujours](std::shared_ptr<rt::StopRequest> stop) {
                 const Changements changes = changements(std::move(*liste), *manifeste, toutRenvoyer);
                 // Every folder of the site is swept, whatever part of it goes.
-                const Balayage balayage =
+                Balayage balayage =
                     balayageDuSite(*manifeste, arbre(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb")), {}));
+                balayage.presumes = changes.presumes;
+                // The site's photos folders are the program's: a photo it no
+                // longer has goes even where no manifest names it (one that
+                // could not be read, or lost).
+                if (retirerPhotos)
+                    balayage.retirer = photoSupprimee;
                 *bilan = envoyer(serveur, racine, changes.envois, suppressions, balayage, std::move(stop));
                 noterEnvoi(changes, *bilan, manifeste.get());
                 *rafraichi = !changes.rafraichies.empty();
             });
         co_await ctx.run(fenetre);
     }
-    if ((!bilan->publies.isEmpty() || !bilan->supprimes.isEmpty() || *rafraichi) && !ecrireManifeste(cle, *manifeste))
-        bilan->manifesteNonEcrit = QDir::toNativeSeparators(fichierManifeste());
+    if (QString nonEcrit; (!bilan->publies.isEmpty() || !bilan->supprimes.isEmpty() || *rafraichi) &&
+                          !ecrireManifeste(cle, *manifeste, &nonEcrit))
+        bilan->manifesteNonEcrit = QDir::toNativeSeparators(nonEcrit);
     // The site is free before the outcome is told: its box may wait long for
     // the OK, and the next upload reads the manifest just written.
     verrou.release();

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,13 +81,29 @@ struct BilanEnvoi {
     bool ok() const { return envoye() && restes.isEmpty() && manifesteNonEcrit.isEmpty(); }
 };
 
-// Where a run looks for the temporaries earlier runs left (cut, cancelled
-// or killed): folders below the remote site folder ("" the folder itself),
+// A file of a run that the manifest has on the server as it is here,
+// `taille` bytes there.
+struct EnvoiPresume {
+    Envoi envoi;
+    qint64 taille = -1;
+};
+
+// What a run reads in the listing of the site's folders on the server.
+// Where it looks for the temporaries earlier runs left (cut, cancelled or
+// killed): folders below the remote site folder ("" the folder itself),
 // besides those of the run's files; and the site's own files there, which
-// are never taken for temporaries whatever their name.
+// are never taken for temporaries whatever their name. The files the
+// manifest has on the server (`presumes`): each goes all the same when the
+// listing of its folder lacks it or gives it another size; a folder the
+// server could not list is taken as the manifest has it. `retirer`, when
+// set: a file the listing shows for which it is true goes from the server
+// with the removals asked (the photos deleted in the program, found even
+// where no manifest names them).
 struct Balayage {
     QStringList dossiers;
     QStringList connus;
+    std::vector<EnvoiPresume> presumes;
+    std::function<bool(const QString &chemin)> retirer;
 };
 
 // Sends the files through one session (safe on a worker thread):
@@ -108,8 +125,10 @@ struct Balayage {
 BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,
                    std::shared_ptr<rt::StopRequest> stop = {});
 
-// Sends, then removes on the server `suppressions` (paths below the remote
-// site folder), once every file was published. A removal the server
+// Sends (with the files of balayage.presumes the server lacks or holds at
+// another size), then removes on the server `suppressions` (paths below
+// the remote site folder) and the files the listing shows that
+// balayage.retirer picks, once every file was published. A removal the server
 // refuses is a file still there (bilan.restes, kept in the manifest and
 // asked again by the next run), unless the run's listing of its folder
 // (or one made after the refusal) shows it gone: removed by hand, it is
@@ -120,7 +139,10 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
 // What the server holds of the site, as this program sent it: for each
 // path below the remote site folder, the size and SHA-1 of the file sent.
 // Kept in "Fichiers/site_distant.txt" with the server it describes (host,
-// port, account, remote folder): the manifest of another server is empty.
+// port, account, remote folder): the list of the site uploaded last. When
+// the data folder uploads to another site, the list that file held moves
+// to "Fichiers/site_distant_autres.txt" (one such block per site), so each
+// site keeps its own; a site with no list is empty.
 // `date`, the file's modification time when it was fingerprinted
 // (nanoseconds), spares the reading of a file whose size and time are
 // those of the manifest; it takes no part in the comparison.
@@ -134,16 +156,20 @@ Empreinte empreinte(const QString &local);
 using Manifeste = std::map<QString, Empreinte>;
 QString cleManifeste(const rt::ftp::Server &serveur, const QStringList &racine);
 Manifeste lireManifeste(const QString &cle);
-bool ecrireManifeste(const QString &cle, const Manifeste &manifeste);
+// False when it could not be written, *nonEcrit then the file that failed.
+bool ecrireManifeste(const QString &cle, const Manifeste &manifeste, QString *nonEcrit = nullptr);
 
 // The files of a run that go (new or changed since the manifest, every one
 // when `tout`), each with its fingerprint, which the manifest takes once
-// the file is published (noterEnvoi, with the removed files). A file of
-// unchanged size and time is not read again; one read again and found
-// unchanged only refreshes its time in the manifest (rafraichies).
+// the file is published (noterEnvoi, with the removed files); the others
+// are presumed on the server as the manifest has them (checked against
+// the server's listing: Balayage::presumes). A file of unchanged size and
+// time is not read again; one read again and found unchanged only
+// refreshes its time in the manifest (rafraichies).
 struct Changements {
     std::vector<Envoi> envois;
     std::vector<Empreinte> empreintes;
+    std::vector<EnvoiPresume> presumes;
     Manifeste rafraichies;
 };
 Changements changements(std::vector<Envoi> envois, const Manifeste &manifeste, bool tout);
@@ -194,9 +220,12 @@ rt::filelock::Held verrouillerEnvoi(const QString &cle, QString *refus);
 // Only the files new or changed since the manifest go (all of them when
 // the context's OptionsEnvoi says so, or `toujours` for the small files the
 // install page reads). The runs that carry the site or its photos (not
-// `toujours`) remove from the server the photos deleted in the program, so
-// that a removal the server refuses is named once, by the run that asked
-// for it; the manifest is brought up to date. The run holds the site's
+// `toujours`) remove from the server the photos deleted in the program
+// (those of the manifest, and those the listing of the site's photos
+// folders shows), so that a removal the server refuses is named once, by
+// the run that asked for it; the manifest is brought up to date. A file
+// the manifest has on the server but the server lacks, or holds at another
+// size, goes all the same. The run holds the site's
 // lock (verrouillerEnvoi) from before it reads the manifest until it wrote
 // it (or failed to), and lets it go before it tells the outcome, whose box
 // may wait long for its OK: a site another upload holds is told and

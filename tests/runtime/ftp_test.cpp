@@ -272,3 +272,77 @@ TEST(FtpRefusal, AStoreTheServerRefusesReadsTheSameInClearAndOverTlsWithTheServe
             EXPECT_TRUE(encore.ok()) << encore.message.toStdString();
         }
 }
+
+// A listing's lines as each server writes them (`ls -l`'s form: rights,
+// links, owner, group, size, date, name): the name whole, spaces and all,
+// the size of a file, the kind; a line of another form is not read.
+TEST(FtpListing, EachServersLinesGiveTheNameTheSizeAndTheKind)
+{
+    using Kind = rt::ftp::Entry::Kind;
+    const struct {
+        const char *ligne;
+        bool lue;
+        const char *nom;
+        qint64 taille;
+        Kind genre;
+    } cas[] = {
+        {"-rw-r--r--    1 1000     1000         1234 Mar 05 14:22 accueil.php", true, "accueil.php", 1234, Kind::File},
+        {"drwxr-xr-x    2 1000     1000         4096 Mar 05 14:22 photos", true, "photos", -1, Kind::Folder},
+        {"-rw-r--r--   1 eleveur  eleveur   7045120 Sep 02  3:47 chiot é 1.jpg", true, "chiot é 1.jpg", 7045120,
+         Kind::File},
+        {"-rw-r--r--    1 ftp7u      ftp7u            5 Dec 31  2023 vieux  fichier.jpg\r", true, "vieux  fichier.jpg", 5,
+         Kind::File},
+        {"-rw-r--r--+ 1 1000 5 Jan  1 00:00 sans groupe", true, "sans groupe", 5, Kind::File},
+        {"-rw-r--r-- 1 u g 0 janv. 12 10:00 vide.txt", true, "vide.txt", 0, Kind::File},
+        {"lrwxrwxrwx 1 u g 7 Mar 05 14:22 lien.jpg -> cible.jpg", true, "lien.jpg", -1, Kind::Unknown},
+        {"03-05-24  02:22PM                 1234 accueil.php", false, "", -1, Kind::Unknown},
+        {"03-05-24  02:22PM       <DIR>          photos", false, "", -1, Kind::Unknown},
+        {"total 12", false, "", -1, Kind::Unknown},
+        {"-rw-r--r-- 1 u g 12 Mar 05 14:22", false, "", -1, Kind::Unknown},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.ligne);
+        rt::ftp::Entry e;
+        ASSERT_EQ(rt::ftp::readListLine(QByteArray(c.ligne), &e), c.lue);
+        if (!c.lue)
+            continue;
+        EXPECT_EQ(e.name, QString::fromUtf8(c.nom));
+        EXPECT_EQ(e.size, c.taille);
+        EXPECT_EQ(e.kind, c.genre);
+    }
+}
+
+// A session's listing gives each file's size and each name's kind; from a
+// server whose lines it cannot read, every name all the same, without size.
+TEST(FtpListing, ASessionListsSizesAndKindsAndNamesAloneWhereTheLinesCannotBeRead)
+{
+    for (const bool dos : {false, true}) {
+        SCOPED_TRACE(dos ? "IIS form" : "ls -l form");
+        QTemporaryDir home;
+        QDir(home.path()).mkpath(QStringLiteral("site/photos"));
+        QFile f(home.filePath(QStringLiteral("site/chiot é 1.jpg")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("12345");
+        f.close();
+        testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p"), {.dosListing = dos});
+        ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
+        rt::ftp::Server server;
+        server.host = QStringLiteral("127.0.0.1");
+        server.port = ftp.port();
+        server.user = QStringLiteral("u");
+        server.password = QStringLiteral("p");
+        rt::ftp::Session session(server);
+        std::vector<rt::ftp::Entry> entries;
+        const rt::ftp::Result r = session.list({QStringLiteral("site")}, &entries);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].name, QStringLiteral("chiot é 1.jpg"));
+        EXPECT_EQ(entries[1].name, QStringLiteral("photos"));
+        EXPECT_EQ(entries[0].size, dos ? -1 : 5);
+        EXPECT_EQ(entries[0].kind, dos ? rt::ftp::Entry::Kind::Unknown : rt::ftp::Entry::Kind::File);
+        EXPECT_EQ(entries[1].kind, dos ? rt::ftp::Entry::Kind::Unknown : rt::ftp::Entry::Kind::Folder);
+        EXPECT_EQ(ftp.commands().count(QStringLiteral("LIST")), 1);
+        EXPECT_EQ(ftp.commands().count(QStringLiteral("NLST")), dos ? 1 : 0);
+    }
+}

@@ -14,9 +14,10 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.basicConfig(level=logging.ERROR)
-user, password, home, work, quota, tls, drop, rate, late, tls13 = sys.argv[1:11]
+user, password, home, work, quota, tls, drop, rate, late, tls13, dos = sys.argv[1:12]
 quota, drop, rate = int(quota), int(drop), int(rate)
 journal = open(os.path.join(work, 'events'), 'a', buffering=1)
+commands = open(os.path.join(work, 'commands'), 'a', buffering=1)
 written = [0]
 
 # The refusal a test asked for ('refuse-dele', 'refuse-stor'): empty, none.
@@ -44,6 +45,14 @@ class Fs(AbstractedFS):
     def open(self, filename, mode):
         f = super().open(filename, mode)
         return Quota(f) if (quota or drop) and ('w' in mode or 'a' in mode) else f
+
+    if dos == '1':
+        def format_list(self, basedir, listing, ignore_err=True):
+            for name in listing:
+                st = os.lstat(os.path.join(basedir, name))
+                when = time.strftime('%m-%d-%y  %I:%M%p', time.localtime(st.st_mtime))
+                what = '<DIR>' if os.path.isdir(os.path.join(basedir, name)) else str(st.st_size)
+                yield ('%s %20s %s\r\n' % (when, what, name)).encode('utf8', self.cmd_channel.unicode_errors)
 
 base = FTPHandler
 if tls == '1':
@@ -145,6 +154,9 @@ if rate:
     base.dtp_handler = ThrottledDTPHandler
 
 class Handler(base):
+    def pre_process_command(self, line, cmd, arg):
+        commands.write(cmd + '\n')
+        return super().pre_process_command(line, cmd, arg)
     def on_connect(self):
         journal.write('connexion\n')
     def on_login(self, username):
@@ -194,7 +206,8 @@ s.serve_forever()
                            QString::number(options.quota), options.tls ? QStringLiteral("1") : QStringLiteral("0"),
                            QString::number(options.dropAfter), QString::number(options.bytesPerSecond),
                            options.lateSessionTickets ? QStringLiteral("1") : QStringLiteral("0"),
-                           options.tls13Only ? QStringLiteral("1") : QStringLiteral("0")});
+                           options.tls13Only ? QStringLiteral("1") : QStringLiteral("0"),
+                           options.dosListing ? QStringLiteral("1") : QStringLiteral("0")});
     process_.start();
     if (process_.waitForStarted(5000) && process_.waitForReadyRead(20000))
         port_ = process_.readLine().trimmed().toInt();
@@ -224,12 +237,21 @@ void FtpServer::refuseStore(const QString &part, const QString &reply)
         f.write((part + u'\n' + reply).toUtf8());
 }
 
-QStringList FtpServer::events() const
+namespace {
+
+// The lines of a file the server writes, one each.
+QStringList lignes(const QString &chemin)
 {
-    QFile f(work_.filePath(QStringLiteral("events")));
+    QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
+
+} // namespace
+
+QStringList FtpServer::events() const { return lignes(work_.filePath(QStringLiteral("events"))); }
+
+QStringList FtpServer::commands() const { return lignes(work_.filePath(QStringLiteral("commands"))); }
 
 } // namespace testsupport

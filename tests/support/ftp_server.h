@@ -29,6 +29,9 @@ struct FtpOptions {
     bool lateSessionTickets = false;
     // With tls: TLS 1.3 only, as a host that refuses every older version.
     bool tls13Only = false;
+    // LIST answered in the form of Windows' IIS ("03-05-24  02:22PM  1234
+    // name", "<DIR>" for a folder), which is not `ls -l`'s.
+    bool dosListing = false;
 };
 
 class FtpServer {
@@ -47,6 +50,9 @@ public:
     // connection, "recu <path from home>" for each file received whole,
     // "clair" for a login in clear, "tls" for a login over TLS.
     QStringList events() const;
+    // Every command the server received, its verb alone ("USER", "LIST",
+    // "STOR"...), in order.
+    QStringList commands() const;
     // From now on, DELE of a name holding `part` is answered "550
     // Permission denied.", as a host answers for a file the account may not
     // remove; empty: every DELE the account's rights allow goes again.

@@ -35,8 +35,9 @@
 #include <QUrlQuery>
 
 #include <atomic>
-#include <optional>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -57,14 +58,15 @@ struct Televersement : testsupport::SiteFolder {
     QTemporaryDir racine; // the FTP account's home
     std::unique_ptr<testsupport::FtpServer> serveur;
 
-    // The whole site sent as the user confirms it: the site, then the data.
-    void toutLeSite()
+    // The whole site sent as the user confirms it: the site, then the data,
+    // each run's box holding `fin`.
+    void toutLeSite(const QString &fin = QStringLiteral("Transfert Terminé"))
     {
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
             .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
-            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"))
-            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+            .answer(rt::msg::Ok, fin)
+            .answer(rt::msg::Ok, fin);
         executer("FTP_SITE");
         ASSERT_EQ(answers.shown().size(), 4u);
     }
@@ -1264,4 +1266,161 @@ TEST_F(Televersement, AManifestThatCannotBeWrittenHoldsBackNoDataAndItsMessageSa
     EXPECT_EQ(recu, site);
     menu->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
+}
+
+// The manifest only spares what the server holds: files removed from the
+// server by hand (a host's file manager, a hosting space reset), or left
+// there at another size, go again with the next whole upload, whatever the
+// manifest says, and the site on the server ends whole.
+TEST_F(Televersement, FilesTheServerLacksOrHoldsAtAnotherSizeGoAgainAndTheSiteEndsWhole)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Photos/ondine.jpg"), "pas une image");
+    ecrire(folder.file("Photos/plume.jpg"), photo(64, 48, "JPG"));
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    const struct {
+        const char *nom;
+        std::function<void()> abimer;
+    } cas[] = {
+        {"the site's folder emptied", [&] { ASSERT_TRUE(QDir(distant(QString())).removeRecursively()); }},
+        {"the home page and one photo removed",
+         [&] {
+             ASSERT_TRUE(QFile::remove(distant("accueil.php")));
+             ASSERT_TRUE(QFile::remove(distant("photos/ondine.jpg")));
+         }},
+        {"a page, a photo and a thumbnail at another size",
+         [&] {
+             ecrire(distant("contacts.php"), "<?php // coupé");
+             ecrire(distant("photos/ondine.jpg"), "pas une");
+             ecrire(distant("photos/vignettes/plume.jpg"), "vignette coupée");
+         }},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_NO_FATAL_FAILURE(c.abimer());
+        ASSERT_NO_FATAL_FAILURE(toutLeSite());
+        const QStringList attendus = fichiers(folder.file("Maquette_SiteWeb"));
+        ASSERT_TRUE(attendus.contains("photos/vignettes/plume.jpg"));
+        EXPECT_EQ(fichiers(distant(QString())).join(u' ').toStdString(), attendus.join(u' ').toStdString());
+        for (const QString &f : attendus)
+            EXPECT_TRUE(contenu(distant(f)) == contenu(folder.file("Maquette_SiteWeb/" + f))) << f.toStdString();
+    }
+}
+
+// The check of what the server holds reads the listing the run makes of
+// the site's folders anyway: an unchanged site sends the data script alone,
+// with the same commands whatever its number of files.
+TEST_F(Televersement, AnUnchangedSiteSendsTheDataAloneWithTheSameCommandsWhateverItsNumberOfFiles)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Photos/ondine.jpg"), "pas une image");
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    // What an upload with nothing changed received, and the commands it sent.
+    const auto inchange = [&](QStringList *commandes) {
+        const qsizetype evenements = serveur->events().size(), avant = serveur->commands().size();
+        toutLeSite();
+        *commandes = serveur->commands().mid(avant);
+        return recus(serveur->events().mid(evenements));
+    };
+    QStringList peu, beaucoup;
+    EXPECT_EQ(inchange(&peu).join(u' ').toStdString(), "www/elevage/sql/lignes.php");
+    for (int i = 0; i < 40; ++i)
+        ecrire(folder.file(QStringLiteral("Photos/chiot %1.jpg").arg(i)), "pas une image");
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    EXPECT_EQ(inchange(&beaucoup).join(u' ').toStdString(), "www/elevage/sql/lignes.php");
+    EXPECT_EQ(beaucoup.join(u' ').toStdString(), peu.join(u' ').toStdString());
+    EXPECT_EQ(peu.count("STOR"), 1) << peu.join(u' ').toStdString();
+}
+
+// A photo deleted in the program leaves the server even when the manifest
+// cannot be read (here a folder stands in its place): the photos folders
+// on the server are the program's, and their listing shows it.
+TEST_F(Televersement, APhotoDeletedWhileTheManifestCannotBeReadLeavesTheServerWithItsThumbnail)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Photos/ondine.jpg"), "pas une image");
+    ecrire(folder.file("Photos/plume.jpg"), photo(64, 48, "JPG"));
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    ASSERT_TRUE(QFile::exists(distant("photos/vignettes/plume.jpg")));
+    ASSERT_TRUE(QFile::remove(folder.file("Photos/plume.jpg")));
+    ASSERT_TRUE(QFile::remove(folder.file("Fichiers/site_distant.txt")));
+    ASSERT_TRUE(QDir().mkpath(folder.file("Fichiers/site_distant.txt/occupé")));
+    ASSERT_NO_FATAL_FAILURE(toutLeSite(QStringLiteral("ne peut être écrite")));
+    EXPECT_FALSE(QFile::exists(distant("photos/plume.jpg")));
+    EXPECT_FALSE(QFile::exists(distant("photos/vignettes/plume.jpg")));
+    EXPECT_TRUE(QFile::exists(distant("photos/ondine.jpg")));
+    EXPECT_TRUE(QFile::exists(distant("photos/index.html")));
+}
+
+// One data folder uploading to two remote folders of one account (a test
+// copy, a site moved and the old one kept): each keeps its own list, so
+// neither is sent whole again for the other's sake, and a photo deleted in
+// the program leaves both.
+TEST_F(Televersement, TwoRemoteFoldersOfOneDataFolderKeepEachItsListAndADeletedPhotoLeavesBoth)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Photos/ondine.jpg"), "pas une image");
+    ecrire(folder.file("Photos/plume.jpg"), photo(64, 48, "JPG"));
+    const QStringList dossiers = {QStringLiteral("elevage"), QStringLiteral("copie")};
+    for (const QString &d : dossiers) {
+        setSetting("ZMX:FTP_REPERTOIRE_DISTANT", "/www/" + d);
+        ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    }
+    ASSERT_TRUE(QFile::remove(folder.file("Photos/plume.jpg")));
+    for (const QString &d : dossiers) {
+        SCOPED_TRACE(d.toStdString());
+        setSetting("ZMX:FTP_REPERTOIRE_DISTANT", "/www/" + d);
+        const qsizetype avant = serveur->events().size();
+        ASSERT_NO_FATAL_FAILURE(toutLeSite());
+        EXPECT_EQ(recus(serveur->events().mid(avant)).join(u' ').toStdString(), ("www/" + d + "/sql/lignes.php").toStdString());
+        EXPECT_FALSE(QFile::exists(racine.filePath("www/" + d + "/photos/plume.jpg")));
+        EXPECT_FALSE(QFile::exists(racine.filePath("www/" + d + "/photos/vignettes/plume.jpg")));
+        EXPECT_TRUE(QFile::exists(racine.filePath("www/" + d + "/photos/ondine.jpg")));
+    }
+}
+
+// The manifest's file keeps the form earlier versions wrote and read (the
+// list of the site uploaded last); the list of another site it held moves
+// to a second file, read back when that site is uploaded again, and never
+// in place of a manifest gone.
+TEST_F(SansServeur, EachSitesListIsKeptAndTheManifestFileKeepsItsForm)
+{
+    const QString a = QStringLiteral("eleveur@ftp.exemple.fr:21/www/a"), b = QStringLiteral("eleveur@ftp.exemple.fr:21/www/b");
+    const QString fichier = folder.file("Fichiers/site_distant.txt");
+    const auto ecrireTexte = [](const QString &chemin, const QByteArray &texte) {
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texte);
+    };
+    const auto texte = [](const QString &chemin) {
+        QFile f(chemin);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    // As an earlier version wrote it (a line without the file's time included).
+    const QByteArray ancien = "ZembKennel site distant\t" + a.toUtf8() +
+                              "\naccueil.php\t12\t0a1b\t1700000000000000000\nphotos/é.jpg\t5\tcd\n";
+    ASSERT_NO_FATAL_FAILURE(ecrireTexte(fichier, ancien));
+    const Manifeste listeA = lireManifeste(a);
+    ASSERT_EQ(listeA.size(), 2u);
+    EXPECT_EQ(listeA.at("accueil.php"), (Empreinte{12, "0a1b", 0}));
+    EXPECT_EQ(listeA.at(QStringLiteral("photos/é.jpg")).taille, 5);
+    EXPECT_TRUE(lireManifeste(b).empty());
+
+    const Manifeste listeB{{QStringLiteral("sql/index.html"), Empreinte{3, "ef", 9}}};
+    ASSERT_TRUE(ecrireManifeste(b, listeB));
+    EXPECT_TRUE(texte(fichier).startsWith(QStringLiteral("ZembKennel site distant\t") + b + u'\n'));
+    EXPECT_EQ(texte(fichier).count(QStringLiteral("ZembKennel site distant")), 1);
+    EXPECT_EQ(lireManifeste(b), listeB);
+    EXPECT_EQ(lireManifeste(a), listeA);
+    // Back to the first site: each list still its own.
+    Manifeste listeA2 = listeA;
+    listeA2.erase(QStringLiteral("photos/é.jpg"));
+    ASSERT_TRUE(ecrireManifeste(a, listeA2));
+    EXPECT_EQ(lireManifeste(a), listeA2);
+    EXPECT_EQ(lireManifeste(b), listeB);
+    EXPECT_EQ(texte(folder.file("Fichiers/site_distant_autres.txt")).count(QStringLiteral("ZembKennel site distant")), 1);
+    // The manifest gone: no site has a list, whatever the second file holds.
+    ASSERT_TRUE(QFile::remove(fichier));
+    EXPECT_TRUE(lireManifeste(a).empty());
+    EXPECT_TRUE(lireManifeste(b).empty());
 }
