@@ -3,6 +3,7 @@
 #include "runtime/icons.h"
 #include "tests/common/sidebar_test_util.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/wait.h"
 
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -143,9 +144,9 @@ TEST(SideBarWidget, HoverShowsAfterTheMouseMovesAndClearsWhenItLeaves)
     ASSERT_TRUE(g.bar.GETHDR(g.chiots)->ISHOVERED);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&g.bar, &leave);
-    QTest::qWait(150);
+    // The timer's next turn notices the mouse gone and stops itself.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !g.bar.hoverTimerActive(); }));
     EXPECT_FALSE(g.bar.GETHDR(g.chiots)->ISHOVERED);
-    EXPECT_FALSE(g.bar.hoverTimerActive());
     EXPECT_EQ(g.bar.cursor().shape(), Qt::ArrowCursor);
     EXPECT_NE(g.bar.grab().toImage().pixelColor(inside), hovered);
 }

@@ -32,6 +32,7 @@
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
 
 #include <QAction>
@@ -751,6 +752,7 @@ TEST_F(KennelFrame, TheFermerButtonStartsTheLauncherWhenPresent)
     const QString launched = programmeFactice(folder, QStringLiteral("zemblaunch"));
     frame->commande("?BUTTONFERMER")->trigger();
     EXPECT_TRUE(attendre([&] { return QFile::exists(launched); }));
+    EXPECT_TRUE(testsupport::takeApplicationExit()) << "the program ends";
 }
 
 TEST_F(KennelFrame, VotreSiteWebOpensTheAddressSavedSinceTheStart)

@@ -111,8 +111,9 @@ TEST(FileChooser, QtsDialogReadsInFrenchWithWholeColumns)
         const bool dossier = cell(0) == QStringLiteral("Factures");
         EXPECT_EQ(cell(2), dossier ? QStringLiteral("Dossier") : QStringLiteral("Fichier PDF")) << r;
         EXPECT_TRUE(date.match(cell(3)).hasMatch()) << cell(3).toStdString();
-        if (!dossier)
+        if (!dossier) {
             EXPECT_EQ(cell(1), QStringLiteral("2,9 Kio"));
+        }
     }
     QHeaderView *header = tree->header();
     for (int c = 1; c < 4; ++c) {

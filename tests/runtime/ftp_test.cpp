@@ -19,12 +19,25 @@
 
 namespace {
 
+// The account "u" on a server of this machine; the other fields as a
+// session takes them by default.
+rt::ftp::Server loopback(int port, const QString &password)
+{
+    rt::ftp::Server s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port;
+    s.user = QStringLiteral("u");
+    s.password = password;
+    return s;
+}
+
 struct SilentServer : ::testing::Test {
     void SetUp() override { ASSERT_GT(silent.port(), 0); }
     rt::ftp::Server server(int connectTimeout) const
     {
-        return {QStringLiteral("127.0.0.1"), silent.port(), QStringLiteral("u"), QStringLiteral("p"),
-                connectTimeout, {}};
+        rt::ftp::Server s = loopback(silent.port(), QStringLiteral("p"));
+        s.connectTimeout = connectTimeout;
+        return s;
     }
     testsupport::SilentServer silent;
 };
@@ -96,8 +109,8 @@ TEST(FtpTls, TheSessionEncryptsWhenTheServerOffersTlsAndGoesInClearOnlyWhenItDoe
         x.close();
         testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p@ss"), {.tls = tls});
         ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
-        rt::ftp::Server server{QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p@ss"), 15,
-                               tls ? ftp.certificate() : QString()};
+        rt::ftp::Server server = loopback(ftp.port(), QStringLiteral("p@ss"));
+        server.trustedCertificates = tls ? ftp.certificate() : QString();
         rt::ftp::Session session(server);
         const rt::ftp::Result r = session.remove({QStringLiteral("d")}, QStringLiteral("x.txt"));
         EXPECT_TRUE(r.ok()) << r.message.toStdString();
@@ -110,7 +123,7 @@ TEST(FtpTls, TheSessionEncryptsWhenTheServerOffersTlsAndGoesInClearOnlyWhenItDoe
     QTemporaryDir home;
     testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p@ss"), {.tls = true});
     ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
-    rt::ftp::Session session({QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p@ss"), 15, {}});
+    rt::ftp::Session session(loopback(ftp.port(), QStringLiteral("p@ss")));
     const rt::ftp::Result r = session.remove({QStringLiteral("d")}, QStringLiteral("x.txt"));
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.message.contains(QStringLiteral("certificat du serveur n'est pas reconnu"))) << r.message.toStdString();
@@ -128,7 +141,7 @@ TEST(FtpSession, OneConnectionServesEveryOperation)
     ASSERT_TRUE(local.open());
     local.write("données");
     local.close();
-    rt::ftp::Session session({QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p"), 15, {}});
+    rt::ftp::Session session(loopback(ftp.port(), QStringLiteral("p")));
     for (const char *n : {"a.txt", "b.txt"})
         EXPECT_TRUE(session.upload({QStringLiteral("d")}, QLatin1String(n), local.fileName(), true).ok());
     QStringList names;
@@ -165,8 +178,8 @@ TEST(FtpNames, ATemporaryKeepsTheExtensionAndIsKnownAgain)
     for (const char *autre : {"envoi", ".envoi", "x.envoi-0A1B2C3D.php", "x.envoi-123.php", "envoi.php", "x.envoie"})
         EXPECT_FALSE(rt::ftp::isTemporaryName(QLatin1String(autre))) << autre;
     // Two sessions draw two words.
-    rt::ftp::Session a({QStringLiteral("127.0.0.1"), 1, QStringLiteral("u"), QStringLiteral("p"), 15, {}});
-    rt::ftp::Session b({QStringLiteral("127.0.0.1"), 1, QStringLiteral("u"), QStringLiteral("p"), 15, {}});
+    rt::ftp::Session a(loopback(1, QStringLiteral("p")));
+    rt::ftp::Session b(loopback(1, QStringLiteral("p")));
     EXPECT_NE(a.temporaryName(QStringLiteral("x.php")), b.temporaryName(QStringLiteral("x.php")));
     EXPECT_TRUE(a.temporaryName(QStringLiteral("x.php")).endsWith(QLatin1String(".php")));
 }

@@ -3,6 +3,7 @@
 #include "runtime/app.h"
 #include "tests/support/list_models.h"
 #include "tests/support/small_screen.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +32,16 @@ QString useDesktopSizedScreen()
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
     return path;
 }
+// A test that drove the program to its end and left the ask standing fails,
+// named, and the ask is taken back: the later tests of the process would
+// otherwise fail one by one where a local event loop returns at once.
+class ApplicationExitLeft : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        if (testsupport::takeApplicationExit())
+            ADD_FAILURE() << "the application was told to end (QCoreApplication::exit) and the test left it so";
+    }
+};
 } // namespace
 
 int main(int argc, char **argv)
@@ -53,5 +64,6 @@ int main(int argc, char **argv)
     rt::app::loadTranslations();
     testsupport::testEveryListModel(app);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ApplicationExitLeft);
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 
 namespace testsupport {
@@ -40,6 +42,19 @@ bool closeEveryContext(rt::Contexts &contexts, int ms)
             for (QWidget *w : c->windows())
                 w->close();
     return waitUntil([&] { return contexts.count() == 0; }, ms);
+}
+
+bool takeApplicationExit()
+{
+    // A loop started after the ask ends at once with -1, before the timer.
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&probe] { probe.exit(0); });
+    if (probe.exec() != -1)
+        return false;
+    // The application's loop clears the ask when it starts and when it ends.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    return true;
 }
 
 } // namespace testsupport

@@ -21,4 +21,11 @@ QWidget *waitForWindow(rt::Contexts &contexts, int number, int ms = 5000);
 // every context has ended; false when one is still running after ms.
 bool closeEveryContext(rt::Contexts &contexts, int ms = 3000);
 
+// Whether the program asked the application to end (QCoreApplication::exit,
+// as closing its frame does); the ask is taken back. Outside the
+// application's own loop, which a test never runs, Qt keeps that ask: every
+// local event loop started after it returns at once (a message box's, a wait
+// for a started program), in every later test of the process.
+bool takeApplicationExit();
+
 } // namespace testsupport

@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
-#include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -138,7 +137,10 @@ TEST(StorageHelperProcess, Run)
         ASSERT_EQ(set.begin({&d}), kOk);
         addDog(d, 999, "Verrou");
         say("locked");
-        QThread::msleep(5000);
+        // Held until the test has met the lock (a line on the standard
+        // input), however long a loaded machine makes its two waits.
+        char line[100] = {};
+        std::fgets(line, sizeof line, stdin);
         set.rollback();
         say("released");
     }
@@ -194,7 +196,7 @@ TEST(StorageProcesses, ALockHeldElsewhereFailsWith32InsteadOfHanging)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(set.begin({&c, &d}), kLocked);
-    EXPECT_LT(clock.elapsed(), 4000); // the helper holds its lock for 5 s
+    EXPECT_LT(clock.elapsed(), 4000); // the helper holds its lock until told
     EXPECT_FALSE(set.inTransaction());
     EXPECT_EQ(lastError().code, kLocked);
     // Nothing of the refused transaction is held: the other container is free.
@@ -206,6 +208,8 @@ TEST(StorageProcesses, ALockHeldElsewhereFailsWith32InsteadOfHanging)
     EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_EQ(d.records(), 1);
     // Once the lock is gone, the writes go through, the helper's did not.
+    locker.write("\n");
+    locker.closeWriteChannel();
     ASSERT_EQ(waitForLine(locker, [](const QByteArray &l) { return l == "released"; }), "released");
     locker.waitForFinished();
     EXPECT_EQ(addDog(d, 2, "Ajax"), kOk);
