@@ -31,6 +31,7 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/opened_urls.h"
 #include "tests/support/procedure_substitute.h"
+#include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
 
 #include <QAbstractButton>
@@ -150,10 +151,18 @@ protected:
     FenetreFacturation *ouvrirCadre()
     {
         lancerMain();
-        EXPECT_TRUE(attendre([] {
+        // The start shows the frame in one turn of the event loop, however
+        // long a first start takes to create its data; the frame starts its
+        // side bar in the next turns.
+        const auto cadre = [] {
             auto *f = FenetreFacturation::courante();
-            return f && f->isVisible() && barre(f) && barre(f)->isVisible();
-        }));
+            return f && f->isVisible();
+        };
+        const auto barreOuverte = [] {
+            auto *f = FenetreFacturation::courante();
+            return f && barre(f) && barre(f)->isVisible();
+        };
+        EXPECT_TRUE(waitStepByStep({cadre, barreOuverte}));
         return FenetreFacturation::courante();
     }
     static invoicing::OUTLOOKBAR1 *barre(FenetreFacturation *frame)
