@@ -436,8 +436,9 @@ TEST_F(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
         for (Table *t : set.openTables())
             t->close();
     }
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    QTest::qWait(500);
+    // Shown where the window manager draws it, as Qt has it: the windows
+    // opened beside its side bar are placed from it.
+    ASSERT_TRUE(testsupport::qtSeesTheDrawnFrame(frame));
     const int barRight = frame->hoteMenuGauche()->mapToGlobal(QPoint(frame->hoteMenuGauche()->width(), 0)).x();
     const auto ouverte = [](const QString &title) -> QWidget * {
         QWidget *found = nullptr;

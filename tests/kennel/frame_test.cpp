@@ -200,7 +200,9 @@ protected:
         return FenetrePrincipale::courante();
     }
 
-    // The frame shown, on an installed kennel with a male and a female.
+    // The frame shown where the window manager draws it (as Qt has it: the
+    // windows opened beside its side bar are placed from it), on an
+    // installed kennel with a male and a female.
     FenetrePrincipale *ouvrirCadreAvecUnCouple()
     {
         installer();
@@ -213,7 +215,7 @@ protected:
                 t->close();
         }
         FenetrePrincipale *frame = ouvrirCadre();
-        return frame && QTest::qWaitForWindowExposed(frame) ? frame : nullptr;
+        return frame && testsupport::qtSeesTheDrawnFrame(frame) ? frame : nullptr;
     }
 
     // The shown window of that title, once it shows; null when none does.
@@ -622,7 +624,6 @@ TEST_F(KennelFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
         GTEST_SKIP() << "run on an X display by windows_on_x11";
     FenetrePrincipale *frame = ouvrirCadreAvecUnCouple();
     ASSERT_NE(frame, nullptr);
-    QTest::qWait(500);
     const int barRight = frame->hoteMenuGauche()->mapToGlobal(QPoint(frame->hoteMenuGauche()->width(), 0)).x();
     const auto besideTheBar = [&](const QString &title) {
         QWidget *w = fenetreTitree(title);
@@ -711,7 +712,7 @@ TEST_F(KennelFrame, OnX11TheFrameRestoredLiesWhollyOnTheScreen)
     installer();
     FenetrePrincipale *frame = ouvrirCadre();
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(attendre([&] { return frame->isMaximized() && testsupport::drawnFrame(frame); }));
+    ASSERT_TRUE(testsupport::qtSeesTheDrawnFrame(frame));
     testsupport::WindowManagerHand().restore(*frame);
     ASSERT_TRUE(attendre([&] { return !frame->isMaximized(); }));
     EXPECT_TRUE(testsupport::qtSeesTheDrawnFrame(frame));
