@@ -117,7 +117,10 @@ void INIRESTOREWINDOW(const QString &procedure, const QString &profile, QWidget 
         window->setWindowState(state & ~Qt::WindowMaximized);
 
     const bool resizable = rt::win::isResizable(window);
-    QSize size = window->size();
+    // A window nobody sized yet has the size it opens at to start from, not
+    // the one a window has before it is laid out: a window saved maximised
+    // (no size kept) restores to it.
+    QSize size = window->testAttribute(Qt::WA_Resized) ? window->size() : rt::win::openingSize(window);
     if (resizable) {
         if (w != kNoPlace)
             size.setWidth(w);

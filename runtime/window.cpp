@@ -662,13 +662,18 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
         FramingWatch::add(window);
 }
 
+QSize openingSize(const QWidget *window) { return window->sizeHint().expandedTo(window->minimumSizeHint()); }
+
 void placeAboveFrame(QWidget *window, QWidget *caller)
 {
     if (!window || !window->isWindow())
         return;
-    QWidget *frame = programFrame();
-    if (window == frame)
-        return;
+    // The frame itself is placed as a window nobody called, with nothing to
+    // keep clear of.
+    const bool isFrame = window == programFrame();
+    QWidget *frame = isFrame ? nullptr : programFrame();
+    if (isFrame)
+        caller = nullptr;
     // Above the window that called it (so a click on that window, which the
     // call blocks, cannot raise it over its form), else the frame.
     QWidget *below = nullptr;
@@ -693,7 +698,7 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     // at most, cutting what lies beyond its layout's minimum), made smaller
     // below when the screen is.
     if (!window->testAttribute(Qt::WA_Resized))
-        window->resize(window->sizeHint().expandedTo(window->minimumSizeHint()));
+        window->resize(openingSize(window));
     // Wide enough for the window manager to show its whole caption.
     if (isResizable(window) && !window->windowTitle().isEmpty() &&
         window->width() < captionWidth(window->windowTitle()))
@@ -773,6 +778,10 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     if (!placed && !clear.isEmpty()) {
         narrowBesideClear();
         to = besideClear(ownPlace ? to.top() : clear.top());
+        placed = true;
+    }
+    if (!placed && isFrame) {
+        to = fitIn(QRect(area.topLeft(), outer), area);
         placed = true;
     }
     if (placed)

@@ -47,6 +47,11 @@ void fitColumnOnEdgeDoubleClick(QHeaderView *header);
 // minimum.
 void fitToContents(QWidget *window, int height);
 
+// The size a window nobody sized opens at: what its contents ask (show()
+// alone would give it two thirds of the screen at most, cutting what lies
+// beyond its layout's minimum), before it is fitted to the screen.
+QSize openingSize(const QWidget *window);
+
 // A size given in dialog units (a quarter of the average character width
 // across, an eighth of the character height down) in pixels of the
 // widget's font.
@@ -76,7 +81,9 @@ QWidget *programFrame();
 // Applied by the contexts to each window they show, before it shows; caller
 // is the window of the same context it was called from (null: none). The
 // window is placed with its whole frame, title bar included, on the screen's
-// available area (a resizable window too large for it is made smaller):
+// available area (a resizable window too large for it is made smaller),
+// the frame itself too (at the area's corner where it has no place of its
+// own: it opens maximised, and fills the area once restored):
 //  - where it was put before (its saved placement), moved onto the screen,
 //    unless it would then cover the reserved area;
 //  - else a called window centred on its caller (its top never above the

@@ -1,5 +1,6 @@
 #include "common/window_placement.h"
 #include "runtime/ini.h"
+#include "runtime/window.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_folder.h"
 
@@ -192,4 +193,35 @@ TEST(WindowPlacement, ASavedPlacementSmallerThanTheWindowNeedsIsWidenedToFit)
     EXPECT_GE(w.height(), w.minimumSizeHint().height());
     testsupport::expectNothingClipped(&w);
     EXPECT_EQ(w.pos(), QPoint(240, 150));
+}
+
+// A window closed maximised keeps no size: restored, it comes back at the
+// size it opens at where nothing is saved (for a window sized by its
+// contents, theirs), not at the size a window has before it is laid out.
+TEST(WindowPlacement, AWindowSavedMaximisedRestoresToTheSizeItOpensAt)
+{
+    testsupport::TempProgramFolder folder;
+    writeSection({{"Maximize", "Yes"}, {"Minimize", "No"}});
+    class Contents : public QWidget {
+    public:
+        QSize sizeHint() const override { return {700, 500}; }
+    };
+    const auto design = [](QWidget &w) {
+        w.setWindowTitle(QStringLiteral("Simulation"));
+        w.setMinimumSize(300, 200);
+        (new QVBoxLayout(&w))->addWidget(new Contents);
+    };
+    QWidget twin;
+    design(twin);
+    rt::win::placeAboveFrame(&twin);
+
+    QWidget w;
+    design(w);
+    common::INIRESTOREWINDOW(kSection, common::kKennelIni, &w);
+    ASSERT_TRUE(w.isMaximized());
+    rt::win::placeAboveFrame(&w);
+    w.show();
+    w.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.size(), twin.size());
 }

@@ -31,6 +31,7 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/opened_urls.h"
 #include "tests/support/procedure_substitute.h"
+#include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
 
 #include <QAbstractButton>
@@ -150,10 +151,18 @@ protected:
     FenetreFacturation *ouvrirCadre()
     {
         lancerMain();
-        EXPECT_TRUE(attendre([] {
+        // The start shows the frame in one turn of the event loop, however
+        // long a first start takes to create its data; the frame starts its
+        // side bar in the next turns.
+        const auto cadre = [] {
             auto *f = FenetreFacturation::courante();
-            return f && f->isVisible() && barre(f) && barre(f)->isVisible();
-        }));
+            return f && f->isVisible();
+        };
+        const auto barreOuverte = [] {
+            auto *f = FenetreFacturation::courante();
+            return f && barre(f) && barre(f)->isVisible();
+        };
+        EXPECT_TRUE(waitStepByStep({cadre, barreOuverte}));
         return FenetreFacturation::courante();
     }
     static invoicing::OUTLOOKBAR1 *barre(FenetreFacturation *frame)
@@ -427,8 +436,9 @@ TEST_F(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
         for (Table *t : set.openTables())
             t->close();
     }
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    QTest::qWait(500);
+    // Shown where the window manager draws it, as Qt has it: the windows
+    // opened beside its side bar are placed from it.
+    ASSERT_TRUE(testsupport::qtSeesTheDrawnFrame(frame));
     const int barRight = frame->hoteMenuGauche()->mapToGlobal(QPoint(frame->hoteMenuGauche()->width(), 0)).x();
     const auto ouverte = [](const QString &title) -> QWidget * {
         QWidget *found = nullptr;

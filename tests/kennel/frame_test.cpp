@@ -10,6 +10,7 @@
 
 #include "common/frame/frame_services.h"
 #include "common/program_globals.h"
+#include "common/window_placement.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -17,6 +18,7 @@
 #include "runtime/context.h"
 #include "runtime/date.h"
 #include "runtime/desktop.h"
+#include "runtime/ini.h"
 #include "runtime/instance.h"
 #include "runtime/list/picker.h"
 #include "runtime/paths.h"
@@ -45,6 +47,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -54,6 +57,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 using kennel::FenetrePrincipale;
@@ -179,14 +183,52 @@ protected:
     FenetrePrincipale *ouvrirCadre()
     {
         lancerMain();
-        const bool open = attendre([] {
+        // The start shows the frame in one turn of the event loop, however
+        // long it takes; the frame starts its side bar in the next turns.
+        const auto cadre = [] {
             auto *frame = FenetrePrincipale::courante();
-            return frame && frame->isVisible() && barre(frame) && barre(frame)->isVisible();
-        });
+            return frame && frame->isVisible();
+        };
+        const auto barreOuverte = [] {
+            auto *frame = FenetrePrincipale::courante();
+            return frame && barre(frame) && barre(frame)->isVisible();
+        };
+        const bool open = testsupport::waitStepByStep({cadre, barreOuverte});
         // The welcome window's stand-in has come and gone.
         attendre([this] { return contexts->count() == 2; });
         EXPECT_TRUE(open);
         return FenetrePrincipale::courante();
+    }
+
+    // The frame shown where the window manager draws it (as Qt has it: the
+    // windows opened beside its side bar are placed from it), on an
+    // installed kennel with a male and a female.
+    FenetrePrincipale *ouvrirCadreAvecUnCouple()
+    {
+        installer();
+        {
+            rt::db::TableSet set;
+            testsupport::KennelData data(set);
+            data.animal({.id = 1, .nom = "Ulysse", .sexe = "M", .race = "Beagle"});
+            data.animal({.id = 2, .nom = "Bella", .sexe = "F", .race = "Beagle"});
+            for (rt::db::Table *t : set.openTables())
+                t->close();
+        }
+        FenetrePrincipale *frame = ouvrirCadre();
+        return frame && testsupport::qtSeesTheDrawnFrame(frame) ? frame : nullptr;
+    }
+
+    // The shown window of that title, once it shows; null when none does.
+    static QWidget *fenetreTitree(const QString &title)
+    {
+        QWidget *w = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->windowTitle() == title)
+                    w = t;
+            return w != nullptr;
+        })) << title.toStdString();
+        return w;
     }
 
     static OUTLOOKBAR1 *barre(FenetrePrincipale *frame)
@@ -580,28 +622,11 @@ TEST_F(KennelFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "run on an X display by windows_on_x11";
-    installer();
-    {
-        rt::db::TableSet set;
-        testsupport::KennelData data(set);
-        data.animal({.id = 1, .nom = "Ulysse", .sexe = "M", .race = "Beagle"});
-        data.animal({.id = 2, .nom = "Bella", .sexe = "F", .race = "Beagle"});
-        for (rt::db::Table *t : set.openTables())
-            t->close();
-    }
-    FenetrePrincipale *frame = ouvrirCadre();
+    FenetrePrincipale *frame = ouvrirCadreAvecUnCouple();
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    QTest::qWait(500);
     const int barRight = frame->hoteMenuGauche()->mapToGlobal(QPoint(frame->hoteMenuGauche()->width(), 0)).x();
     const auto besideTheBar = [&](const QString &title) {
-        QWidget *w = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            for (QWidget *t : QApplication::topLevelWidgets())
-                if (t->isVisible() && t->windowTitle() == title)
-                    w = t;
-            return w != nullptr;
-        })) << title.toStdString();
+        QWidget *w = fenetreTitree(title);
         if (!w)
             return;
         // Where the window manager first shows it, to the pixel, and it
@@ -623,6 +648,78 @@ TEST_F(KennelFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
                         QStringLiteral("Pedigree_Simulation"));
         besideTheBar(QString::fromUtf8("Simulation pédigrée"));
     }
+}
+
+// On a real X display (run by kennel_windows_on_x11): a window closed
+// maximised keeps no place and no size; it opens maximised again and,
+// restored, lies where and as large as it opens where nothing is saved: the
+// pedigree simulation, sized by its contents, not at a size of no window's.
+TEST_F(KennelFrame, OnX11ASimulationSavedMaximisedRestoresToItsOpeningPlaceAndSize)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run on an X display by kennel_windows_on_x11";
+    FenetrePrincipale *frame = ouvrirCadreAvecUnCouple();
+    ASSERT_NE(frame, nullptr);
+    const testsupport::WindowManagerHand hand;
+    const QString title = QString::fromUtf8("Simulation pédigrée");
+    const auto ouvrir = [&] {
+        contexts->start([](rt::Context &ctx) { return kennel::Pedigree_Simulation(ctx, 1, 2); },
+                        QStringLiteral("Pedigree_Simulation"));
+        return fenetreTitree(title);
+    };
+    // As Qt and the window manager both have it.
+    const auto maximisee = [](const QWidget *w, bool maximised) {
+        const std::optional<QRect> drawn = testsupport::drawnFrame(w);
+        return w->isMaximized() == maximised && drawn &&
+               (drawn->width() >= w->screen()->availableGeometry().width()) == maximised;
+    };
+
+    QWidget *w = ouvrir();
+    ASSERT_NE(w, nullptr);
+    QRect first;
+    ASSERT_TRUE(testsupport::keptWhereFirstShown(w, &first));
+    hand.maximise(*w);
+    ASSERT_TRUE(attendre([&] { return maximisee(w, true); }));
+    w->close();
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
+    {
+        const rt::IniFile ini(common::kKennelIni);
+        EXPECT_EQ(ini.value(QStringLiteral("Pedigree_Simulation"), QStringLiteral("Maximize")), QStringLiteral("Yes"));
+        EXPECT_TRUE(ini.value(QStringLiteral("Pedigree_Simulation"), QStringLiteral("Width")).isEmpty());
+    }
+
+    w = ouvrir();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(attendre([&] { return maximisee(w, true); })) << "reopened, not maximised";
+    hand.restore(*w);
+    ASSERT_TRUE(attendre([&] { return maximisee(w, false); }));
+    EXPECT_TRUE(testsupport::qtSeesTheDrawnFrame(w));
+    const QRect restored = testsupport::drawnFrame(w).value_or(QRect());
+    EXPECT_EQ(restored, first) << "restored at " << restored.x() << "," << restored.y() << " " << restored.width()
+                               << "x" << restored.height() << ", first opened at " << first.x() << "," << first.y()
+                               << " " << first.width() << "x" << first.height();
+    w->close();
+    ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
+}
+
+// On a real X display (run by kennel_windows_on_x11): the frame opens
+// maximised; restored by the user, it lies wholly on the screen's available
+// area, its title bar, status bar and borders included.
+TEST_F(KennelFrame, OnX11TheFrameRestoredLiesWhollyOnTheScreen)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run on an X display by kennel_windows_on_x11";
+    installer();
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(testsupport::qtSeesTheDrawnFrame(frame));
+    testsupport::WindowManagerHand().restore(*frame);
+    ASSERT_TRUE(attendre([&] { return !frame->isMaximized(); }));
+    EXPECT_TRUE(testsupport::qtSeesTheDrawnFrame(frame));
+    const QRect area = frame->screen()->availableGeometry();
+    const QRect at = testsupport::drawnFrame(frame).value_or(QRect());
+    EXPECT_TRUE(area.contains(at)) << "restored at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                   << at.height() << " on " << area.width() << "x" << area.height();
 }
 
 TEST_F(KennelFrame, AClickAfterThePuppyListWasClosedCollapsesEveryGroup)

@@ -20,14 +20,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <vector>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -393,6 +389,27 @@ TEST(WindowPlacement, WithoutAFrameAWindowIsStillKeptOnTheScreen)
     EXPECT_TRUE(rt::win::availableArea(w.frameGeometry()).contains(rt::win::frameRect(&w)));
 }
 
+// The program's frame opens maximised at the screen's size; restored, it
+// lies wholly on the screen's available area, its own frame included.
+TEST(WindowPlacement, TheFrameRestoredLiesWhollyOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget frame;
+    frame.setWindowTitle(QStringLiteral("Programme"));
+    rt::win::setProgramFrame(&frame);
+    frame.resize(area.size());
+    frame.setWindowState(Qt::WindowMaximized);
+    rt::win::placeAboveFrame(&frame);
+    frame.show();
+    frame.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(frame.frameGeometry()))
+        << frame.frameGeometry().x() << "," << frame.frameGeometry().y() << " " << frame.frameGeometry().width()
+        << "x" << frame.frameGeometry().height();
+    EXPECT_EQ(frame.windowType(), Qt::Window);
+    rt::win::setProgramFrame(nullptr);
+}
+
 // Run by windows_on_x11 under a window manager, beside a frame with a side
 // bar; skipped on the offscreen platform, which has no window manager.
 class WindowPlacementOnX11 : public ::testing::Test {
@@ -433,70 +450,13 @@ TEST_F(WindowPlacementOnX11, AWindowResizedAsItShowsStaysWhereItWasPlaced)
     }
 }
 
-namespace {
-
-// What a user does through the window manager (a drag of the title bar, the
-// maximise and restore buttons), asked of it as a pager asks it: the source
-// given in the messages is the user's (2), not the program's.
-struct WindowManagerHand {
-    xcb_connection_t *connection = nullptr;
-    xcb_window_t root = 0;
-
-    WindowManagerHand()
-    {
-        if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-            connection = x11->connection();
-            root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        }
-    }
-
-    xcb_atom_t atom(const char *name) const
-    {
-        xcb_intern_atom_reply_t *reply =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : 0;
-        free(reply);
-        return a;
-    }
-
-    void send(const QWidget &w, const char *type, std::array<uint32_t, 5> data) const
-    {
-        xcb_client_message_event_t ev{};
-        ev.response_type = XCB_CLIENT_MESSAGE;
-        ev.format = 32;
-        ev.window = xcb_window_t(w.winId());
-        ev.type = atom(type);
-        std::copy(data.begin(), data.end(), ev.data.data32);
-        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&ev));
-        xcb_flush(connection);
-    }
-
-    // The frame's corner to `to`.
-    void move(const QWidget &w, QPoint to) const
-    {
-        constexpr uint32_t kXAndY = (1u << 8) | (1u << 9), kByUser = 2u << 12;
-        send(w, "_NET_MOVERESIZE_WINDOW",
-             {XCB_GRAVITY_NORTH_WEST | kXAndY | kByUser, uint32_t(to.x()), uint32_t(to.y()), 0, 0});
-    }
-
-    void restore(const QWidget &w) const
-    {
-        constexpr uint32_t kRemove = 0, kByUser = 2;
-        send(w, "_NET_WM_STATE",
-             {kRemove, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), kByUser, 0});
-    }
-};
-
-} // namespace
-
 // Nothing the user does to a window is undone, at any moment after it shows:
 // a window taken by its title bar as soon as it shows stays where the user
 // put it, also when the program resizes it as it shows (a list fitting its
 // rows, an invoice its preview) just before the user's move.
 TEST_F(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
 {
-    const WindowManagerHand hand;
+    const testsupport::WindowManagerHand hand;
     struct Case {
         int moveAfter;
         std::vector<int> resizesAfter; // the program's, in ms after the show
@@ -566,7 +526,7 @@ TEST_F(WindowPlacementOnX11, AWindowOpenedMaximisedRestoresToItsOwnPlace)
                 << which;
             QTest::qWait(500);
             ASSERT_TRUE(list.isMaximized()) << which << ": the window did not stay maximised";
-            WindowManagerHand().restore(list);
+            testsupport::WindowManagerHand().restore(list);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isMaximized() && list.width() < frame_->area.width(); },
                                         3000))
                 << which;

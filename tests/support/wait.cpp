@@ -22,6 +22,14 @@ bool waitUntil(const std::function<bool()> &condition, int ms)
     return true;
 }
 
+bool waitStepByStep(std::initializer_list<std::function<bool()>> steps, int ms)
+{
+    for (const std::function<bool()> &step : steps)
+        if (!waitUntil(step, ms))
+            return false;
+    return true;
+}
+
 QWidget *waitForWindow(rt::Contexts &contexts, int number, int ms)
 {
     QWidget *w = nullptr;

@@ -2,6 +2,7 @@
 // Waiting in a test for something the event loop brings (a window shown, a
 // context ended, a list read again) without a fixed sleep.
 #include <functional>
+#include <initializer_list>
 
 class QWidget;
 namespace rt {
@@ -13,6 +14,14 @@ namespace testsupport {
 // Runs the event loop until condition holds; false when it still does not
 // after ms milliseconds.
 bool waitUntil(const std::function<bool()> &condition, int ms = 5000);
+
+// Runs the event loop through steps that come one after the other (a
+// program's start shows its frame, then the frame starts its side bar):
+// each step is given ms from the moment the one before it held, so the work
+// done on the way to one step (a first start creating its data, seconds on
+// a loaded machine) is never counted against the next. False when a step
+// does not hold in its time.
+bool waitStepByStep(std::initializer_list<std::function<bool()>> steps, int ms = 3000);
 
 // The window context `number` shows once it is visible; null when none
 // shows in time.

@@ -8,7 +8,9 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace testsupport {
@@ -86,5 +88,53 @@ std::optional<QRect> waitForDrawnFrame(const QWidget *window, int ms)
                                              << ", moved to " << later->x() << "," << later->y();
     return qtSeesTheDrawnFrame(window);
 }
+
+WindowManagerHand::WindowManagerHand()
+{
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        connection_ = x11->connection();
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+}
+
+uint32_t WindowManagerHand::atom(const char *name) const
+{
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : 0;
+}
+
+void WindowManagerHand::send(const QWidget &w, const char *type, const std::array<uint32_t, 5> &data) const
+{
+    if (!connection_)
+        return;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(w.winId());
+    ev.type = atom(type);
+    std::copy(data.begin(), data.end(), ev.data.data32);
+    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&ev));
+    xcb_flush(connection_);
+}
+
+void WindowManagerHand::move(const QWidget &w, QPoint to) const
+{
+    constexpr uint32_t kXAndY = (1u << 8) | (1u << 9), kByUser = 2u << 12;
+    send(w, "_NET_MOVERESIZE_WINDOW", {XCB_GRAVITY_NORTH_WEST | kXAndY | kByUser, uint32_t(to.x()), uint32_t(to.y()), 0, 0});
+}
+
+void WindowManagerHand::maximised(const QWidget &w, bool on) const
+{
+    constexpr uint32_t kRemove = 0, kAdd = 1, kByUser = 2;
+    send(w, "_NET_WM_STATE",
+         {on ? kAdd : kRemove, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), kByUser, 0});
+}
+
+void WindowManagerHand::maximise(const QWidget &w) const { maximised(w, true); }
+
+void WindowManagerHand::restore(const QWidget &w) const { maximised(w, false); }
 
 } // namespace testsupport

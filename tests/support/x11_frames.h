@@ -6,9 +6,12 @@
 #include <QRect>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace testsupport {
 
@@ -27,5 +30,25 @@ std::optional<QRect> waitForDrawnFrame(const QWidget *window, int ms = 3000);
 // that frame, and checks that 300 ms later the frame has not moved and Qt's
 // picture of it is the same; else a failure that says which did not hold.
 ::testing::AssertionResult keptWhereFirstShown(const QWidget *window, QRect *first);
+
+// What a user does through the window manager (a drag of the title bar, the
+// maximise and restore buttons, a double click on the title bar), asked of
+// it as a pager asks it: the source given in the messages is the user's,
+// not the program's. Does nothing off X11.
+class WindowManagerHand {
+public:
+    WindowManagerHand();
+    // The frame's corner to `to`.
+    void move(const QWidget &w, QPoint to) const;
+    void maximise(const QWidget &w) const;
+    void restore(const QWidget &w) const;
+
+private:
+    void send(const QWidget &w, const char *type, const std::array<uint32_t, 5> &data) const;
+    void maximised(const QWidget &w, bool on) const;
+    uint32_t atom(const char *name) const;
+    xcb_connection_t *connection_ = nullptr;
+    uint32_t root_ = 0;
+};
 
 } // namespace testsupport
