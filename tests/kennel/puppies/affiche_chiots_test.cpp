@@ -42,6 +42,9 @@ protected:
     {
         common::THREAD_SIDEPANEL = 0;
         PuppyFixture::TearDown();
+        // A list the user closed (the fixture's own close too) marks the
+        // side bar's next click; no later test's side bar has seen it.
+        common::TEST = 0;
     }
     // Puppies 1..n, born a day apart; the even ones of sire 100, the odd
     // ones of sire 101.
