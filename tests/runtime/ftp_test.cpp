@@ -204,8 +204,9 @@ TEST(FtpTls, AFileGoesUpWholeAndComesBackOverEncryptedDataConnections)
         testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p@ss"),
                                    {.tls = true, .lateSessionTickets = lateSessionTickets});
         ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
-        rt::ftp::Session session({QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p@ss"),
-                                  15, ftp.certificate()});
+        rt::ftp::Server server = loopback(ftp.port(), QStringLiteral("p@ss"));
+        server.trustedCertificates = ftp.certificate();
+        rt::ftp::Session session(server);
         const rt::ftp::Result envoi = session.upload({QStringLiteral("www"), QStringLiteral("site")},
                                                      QStringLiteral("photo é.jpg"), local.fileName(), true);
         ASSERT_TRUE(envoi.ok()) << envoi.message.toStdString();
@@ -263,8 +264,9 @@ TEST(FtpRefusal, AStoreTheServerRefusesReadsTheSameInClearAndOverTlsWithTheServe
             testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p"), {.tls = tls});
             ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
             ftp.refuseStore(QStringLiteral("lignes"), QString::fromUtf8(c.reponse));
-            rt::ftp::Session session({QStringLiteral("127.0.0.1"), ftp.port(), QStringLiteral("u"), QStringLiteral("p"),
-                                      15, tls ? ftp.certificate() : QString()});
+            rt::ftp::Server server = loopback(ftp.port(), QStringLiteral("p"));
+            server.trustedCertificates = tls ? ftp.certificate() : QString();
+            rt::ftp::Session session(server);
             const rt::ftp::Result r =
                 session.upload({QStringLiteral("sql")}, QStringLiteral("lignes.php"), local.fileName(), false);
             EXPECT_FALSE(r.ok());
@@ -339,12 +341,7 @@ TEST(FtpListing, ASessionListsSizesAndKindsAndNamesAloneWhereTheLinesCannotBeRea
         f.close();
         testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p"), {.dosListing = dos});
         ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
-        rt::ftp::Server server;
-        server.host = QStringLiteral("127.0.0.1");
-        server.port = ftp.port();
-        server.user = QStringLiteral("u");
-        server.password = QStringLiteral("p");
-        rt::ftp::Session session(server);
+        rt::ftp::Session session(loopback(ftp.port(), QStringLiteral("p")));
         std::vector<rt::ftp::Entry> entries;
         const rt::ftp::Result r = session.list({QStringLiteral("site")}, &entries);
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
