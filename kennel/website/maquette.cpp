@@ -178,6 +178,13 @@ QString assurerMaquette()
     const Releve ancien = lireReleve(fichierReleve);
     const QSet<QString> versions = lireVersions(rt::paths::resolve(kVersions));
     Releve releve;
+    // The record's lines of a file left as it stands.
+    auto reprendre = [&](const QString &chemin) {
+        if (const QByteArray h = ancien.copie.value(chemin); !h.isEmpty())
+            releve.copie[chemin] = h;
+        if (const QByteArray h = ancien.signale.value(chemin); !h.isEmpty())
+            releve.signale[chemin] = h;
+    };
     QStringList echecs;
     QStringList conserves;
     for (const QString &chemin : fichiersDuModele(source, cible)) {
@@ -189,36 +196,38 @@ QString assurerMaquette()
         if (neuf.isEmpty()) {
             echecs << QStringLiteral("Le fichier %1 du modèle de site ne peut être lu.")
                           .arg(QDir::toNativeSeparators(livre));
+            reprendre(chemin);
             continue;
         }
         const QFileInfo info(copie);
         const QByteArray actuel = info.isFile() ? empreinte(copie) : QByteArray();
-        // Missing, or as a release shipped it: the shipped version takes its place.
-        const bool remplacer = !info.exists() || (!actuel.isEmpty() && actuel != neuf &&
-                                                  (actuel == ancien.copie.value(chemin) ||
-                                                   versions.contains(QString::fromLatin1(actuel) + u' ' + chemin)));
-        if (actuel == neuf || remplacer) {
-            if (remplacer && !copierFichier(livre, copie)) {
-                echecs << QStringLiteral("La copie de %1 vers %2 a échoué.")
-                              .arg(QDir::toNativeSeparators(livre), QDir::toNativeSeparators(copie));
-                if (ancien.copie.contains(chemin))
-                    releve.copie[chemin] = ancien.copie.value(chemin);
-                continue;
-            }
-            releve.copie[chemin] = neuf;
+        // A folder or an unreadable file: whose it is cannot be known.
+        if (info.exists() && actuel.isEmpty()) {
+            echecs << QStringLiteral("Le fichier %1 du modèle de site ne peut être lu : la version livrée ne peut "
+                                     "y être copiée.")
+                          .arg(QDir::toNativeSeparators(copie));
+            reprendre(chemin);
             continue;
         }
-        // The user's: kept. Told once per shipped version, unless the copy
-        // was made from this very version (nothing new to bring).
-        if (ancien.copie.contains(chemin))
-            releve.copie[chemin] = ancien.copie.value(chemin);
-        releve.signale[chemin] = ancien.signale.value(chemin);
-        if (ancien.copie.value(chemin) != neuf && ancien.signale.value(chemin) != neuf) {
-            conserves << chemin;
-            releve.signale[chemin] = neuf;
+        // Missing, or as a release shipped it: the shipped version takes its place.
+        const bool remplacer = !info.exists() ||
+                               (actuel != neuf && (actuel == ancien.copie.value(chemin) ||
+                                                   versions.contains(QString::fromLatin1(actuel) + u' ' + chemin)));
+        if (remplacer && !copierFichier(livre, copie)) {
+            echecs << QStringLiteral("La copie de %1 vers %2 a échoué.")
+                          .arg(QDir::toNativeSeparators(livre), QDir::toNativeSeparators(copie));
+            reprendre(chemin);
+        } else if (remplacer || actuel == neuf) {
+            releve.copie[chemin] = neuf;
+        } else {
+            // The user's: kept. Told once per shipped version, unless the
+            // copy was made from this very version (nothing new to bring).
+            reprendre(chemin);
+            if (ancien.copie.value(chemin) != neuf && ancien.signale.value(chemin) != neuf) {
+                conserves << chemin;
+                releve.signale[chemin] = neuf;
+            }
         }
-        if (releve.signale.value(chemin).isEmpty())
-            releve.signale.remove(chemin);
     }
     if (!ecrireReleve(fichierReleve, releve))
         echecs << QStringLiteral("Le relevé du modèle de site %1 ne peut être écrit.")

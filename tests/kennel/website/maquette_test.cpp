@@ -4,6 +4,7 @@
 // program writes there itself is never touched.
 #include "kennel/website/maquette.h"
 
+#include "runtime/date.h"
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/message_answers.h"
@@ -189,6 +190,13 @@ TEST_F(Maquette, AFileTheUserChangedIsKeptAndToldOncePerShippedVersion)
             EXPECT_EQ(assurerMaquette(), QString());
             EXPECT_EQ(assurerMaquette(), QString());
         }
+        {
+            testsupport::MessageAnswers answers; // a later release: told again, once
+            ecrire(modele("accueil.php"), "<?php // accueil d'une version suivante ?>\n");
+            answers.answer(rt::msg::Ok, QStringLiteral("- accueil.php|"));
+            EXPECT_EQ(assurerMaquette(), QString());
+            EXPECT_EQ(assurerMaquette(), QString());
+        }
         EXPECT_EQ(lire(copie("accueil.php")), sienne);
         // Nothing laid beside it in the published folder.
         EXPECT_EQ(fichiers(folder.file("Maquette_SiteWeb")), fichiers(folder.file("Ressources/Maquette_SiteWeb")));
@@ -225,6 +233,27 @@ TEST_F(Maquette, WhatTheProgramWritesInTheCopyIsNeverTouched)
         EXPECT_EQ(lire(copie(chemin)), octets) << chemin.toStdString();
         EXPECT_EQ(QFileInfo(copie(chemin)).lastModified(), dates[chemin]) << chemin.toStdString();
     }
+}
+
+// A copy that cannot be made ready (a folder where a page of the template
+// goes) stops the data script and the settings file with the reason: the
+// previous pages never go up as this release's.
+TEST_F(Maquette, ACopyThatCannotBeMadeReadyStopsTheSiteActionsWithTheReason)
+{
+    ASSERT_EQ(assurerMaquette(), QString());
+    ASSERT_TRUE(QFile::remove(copie("liens.php")));
+    ASSERT_TRUE(QDir().mkpath(copie("liens.php")));
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("liens.php du modèle de site ne peut être lu"))
+        .answer(rt::msg::Ok, QStringLiteral("liens.php du modèle de site ne peut être lu"));
+    EXPECT_EQ(chaine(rt::date::today()), kennel::site::IssueChaine::Echec);
+    EXPECT_FALSE(QFile::exists(copie("sql/lignes.php")));
+    EXPECT_FALSE(kennel::site::ecrireConfiguration(rt::db::Record(common::PROPRIETAIRES()),
+                                                   kennel::site::Variante::Locale));
+    EXPECT_FALSE(QFile::exists(copie("admin/config.inc.php")));
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("Données du site"));
+    EXPECT_EQ(answers.shown()[1].caption, QStringLiteral("Configuration du site"));
 }
 
 // Every file of the template as it stands is in the list of shipped
