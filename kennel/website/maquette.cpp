@@ -145,22 +145,22 @@ QStringList fichiersDuModele(const QString &source, const QString &cible)
     return out;
 }
 
-void annoncerConserves(const QStringList &conserves)
+void annoncerConserves(const QStringList &conserves, const QString &copie, const QString &modele)
 {
     QStringList liste;
     for (const QString &c : conserves)
         liste << QStringLiteral("- ") + QDir::toNativeSeparators(c);
-    rt::msg::show(
-        kTitre,
-        QStringLiteral("Cette version du programme apporte une nouvelle version de fichiers du modèle du site "
-                       "que vous avez modifiés dans le dossier « Maquette_SiteWeb » :|") +
-            liste.join(u'|') +
-            QStringLiteral("||Vos fichiers sont conservés tels quels et votre site continuera de les utiliser. "
-                           "La nouvelle version de chacun se trouve dans le dossier "
-                           "« Ressources\\Maquette_SiteWeb » : pour en profiter, reportez-y vos modifications "
-                           "puis copiez-la à la place de la vôtre.||Ce message ne sera plus affiché pour ces "
-                           "versions."),
-        rt::msg::Icon::Information);
+    rt::msg::show(kTitre,
+                  QStringLiteral("Cette version du programme apporte une nouvelle version de fichiers du modèle du "
+                                 "site que vous avez modifiés dans le dossier « %1 » :|")
+                          .arg(QDir::toNativeSeparators(copie)) +
+                      liste.join(u'|') +
+                      QStringLiteral("||Vos fichiers sont conservés tels quels et votre site continuera de les "
+                                     "utiliser. La nouvelle version de chacun se trouve dans le dossier « %1 » : "
+                                     "pour en profiter, reportez-y vos modifications puis copiez-la à la place de "
+                                     "la vôtre.||Ce message ne sera plus affiché pour ces versions.")
+                          .arg(QDir::toNativeSeparators(modele)),
+                  rt::msg::Icon::Information);
 }
 
 } // namespace
@@ -233,7 +233,7 @@ QString assurerMaquette()
         echecs << QStringLiteral("Le relevé du modèle de site %1 ne peut être écrit.")
                       .arg(QDir::toNativeSeparators(fichierReleve));
     else if (!conserves.isEmpty())
-        annoncerConserves(conserves);
+        annoncerConserves(conserves, cible, source);
     return echecs.join(u'|');
 }
 

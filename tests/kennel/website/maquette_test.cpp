@@ -182,7 +182,8 @@ TEST_F(Maquette, AFileTheUserChangedIsKeptAndToldOncePerShippedVersion)
             EXPECT_EQ(assurerMaquette(), QString());
             if (c.dit) {
                 ASSERT_EQ(answers.shown().size(), 1u);
-                EXPECT_TRUE(answers.shown().at(0).text.contains(QStringLiteral("Ressources\\Maquette_SiteWeb")));
+                EXPECT_TRUE(answers.shown().at(0).text.contains(
+                    QDir::toNativeSeparators(folder.file("Ressources/Maquette_SiteWeb"))));
             }
         }
         {
