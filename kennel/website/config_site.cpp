@@ -232,11 +232,15 @@ QStringList lignesConfiguration(const rt::db::Record &zmx, Variante variante, co
 
 bool ecrireConfiguration(const rt::db::Record &zmx, Variante variante)
 {
-    assurerMaquette();
+    const QString conserve = QStringLiteral("||Le fichier de configuration précédent est conservé.");
+    // A site is made only of this release's pages.
+    if (const QString echec = assurerMaquette(); !echec.isEmpty()) {
+        rt::msg::show(QStringLiteral("Configuration du site"), echec + conserve);
+        return false;
+    }
     const QString chemin = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/admin/config.inc.php"));
     if (!chemin.isEmpty())
         QDir().mkpath(QFileInfo(chemin).absolutePath());
-    const QString conserve = QStringLiteral("||Le fichier de configuration précédent est conservé.");
     QString inexprimable;
     const QStringList lignes = lignesConfiguration(zmx, variante, cleInstallation(variante), themesMaquette(),
                                                    &inexprimable);

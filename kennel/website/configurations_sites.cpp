@@ -126,7 +126,9 @@ QString refusDossierSite(const QString &dossier)
 QString copierImageAccueil(const QString &source)
 {
     const QString nom = QFileInfo(source).fileName();
-    assurerMaquette(); // the picture goes into the template's own "images"
+    // The picture goes into the template's own "images"; a template that
+    // could not be brought up to date is told by the site's actions.
+    assurerMaquette();
     for (const QString &dossier : {QStringLiteral("Images"), QStringLiteral("Maquette_SiteWeb\\Images")}) {
         const QString cible = rt::paths::resolve(dossier + u'\\' + nom);
         if (cible.isEmpty())

@@ -1,25 +1,240 @@
 #include "kennel/website/maquette.h"
 
+#include "runtime/msgbox.h"
 #include "runtime/paths.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringList>
 
 namespace kennel::site {
+namespace {
+
+// The record of the copy: for each shipped file, the fingerprint of the
+// version copied ("copie") and of the shipped version the user was told
+// about while keeping a changed file ("signale").
+struct Releve {
+    QHash<QString, QByteArray> copie;
+    QHash<QString, QByteArray> signale;
+};
+
+const QString kModele = QStringLiteral("Ressources/Maquette_SiteWeb");
+const QString kVersions = QStringLiteral("Ressources/Maquette_SiteWeb_versions.txt");
+const QString kReleve = QStringLiteral("Fichiers/maquette_site.txt");
+const QString kTitre = QStringLiteral("Modèle du site web");
+
+// What the program writes into the copy itself: never taken for the
+// template's, even if a template shipped a file of that name.
+bool ecritParLeProgramme(const QString &chemin)
+{
+    return chemin == QStringLiteral("admin/config.inc.php") || chemin == QStringLiteral("sql/lignes.php");
+}
+
+// SHA-256 of a file, in hex; empty when it cannot be read.
+QByteArray empreinte(const QString &fichier)
+{
+    QFile f(fichier);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
+        return {};
+    return h.result().toHex();
+}
+
+bool empreinteValide(const QByteArray &hex)
+{
+    if (hex.size() != 64)
+        return false;
+    for (const char c : hex)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// The lines "<hex> <path>" of a file (after a first word when `mot` is
+// given), each given to `ligne`; a line that does not read so is skipped.
+template <class F>
+void lireLignes(const QString &fichier, const QString &mot, F ligne)
+{
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray &brute : f.readAll().split('\n')) {
+        QString l = QString::fromUtf8(brute).trimmed();
+        if (!mot.isEmpty()) {
+            if (!l.startsWith(mot + u' '))
+                continue;
+            l = l.mid(mot.size() + 1);
+        }
+        const qsizetype blanc = l.indexOf(u' ');
+        const QByteArray hex = l.left(blanc).toLatin1();
+        const QString chemin = l.mid(blanc + 1).trimmed();
+        if (blanc > 0 && empreinteValide(hex) && !chemin.isEmpty())
+            ligne(hex, chemin);
+    }
+}
+
+Releve lireReleve(const QString &fichier)
+{
+    Releve r;
+    lireLignes(fichier, QStringLiteral("copie"), [&](const QByteArray &h, const QString &c) { r.copie[c] = h; });
+    lireLignes(fichier, QStringLiteral("signale"), [&](const QByteArray &h, const QString &c) { r.signale[c] = h; });
+    return r;
+}
+
+// "<hex> <path>" of every version a release shipped.
+QSet<QString> lireVersions(const QString &fichier)
+{
+    QSet<QString> v;
+    lireLignes(fichier, {},
+               [&](const QByteArray &h, const QString &c) { v.insert(QString::fromLatin1(h) + u' ' + c); });
+    return v;
+}
+
+bool ecrireReleve(const QString &fichier, const Releve &r)
+{
+    QStringList lignes;
+    for (auto it = r.copie.begin(); it != r.copie.end(); ++it)
+        lignes << QStringLiteral("copie %1 %2").arg(QString::fromLatin1(it.value()), it.key());
+    for (auto it = r.signale.begin(); it != r.signale.end(); ++it)
+        lignes << QStringLiteral("signale %1 %2").arg(QString::fromLatin1(it.value()), it.key());
+    lignes.sort();
+    lignes.prepend(QStringLiteral("# Empreintes SHA-256 des fichiers du modèle de site tels que copiés dans "
+                                  "Maquette_SiteWeb (écrit par le programme)."));
+    const QByteArray texte = (lignes.join(u'\n') + u'\n').toUtf8();
+    if (QFile lu(fichier); lu.open(QIODevice::ReadOnly) && lu.readAll() == texte)
+        return true;
+    QDir().mkpath(QFileInfo(fichier).absolutePath());
+    QSaveFile f(fichier);
+    return f.open(QIODevice::WriteOnly) && f.write(texte) == texte.size() && f.commit();
+}
+
+// Writes `source`'s bytes at `cible` in one step (the previous file, if
+// any, stays whole until the new one is complete).
+bool copierFichier(const QString &source, const QString &cible)
+{
+    QFile de(source);
+    if (!de.open(QIODevice::ReadOnly))
+        return false;
+    QDir().mkpath(QFileInfo(cible).absolutePath());
+    QSaveFile vers(cible);
+    return vers.open(QIODevice::WriteOnly) && vers.write(de.readAll()) == de.size() && vers.commit();
+}
+
+// The shipped files, relative paths with '/'; the folders made in the copy.
+QStringList fichiersDuModele(const QString &source, const QString &cible)
+{
+    QStringList out;
+    QDirIterator it(source, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir racine(source);
+    while (it.hasNext()) {
+        const QString chemin = it.next();
+        const QString relatif = racine.relativeFilePath(chemin);
+        if (it.fileInfo().isDir())
+            QDir().mkpath(cible + u'/' + relatif);
+        else
+            out << relatif;
+    }
+    out.sort();
+    return out;
+}
+
+void annoncerConserves(const QStringList &conserves, const QString &copie, const QString &modele)
+{
+    QStringList liste;
+    for (const QString &c : conserves)
+        liste << QStringLiteral("- ") + QDir::toNativeSeparators(c);
+    rt::msg::show(kTitre,
+                  QStringLiteral("Cette version du programme apporte une nouvelle version de fichiers du modèle du "
+                                 "site que vous avez modifiés dans le dossier « %1 » :|")
+                          .arg(QDir::toNativeSeparators(copie)) +
+                      liste.join(u'|') +
+                      QStringLiteral("||Vos fichiers sont conservés tels quels et votre site continuera de les "
+                                     "utiliser. La nouvelle version de chacun se trouve dans le dossier « %1 » : "
+                                     "pour en profiter, reportez-y vos modifications puis copiez-la à la place de "
+                                     "la vôtre.||Ce message ne sera plus affiché pour ces versions.")
+                          .arg(QDir::toNativeSeparators(modele)),
+                  rt::msg::Icon::Information);
+}
+
+} // namespace
 
 QString assurerMaquette()
 {
     const QString cible = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb"));
-    const QString source = rt::paths::resolve(QStringLiteral("Ressources\\Maquette_SiteWeb"));
-    if (cible.isEmpty() || QFileInfo::exists(cible) || source.isEmpty() || !QFileInfo(source).isDir())
+    const QString source = rt::paths::resolve(kModele);
+    if (cible.isEmpty() || source.isEmpty() || !QFileInfo(source).isDir())
         return {};
-    std::error_code e;
-    std::filesystem::copy(source.toStdString(), cible.toStdString(), std::filesystem::copy_options::recursive, e);
-    if (e)
-        return QStringLiteral("La copie du modèle de site vers %1 a échoué : %2")
-            .arg(cible, QString::fromLocal8Bit(e.message()));
-    return {};
+    if (!QFileInfo::exists(cible) && !QDir().mkpath(cible))
+        return QStringLiteral("Le dossier %1 du modèle de site ne peut être créé.")
+            .arg(QDir::toNativeSeparators(cible));
+    const QString fichierReleve = rt::paths::resolve(kReleve);
+    const Releve ancien = lireReleve(fichierReleve);
+    const QSet<QString> versions = lireVersions(rt::paths::resolve(kVersions));
+    Releve releve;
+    // The record's lines of a file left as it stands.
+    auto reprendre = [&](const QString &chemin) {
+        if (const QByteArray h = ancien.copie.value(chemin); !h.isEmpty())
+            releve.copie[chemin] = h;
+        if (const QByteArray h = ancien.signale.value(chemin); !h.isEmpty())
+            releve.signale[chemin] = h;
+    };
+    QStringList echecs;
+    QStringList conserves;
+    for (const QString &chemin : fichiersDuModele(source, cible)) {
+        if (ecritParLeProgramme(chemin))
+            continue;
+        const QString livre = source + u'/' + chemin;
+        const QString copie = cible + u'/' + chemin;
+        const QByteArray neuf = empreinte(livre);
+        if (neuf.isEmpty()) {
+            echecs << QStringLiteral("Le fichier %1 du modèle de site ne peut être lu.")
+                          .arg(QDir::toNativeSeparators(livre));
+            reprendre(chemin);
+            continue;
+        }
+        const QFileInfo info(copie);
+        const QByteArray actuel = info.isFile() ? empreinte(copie) : QByteArray();
+        // A folder or an unreadable file: whose it is cannot be known.
+        if (info.exists() && actuel.isEmpty()) {
+            echecs << QStringLiteral("Le fichier %1 du modèle de site ne peut être lu : la version livrée ne peut "
+                                     "y être copiée.")
+                          .arg(QDir::toNativeSeparators(copie));
+            reprendre(chemin);
+            continue;
+        }
+        // Missing, or as a release shipped it: the shipped version takes its place.
+        const bool remplacer = !info.exists() ||
+                               (actuel != neuf && (actuel == ancien.copie.value(chemin) ||
+                                                   versions.contains(QString::fromLatin1(actuel) + u' ' + chemin)));
+        if (remplacer && !copierFichier(livre, copie)) {
+            echecs << QStringLiteral("La copie de %1 vers %2 a échoué.")
+                          .arg(QDir::toNativeSeparators(livre), QDir::toNativeSeparators(copie));
+            reprendre(chemin);
+        } else if (remplacer || actuel == neuf) {
+            releve.copie[chemin] = neuf;
+        } else {
+            // The user's: kept. Told once per shipped version, unless the
+            // copy was made from this very version (nothing new to bring).
+            reprendre(chemin);
+            if (ancien.copie.value(chemin) != neuf && ancien.signale.value(chemin) != neuf) {
+                conserves << chemin;
+                releve.signale[chemin] = neuf;
+            }
+        }
+    }
+    if (!ecrireReleve(fichierReleve, releve))
+        echecs << QStringLiteral("Le relevé du modèle de site %1 ne peut être écrit.")
+                      .arg(QDir::toNativeSeparators(fichierReleve));
+    else if (!conserves.isEmpty())
+        annoncerConserves(conserves, cible, source);
+    return echecs.join(u'|');
 }
 
 } // namespace kennel::site

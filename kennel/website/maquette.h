@@ -1,14 +1,31 @@
 #pragma once
 // The site template: the program ships it in "Ressources\Maquette_SiteWeb";
 // the web-site actions work on the copy "Maquette_SiteWeb" in the program
-// folder, made from it when missing and never copied over an existing one
-// (the user's own changes to the site stay).
+// folder, which follows the shipped template as a package manager treats
+// configuration files:
+// - a shipped file missing from the copy is copied;
+// - a file of the copy still as some release shipped it (its SHA-256 is the
+//   one recorded when it was copied, or one of the versions listed in
+//   "Ressources\Maquette_SiteWeb_versions.txt") is replaced by the shipped
+//   one, so the next upload sends it;
+// - a file the user changed is kept as it stands (the site is the user's);
+//   when the shipped version differs from the one the copy was made from,
+//   the user is told once, in a message box, where the new version lies;
+// - what the program itself writes there (admin/config.inc.php,
+//   sql/lignes.php, photos, thumbnails, pictures) and the user's own files
+//   are never touched: only the shipped files are looked at.
+// The fingerprints of the shipped files as copied, and the versions already
+// told, are recorded in "Fichiers\maquette_site.txt", outside the published
+// folder. A missing or damaged record only makes a changed file look
+// changed: it is then kept.
 #include <QString>
 
 namespace kennel::site {
 
-// Copies the shipped template into the program folder when the program
-// folder has none. Returns an empty text, or why the copy failed (in French).
+// Makes the copy ready as above before a web-site action uses it. Returns
+// an empty text, or why a file could not be copied or the record written
+// (in French); the files that could be brought up to date are. Does nothing
+// when the program ships no template.
 QString assurerMaquette();
 
 } // namespace kennel::site

@@ -232,7 +232,9 @@ void FenetreGestionSites::closeEvent(QCloseEvent *event)
 rt::Task<> MenuGestionSites(rt::Context &ctx)
 {
     using namespace kennel::site;
-    assurerMaquette();
+    // The window opens all the same: each of its actions stops on the reason.
+    if (const QString echec = assurerMaquette(); !echec.isEmpty())
+        rt::msg::show(QStringLiteral("Modèle du site web"), echec, rt::msg::Icon::Exclamation);
     FenetreGestionSites fenetre(ctx);
     common::INIRESTOREWINDOW(QStringLiteral("MenuGestionSites"), common::kKennelIni, &fenetre);
     co_await ctx.run(fenetre);

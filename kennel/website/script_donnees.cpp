@@ -345,12 +345,14 @@ rt::Task<Fin> lancer(rt::Context &ctx, const Maillon &m)
     co_return issue == rt::ProgressWindow::Outcome::Completed ? Fin::Terminee : Fin::Annulee;
 }
 
-void signalerEcriture(const rt::LineFile &f)
+void signalerEchec(const QString &raison)
 {
     rt::msg::show(QStringLiteral("Données du site"),
-                  f.errorText() + QStringLiteral("||Les données du site ne sont pas mises à jour : le fichier "
-                                                 "précédent est conservé."));
+                  raison + QStringLiteral("||Les données du site ne sont pas mises à jour : le fichier "
+                                          "précédent est conservé."));
 }
+
+void signalerEcriture(const rt::LineFile &f) { signalerEchec(f.errorText()); }
 
 // The ids read from a table in its own order, for the third parties' filter.
 bool lireProprietaires(rt::Context &ctx, const std::set<std::int32_t> &animaux, std::set<std::int32_t> &tiers)
@@ -379,7 +381,11 @@ bool lireProprietaires(rt::Context &ctx, const std::set<std::int32_t> &animaux, 
 
 rt::Task<IssueChaine> MakeSqlReproducteurs(rt::Context &ctx, std::int32_t aujourdhui)
 {
-    assurerMaquette();
+    // The pages the data goes with are those of this release, or nothing goes.
+    if (const QString echec = assurerMaquette(); !echec.isEmpty()) {
+        signalerEchec(echec);
+        co_return IssueChaine::Echec;
+    }
     const QString chemin = cheminScript();
     rt::LineFile f(chemin);
     if (!chemin.isEmpty())
