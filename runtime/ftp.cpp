@@ -174,8 +174,8 @@ bool isPlainRemoteName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    // A leading or trailing space: Pure-FTPd stores it as '_' (" a.jpg" as
-    // "_a.jpg"), and then no longer finds the file under the name sent.
+    // A leading or trailing space: Pure-FTPd stores it as '_' (« a.jpg» as
+    // «_a.jpg»), and then no longer finds the file under the name sent.
     if (name.startsWith(u' ') || name.endsWith(u' '))
         return false;
     for (QChar c : name)

@@ -110,8 +110,8 @@ rt::Task<> MessageLignesOK(rt::Context &ctx)
             const std::pair<QString, QString> copies[] = {
                 {photos, maquette}, {maquette, QDir::fromNativeSeparators(d) + QStringLiteral("/photos")}};
             for (const auto &[de, vers] : copies)
-                if (QString echec = copierDossier(de, vers); !echec.isEmpty() ||
-                                                             !(echec = retirerPhotosSupprimees(vers, programme)).isEmpty()) {
+                if (QString echec = copierDossier(de, vers);
+                    !echec.isEmpty() || !(echec = retirerPhotosSupprimees(vers, programme)).isEmpty()) {
                     rt::msg::show(kTitreMaj, echec, rt::msg::Icon::Exclamation);
                     co_return;
                 }

@@ -68,9 +68,8 @@ bool dossierDistant(const QString &reglage, QStringList *noms, QString *refus)
     for (const QString &partie : rt::db::trimRight(reglage).split(u'/', Qt::SkipEmptyParts)) {
         if (!rt::ftp::isPlainRemoteName(partie)) {
             *refus = QStringLiteral("Le répertoire distant « %1 » ne peut être utilisé : « %2 » n'est pas un nom de "
-                                    "dossier (ni « .. », ni « . », ni « \\ », ni caractère de contrôle, ni espace au début ou à "
-                                    "la fin).||"
-                                    "Rien n'a été envoyé.")
+                                    "dossier (ni « .. », ni « . », ni « \\ », ni caractère de contrôle, ni espace "
+                                    "au début ou à la fin).||Rien n'a été envoyé.")
                          .arg(rt::db::trimRight(reglage), partie);
             noms->clear();
             return false;
@@ -259,8 +258,8 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
                 // (a name no command can give is left: it would hold back the others)
                 if (!connus.contains(chemin(n.name)) && rt::ftp::isPlainRemoteName(n.name))
                     restes << n.name;
-            } else if (n.kind == rt::ftp::Entry::Kind::File && balayage.retirer && rt::ftp::isPlainRemoteName(n.name) &&
-                       !connusPlies.contains(chemin(n.name).toCaseFolded()) && !aRetirer.contains(chemin(n.name)) &&
+            } else if (n.kind == rt::ftp::Entry::Kind::File && balayage.retirer &&
+                       rt::ftp::isPlainRemoteName(n.name) && !connusPlies.contains(chemin(n.name).toCaseFolded()) && !aRetirer.contains(chemin(n.name)) &&
                        balayage.retirer(chemin(n.name))) {
                 // Only a name the listing tells is a file (never a folder),
                 // and one the run neither sends nor knows from the manifest
@@ -566,9 +565,9 @@ void noterEnvoi(const Changements &changes, const BilanEnvoi &bilan, Manifeste *
 namespace {
 
 // The name Pure-FTPd stores a file sent as `nom` under: each leading and
-// trailing space written '_' (" a.jpg" lands as "_a.jpg"). Such names are
-// no longer sent (rt::ftp::isPlainRemoteName), but an earlier version's
-// copy may be there.
+// trailing space written '_' (« a.jpg» lands as «_a.jpg»). Such names
+// are no longer sent (rt::ftp::isPlainRemoteName), but an earlier
+// version's copy may be there.
 QString formeReecrite(QString nom)
 {
     for (qsizetype i = 0; i < nom.size() && nom[i] == u' '; ++i)

@@ -1478,7 +1478,8 @@ TEST_F(Televersement, NamedPhotosMissingFromPhotosStayOnBothSitesAndAreToldWhile
             ASSERT_TRUE(QFile::remove(folder.file("Fichiers/site_distant.txt")));
             ASSERT_TRUE(QDir().mkpath(folder.file("Fichiers/site_distant.txt/occupé")));
         }
-        const QString fin = manifesteLisible ? QStringLiteral("Transfert Terminé") : QStringLiteral("ne peut être écrite");
+        const QString fin =
+            manifesteLisible ? QStringLiteral("Transfert Terminé") : QStringLiteral("ne peut être écrite");
         const qsizetype avant = serveur->commands().size();
         const QStringList boites = siteEntier(fin, fin);
         ASSERT_EQ(boites.size(), 4);
@@ -1546,7 +1547,8 @@ TEST_F(Televersement, ANameTheServerWouldRewriteIsLeftAsideAndItsRewrittenCopyIs
         const QString message = boites[2];
         // (the name ending in a space has no picture's extension: no thumbnail)
         EXPECT_TRUE(message.contains(QStringLiteral("3 fichier(s) laissé(s) de côté"))) << message.toStdString();
-        for (const QString &c : {"photos/" + reecrites[0], "photos/vignettes/" + reecrites[0], "photos/" + reecrites[1]})
+        for (const QString &c :
+             {"photos/" + reecrites[0], "photos/vignettes/" + reecrites[0], "photos/" + reecrites[1]})
             EXPECT_TRUE(message.contains(c + QStringLiteral(" : Le nom"))) << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("effacé"))) << message.toStdString();
         EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 0);
