@@ -235,10 +235,11 @@ int main(int argc, char **argv)
 
     // The thumbnails, then the photos into the template, as the program does.
     const double tVignettes = secondes([] {
-        if (!kennel::site::mettreAJourVignettes().isEmpty())
+        if (!kennel::site::mettreAJourVignettes(kennel::site::photosDuProgramme(QStringList())).isEmpty())
             bench::fail("thumbnails");
     });
-    const double tVignettes2 = secondes([] { kennel::site::mettreAJourVignettes(); });
+    const double tVignettes2 =
+        secondes([] { kennel::site::mettreAJourVignettes(kennel::site::photosDuProgramme(QStringList())); });
     const QString site = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb"));
     qint64 poidsVignettes = 0;
     for (QDirIterator it(site + QStringLiteral("/photos/vignettes"), QDir::Files); it.hasNext();)
@@ -314,7 +315,9 @@ int main(int argc, char **argv)
             changes = kennel::site::changements(arbre, manifeste, false);
             kennel::site::Balayage balayage = kennel::site::balayageDuSite(manifeste, arbre);
             balayage.presumes = changes.presumes;
-            balayage.retirer = kennel::site::photoSupprimee;
+            balayage.retirer = [photos = kennel::site::photosDuProgramme(QStringList())](const QString &c) {
+                return kennel::site::photoSupprimee(c, photos);
+            };
             bilan = kennel::site::envoyer(serveur, racine, changes.envois, {}, balayage, {});
             kennel::site::noterEnvoi(changes, bilan, &manifeste);
         });
@@ -363,7 +366,7 @@ int main(int argc, char **argv)
             if (!f.open(QIODevice::WriteOnly) || f.write(photo(99)) < 0)
                 bench::fail("photo");
             f.close();
-            kennel::site::mettreAJourVignettes();
+            kennel::site::mettreAJourVignettes(kennel::site::photosDuProgramme(QStringList()));
             kennel::site::copierDossier(rt::paths::resolve(QStringLiteral("Photos")), site + QStringLiteral("/photos"));
             televerser(racine, manifeste, QStringLiteral("%1: third, one photo changed").arg(tour));
         }

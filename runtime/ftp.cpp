@@ -141,7 +141,7 @@ namespace {
 Result refusedName(const QString &name)
 {
     return {kNameRefused, QStringLiteral("Le nom « %1 » ne peut servir de nom de fichier sur le serveur "
-                                         "(« \\ », « / » ou caractère de contrôle).")
+                                         "(« \\ », « / », caractère de contrôle, ou espace au début ou à la fin).")
                               .arg(name)};
 }
 
@@ -173,6 +173,10 @@ bool isServerFailure(int code)
 bool isPlainRemoteName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    // A leading or trailing space: Pure-FTPd stores it as '_' (« a.jpg» as
+    // «_a.jpg»), and then no longer finds the file under the name sent.
+    if (name.startsWith(u' ') || name.endsWith(u' '))
         return false;
     for (QChar c : name)
         if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)

@@ -140,7 +140,8 @@ QString temporaryName(const QString &name, const QString &tag);
 bool isTemporaryName(const QString &name);
 
 // True when name can be one element of a remote path: not empty, not "." or
-// "..", no '/' or '\\', no control character.
+// "..", no '/' or '\\', no control character, no space at its start or end
+// (some servers store those under another name).
 bool isPlainRemoteName(const QString &name);
 
 } // namespace rt::ftp

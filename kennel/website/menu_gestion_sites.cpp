@@ -89,16 +89,17 @@ rt::Task<> siteLocal(rt::Context &ctx, QWidget *fenetre)
         const QString maquette = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb"));
         const QString photos = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\photos"));
         const QString site = QDir::fromNativeSeparators(dossier);
+        const PhotosDuProgramme programme = photosDuProgramme(ctx);
         // The photos and their thumbnails into the template, then the
         // template into the site: each step only when the one before went.
         const std::function<QString()> etapes[] = {
             [&] { return copierDossier(rt::paths::resolve(QStringLiteral("Photos")), photos); },
             [&] { return copierDossier(rt::paths::resolve(QStringLiteral("Images")),
                                        rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\images"))); },
-            [&] { return retirerPhotosSupprimees(photos); },
-            [] { return mettreAJourVignettes(); },
+            [&] { return retirerPhotosSupprimees(photos, programme); },
+            [&] { return mettreAJourVignettes(programme); },
             [&] { return copierDossier(maquette, site); },
-            [&] { return retirerPhotosSupprimees(site + QStringLiteral("/photos")); }};
+            [&] { return retirerPhotosSupprimees(site + QStringLiteral("/photos"), programme); }};
         for (const auto &etape : etapes) {
             if (const QString echec = etape(); !echec.isEmpty()) {
                 rt::msg::show(kTitre, echec, rt::msg::Icon::Exclamation);

@@ -99,7 +99,9 @@ rt::Task<> MessageLignesOK(rt::Context &ctx)
         const QString photos = rt::paths::resolve(QStringLiteral("Photos"));
         const QString images = rt::paths::resolve(QStringLiteral("Images"));
         const QString vignettes = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos/") + kDossierVignettes);
-        if (const QString echec = mettreAJourVignettes(); !echec.isEmpty()) {
+        // Read once, before the copies: the names the records give.
+        const PhotosDuProgramme programme = photosDuProgramme(ctx);
+        if (const QString echec = mettreAJourVignettes(programme); !echec.isEmpty()) {
             rt::msg::show(kTitreMaj, echec, rt::msg::Icon::Exclamation);
             co_return;
         }
@@ -108,8 +110,8 @@ rt::Task<> MessageLignesOK(rt::Context &ctx)
             const std::pair<QString, QString> copies[] = {
                 {photos, maquette}, {maquette, QDir::fromNativeSeparators(d) + QStringLiteral("/photos")}};
             for (const auto &[de, vers] : copies)
-                if (QString echec = copierDossier(de, vers); !echec.isEmpty() ||
-                                                             !(echec = retirerPhotosSupprimees(vers)).isEmpty()) {
+                if (QString echec = copierDossier(de, vers);
+                    !echec.isEmpty() || !(echec = retirerPhotosSupprimees(vers, programme)).isEmpty()) {
                     rt::msg::show(kTitreMaj, echec, rt::msg::Icon::Exclamation);
                     co_return;
                 }
@@ -120,7 +122,7 @@ rt::Task<> MessageLignesOK(rt::Context &ctx)
             for (Envoi &e : arbre(dossier, distant))
                 envois.push_back(std::move(e));
         // Data that names photos not on the server would show broken images.
-        const bool fait = co_await televerser(ctx, *frais, std::move(envois));
+        const bool fait = co_await televerser(ctx, *frais, std::move(envois), programme);
         if (!fait)
             co_return;
     }

@@ -4,6 +4,7 @@
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "kennel/animal/photo.h"
 #include "kennel/website/menu_gestion_sites.h"
 #include "kennel/website/script_donnees.h"
 #include "kennel/website/vignettes.h"
@@ -67,8 +68,8 @@ bool dossierDistant(const QString &reglage, QStringList *noms, QString *refus)
     for (const QString &partie : rt::db::trimRight(reglage).split(u'/', Qt::SkipEmptyParts)) {
         if (!rt::ftp::isPlainRemoteName(partie)) {
             *refus = QStringLiteral("Le répertoire distant « %1 » ne peut être utilisé : « %2 » n'est pas un nom de "
-                                    "dossier (ni « .. », ni « . », ni « \\ », ni caractère de contrôle).||"
-                                    "Rien n'a été envoyé.")
+                                    "dossier (ni « .. », ni « . », ni « \\ », ni caractère de contrôle, ni espace "
+                                    "au début ou à la fin).||Rien n'a été envoyé.")
                          .arg(rt::db::trimRight(reglage), partie);
             noms->clear();
             return false;
@@ -254,10 +255,11 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
         QStringList restes;
         for (const rt::ftp::Entry &n : noms) {
             if (rt::ftp::isTemporaryName(n.name)) {
-                if (!connus.contains(chemin(n.name)))
+                // (a name no command can give is left: it would hold back the others)
+                if (!connus.contains(chemin(n.name)) && rt::ftp::isPlainRemoteName(n.name))
                     restes << n.name;
             } else if (n.kind == rt::ftp::Entry::Kind::File && balayage.retirer &&
-                       !connusPlies.contains(chemin(n.name).toCaseFolded()) && !aRetirer.contains(chemin(n.name)) &&
+                       rt::ftp::isPlainRemoteName(n.name) && !connusPlies.contains(chemin(n.name).toCaseFolded()) && !aRetirer.contains(chemin(n.name)) &&
                        balayage.retirer(chemin(n.name))) {
                 // Only a name the listing tells is a file (never a folder),
                 // and one the run neither sends nor knows from the manifest
@@ -361,6 +363,8 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
         QStringList dossiers = c.split(u'/');
         const QString nom = dossiers.takeLast();
         const rt::ftp::Result r = session.remove(racine + dossiers, nom);
+        if (r.ok())
+            bilan.effaces << c;
         if (r.ok() || (r.code == 21 && absent(dossiers, nom)))
             bilan.supprimes << c;
         else if (r.code == 21)
@@ -558,25 +562,92 @@ void noterEnvoi(const Changements &changes, const BilanEnvoi &bilan, Manifeste *
             (*manifeste)[chemin] = e;
 }
 
-bool photoSupprimee(const QString &chemin)
+namespace {
+
+// The name Pure-FTPd stores a file sent as `nom` under: each leading and
+// trailing space written '_' (« a.jpg» lands as «_a.jpg»). Such names
+// are no longer sent (rt::ftp::isPlainRemoteName), but an earlier
+// version's copy may be there.
+QString formeReecrite(QString nom)
 {
-    if (!chemin.startsWith(QLatin1String("photos/")))
+    for (qsizetype i = 0; i < nom.size() && nom[i] == u' '; ++i)
+        nom[i] = u'_';
+    for (qsizetype i = nom.size() - 1; i >= 0 && nom[i] == u' '; --i)
+        nom[i] = u'_';
+    return nom;
+}
+
+} // namespace
+
+std::optional<QStringList> photosNommees(rt::Context &ctx)
+{
+    rt::db::TableSet &tables = ctx.local<rt::db::TableSet>();
+    QStringList noms;
+    QSet<QString> vus;
+    for (const rt::db::TableDecl *decl :
+         {&common::REPRODUCTEURS(), &common::CHIOTS(), &common::EXPOSITIONS(), &common::TRAVAILCONCOURS()}) {
+        common::OpenTables ouvertes(tables, {decl}, 1);
+        rt::db::Table &t = tables[*decl];
+        if (t.set(-1) != rt::db::kOk)
+            return std::nullopt;
+        for (;;) {
+            const int rc = t.next();
+            if (rc == rt::db::kNotAvailable)
+                break;
+            if (rc != rt::db::kOk)
+                return std::nullopt;
+            const QString nom = kennel::photo::nomDeFichier(rt::db::trimRight(t.text(QStringLiteral("PHOTO"))));
+            if (!nom.trimmed().isEmpty() && !vus.contains(nom)) {
+                vus.insert(nom);
+                noms << nom;
+            }
+        }
+    }
+    return noms;
+}
+
+PhotosDuProgramme photosDuProgramme(const std::optional<QStringList> &nommees)
+{
+    PhotosDuProgramme p;
+    p.lues = nommees.has_value();
+    for (const char *dossier : {"Photos", "Ressources/Maquette_SiteWeb/photos"})
+        for (const QString &f : QDir(rt::paths::resolve(QLatin1String(dossier))).entryList(QDir::Files | QDir::Hidden))
+            p.fichiers.insert(f);
+    QSet<QString> fichiersPlies;
+    for (const QString &f : std::as_const(p.fichiers)) {
+        fichiersPlies.insert(f.toCaseFolded());
+        p.nommees.insert(formeReecrite(f).toCaseFolded());
+    }
+    for (const QString &n : nommees.value_or(QStringList())) {
+        p.nommees.insert(n.toCaseFolded());
+        p.nommees.insert(formeReecrite(n).toCaseFolded());
+        if (!fichiersPlies.contains(n.toCaseFolded()))
+            p.manquantes << n;
+    }
+    p.manquantes.sort();
+    return p;
+}
+
+PhotosDuProgramme photosDuProgramme(rt::Context &ctx) { return photosDuProgramme(photosNommees(ctx)); }
+
+bool photoSupprimee(const QString &chemin, const PhotosDuProgramme &photos)
+{
+    if (!photos.lues || !chemin.startsWith(QLatin1String("photos/")))
         return false;
     QString nom = chemin.mid(7);
     // A thumbnail goes with its photo.
     if (nom.startsWith(kDossierVignettes + u'/'))
         nom = nom.mid(kDossierVignettes.size() + 1);
-    if (!rt::ftp::isPlainRemoteName(nom))
+    if (nom.isEmpty() || nom.contains(u'/') || nom.contains(u'\\'))
         return false;
-    return !QFileInfo::exists(rt::paths::resolve(QStringLiteral("Photos")) + u'/' + nom) &&
-           !QFileInfo::exists(rt::paths::resolve(QStringLiteral("Ressources/Maquette_SiteWeb/photos")) + u'/' + nom);
+    return !photos.fichiers.contains(nom) && !photos.nommees.contains(nom.toCaseFolded());
 }
 
-QString retirerPhotosSupprimees(const QString &dossier)
+QString retirerPhotosSupprimees(const QString &dossier, const PhotosDuProgramme &photos)
 {
     for (const QString &d : {dossier, dossier + u'/' + kDossierVignettes})
         for (const QFileInfo &f : QDir(d).entryInfoList(QDir::Files | QDir::Hidden))
-            if (photoSupprimee(QStringLiteral("photos/") + f.fileName()) && !QFile::remove(f.filePath()))
+            if (photoSupprimee(QStringLiteral("photos/") + f.fileName(), photos) && !QFile::remove(f.filePath()))
                 return QStringLiteral("La photo %1 ne peut être effacée.").arg(QDir::toNativeSeparators(f.filePath()));
     return {};
 }
@@ -604,11 +675,26 @@ void annoncerBilan(const BilanEnvoi &bilan)
                              "pour les envoyer :||")
                       .arg(bilan.ecartes.size()) +
                   liste(bilan.ecartes);
+    // Nothing leaves the server untold, nor is a missing photo passed over.
+    QString suite = ecartes;
+    if (!bilan.manquantes.isEmpty())
+        suite += QStringLiteral("||%1 photo(s) nommée(s) dans vos fiches absente(s) du dossier %2 : elles restent sur "
+                                "le site telles qu'elles y sont. Remettez-les dans ce dossier :||")
+                     .arg(bilan.manquantes.size())
+                     .arg(QDir::toNativeSeparators(rt::paths::resolve(QStringLiteral("Photos")))) +
+                 liste(bilan.manquantes);
+    if (!bilan.effaces.isEmpty())
+        suite += QStringLiteral("||%1 fichier(s) effacé(s) du serveur : aucune fiche ni le dossier Photos ne les "
+                                "nomment plus (le dossier photos du site est réservé au programme) :||")
+                     .arg(bilan.effaces.size()) +
+                 liste(bilan.effaces);
     if (bilan.ok()) {
-        if (ecartes.isEmpty())
+        if (suite.isEmpty())
             rt::msg::show(QString(), kTermine, rt::msg::Icon::None);
         else
-            rt::msg::show(kTitreFtp, kTermine + ecartes, rt::msg::Icon::Exclamation);
+            rt::msg::show(kTitreFtp, kTermine + suite,
+                          ecartes.isEmpty() && bilan.manquantes.isEmpty() ? rt::msg::Icon::Information
+                                                                          : rt::msg::Icon::Exclamation);
         return;
     }
     // What failed beside the files first, then the files alone, counted.
@@ -636,7 +722,7 @@ void annoncerBilan(const BilanEnvoi &bilan)
                                 "était.");
     // The manifest alone failed: a warning.
     const bool avertissement = bilan.envoye() && bilan.restes.isEmpty();
-    rt::msg::show(kTitreFtp, texte + ecartes, avertissement ? rt::msg::Icon::Exclamation : rt::msg::Icon::Hand);
+    rt::msg::show(kTitreFtp, texte + suite, avertissement ? rt::msg::Icon::Exclamation : rt::msg::Icon::Hand);
 }
 
 bool ouiNon(const QString &titre, const QString &texte, rt::msg::Icon icone)
@@ -715,8 +801,10 @@ rt::filelock::Held verrouillerEnvoi(const QString &cle, QString *refus)
     return verrou;
 }
 
-rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois, bool toujours)
+rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois,
+                          std::optional<PhotosDuProgramme> photos)
 {
+    const bool toujours = !photos;
     const rt::ftp::Server serveur = serveurSite(zmx);
     if (serveur.host.isEmpty())
         co_return true;
@@ -742,16 +830,16 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
     auto manifeste = std::make_shared<Manifeste>(lireManifeste(cle));
     // The photos the program no longer has, among those the server holds.
     QStringList suppressions;
-    if (!toujours)
+    if (photos)
         for (const auto &[chemin, e] : *manifeste)
-            if (photoSupprimee(chemin))
+            if (photoSupprimee(chemin, *photos) && rt::ftp::isPlainRemoteName(chemin.section(u'/', -1)))
                 suppressions << chemin;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     {
         rt::WorkerWindow fenetre(
             ctx, QStringLiteral("Veuillez patienter!"), QStringLiteral("Transfert FTP en cours…"),
             [bilan, liste, serveur, racine, manifeste, suppressions, toutRenvoyer, rafraichi,
-             retirerPhotos = !toujours](std::shared_ptr<rt::StopRequest> stop) {
+             photos](std::shared_ptr<rt::StopRequest> stop) {
                 const Changements changes = changements(std::move(*liste), *manifeste, toutRenvoyer);
                 // Every folder of the site is swept, whatever part of it goes.
                 Balayage balayage =
@@ -760,8 +848,8 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
                 // The site's photos folders are the program's: a photo it no
                 // longer has goes even where no manifest names it (one that
                 // could not be read, or lost).
-                if (retirerPhotos)
-                    balayage.retirer = photoSupprimee;
+                if (photos)
+                    balayage.retirer = [photos](const QString &chemin) { return photoSupprimee(chemin, *photos); };
                 *bilan = envoyer(serveur, racine, changes.envois, suppressions, balayage, std::move(stop));
                 noterEnvoi(changes, *bilan, manifeste.get());
                 *rafraichi = !changes.rafraichies.empty();
@@ -775,6 +863,8 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
     // the OK, and the next upload reads the manifest just written.
     verrou.release();
     QApplication::restoreOverrideCursor();
+    if (photos)
+        bilan->manquantes = photos->manquantes;
     annoncerBilan(*bilan);
     co_return bilan->envoye();
 }
@@ -793,7 +883,7 @@ rt::Task<> FTP_LIGNES(rt::Context &ctx)
                                QStringLiteral("lignes.php"),
                                rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/sql/lignes.php"))}};
     // The caller goes on to the install page only when the data is there.
-    const bool fait = co_await televerser(ctx, *zmx, std::move(envois), true);
+    const bool fait = co_await televerser(ctx, *zmx, std::move(envois), std::nullopt);
     if (fait)
         ctx.GLOBALRESPONSE = rt::response::Completed;
 }
@@ -810,6 +900,8 @@ rt::Task<> FTP_SITE(rt::Context &ctx)
         co_return;
     }
     const bool distant = !champ(*zmx, "FTP_HOTE").trimmed().isEmpty();
+    // Read once, before the copies: the names the records give.
+    const PhotosDuProgramme photos = toutLeSite && distant ? photosDuProgramme(ctx) : PhotosDuProgramme();
     if (toutLeSite && distant) {
         const std::pair<const char *, const char *> copies[] = {{"Photos", "Maquette_SiteWeb/photos"},
                                                                 {"Images", "Maquette_SiteWeb/images"}};
@@ -821,8 +913,9 @@ rt::Task<> FTP_SITE(rt::Context &ctx)
                 ctx.GLOBALRESPONSE = rt::response::Cancelled;
                 co_return;
             }
-        if (QString echec = retirerPhotosSupprimees(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos")));
-            !echec.isEmpty() || !(echec = mettreAJourVignettes()).isEmpty()) {
+        if (QString echec =
+                retirerPhotosSupprimees(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos")), photos);
+            !echec.isEmpty() || !(echec = mettreAJourVignettes(photos)).isEmpty()) {
             rt::msg::show(kTitreFtp, echec, rt::msg::Icon::Exclamation);
             ctx.GLOBALRESPONSE = rt::response::Cancelled;
             co_return;
@@ -843,7 +936,7 @@ rt::Task<> FTP_SITE(rt::Context &ctx)
         std::vector<Envoi> envois = arbre(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb")), {});
         std::erase_if(envois, [&](const Envoi &e) { return QDir::cleanPath(e.local) == lignes; });
         // A template that did not go up whole is not followed by its data.
-        const bool fait = co_await televerser(ctx, *zmx, std::move(envois));
+        const bool fait = co_await televerser(ctx, *zmx, std::move(envois), photos);
         if (!fait) {
             ctx.GLOBALRESPONSE = rt::response::Cancelled;
             co_return;
@@ -872,7 +965,7 @@ rt::Task<> FTP_NEWS(rt::Context &ctx)
             co_return;
         }
     std::vector<Envoi> envois{{{QStringLiteral("install")}, QStringLiteral("news.txt"), news}};
-    const bool fait = co_await televerser(ctx, *zmx, std::move(envois), true);
+    const bool fait = co_await televerser(ctx, *zmx, std::move(envois), std::nullopt);
     (void)fait;
 }
 ZK_PROCEDURE(FTP_NEWS);

@@ -10,6 +10,7 @@
 // site folder, the missing folders being made on the way. The outcome is
 // read per file: "Transfert Terminé" only when every file went through,
 // otherwise one message naming each file that failed and why.
+#include "kennel/website/vignettes.h"
 #include "runtime/context.h"
 #include "runtime/file_lock.h"
 #include "runtime/ftp.h"
@@ -62,9 +63,11 @@ std::vector<Envoi> arbre(const QString &local, const QStringList &distant);
 // still there (the server refused to remove them), each "path : why"; the
 // files left out because no remote path can hold their name (a '\', a
 // control character; the rest went all the same); the files now on the
-// server and those removed from it (paths below the remote site folder);
-// the manifest's file, as shown to the user, when it could not be written
-// after the run.
+// server and those gone from it (paths below the remote site folder), and
+// among the latter those this run removed (`effaces`: the others someone
+// removed by hand), each told; the photos the records name that are
+// missing from Photos (`manquantes`, names), told; the manifest's file, as
+// shown to the user, when it could not be written after the run.
 struct BilanEnvoi {
     QStringList motifs;
     QStringList echecs;
@@ -72,6 +75,8 @@ struct BilanEnvoi {
     QStringList ecartes;
     QStringList publies;
     QStringList supprimes;
+    QStringList effaces;
+    QStringList manquantes;
     QString manifesteNonEcrit;
     bool interrompu = false;
     // Every file went (a removal refused, or the manifest not written,
@@ -185,15 +190,30 @@ struct OptionsEnvoi {
     bool toutRenvoyer = false;
 };
 
+// The names of photos the records give: breeding animals, puppies, show
+// and working-trial results (PHOTO of REPRODUCTEURS, CHIOTS, EXPOSITIONS,
+// TRAVAILCONCOURS; a path gives its last part), each once, in the order
+// read. Read in the caller's context; nothing when a table cannot be read.
+std::optional<QStringList> photosNommees(rt::Context &ctx);
+// What the program has of the site's photos: the names `nommees` (nothing:
+// the records unread), with "Photos" and the template's shipped photos as
+// they are now on disk.
+PhotosDuProgramme photosDuProgramme(const std::optional<QStringList> &nommees);
+PhotosDuProgramme photosDuProgramme(rt::Context &ctx);
+
 // True for a file of a site's photos folder (a path "photos/<name>"), or
 // its thumbnail ("photos/vignettes/<name>"), that the program no longer
-// has: neither in Photos nor shipped with the template. Such a file is
-// removed from the server and from the copies.
-bool photoSupprimee(const QString &chemin);
+// has: no record names it (its record deleted or its photo cleared), and
+// it is neither in Photos nor shipped with the template. A photo named but
+// missing from Photos is kept. A name a server stores in place of one of
+// the program's (Pure-FTPd writes a leading or trailing space as '_') is
+// the program's too. Such a file is removed from the server and from the
+// copies.
+bool photoSupprimee(const QString &chemin, const PhotosDuProgramme &photos);
 // Removes from a photos folder (the template's, the local site's) the
 // photos deleted in the program, and their thumbnails. Empty, or why a
 // removal failed.
-QString retirerPhotosSupprimees(const QString &dossier);
+QString retirerPhotosSupprimees(const QString &dossier, const PhotosDuProgramme &photos);
 
 // The message after a run: "Transfert Terminé", or what failed. A manifest
 // not written after files that all went is a warning that says they went.
@@ -218,24 +238,26 @@ rt::filelock::Held verrouillerEnvoi(const QString &cle, QString *refus);
 // Sends the files under the settings' remote folder on a worker thread
 // while ctx awaits it (busy cursor meanwhile), then tells the outcome.
 // Only the files new or changed since the manifest go (all of them when
-// the context's OptionsEnvoi says so, or `toujours` for the small files the
-// install page reads). The runs that carry the site or its photos (not
-// `toujours`) remove from the server the photos deleted in the program
-// (those of the manifest, and those the listing of the site's photos
-// folders shows), so that a removal the server refuses is named once, by
-// the run that asked for it; the manifest is brought up to date. A file
-// the manifest has on the server but the server lacks, or holds at another
-// size, goes all the same. The run holds the site's
-// lock (verrouillerEnvoi) from before it reads the manifest until it wrote
-// it (or failed to), and lets it go before it tells the outcome, whose box
-// may wait long for its OK: a site another upload holds is told and
-// nothing is sent (false).
+// the context's OptionsEnvoi says so, or for the small files the install
+// page reads: `photos` none). The runs that carry the site or its photos
+// (`photos` given: what the program has of them, photosDuProgramme, read
+// by the caller before it prepared the copies) remove from the server the
+// photos deleted in the program (those of the manifest, and those the
+// listing of the site's photos folders shows), so that a removal the
+// server refuses is named once, by the run that asked for it, and tell
+// each file removed and the named photos missing from Photos; the
+// manifest is brought up to date. A file the manifest has on the server
+// but the server lacks, or holds at another size, goes all the same. The
+// run holds the site's lock (verrouillerEnvoi) from before it reads the
+// manifest until it wrote it (or failed to), and lets it go before it
+// tells the outcome, whose box may wait long for its OK: a site another
+// upload holds is told and nothing is sent (false).
 // A blank host sends nothing and says nothing (true: nothing failed); a
 // refused remote folder is told and sends nothing (false). True when every
 // file went (a removal refused, or the manifest not written, is told, but
 // holds back nothing).
 rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois,
-                          bool toujours = false);
+                          std::optional<PhotosDuProgramme> photos);
 
 } // namespace kennel::site
 

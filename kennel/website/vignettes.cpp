@@ -57,7 +57,7 @@ bool faireVignette(const QString &photo, const QString &vignette)
     return true;
 }
 
-QString mettreAJourVignettes()
+QString mettreAJourVignettes(const PhotosDuProgramme &programme)
 {
     const QString cible = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos/") + kDossierVignettes);
     if (!QDir().mkpath(cible))
@@ -77,7 +77,7 @@ QString mettreAJourVignettes()
             !QFile::remove(vignette.filePath()))
             return QStringLiteral("La vignette %1 ne peut être effacée.").arg(QDir::toNativeSeparators(vignette.filePath()));
     }
-    return retirerPhotosSupprimees(cible);
+    return retirerPhotosSupprimees(cible, programme);
 }
 
 } // namespace kennel::site

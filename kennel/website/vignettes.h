@@ -12,7 +12,9 @@
 // only when its photo changed, and the bytes of an unchanged one stay the
 // same: the upload sends only new or changed thumbnails. A file that is no
 // picture gets none (the pages then show the photo itself).
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace kennel::site {
 
@@ -26,9 +28,27 @@ inline const QString kDossierVignettes = QStringLiteral("vignettes");
 // picture that can be read, or the thumbnail cannot be written.
 bool faireVignette(const QString &photo, const QString &vignette);
 
+// What the program has of the site's photos, taken once before a run, on
+// the caller's side (a plain value: a worker thread may read it). A photo
+// of the site goes (from the copies, from the server) only when none of
+// these keeps it: the files of "Photos" and those shipped with the
+// template (`fichiers`, as spelt on disk), and the names the records give
+// (`nommees`, case folded, with the forms a server stores them under, see
+// photoSupprimee). `lues` false: the records could not be read, and no
+// photo is taken as deleted. `manquantes`: named by a record but in
+// neither folder (as the records spell them, sorted), kept wherever a copy
+// is left and told after the upload.
+struct PhotosDuProgramme {
+    bool lues = false;
+    QSet<QString> fichiers;
+    QSet<QString> nommees;
+    QStringList manquantes;
+};
+
 // Brings "Maquette_SiteWeb/photos/vignettes" up to date with the program's
 // photos: made when missing or older than their photo, removed when their
-// photo was deleted. Empty, or why it failed (in French).
-QString mettreAJourVignettes();
+// photo was deleted (`photos`: retirerPhotosSupprimees). Empty, or why it
+// failed (in French).
+QString mettreAJourVignettes(const PhotosDuProgramme &photos);
 
 } // namespace kennel::site

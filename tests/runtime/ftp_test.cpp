@@ -184,6 +184,37 @@ TEST(FtpNames, ATemporaryKeepsTheExtensionAndIsKnownAgain)
     EXPECT_TRUE(a.temporaryName(QStringLiteral("x.php")).endsWith(QLatin1String(".php")));
 }
 
+// A leading or trailing space: Pure-FTPd stores " a.jpg" as "_a.jpg" and
+// then finds nothing under the name sent. Such a name is refused before
+// anything is sent, on every server; spaces inside a name are kept.
+TEST(FtpNames, ANameWithALeadingOrTrailingSpaceIsRefusedBeforeAnythingIsSent)
+{
+    QTemporaryDir home;
+    testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p"), {.pureFtpdNames = true});
+    ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
+    QTemporaryFile local;
+    ASSERT_TRUE(local.open());
+    local.write("photo");
+    local.close();
+    rt::ftp::Session session(loopback(ftp.port(), QStringLiteral("p")));
+    const struct {
+        const char *nom;
+        bool pris;
+    } cas[] = {{" espace initial.jpg", false}, {"fin.jpg ", false}, {"  ", false}, {"a  b.jpg", true},
+               {"_espace.jpg", true}, {"\u00a0insecable.jpg", true}};
+    for (const auto &c : cas) {
+        const QString nom = QString::fromUtf8(c.nom);
+        SCOPED_TRACE(c.nom);
+        EXPECT_EQ(rt::ftp::isPlainRemoteName(nom), c.pris);
+        const qsizetype stor = ftp.commands().count(QStringLiteral("STOR"));
+        const rt::ftp::Result r = session.upload({QStringLiteral("photos")}, nom, local.fileName(), true);
+        EXPECT_EQ(r.code, c.pris ? 0 : rt::ftp::kNameRefused) << r.message.toStdString();
+        EXPECT_EQ(ftp.commands().count(QStringLiteral("STOR")), stor + (c.pris ? 1 : 0));
+        EXPECT_EQ(QFile::exists(home.filePath(QStringLiteral("photos/") + nom)), c.pris);
+    }
+    EXPECT_EQ(QDir(home.filePath(QStringLiteral("photos"))).entryList(QDir::Files).size(), 3);
+}
+
 // A whole transfer over TLS: the file goes up over the encrypted data
 // connection (under its temporary name, then renamed), the folder is
 // listed and the file comes back byte for byte, all in one session. A

@@ -14,7 +14,7 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.basicConfig(level=logging.ERROR)
-user, password, home, work, quota, tls, drop, rate, late, tls13, dos = sys.argv[1:12]
+user, password, home, work, quota, tls, drop, rate, late, tls13, dos, pure = sys.argv[1:13]
 quota, drop, rate = int(quota), int(drop), int(rate)
 journal = open(os.path.join(work, 'events'), 'a', buffering=1)
 commands = open(os.path.join(work, 'commands'), 'a', buffering=1)
@@ -27,6 +27,17 @@ def refusal(name):
             return f.read()
     except OSError:
         return ''
+
+# The name Pure-FTPd gives a file or folder it makes: each leading and
+# trailing space written '_'.
+def made(path):
+    if pure != '1':
+        return path
+    folder, name = os.path.split(path)
+    stripped = name.strip(' ')
+    lead = len(name) - len(name.lstrip(' '))
+    trail = len(name) - len(name.rstrip(' ')) if stripped else 0
+    return os.path.join(folder, '_' * lead + stripped + '_' * trail)
 
 class Quota:
     def __init__(self, f): self.f = f
@@ -185,7 +196,11 @@ class Handler(base):
             return
         if self.data_channel is not None:
             self.data_channel.go = True
-        return super().ftp_STOR(file, mode)
+        return super().ftp_STOR(made(file), mode)
+    def ftp_RNTO(self, path):
+        return super().ftp_RNTO(made(path))
+    def ftp_MKD(self, path):
+        return super().ftp_MKD(made(path))
     def ftp_DELE(self, path):
         refuse = refusal('refuse-dele')
         if refuse and refuse in os.path.basename(path):
@@ -207,7 +222,8 @@ s.serve_forever()
                            QString::number(options.dropAfter), QString::number(options.bytesPerSecond),
                            options.lateSessionTickets ? QStringLiteral("1") : QStringLiteral("0"),
                            options.tls13Only ? QStringLiteral("1") : QStringLiteral("0"),
-                           options.dosListing ? QStringLiteral("1") : QStringLiteral("0")});
+                           options.dosListing ? QStringLiteral("1") : QStringLiteral("0"),
+                           options.pureFtpdNames ? QStringLiteral("1") : QStringLiteral("0")});
     process_.start();
     if (process_.waitForStarted(5000) && process_.waitForReadyRead(20000))
         port_ = process_.readLine().trimmed().toInt();

@@ -32,6 +32,11 @@ struct FtpOptions {
     // LIST answered in the form of Windows' IIS ("03-05-24  02:22PM  1234
     // name", "<DIR>" for a folder), which is not `ls -l`'s.
     bool dosListing = false;
+    // Names written as Pure-FTPd (1.0.50) writes them: a file stored (STOR,
+    // APPE), renamed to (RNTO) or a folder made (MKD) under a name whose
+    // leading and trailing spaces each become '_' (" a.jpg" lands as
+    // "_a.jpg"); DELE, SIZE and the listing take names as they are.
+    bool pureFtpdNames = false;
 };
 
 class FtpServer {

@@ -62,13 +62,23 @@ struct Televersement : testsupport::SiteFolder {
     // each run's box holding `fin`.
     void toutLeSite(const QString &fin = QStringLiteral("Transfert Terminé"))
     {
+        ASSERT_EQ(siteEntier(fin, fin).size(), 4);
+    }
+    // The same with the site's box holding `site` and the data's `donnees`:
+    // the texts of the four boxes (none when another number was shown).
+    QStringList siteEntier(const QString &site, const QString &donnees)
+    {
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
             .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
-            .answer(rt::msg::Ok, fin)
-            .answer(rt::msg::Ok, fin);
+            .answer(rt::msg::Ok, site)
+            .answer(rt::msg::Ok, donnees);
         executer("FTP_SITE");
-        ASSERT_EQ(answers.shown().size(), 4u);
+        QStringList textes;
+        for (const rt::msg::Box &b : answers.shown())
+            textes << b.text;
+        EXPECT_EQ(textes.size(), 4);
+        return textes.size() == 4 ? textes : QStringList();
     }
 
     // A fresh database `base` of the user "distant", and the remote
@@ -858,14 +868,9 @@ TEST_F(Televersement, APhotoWhoseNameTheServerCannotTakeIsLeftOutAndNamedAndTheR
     for (const QString &n : refusees)
         ecrire(folder.file("Photos/" + n), "refusée");
     ecrire(folder.file("Photos/ondine.jpg"), "ondine");
-    testsupport::MessageAnswers answers;
-    answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
-        .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
-        .answer(rt::msg::Ok, QStringLiteral("laissé(s) de côté"))
-        .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
-    executer("FTP_SITE");
-    ASSERT_EQ(answers.shown().size(), 4u);
-    const QString message = answers.shown()[2].text;
+    const QStringList boites = siteEntier(QStringLiteral("laissé(s) de côté"), QStringLiteral("Transfert Terminé"));
+    ASSERT_EQ(boites.size(), 4);
+    const QString message = boites[2];
     EXPECT_TRUE(message.startsWith(QStringLiteral("Transfert Terminé"))) << message.toStdString();
     for (const QString &n : refusees)
         EXPECT_TRUE(message.contains("photos/" + n)) << message.toStdString();
@@ -1376,6 +1381,181 @@ TEST_F(Televersement, TwoRemoteFoldersOfOneDataFolderKeepEachItsListAndADeletedP
         EXPECT_FALSE(QFile::exists(racine.filePath("www/" + d + "/photos/plume.jpg")));
         EXPECT_FALSE(QFile::exists(racine.filePath("www/" + d + "/photos/vignettes/plume.jpg")));
         EXPECT_TRUE(QFile::exists(racine.filePath("www/" + d + "/photos/ondine.jpg")));
+    }
+}
+
+// The photos the records name stay on the server and in the local site
+// even when their files are missing from "Photos" (the folder moved away:
+// a new computer, a restore without it), and the final box names them; a
+// photo whose record was deleted goes from both with its thumbnail, told,
+// whether or not the manifest can be read.
+TEST_F(Televersement, NamedPhotosMissingFromPhotosStayOnBothSitesAndAreToldWhileADeletedOneGoes)
+{
+    QTemporaryDir local;
+    setSetting("ZMX:DOSSIERSITEWEB", local.path());
+    kennel::site::assurerMaquette();
+    const QStringList nommees = {QStringLiteral("expo.jpg"), QStringLiteral("ondine.jpg"), QStringLiteral("plume.jpg"),
+                                 QStringLiteral("travail.jpg")};
+    testsupport::KennelData donnees;
+    donnees.animal({.id = 1, .nom = "Ondine", .more = {{"PHOTO", QStringLiteral("ondine.jpg")}}})
+        .puppy({.id = 1, .nom = "Plume", .sexe = "F", .more = {{"PHOTO", QStringLiteral("plume.jpg")}}})
+        .puppy({.id = 2, .nom = "Partie", .sexe = "M", .more = {{"PHOTO", QStringLiteral("partie.jpg")}}})
+        .row(common::EXPOSITIONS(), {{"ID", 1}, {"IDCHIEN", 1}, {"PHOTO", QStringLiteral("expo.jpg")}})
+        .row(common::TRAVAILCONCOURS(), {{"ID", 1}, {"IDCHIEN", 1}, {"PHOTO", QStringLiteral("travail.jpg")}});
+    for (const QString &p : nommees + QStringList{QStringLiteral("partie.jpg")})
+        ecrire(folder.file("Photos/" + p), photo(64, 48, "JPG"));
+    // The photos through the data window: the local site's copy, then the server.
+    const auto fenetreDonnees = [&](const QString &fin) -> QString {
+        EXPECT_EQ(chaine(20250601), IssueChaine::Terminee);
+        rt::Contexts contexts;
+        FenetreLignesOK *w = demarrer<FenetreLignesOK>(contexts, "MessageLignesOK");
+        if (!w)
+            return {};
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("mettre à jour les photos"))
+            .answer(rt::msg::Ok, fin)
+            .answer(rt::msg::Ok, fin);
+        rt::desktop::setOpenHook([](const QUrl &) { return true; });
+        w->boutonContinuer()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 60000));
+        rt::desktop::setOpenHook({});
+        return answers.shown().size() == 3 ? answers.shown()[1].text : QString();
+    };
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    ASSERT_EQ(fenetreDonnees(QStringLiteral("Transfert Terminé")), QStringLiteral("Transfert Terminé"));
+    for (const QString &p : nommees + QStringList{QStringLiteral("partie.jpg")})
+        for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")}) {
+            ASSERT_TRUE(QFile::exists(distant(d + p))) << (d + p).toStdString();
+            ASSERT_TRUE(QFile::exists(local.filePath(d + p))) << (d + p).toStdString();
+        }
+
+    // "Photos" moved away (the program finds it empty), the puppy Partie deleted.
+    ASSERT_TRUE(QDir().rename(folder.file("Photos"), folder.file("Photos ailleurs")));
+    ASSERT_TRUE(QDir().mkpath(folder.file("Photos")));
+    {
+        testsupport::KennelData d;
+        rt::db::Table &chiots = d.table(common::CHIOTS());
+        chiots.record().clear();
+        chiots.record().setInteger(QStringLiteral("ID"), 2);
+        ASSERT_EQ(chiots.get(QStringLiteral("KEY_ID")), rt::db::kOk);
+        ASSERT_EQ(chiots.deleteRecord(), rt::db::kOk);
+    }
+    // After FTP_SITE (`efface`: it removed Partie from the server), then
+    // after the data window (which brings the local site up to date).
+    const auto verifier = [&](const QString &message, bool efface) {
+        for (const QString &p : nommees) {
+            SCOPED_TRACE(p.toStdString());
+            EXPECT_TRUE(message.split(u'|').contains(p)) << message.toStdString();
+            for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")}) {
+                EXPECT_TRUE(QFile::exists(distant(d + p))) << (d + p).toStdString();
+                EXPECT_TRUE(QFile::exists(local.filePath(d + p))) << (d + p).toStdString();
+            }
+        }
+        EXPECT_TRUE(message.contains(QStringLiteral("4 photo(s) nommée(s) dans vos fiches absente(s) du dossier")))
+            << message.toStdString();
+        if (efface) {
+            EXPECT_TRUE(message.contains(QStringLiteral("2 fichier(s) effacé(s) du serveur")) &&
+                        message.split(u'|').contains(QStringLiteral("photos/partie.jpg")) &&
+                        message.split(u'|').contains(QStringLiteral("photos/vignettes/partie.jpg")))
+                << message.toStdString();
+        }
+        for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")}) {
+            EXPECT_FALSE(QFile::exists(distant(d + "partie.jpg")));
+            EXPECT_FALSE(QFile::exists(folder.file("Maquette_SiteWeb/" + d + "partie.jpg")));
+            if (!efface) {
+                EXPECT_FALSE(QFile::exists(local.filePath(d + "partie.jpg")));
+            }
+        }
+    };
+    for (const bool manifesteLisible : {true, false}) {
+        SCOPED_TRACE(manifesteLisible ? "manifest read" : "manifest unreadable");
+        if (!manifesteLisible) {
+            // Partie back on the server and the local site, the manifest a folder.
+            for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")}) {
+                ASSERT_TRUE(QFile::copy(folder.file("Photos ailleurs/plume.jpg"), distant(d + "partie.jpg")));
+                ASSERT_TRUE(QFile::copy(folder.file("Photos ailleurs/plume.jpg"), local.filePath(d + "partie.jpg")));
+            }
+            ASSERT_TRUE(QFile::remove(folder.file("Fichiers/site_distant.txt")));
+            ASSERT_TRUE(QDir().mkpath(folder.file("Fichiers/site_distant.txt/occupé")));
+        }
+        const QString fin =
+            manifesteLisible ? QStringLiteral("Transfert Terminé") : QStringLiteral("ne peut être écrite");
+        const qsizetype avant = serveur->commands().size();
+        const QStringList boites = siteEntier(fin, fin);
+        ASSERT_EQ(boites.size(), 4);
+        ASSERT_NO_FATAL_FAILURE(verifier(boites[2], true));
+        EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 2) << "the deleted photo and its thumbnail alone";
+        // The data window: the local site keeps them; nothing more to remove.
+        const QString message = fenetreDonnees(fin);
+        ASSERT_NO_FATAL_FAILURE(verifier(message, false));
+    }
+}
+
+// Files someone put by hand into the site's photos folders on the server
+// (a banner, a club logo): the folders are the program's, so they go, but
+// each one removed is named in the final box; elsewhere nothing is touched.
+TEST_F(Televersement, FilesPutByHandInThePhotosFolderOfTheServerAreNamedWhenRemoved)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Photos/ondine.jpg"), "pas une image");
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    const QStringList aLaMain = {QStringLiteral("photos/banniere du club.jpg"),
+                                 QStringLiteral("photos/vignettes/banniere du club.jpg"),
+                                 QStringLiteral("photos/logo-club.svg")};
+    const QStringList ailleurs = {QStringLiteral("photos/perso/p.jpg"), QStringLiteral("images/ma-banniere.png"),
+                                  QStringLiteral("mapage.html")};
+    for (const QString &f : aLaMain + ailleurs)
+        ecrire(distant(f), "à la main");
+    const QStringList boites = siteEntier(QStringLiteral("Transfert Terminé"), QStringLiteral("Transfert Terminé"));
+    ASSERT_EQ(boites.size(), 4);
+    const QString message = boites[2];
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Transfert Terminé||3 fichier(s) effacé(s) du serveur")))
+        << message.toStdString();
+    for (const QString &f : aLaMain) {
+        EXPECT_FALSE(QFile::exists(distant(f))) << f.toStdString();
+        EXPECT_TRUE(message.split(u'|').contains(f)) << message.toStdString();
+    }
+    for (const QString &f : ailleurs)
+        EXPECT_EQ(contenu(distant(f)), "à la main") << f.toStdString();
+    EXPECT_TRUE(QFile::exists(distant("photos/ondine.jpg")));
+    // The data's own run removes nothing: its box says the transfer alone.
+    EXPECT_EQ(boites[3], QStringLiteral("Transfert Terminé"));
+}
+
+// A server that stores a name under another (Pure-FTPd writes a leading or
+// trailing space as '_'): such a photo is left aside with the advice to
+// rename it, never told as sent, and the copy an earlier version left there
+// under the rewritten name is never removed as deleted.
+TEST_F(Televersement, ANameTheServerWouldRewriteIsLeftAsideAndItsRewrittenCopyIsKept)
+{
+    ASSERT_NO_FATAL_FAILURE(demarrerServeur({.pureFtpdNames = true}));
+    kennel::site::assurerMaquette();
+    testsupport::KennelData().puppy(
+        {.id = 1, .nom = "Espace", .sexe = "F", .more = {{"PHOTO", QStringLiteral(" espace initial.jpg")}}});
+    const QStringList reecrites = {QStringLiteral(" espace initial.jpg"), QStringLiteral("fin d'espace.jpg ")};
+    for (const QString &n : reecrites)
+        ecrire(folder.file("Photos/" + n), photo(64, 48, "JPG"));
+    ecrire(folder.file("Photos/ondine.jpg"), "ondine");
+    // What an earlier version left: the copy under the server's name.
+    ecrire(distant("photos/_espace initial.jpg"), "copie ancienne");
+    ecrire(distant("photos/vignettes/_espace initial.jpg"), "copie ancienne");
+    for (int tour = 1; tour <= 2; ++tour) {
+        SCOPED_TRACE(tour);
+        const qsizetype avant = serveur->commands().size();
+        const QStringList boites = siteEntier(QStringLiteral("laissé(s) de côté"), QStringLiteral("Transfert Terminé"));
+        ASSERT_EQ(boites.size(), 4);
+        const QString message = boites[2];
+        // (the name ending in a space has no picture's extension: no thumbnail)
+        EXPECT_TRUE(message.contains(QStringLiteral("3 fichier(s) laissé(s) de côté"))) << message.toStdString();
+        for (const QString &c :
+             {"photos/" + reecrites[0], "photos/vignettes/" + reecrites[0], "photos/" + reecrites[1]})
+            EXPECT_TRUE(message.contains(c + QStringLiteral(" : Le nom"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("effacé"))) << message.toStdString();
+        EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 0);
+        EXPECT_EQ(contenu(distant("photos/_espace initial.jpg")), "copie ancienne");
+        EXPECT_EQ(contenu(distant("photos/vignettes/_espace initial.jpg")), "copie ancienne");
+        EXPECT_FALSE(QFile::exists(distant("photos/fin d'espace.jpg_")));
+        EXPECT_EQ(contenu(distant("photos/ondine.jpg")), "ondine");
     }
 }
 
