@@ -7,7 +7,10 @@
 // a third after one photo changed. The first two are set against lftp's
 // `mirror -R` of the same tree to the same server in the same run (its
 // first mirror, then its mirror with nothing changed): the ratios printed
-// are our time over lftp's. Figures only: nothing is asserted.
+// are our time over lftp's. Then the first upload again over TLS (explicit,
+// the data encrypted too), both clients trusting a store the size of the
+// system's (its bundle and the server's certificate in one file), set
+// against lftp's mirror the same way. Figures only: nothing is asserted.
 //
 // Needs what the site tests need (mariadb-server, php-cli, php-mysql,
 // python3-pyftpdlib) and lftp. Run from the build folder inside the sources
@@ -307,7 +310,8 @@ int main(int argc, char **argv)
     std::printf("\nupload                               files        MB   seconds\n");
     // As televerser() runs it: the fingerprints, the sweep of the site's
     // folders, the transfers, the manifest.
-    const auto televerser = [&](const QStringList &racine, kennel::site::Manifeste &manifeste, const QString &nom) {
+    const auto televerser = [&](const rt::ftp::Server &vers, const QStringList &racine,
+                                kennel::site::Manifeste &manifeste, const QString &nom) {
         kennel::site::Changements changes;
         kennel::site::BilanEnvoi bilan;
         const double s = secondes([&] {
@@ -318,7 +322,7 @@ int main(int argc, char **argv)
             balayage.retirer = [photos = kennel::site::photosDuProgramme(QStringList())](const QString &c) {
                 return kennel::site::photoSupprimee(c, photos);
             };
-            bilan = kennel::site::envoyer(serveur, racine, changes.envois, {}, balayage, {});
+            bilan = kennel::site::envoyer(vers, racine, changes.envois, {}, balayage, {});
             kennel::site::noterEnvoi(changes, bilan, &manifeste);
         });
         const Volume v = volume(changes.envois);
@@ -326,16 +330,22 @@ int main(int argc, char **argv)
                     bilan.ok() ? "" : "   (failed)");
         return s;
     };
-    // lftp's mirror of the same tree into a folder of its own on the same server.
-    const auto lftp = [&](const QString &dossier, const QString &nom) {
+    // lftp's mirror of the same tree into a folder of its own on the same
+    // server; `autorites`: over TLS (commands and data), trusting that file.
+    const auto lftp = [&](int port, const QString &dossier, const QString &nom, const QString &autorites = {}) {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
+        const QString tls = autorites.isEmpty()
+                                ? QString()
+                                : QStringLiteral("set ftp:ssl-force yes; set ftp:ssl-protect-data yes; "
+                                                 "set ssl:verify-certificate yes; set ssl:ca-file '%1'; ")
+                                      .arg(autorites);
         const QString commandes =
-            QStringLiteral("set cmd:fail-exit yes; mirror -R --no-perms '%1' '/%2'; quit").arg(site, dossier);
+            QStringLiteral("set cmd:fail-exit yes; %3mirror -R --no-perms '%1' '/%2'; quit").arg(site, dossier, tls);
         QElapsedTimer t;
         t.start();
         p.start(QStringLiteral("lftp"), {QStringLiteral("-u"), QStringLiteral("bench,bench"), QStringLiteral("-p"),
-                                         QString::number(ftp.port()), QStringLiteral("-e"), commandes,
+                                         QString::number(port), QStringLiteral("-e"), commandes,
                                          QStringLiteral("127.0.0.1")});
         if (!p.waitForStarted(10000))
             bench::fail("lftp (Debian package lftp) did not start");
@@ -354,11 +364,13 @@ int main(int argc, char **argv)
         const QString nous = QStringLiteral("elevage%1").arg(tour), eux = QStringLiteral("lftp%1").arg(tour);
         const QStringList racine{QStringLiteral("www"), nous};
         kennel::site::Manifeste manifeste;
-        premiers.push_back(televerser(racine, manifeste, QStringLiteral("%1: first upload").arg(tour)));
-        lftpPremiers.push_back(lftp(QStringLiteral("www/") + eux, QStringLiteral("%1: lftp mirror -R, first").arg(tour)));
-        secondsEnvois.push_back(televerser(racine, manifeste, QStringLiteral("%1: second, nothing changed").arg(tour)));
-        lftpSeconds.push_back(
-            lftp(QStringLiteral("www/") + eux, QStringLiteral("%1: lftp mirror -R, nothing changed").arg(tour)));
+        premiers.push_back(televerser(serveur, racine, manifeste, QStringLiteral("%1: first upload").arg(tour)));
+        lftpPremiers.push_back(
+            lftp(ftp.port(), QStringLiteral("www/") + eux, QStringLiteral("%1: lftp mirror -R, first").arg(tour)));
+        secondsEnvois.push_back(
+            televerser(serveur, racine, manifeste, QStringLiteral("%1: second, nothing changed").arg(tour)));
+        lftpSeconds.push_back(lftp(ftp.port(), QStringLiteral("www/") + eux,
+                                   QStringLiteral("%1: lftp mirror -R, nothing changed").arg(tour)));
         if (tour == kTours) {
             // One photo retouched: it goes with its thumbnail.
             QFile::remove(rt::paths::resolve(QStringLiteral("Photos/chien 1.jpg")));
@@ -368,7 +380,7 @@ int main(int argc, char **argv)
             f.close();
             kennel::site::mettreAJourVignettes(kennel::site::photosDuProgramme(QStringList()));
             kennel::site::copierDossier(rt::paths::resolve(QStringLiteral("Photos")), site + QStringLiteral("/photos"));
-            televerser(racine, manifeste, QStringLiteral("%1: third, one photo changed").arg(tour));
+            televerser(serveur, racine, manifeste, QStringLiteral("%1: third, one photo changed").arg(tour));
         }
         for (const QString &d : {nous, eux})
             QDir(home.filePath(QStringLiteral("www/") + d)).removeRecursively();
@@ -381,5 +393,42 @@ int main(int argc, char **argv)
                 mediane(premiers), mediane(lftpPremiers), mediane(secondsEnvois), mediane(lftpSeconds));
     std::printf("ratio to lftp: first upload %.2f, nothing changed %.2f\n", mediane(premiers) / mediane(lftpPremiers),
                 mediane(secondsEnvois) / mediane(lftpSeconds));
+
+    // The first upload over TLS, as a host offering it gets it: both clients
+    // trust the system's bundle and the server's certificate, one file.
+    QTemporaryDir homeTls;
+    testsupport::FtpServer ftps(homeTls.path(), QStringLiteral("bench"), QStringLiteral("bench"), {.tls = true});
+    if (ftps.port() <= 0)
+        bench::fail("pyftpdlib over TLS (python3-openssl) did not start");
+    const QString autorites = dir.filePath(QStringLiteral("autorites.pem"));
+    int nAutorites = 0;
+    {
+        QFile sortie(autorites), systeme(QStringLiteral("/etc/ssl/certs/ca-certificates.crt")),
+            certificat(ftps.certificate());
+        if (!sortie.open(QIODevice::WriteOnly) || !systeme.open(QIODevice::ReadOnly) ||
+            !certificat.open(QIODevice::ReadOnly))
+            bench::fail("the system's certificates (ca-certificates) or the server's");
+        const QByteArray tout = systeme.readAll() + '\n' + certificat.readAll();
+        nAutorites = int(tout.count("BEGIN CERTIFICATE"));
+        sortie.write(tout);
+    }
+    rt::ftp::Server serveurTls = serveur;
+    serveurTls.port = ftps.port();
+    serveurTls.trustedCertificates = autorites;
+    std::printf("\nover TLS, trusting %d certificates                   seconds\n", nAutorites);
+    std::vector<double> premiersTls, lftpTls;
+    for (int tour = 1; tour <= kTours; ++tour) {
+        const QString nous = QStringLiteral("elevage%1").arg(tour), eux = QStringLiteral("lftp%1").arg(tour);
+        kennel::site::Manifeste manifeste;
+        premiersTls.push_back(televerser(serveurTls, {QStringLiteral("www"), nous}, manifeste,
+                                         QStringLiteral("%1: first upload, TLS").arg(tour)));
+        lftpTls.push_back(lftp(ftps.port(), QStringLiteral("www/") + eux,
+                               QStringLiteral("%1: lftp mirror -R, first, TLS").arg(tour), autorites));
+        for (const QString &d : {nous, eux})
+            QDir(homeTls.filePath(QStringLiteral("www/") + d)).removeRecursively();
+    }
+    std::printf("medians of %d rounds over TLS: first upload %.1f s, lftp %.1f s\n", kTours, mediane(premiersTls),
+                mediane(lftpTls));
+    std::printf("ratio to lftp over TLS: first upload %.2f\n", mediane(premiersTls) / mediane(lftpTls));
     return 0;
 }

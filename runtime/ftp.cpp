@@ -9,6 +9,8 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <mutex>
@@ -119,6 +121,60 @@ size_t writeToBuffer(char *data, size_t size, size_t count, void *buffer)
     return size * count;
 }
 
+// Where this libcurl looks for the authorities it trusts when told none: the
+// system's bundle (a file) and folder (Debian: /etc/ssl/certs). Each may be
+// empty.
+struct SystemTrust {
+    QByteArray file, folder;
+};
+
+const SystemTrust &systemTrust()
+{
+    static const SystemTrust trust = [] {
+        SystemTrust t;
+        if (CURL *h = curl_easy_init()) {
+            char *file = nullptr, *folder = nullptr;
+            if (curl_easy_getinfo(h, CURLINFO_CAINFO, &file) == CURLE_OK && file)
+                t.file = file;
+            if (curl_easy_getinfo(h, CURLINFO_CAPATH, &folder) == CURLE_OK && folder)
+                t.folder = folder;
+            curl_easy_cleanup(h);
+        }
+        return t;
+    }();
+    return trust;
+}
+
+// True when libcurl's TLS is OpenSSL's, whose context a session may be
+// handed to set its own store of authorities in.
+bool tlsIsOpenSsl()
+{
+    const curl_version_info_data *v = curl_version_info(CURLVERSION_NOW);
+    return v && v->ssl_version && QByteArray(v->ssl_version).startsWith("OpenSSL/");
+}
+
+// The authorities a session trusts, read once: the file given (or else the
+// system's bundle) and the system's folder, as libcurl reads them itself
+// for a connection: the same store, the same checks (a certificate of the
+// store may end a chain, the store's certificates come first when a chain
+// is built). Null when a source cannot be read.
+X509_STORE *readTrust(const QString &trustedCertificates)
+{
+    const SystemTrust &system = systemTrust();
+    const QByteArray file =
+        trustedCertificates.isEmpty() ? system.file : QFile::encodeName(trustedCertificates);
+    X509_STORE *store = X509_STORE_new();
+    if (!store)
+        return nullptr;
+    if ((!file.isEmpty() && !X509_STORE_load_file(store, file.constData())) ||
+        (!system.folder.isEmpty() && !X509_STORE_load_path(store, system.folder.constData()))) {
+        X509_STORE_free(store);
+        return nullptr;
+    }
+    X509_STORE_set_flags(store, X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
+    return store;
+}
+
 } // namespace
 
 QString temporaryName(const QString &name, const QString &tag)
@@ -192,6 +248,28 @@ struct Session::Impl {
     char error[CURL_ERROR_SIZE] = {};
     QString tag = QString::number(QRandomGenerator::global()->generate() | 0x10000000u, 16);
     long lastReply = 0; // the server's last reply code of the last operation
+    // The authorities trusted, read at the session's first TLS handshake and
+    // handed to every later one: libcurl would read them again for each
+    // connection (its own cache leaves out a store that also looks in a
+    // folder, as the system's does), which over a store the size of the
+    // system's cost a tenth of a second for every file sent.
+    X509_STORE *trust = nullptr;
+    // False when libcurl's TLS is not OpenSSL's: libcurl then reads the
+    // authorities itself.
+    const bool ownTrust = tlsIsOpenSsl();
+
+    // Each new TLS context of the session (the commands' connection and
+    // every data connection) checks the server against the session's store.
+    static CURLcode onSslContext(CURL *, void *context, void *impl)
+    {
+        Impl *self = static_cast<Impl *>(impl);
+        if (!self->trust)
+            self->trust = readTrust(self->server.trustedCertificates);
+        if (!self->trust)
+            return CURLE_SSL_CACERT_BADFILE; // refused, as when libcurl cannot read them
+        SSL_CTX_set1_cert_store(static_cast<SSL_CTX *>(context), self->trust);
+        return CURLE_OK;
+    }
 
     // The server's reply to an upload's STOR, read from the dialogue itself:
     // replies come in the order of the commands, whatever libcurl makes of
@@ -314,7 +392,15 @@ struct Session::Impl {
         // connection closed with unread data is reset: the server loses what
         // it had not read yet, keeps a cut file and still answers 226.
         curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_DEFAULT) | long(CURL_SSLVERSION_MAX_TLSv1_2));
-        if (!server.trustedCertificates.isEmpty()) {
+        // The peer and its name are checked (libcurl's defaults), against
+        // the session's store; libcurl itself reads no authority, so that a
+        // context it would make without the store trusts none.
+        if (ownTrust && curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, onSslContext) == CURLE_OK) {
+            curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
+            curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+            curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+            curl_easy_setopt(curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+        } else if (!server.trustedCertificates.isEmpty()) {
             const QByteArray ca = QFile::encodeName(server.trustedCertificates);
             curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData()); // copied by libcurl
         }
@@ -483,6 +569,7 @@ Session::~Session()
         curl_multi_cleanup(d->multi);
     if (d->curl)
         curl_easy_cleanup(d->curl);
+    X509_STORE_free(d->trust);
 }
 
 Result Session::upload(const QStringList &folders, const QString &name, const QString &localPath,

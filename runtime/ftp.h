@@ -5,7 +5,8 @@
 // server does not offer it; a server that offers it but whose certificate
 // cannot be trusted is refused, so the password never travels in clear to
 // a server able to encrypt. One session keeps one connection for all its
-// operations. The account and password go to the
+// operations, and reads the authorities it trusts once, at its first TLS
+// handshake, for all its connections. The account and password go to the
 // library only (never into a URL, a file or a log); every folder and file
 // name is one plain name, percent-encoded into the URL, so a name from the
 // data can never reach another folder or add a command.

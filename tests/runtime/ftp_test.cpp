@@ -17,6 +17,9 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 // The account "u" on a server of this machine; the other fields as a
@@ -128,6 +131,42 @@ TEST(FtpTls, TheSessionEncryptsWhenTheServerOffersTlsAndGoesInClearOnlyWhenItDoe
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.message.contains(QStringLiteral("certificat du serveur n'est pas reconnu"))) << r.message.toStdString();
     EXPECT_TRUE(ftp.events().filter(QRegularExpression(QStringLiteral("^(tls|clair)$"))).isEmpty());
+}
+
+// The server's certificate is checked as strictly with the session's own
+// store of authorities: one that does not sign it, a file that cannot be
+// read, or a server reached by a name its certificate does not bear is
+// refused before the login, nothing sent in clear.
+TEST(FtpTls, AServerIsRefusedWhenItsCertificateOrItsNameDoesNotMatchTheTrustedOnes)
+{
+    QTemporaryDir home;
+    testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p"), {.tls = true});
+    ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
+    QTemporaryDir other;
+    testsupport::FtpServer autre(other.path(), QStringLiteral("u"), QStringLiteral("p"), {.tls = true});
+    ASSERT_GT(autre.port(), 0) << autre.errors().toStdString();
+    const struct {
+        const char *cas;
+        QString host, trusted;
+    } cas[] = {
+        {"another server's certificate", QStringLiteral("127.0.0.1"), autre.certificate()},
+        {"a trust file that is not there", QStringLiteral("127.0.0.1"), home.filePath(QStringLiteral("absent.pem"))},
+        {"a name the certificate does not bear", QStringLiteral("localhost"), ftp.certificate()},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.cas);
+        rt::ftp::Server server = loopback(ftp.port(), QStringLiteral("p"));
+        server.host = c.host;
+        server.trustedCertificates = c.trusted;
+        rt::ftp::Session session(server);
+        QStringList names;
+        const rt::ftp::Result r = session.list({}, &names);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(rt::ftp::isServerFailure(r.code)) << r.code;
+        EXPECT_TRUE(r.message.contains(QStringLiteral("certificat du serveur n'est pas reconnu")))
+            << r.message.toStdString();
+    }
+    EXPECT_EQ(ftp.commands().filter(QRegularExpression(QStringLiteral("^(USER|PASS)$"))), QStringList{});
 }
 
 // One session, one connection, whatever the number of operations; a file
@@ -262,6 +301,81 @@ TEST(FtpTls, AFileGoesUpWholeAndComesBackOverEncryptedDataConnections)
         EXPECT_EQ(events.filter(QRegularExpression(QStringLiteral("^(tls|clair)$"))), QStringList{QStringLiteral("tls")});
         EXPECT_EQ(events.count(QStringLiteral("connexion")), 1) << events.join(u' ').toStdString();
     }
+}
+
+// How many times a file is opened from the moment the watch is set
+// (inotify); each opening is followed by its closing, so that two openings
+// in a row are never merged into one event.
+class Openings {
+public:
+    explicit Openings(const QString &path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE);
+    }
+    ~Openings()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Openings(const Openings &) = delete;
+    Openings &operator=(const Openings &) = delete;
+    bool watching() const { return fd_ >= 0; }
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(p);
+                if (event->mask & IN_OPEN)
+                    ++count_;
+                p += sizeof(inotify_event) + event->len;
+            }
+        return count_;
+    }
+
+private:
+    int fd_;
+    int count_ = 0;
+};
+
+// Over TLS the trusted certificates are read once for a whole session,
+// not again for each file's data connection (a store the size of the
+// system's took some 0.1 s a file to read again); a new session reads them
+// afresh. The server stays checked against them: every login over TLS.
+TEST(FtpTls, TheTrustedCertificatesAreReadOnceASessionWhateverItsFiles)
+{
+    QTemporaryDir home;
+    testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p"), {.tls = true});
+    ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
+    QTemporaryDir trust;
+    const QString authorities = trust.filePath(QStringLiteral("autorites.pem"));
+    ASSERT_TRUE(QFile::copy(ftp.certificate(), authorities));
+    QTemporaryFile local;
+    ASSERT_TRUE(local.open());
+    local.write("données");
+    local.close();
+    Openings openings(authorities);
+    ASSERT_TRUE(openings.watching());
+    rt::ftp::Server server = loopback(ftp.port(), QStringLiteral("p"));
+    server.trustedCertificates = authorities;
+    constexpr int kFiles = 6;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        rt::ftp::Session session(server);
+        for (int i = 1; i <= kFiles; ++i) {
+            const rt::ftp::Result r = session.upload({QStringLiteral("d")}, QStringLiteral("f%1-%2.txt").arg(round).arg(i),
+                                                     local.fileName(), true);
+            ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        }
+        QStringList names;
+        const rt::ftp::Result r = session.list({QStringLiteral("d")}, &names);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(names.size(), round * kFiles);
+        EXPECT_EQ(openings.count(), round) << "the trusted certificates read again within a session";
+    }
+    EXPECT_EQ(ftp.events().filter(QRegularExpression(QStringLiteral("^(tls|clair)$"))),
+              (QStringList{QStringLiteral("tls"), QStringLiteral("tls")}));
 }
 
 // A STOR the server refuses before any data (a folder the account may not

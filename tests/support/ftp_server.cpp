@@ -72,6 +72,9 @@ if tls == '1':
     key = crypto.PKey()
     key.generate_key(crypto.TYPE_RSA, 2048)
     cert = crypto.X509()
+    # X.509 version 3, the one that may carry extensions: GnuTLS (lftp)
+    # refuses a certificate of version 1 that has some.
+    cert.set_version(2)
     cert.get_subject().CN = '127.0.0.1'
     cert.set_serial_number(1)
     cert.gmtime_adj_notBefore(-60)
