@@ -683,6 +683,28 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
         FramingWatch::add(window);
 }
 
+namespace {
+// A list that asks for its every column in sight (a minimum width of its
+// own, a scrolling view in it) gives up `lacking` of that width, as much as
+// it has: it scrolls instead, rather than being laid over its neighbours
+// when the window is made narrower than its minimum.
+void narrowWidestList(QWidget *window, int lacking)
+{
+    QWidget *widest = nullptr;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const bool scrolls = qobject_cast<QAbstractScrollArea *>(w) || w->findChild<QAbstractScrollArea *>();
+        if (!w->isWindow() && scrolls && w->minimumWidth() > 0 && w->minimumWidth() < w->maximumWidth() &&
+            (!widest || w->minimumWidth() > widest->minimumWidth()))
+            widest = w;
+    }
+    if (!widest)
+        return;
+    widest->setMinimumWidth(std::max(0, widest->minimumWidth() - lacking));
+    if (QLayout *layout = window->layout())
+        layout->activate();
+}
+} // namespace
+
 QSize openingSize(const QWidget *window) { return window->sizeHint().expandedTo(window->minimumSizeHint()); }
 
 void placeAboveFrame(QWidget *window, QWidget *caller)
@@ -755,6 +777,8 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
                                                          std::max(margins.top(), typical.top()),
                                                          std::max(margins.right(), typical.right()),
                                                          std::max(margins.bottom(), typical.bottom())));
+        if (window->minimumWidth() > room.width())
+            narrowWidestList(window, window->minimumWidth() - room.width());
         if (const QSize minimum = window->minimumSize(); minimum.boundedTo(room) != minimum)
             window->setMinimumSize(minimum.boundedTo(room));
         const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());

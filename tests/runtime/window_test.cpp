@@ -16,6 +16,7 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -417,8 +418,8 @@ TEST(WindowPlacement, TheFrameRestoredLiesWhollyOnTheScreen)
 // bar and borders included, opened where nothing is saved and where it was
 // left on a larger screen: whole over the side bar, as near to its edge as
 // it can be, when its smallest size fits the screen; made smaller than that
-// size when the screen itself is smaller. The sizes are those of the lists
-// of third parties and of invoices. Contents that grow once the window
+// size when the screen itself is smaller, its list then scrolling. The
+// sizes are those of the lists of third parties and of invoices. Contents that grow once the window
 // shows keep it on the screen too.
 TEST(WindowPlacement, OnALaptopScreenAWindowWiderThanTheRoomBesideTheSideBarLiesWhollyOnIt)
 {
@@ -443,7 +444,8 @@ TEST(WindowPlacementOnALaptopScreen, EveryWindowLiesWhollyOnIt)
             w.setWindowTitle(QString::fromLatin1(c.name));
             auto *column = new QVBoxLayout(&w);
             column->setContentsMargins(0, 0, 0, 0);
-            auto *contents = new QWidget(&w);
+            // A list asking for its every column in sight.
+            auto *contents = new QTableView(&w);
             contents->setMinimumSize(c.minimum);
             column->addWidget(contents);
             w.resize(c.minimum.width() + 80, c.minimum.height()); // as large as its contents ask
@@ -456,6 +458,9 @@ TEST(WindowPlacementOnALaptopScreen, EveryWindowLiesWhollyOnIt)
             const QString shown =
                 QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
             EXPECT_TRUE(f.area.contains(at)) << shown.toStdString();
+            // Made narrower than it asks, the list scrolls rather than lying
+            // past the window.
+            EXPECT_LE(contents->width(), w.width()) << shown.toStdString();
             const QSize outer = c.minimum.grownBy(rt::win::frameMargins(&w));
             if (outer.width() <= f.area.width() && outer.height() <= f.area.height()) {
                 EXPECT_EQ(w.width(), c.minimum.width()) << shown.toStdString();
