@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -434,6 +435,8 @@ protected:
             break;
         case QEvent::Resize:
             settle();
+            if (!ev->spontaneous())
+                keepOnScreen();
             break;
         case QEvent::WindowStateChange:
             // Maximised, restored or minimised once shown: nothing to put
@@ -526,6 +529,24 @@ private:
             return;
         const QRect outer = window_->frameGeometry();
         const QRect wanted = fitIn(QRect(corner_, outer.size()), availableArea(outer, programFrame()));
+        if (wanted.topLeft() != outer.topLeft())
+            moveFrameTo(window_, wanted.topLeft());
+    }
+
+    // A window the program itself makes larger once it shows (a list's
+    // layout growing with the text its rows bring) is kept wholly on the
+    // screen, moved by as little as it takes: its place is otherwise left
+    // as the window manager, the user or the program put it. Before its
+    // first frame settle() does this on X11.
+    void keepOnScreen()
+    {
+        const QWindow *handle = window_->windowHandle();
+        if (!placed_ || !window_->isVisible() || !handle ||
+            handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized) ||
+            (X11Word::available() && (poll_ || !framed())))
+            return;
+        const QRect outer = frameRect(window_);
+        const QRect wanted = fitIn(outer, availableArea(outer, programFrame()));
         if (wanted.topLeft() != outer.topLeft())
             moveFrameTo(window_, wanted.topLeft());
     }
@@ -662,6 +683,28 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
         FramingWatch::add(window);
 }
 
+namespace {
+// A list that asks for its every column in sight (a minimum width of its
+// own, a scrolling view in it) gives up `lacking` of that width, as much as
+// it has: it scrolls instead, rather than being laid over its neighbours
+// when the window is made narrower than its minimum.
+void narrowWidestList(QWidget *window, int lacking)
+{
+    QWidget *widest = nullptr;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const bool scrolls = qobject_cast<QAbstractScrollArea *>(w) || w->findChild<QAbstractScrollArea *>();
+        if (!w->isWindow() && scrolls && w->minimumWidth() > 0 && w->minimumWidth() < w->maximumWidth() &&
+            (!widest || w->minimumWidth() > widest->minimumWidth()))
+            widest = w;
+    }
+    if (!widest)
+        return;
+    widest->setMinimumWidth(std::max(0, widest->minimumWidth() - lacking));
+    if (QLayout *layout = window->layout())
+        layout->activate();
+}
+} // namespace
+
 QSize openingSize(const QWidget *window) { return window->sizeHint().expandedTo(window->minimumSizeHint()); }
 
 void placeAboveFrame(QWidget *window, QWidget *caller)
@@ -717,14 +760,27 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     const QRect area = ownPlace ? availableArea(QRect(corner, window->size().grownBy(margins)), near)
                                 : availableArea(near->frameGeometry(), near);
 
+    // Its minimum size is its layout's, which the layout gives it as it
+    // shows: known now, a window is never placed narrower than it will
+    // show, to widen off the screen.
+    window->ensurePolished();
+    if (QLayout *layout = window->layout())
+        layout->activate();
     // Too large for the screen: smaller, down to its minimum size, with room
-    // for a title bar even where the platform tells of none yet.
+    // for a title bar even where the platform tells of none yet. A minimum
+    // larger than the screen (a screen below the one the programs are made
+    // for) is lowered to it: the contents are squeezed (a list scrolls)
+    // rather than the title bar's buttons and the border left off the screen.
     if (isResizable(window) && !area.isEmpty()) {
         const QMargins typical = typicalMargins(window);
         const QSize room = area.size().shrunkBy(QMargins(std::max(margins.left(), typical.left()),
                                                          std::max(margins.top(), typical.top()),
                                                          std::max(margins.right(), typical.right()),
                                                          std::max(margins.bottom(), typical.bottom())));
+        if (window->minimumWidth() > room.width())
+            narrowWidestList(window, window->minimumWidth() - room.width());
+        if (const QSize minimum = window->minimumSize(); minimum.boundedTo(room) != minimum)
+            window->setMinimumSize(minimum.boundedTo(room));
         const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
         if (fitted != window->size())
             window->resize(fitted);
@@ -739,11 +795,14 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     QSize outer = window->size().grownBy(margins);
     const auto covers = [&clear](const QRect &r) { return !clear.isEmpty() && r.intersects(clear); };
     const auto besideClear = [&](int top) { return fitIn(QRect(QPoint(clear.right() + 1, top), outer), area); };
-    // Narrowed, when it can be, rather than laid over the side bar.
-    const auto narrowBesideClear = [&] {
+    // Narrowed, when it can be, rather than laid over the side bar; or, at
+    // `least`, where it cannot be, down to its minimum width, to cover as
+    // little of the bar as it can.
+    const auto narrowBesideClear = [&](bool least) {
         const int room = area.right() - clear.right() - margins.left() - margins.right();
-        if (isResizable(window) && window->width() > room && room >= window->minimumWidth()) {
-            window->resize(room, window->height());
+        const int width = least ? std::max(room, window->minimumWidth()) : room;
+        if (isResizable(window) && window->width() > width && width >= window->minimumWidth()) {
+            window->resize(width, window->height());
             outer = window->size().grownBy(margins);
         }
     };
@@ -768,7 +827,7 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
         // Over its caller; beside the side bar when it fits there, narrowed
         // to fit when it can be.
         if (covers(to) && covers(besideClear(to.top()))) {
-            narrowBesideClear();
+            narrowBesideClear(false);
             to = overCaller();
         }
         if (covers(to) && !covers(besideClear(to.top())))
@@ -776,7 +835,7 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
         placed = true;
     }
     if (!placed && !clear.isEmpty()) {
-        narrowBesideClear();
+        narrowBesideClear(true);
         to = besideClear(ownPlace ? to.top() : clear.top());
         placed = true;
     }

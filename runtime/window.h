@@ -90,8 +90,13 @@ QWidget *programFrame();
 //    reserved area's, under the frame's menu and toolbar), moved clear of
 //    the reserved area when it fits beside it, left over its caller
 //    otherwise;
-//  - else just right of the reserved area;
+//  - else just right of the reserved area (over it, at its minimum width
+//    against the area's right edge, when even that is too wide);
 //  - else where the window manager puts it.
+// The minimum size is the layout's, known before the window shows; one
+// larger than the screen's area is lowered to it (a list in it that asks
+// for every column in sight scrolls instead). A window the program makes
+// larger once shown is moved back wholly onto the screen.
 // The frame is the one the window manager says it will draw, where it says
 // (X11 window managers that answer EWMH's frame question); elsewhere it is
 // guessed, and put right once at the window's first frame if the guess was

@@ -53,25 +53,30 @@ int maxChars(const UpdateForm &form, int field)
     return form.options().table->fields()[size_t(field)].type.maxChars();
 }
 
-// The digit a key of the French top row gives under Caps Lock, or a null
-// character for any other key. Caps Lock turns the keys of that row into
-// digits, not the characters they type: the key is known by its position,
-// the X keycode (10 … 19 for the keys 1 … 0, as xcb and Wayland report it),
-// typing the row's character of that place ("-" on the 6 key). So the
-// keypad's minus, a minus elsewhere on the keyboard, or a "(" typed on
-// another key of a foreign keyboard stays what it is. A platform that
-// reports no scan code (0) leaves the character alone to tell the key;
-// a keypad key is never one.
-QChar topRowDigit(const QKeyEvent &key, QChar c)
+// What a key of the French top row types under Caps Lock, or a null
+// character for any other key. Caps Lock swaps the row's two levels: the
+// key types its digit, and with Shift its own character ("-" on the 6 key,
+// the one minus of a keyboard without a keypad). The key is known by its
+// position, the X keycode (10 … 19 for the keys 1 … 0, as xcb and Wayland
+// report it), so the keypad's minus, a minus elsewhere on the keyboard, a
+// "(" typed on another key of a foreign keyboard, or a digit typed with
+// Shift on a keyboard where Shift gives digits elsewhere stays what it is.
+// A platform that reports no scan code (0) leaves the character alone to
+// tell the key; a keypad key is never one.
+QChar underCapsLock(const QKeyEvent &key, QChar c)
 {
     static const QString row = QString::fromUtf8("&é\"'(-è_çà");
     constexpr quint32 kKey1 = 10;
-    const qsizetype at = row.indexOf(c);
-    if (at < 0 || key.modifiers() & Qt::KeypadModifier)
+    if (key.modifiers() & Qt::KeypadModifier)
+        return {};
+    // Shift on the French row types the digit: the place is the digit's.
+    const bool shiftedDigit = key.modifiers() & Qt::ShiftModifier && c >= u'0' && c <= u'9';
+    const qsizetype at = shiftedDigit ? (c.unicode() - u'0' + 9) % 10 : row.indexOf(c);
+    if (at < 0)
         return {};
     if (const quint32 code = key.nativeScanCode(); code != 0 && code != kKey1 + quint32(at))
         return {};
-    return QChar(char16_t(u'0' + (at + 1) % 10));
+    return shiftedDigit ? row.at(at) : QChar(char16_t(u'0' + (at + 1) % 10));
 }
 
 // The keys typed into a field, turned as its Typing says.
@@ -103,9 +108,9 @@ protected:
         }();
         const bool capitals = typing_ == Typing::Capitals || typing_ == Typing::CapsLock ||
                               (typing_ == Typing::Words && wordStart);
-        const bool digits = typing_ == Typing::Digits || typing_ == Typing::CapsLock;
-        if (const QChar digit = digits ? topRowDigit(*key, c) : QChar(); !digit.isNull()) {
-            replaced = digit;
+        const bool capsLockRow = typing_ == Typing::Digits || typing_ == Typing::CapsLock;
+        if (const QChar swapped = capsLockRow ? underCapsLock(*key, c) : QChar(); !swapped.isNull()) {
+            replaced = swapped;
         } else if (capitals && c.isLower()) {
             // Only to a capital that can be stored (not µ to a Greek Mu).
             if (const QChar upper = c.toUpper(); upper != c && rt::cp1252::toByte(upper))

@@ -15,6 +15,7 @@
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "common/window_placement.h"
 #include "common/thirdparties/affiche_tiers.h"
 #include "invoicing/invoices/affiche_factures.h"
 
@@ -24,6 +25,7 @@
 #include "runtime/process.h"
 #include "runtime/list/embedded_list.h"
 #include "runtime/storage/tableset.h"
+#include "runtime/window.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
@@ -31,6 +33,7 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/opened_urls.h"
 #include "tests/support/procedure_substitute.h"
+#include "tests/support/small_screen.h"
 #include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
 
@@ -42,6 +45,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -493,6 +497,54 @@ TEST_F(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
         besideTheBar(outils, false); // over the bookkeeping window
         if (QWidget *w = ouverte(outils))
             fermer(w, "Fermer");
+    }
+}
+
+// Below the screen the programs are made for, on a laptop's 1024 by 768:
+// the lists of invoices and of third parties, whose smallest sizes are
+// larger than the screen less the side bar, lie wholly on the screen all
+// the same, title bar and borders included, opened where nothing is saved
+// and where they were left on a larger screen.
+TEST(InvoicingFrameOnALaptopScreen, TheListsLieWhollyOnIt)
+{
+    testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("InvoicingFrame.OnALaptopScreen*"));
+}
+
+TEST_F(InvoicingFrame, OnALaptopScreenTheListsLieWhollyOnIt)
+{
+    if (!testsupport::onScreen(testsupport::kLaptopScreen))
+        GTEST_SKIP() << "run by InvoicingFrameOnALaptopScreen.TheListsLieWhollyOnIt";
+    remettre(true);
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    invoicing::OUTLOOKBAR1 *bar = barre(frame);
+    const struct {
+        const char *group, *section, *title;
+        QSize leftAt; // its size on the larger screen
+    } lists[] = {{"LISTE_FACTURES", "Affiche_Factures", "Liste des factures", {1046, 761}},
+                 {"TIERS", "Affiche_Tiers", "Liste des tiers", {1043, 745}}};
+    for (const auto &l : lists) {
+        for (const bool saved : {false, true}) {
+            SCOPED_TRACE(std::string(l.title) + (saved ? ", left on a screen of 1280 by 800" : ", nothing saved"));
+            if (saved)
+                testsupport::saveLeftAt(common::kInvoiceIni, QString::fromLatin1(l.section), {195, 0}, l.leftAt);
+            bar->EXECUTEACTION(bar->id(l.group), 0, 1, 0);
+            QWidget *w = nullptr;
+            ASSERT_TRUE(attendre([&] {
+                for (QWidget *t : QApplication::topLevelWidgets())
+                    if (t->isVisible() && t->windowTitle() == QString::fromLatin1(l.title))
+                        w = t;
+                return w != nullptr;
+            }));
+            QTest::qWait(300); // laid out as shown, its rows read
+            const QRect area = w->screen()->availableGeometry();
+            const QRect at = rt::win::frameRect(w);
+            EXPECT_TRUE(area.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+            testsupport::expectWhollyOnScreen(w);
+            const QPointer<QWidget> shown = w;
+            bar->EXECUTEACTION(bar->id(l.group), bar->id(QString::fromLatin1(l.group) + QStringLiteral(":FERMER")), 1, 0);
+            ASSERT_TRUE(attendre([&] { return !shown || !shown->isVisible(); }));
+        }
     }
 }
 

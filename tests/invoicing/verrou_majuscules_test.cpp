@@ -9,6 +9,7 @@
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "runtime/date.h"
+#include "runtime/decimal.h"
 #include "runtime/form/form.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
@@ -99,6 +100,8 @@ protected:
         return w;
     }
 
+    QWidget *ouvrirLigne(std::shared_ptr<rt::db::Record> lue);
+
     std::shared_ptr<formtest::Call> call;
     std::unique_ptr<invoicing::DeclencheursGestion> declencheurs;
 };
@@ -185,41 +188,85 @@ TEST_F(VerrouMajuscules, TheTopRowTypesDigitsWhereTheFormsLeaveCapsLockOn)
     }
 }
 
-// The account typed on the top row right after the price is the one the
-// line carries.
-TEST_F(VerrouMajuscules, TheSalesAccountTypedOnTheTopRowIsTheLines)
+// The invoice line form opened for a new line: its window; `lue` gets the
+// line's buffer once the form has ended.
+QWidget *VerrouMajuscules::ouvrirLigne(std::shared_ptr<rt::db::Record> lue)
 {
-    auto compte = std::make_shared<QString>();
     call = formtest::start(
         contexts,
-        [compte](rt::Context &ctx) -> rt::Task<> {
+        [lue](rt::Context &ctx) -> rt::Task<> {
             co_await common::callProcedure(ctx, s("MAJ_LignesFactures"));
-            *compte = ctx.local<rt::db::TableSet>()[common::LIGNESFACTURES()].text(s("COMPTEVENTE")).trimmed();
+            *lue = ctx.local<rt::db::TableSet>()[common::LIGNESFACTURES()].record();
         },
         rt::request::Insert,
         [](rt::Context &ctx) { ctx.local<rt::db::TableSet>()[common::LIGNESFACTURES()].record().clear(); });
     QWidget *w = formtest::window<QWidget>(contexts, *call);
-    ASSERT_TRUE(w);
-    QApplication::setActiveWindow(w);
+    if (w)
+        QApplication::setActiveWindow(w);
     formtest::settle();
+    return w;
+}
+
+// The keys typed into the field of the form, as the user focuses it; what
+// the field then shows.
+std::string taper(QWidget *fenetre, const char *nom, std::initializer_list<testsupport::Key> touches)
+{
+    auto [edit, cible] = focaliser(fenetre, nom);
+    if (!edit)
+        return "(no field " + std::string(nom) + ")";
+    for (const testsupport::Key &k : touches)
+        testsupport::typeKey(cible, k);
+    return edit->text().toStdString();
+}
+
+// The line's rate typed on the top row: é à , à à (20,00).
+std::string taperTaux(QWidget *fenetre)
+{
     using testsupport::frenchTopRowKey;
     const testsupport::Key virgule{Qt::Key_Comma, Qt::NoModifier, 58, s(",")};
-    // é à , à à: the rate 20,00; then è à è à à à à: the account 7070000.
-    auto [taux, cibleTaux] = focaliser(w, "TAUX_TVA");
-    ASSERT_TRUE(taux);
-    for (const testsupport::Key &k : {frenchTopRowKey(1), frenchTopRowKey(9), virgule, frenchTopRowKey(9),
-                                      frenchTopRowKey(9)})
-        testsupport::typeKey(cibleTaux, k);
-    EXPECT_EQ(taux->text().toStdString(), "20,00");
-    auto [edit, cible] = focaliser(w, "COMPTEVENTE");
-    ASSERT_TRUE(edit);
-    for (int k : {6, 9, 6, 9, 9, 9, 9})
-        testsupport::typeKey(cible, frenchTopRowKey(k));
-    EXPECT_EQ(edit->text().toStdString(), "7070000");
+    return taper(fenetre, "TAUX_TVA",
+                 {frenchTopRowKey(1), frenchTopRowKey(9), virgule, frenchTopRowKey(9), frenchTopRowKey(9)});
+}
+
+// The account typed on the top row right after the price is the one the
+// line carries.
+TEST_F(VerrouMajuscules, TheSalesAccountTypedOnTheTopRowIsTheLines)
+{
+    auto ligne = std::make_shared<rt::db::Record>(common::LIGNESFACTURES());
+    QWidget *w = ouvrirLigne(ligne);
+    ASSERT_TRUE(w);
+    using testsupport::frenchTopRowKey;
+    EXPECT_EQ(taperTaux(w), "20,00");
+    // è à è à à à à: the account 7070000.
+    EXPECT_EQ(taper(w, "COMPTEVENTE",
+                    {frenchTopRowKey(6), frenchTopRowKey(9), frenchTopRowKey(6), frenchTopRowKey(9),
+                     frenchTopRowKey(9), frenchTopRowKey(9), frenchTopRowKey(9)}),
+              "7070000");
     formtest::control<QPushButton>(w, "BUTTONOK")->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     EXPECT_EQ(call->response, rt::response::Completed);
-    EXPECT_EQ(compte->toStdString(), "7070000");
+    EXPECT_EQ(ligne->text(s("COMPTEVENTE")).trimmed().toStdString(), "7070000");
+}
+
+// A negative price from a keyboard without a keypad: Shift and the top
+// row's 6 key type the minus, as under Caps Lock, and the line keeps it.
+TEST_F(VerrouMajuscules, ShiftAndTheSixKeyTypeTheMinusOfANegativePrice)
+{
+    testsupport::MessageAnswers answers; // none expected
+    auto ligne = std::make_shared<rt::db::Record>(common::LIGNESFACTURES());
+    QWidget *w = ouvrirLigne(ligne);
+    ASSERT_TRUE(w);
+    using testsupport::frenchTopRowKey;
+    EXPECT_EQ(taperTaux(w), "20,00");
+    // Shift and 6, then & and (: -15.
+    EXPECT_EQ(taper(w, "PU_TTC", {testsupport::frenchTopRowKeyShifted(5), frenchTopRowKey(0), frenchTopRowKey(4)}),
+              "-15");
+    formtest::control<QPushButton>(w, "BUTTONOK")->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    const rt::Decimal prix = ligne->decimal(s("PU_TTC"));
+    EXPECT_EQ(prix.units(), -1500);
+    EXPECT_EQ(prix.places(), 2);
 }
 
 } // namespace

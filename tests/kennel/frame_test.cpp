@@ -34,6 +34,7 @@
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/small_screen.h"
 #include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
 
@@ -720,6 +721,42 @@ TEST_F(KennelFrame, OnX11TheFrameRestoredLiesWhollyOnTheScreen)
     const QRect at = testsupport::drawnFrame(frame).value_or(QRect());
     EXPECT_TRUE(area.contains(at)) << "restored at " << at.x() << "," << at.y() << " " << at.width() << "x"
                                    << at.height() << " on " << area.width() << "x" << area.height();
+}
+
+// Below the screen the programs are made for, on a laptop's 1024 by 768:
+// the list of third parties, whose smallest size is wider than the room
+// beside the side bar, lies wholly on the screen all the same, title bar
+// and borders included, opened where nothing is saved and where it was
+// left on a larger screen.
+TEST(KennelFrameOnALaptopScreen, TheThirdPartiesLieWhollyOnIt)
+{
+    testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("KennelFrame.OnALaptopScreen*"));
+}
+
+TEST_F(KennelFrame, OnALaptopScreenTheThirdPartiesLieWhollyOnIt)
+{
+    if (!testsupport::onScreen(testsupport::kLaptopScreen))
+        GTEST_SKIP() << "run by KennelFrameOnALaptopScreen.TheThirdPartiesLieWhollyOnIt";
+    installer();
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    OUTLOOKBAR1 *bar = barre(frame);
+    const QString title = QStringLiteral("Liste des tiers");
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "left on a screen of 1280 by 800" : "nothing saved");
+        if (saved)
+            testsupport::saveLeftAt(common::kKennelIni, QStringLiteral("Affiche_Tiers"), {210, 77}, {1068, 642});
+        bar->EXECUTEACTION(bar->id("TIERS"), 0, 1, 0);
+        QWidget *w = fenetreTitree(title);
+        ASSERT_NE(w, nullptr);
+        QTest::qWait(300); // laid out as shown, its rows read
+        const QRect area = w->screen()->availableGeometry();
+        const QRect at = rt::win::frameRect(w);
+        EXPECT_TRUE(area.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+        testsupport::expectWhollyOnScreen(w);
+        w->close();
+        ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
+    }
 }
 
 TEST_F(KennelFrame, AClickAfterThePuppyListWasClosedCollapsesEveryGroup)

@@ -2,6 +2,7 @@
 #include "runtime/report/preview.h"
 #include "runtime/report/ui.h"
 #include "runtime/window.h"
+#include "tests/support/small_screen.h"
 #include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
 
@@ -15,6 +16,7 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -408,6 +410,72 @@ TEST(WindowPlacement, TheFrameRestoredLiesWhollyOnTheScreen)
         << "x" << frame.frameGeometry().height();
     EXPECT_EQ(frame.windowType(), Qt::Window);
     rt::win::setProgramFrame(nullptr);
+}
+
+// Below the screen the programs are made for, on a laptop's 1024 by 768, a
+// window whose smallest size (its layout's, known only as it shows) is
+// larger than the room beside the side bar lies wholly on the screen, title
+// bar and borders included, opened where nothing is saved and where it was
+// left on a larger screen: whole over the side bar, as near to its edge as
+// it can be, when its smallest size fits the screen; made smaller than that
+// size when the screen itself is smaller, its list then scrolling. The
+// sizes are those of the lists of third parties and of invoices. Contents that grow once the window
+// shows keep it on the screen too.
+TEST(WindowPlacement, OnALaptopScreenAWindowWiderThanTheRoomBesideTheSideBarLiesWhollyOnIt)
+{
+    testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("WindowPlacementOnALaptopScreen.*"));
+}
+
+TEST(WindowPlacementOnALaptopScreen, EveryWindowLiesWhollyOnIt)
+{
+    if (!testsupport::onScreen(testsupport::kLaptopScreen))
+        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenAWindowWiderThanTheRoomBesideTheSideBarLiesWhollyOnIt";
+    FrameWithSideBar f;
+    const struct {
+        const char *name;
+        QSize minimum;
+    } cases[] = {{"breeding: Liste des tiers", {987, 642}},
+                 {"invoicing: Liste des factures", {1046, 761}},
+                 {"invoicing: Liste des tiers", {1043, 745}}};
+    for (const auto &c : cases) {
+        for (const bool saved : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (saved ? ", left at (210, 77) on a larger screen" : ""));
+            QWidget w;
+            w.setWindowTitle(QString::fromLatin1(c.name));
+            auto *column = new QVBoxLayout(&w);
+            column->setContentsMargins(0, 0, 0, 0);
+            // A list asking for its every column in sight.
+            auto *contents = new QTableView(&w);
+            contents->setMinimumSize(c.minimum);
+            column->addWidget(contents);
+            w.resize(c.minimum.width() + 80, c.minimum.height()); // as large as its contents ask
+            if (saved)
+                w.move(210, 77);
+            rt::win::placeAboveFrame(&w);
+            w.show();
+            QCoreApplication::processEvents();
+            const QRect at = rt::win::frameRect(&w);
+            const QString shown =
+                QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+            EXPECT_TRUE(f.area.contains(at)) << shown.toStdString();
+            // Made narrower than it asks, the list scrolls rather than lying
+            // past the window.
+            EXPECT_LE(contents->width(), w.width()) << shown.toStdString();
+            const QSize outer = c.minimum.grownBy(rt::win::frameMargins(&w));
+            if (outer.width() <= f.area.width() && outer.height() <= f.area.height()) {
+                EXPECT_EQ(w.width(), c.minimum.width()) << shown.toStdString();
+                EXPECT_EQ(at.right(), f.area.right()) << shown.toStdString();
+            }
+            // Its contents grow after it has shown (the count of its rows,
+            // say): wider, it stays on the screen.
+            QTest::qWait(200);
+            contents->setMinimumWidth(contents->minimumWidth() + 20);
+            QCoreApplication::processEvents();
+            const QRect grown = rt::win::frameRect(&w);
+            EXPECT_TRUE(f.area.contains(grown))
+                << "grown: " << grown.x() << "," << grown.y() << " " << grown.width() << "x" << grown.height();
+        }
+    }
 }
 
 // Run by windows_on_x11 under a window manager, beside a frame with a side

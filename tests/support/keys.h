@@ -32,6 +32,13 @@ inline Key frenchTopRowKey(int k)
             QString::fromUtf8("&é\"'(-è_çà").mid(k, 1)};
 }
 
+// The same key with Shift, which types its digit on a French keyboard.
+inline Key frenchTopRowKeyShifted(int k)
+{
+    const int digit = (k + 1) % 10;
+    return {Qt::Key_0 + digit, Qt::ShiftModifier, kScanCodeKey1 + quint32(k), QString::number(digit)};
+}
+
 // Presses and releases the key on the widget.
 inline void typeKey(QWidget *widget, const Key &k)
 {

@@ -311,6 +311,14 @@ QStringList clippedWidgets(QWidget *window, Columns columns)
     return QStringList(faults.begin(), faults.end());
 }
 
+void expectWhollyOnScreen(const QWidget *window)
+{
+    std::set<QString> faults;
+    checkOnScreen(window, QStringLiteral("now"), faults);
+    for (const QString &f : faults)
+        ADD_FAILURE() << window->windowTitle().toStdString() << ": " << f.toStdString();
+}
+
 void expectNothingClipped(QWidget *window, Columns columns)
 {
     const QStringList faults = clippedWidgets(window, columns);

@@ -27,6 +27,10 @@ QStringList clippedWidgets(QWidget *window, Columns columns = Columns::Checked);
 // Fails the running test with the list above when it is not empty.
 void expectNothingClipped(QWidget *window, Columns columns = Columns::Checked);
 
+// Fails the running test unless `window` as it is now, title bar and border
+// included, lies on its screen's available area (the check above, alone).
+void expectWhollyOnScreen(const QWidget *window);
+
 // The smallest screen the programs run on (1280 pixels across) less the
 // frame's side bar (about 190), right of which the windows open.
 constexpr int kWidthBesideSideBar = 1280 - 190;

@@ -1,4 +1,5 @@
 #include "tests/support/small_screen.h"
+#include "runtime/ini.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -25,18 +26,18 @@ std::optional<QSize> askedScreenSize()
     return size;
 }
 
-bool onSmallScreen()
+bool onScreen(QSize size)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    return askedScreenSize() == kSmallScreen && screen && screen->geometry().size() == kSmallScreen;
+    return askedScreenSize() == size && screen && screen->geometry().size() == size;
 }
 
-void runOnSmallScreen(const QString &filter)
+void runOnScreen(QSize size, const QString &filter)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kScreenVar),
-               QStringLiteral("%1x%2").arg(kSmallScreen.width()).arg(kSmallScreen.height()));
+               QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -50,6 +51,17 @@ void runOnSmallScreen(const QString &filter)
     EXPECT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && out.contains(QLatin1String("[  PASSED  ]")) &&
                 !out.contains(QLatin1String("[  SKIPPED ]")))
         << out.toStdString();
+}
+
+void saveLeftAt(const QString &iniFile, const QString &section, QPoint corner, QSize size)
+{
+    rt::IniFile ini(iniFile);
+    ini.removeSection(section);
+    ini.setValue(section, QStringLiteral("XPos"), QString::number(corner.x()));
+    ini.setValue(section, QStringLiteral("YPos"), QString::number(corner.y()));
+    ini.setValue(section, QStringLiteral("Width"), QString::number(size.width()));
+    ini.setValue(section, QStringLiteral("Height"), QString::number(size.height()));
+    ini.setValue(section, QStringLiteral("Maximize"), QStringLiteral("No"));
 }
 
 } // namespace testsupport

@@ -6,6 +6,10 @@
 //
 //   TEST(Lists, OnTheSmallScreen) { testsupport::runOnSmallScreen("ListsOnSmallScreen.*"); }
 //   TEST(ListsOnSmallScreen, Run) { if (!testsupport::onSmallScreen()) GTEST_SKIP(); ... }
+//
+// Below it (an older laptop's 1024 by 768) the windows still lie wholly on
+// the screen: runOnScreen and onScreen take the size.
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -13,14 +17,21 @@
 namespace testsupport {
 
 inline constexpr QSize kSmallScreen(1280, 800);
+inline constexpr QSize kLaptopScreen(1024, 768);
 
 // The screen size the process was started to use, when one was asked.
 std::optional<QSize> askedScreenSize();
-// This process runs on the small screen.
-bool onSmallScreen();
+// This process runs on a screen of that size.
+bool onScreen(QSize size);
+inline bool onSmallScreen() { return onScreen(kSmallScreen); }
 // Runs the tests `filter` names in a second process of this test program on
-// the small screen; fails the running test, with their output, unless they
-// ran and passed.
-void runOnSmallScreen(const QString &filter);
+// a screen of that size; fails the running test, with their output, unless
+// they ran and passed.
+void runOnScreen(QSize size, const QString &filter);
+inline void runOnSmallScreen(const QString &filter) { runOnScreen(kSmallScreen, filter); }
+// Saves in the settings file `iniFile` the place the user left a window of
+// `section` at, as the window's closing saves it: its frame's corner and its
+// own size, not maximised (a place taken on a larger screen, say).
+void saveLeftAt(const QString &iniFile, const QString &section, QPoint corner, QSize size);
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 // The typing rules of the fields, key by key, as the keyboard sends them:
 // the number fields take the French top row's digits without Shift, as under
-// Caps Lock, from the keys of that row alone.
+// Caps Lock, from the keys of that row alone, and with Shift the row's own
+// characters, the minus among them.
 #include "runtime/form/bindings.h"
 #include "tests/support/keys.h"
 
@@ -49,4 +50,39 @@ TEST(Typing, TheTopRowGivesDigitsFromItsOwnKeysOnly)
     for (const auto &[typing, typingName] : {std::pair{Typing::Digits, "Digits"}, {Typing::CapsLock, "CapsLock"}})
         for (const Case &c : cases)
             EXPECT_EQ(typed(typing, c.key).toStdString(), c.shown.toStdString()) << typingName << ": " << c.name;
+}
+
+// Under Caps Lock Shift gives the row's own characters back: the 6 key's
+// "-" is the minus of a keyboard without a keypad.
+TEST(Typing, ShiftOnTheTopRowGivesItsOwnCharacters)
+{
+    struct Case {
+        std::string name;
+        Key key;
+        QString shown;
+    };
+    std::vector<Case> cases;
+    const QString row = QString::fromUtf8("&é\"'(-è_çà");
+    for (int k = 0; k < 10; ++k)
+        cases.push_back({"Shift and the French top row's key " + std::to_string((k + 1) % 10),
+                         testsupport::frenchTopRowKeyShifted(k), row.mid(k, 1)});
+    const std::vector<Case> others = {
+        {"Shift and the keypad's minus", {Qt::Key_Minus, Qt::ShiftModifier | Qt::KeypadModifier,
+                                          testsupport::kScanCodeKeypadMinus, "-"}, "-"},
+        {"Shift and a keypad digit", {Qt::Key_6, Qt::ShiftModifier | Qt::KeypadModifier, 85, "6"}, "6"},
+        {"a digit typed with Shift on another key", {Qt::Key_6, Qt::ShiftModifier, testsupport::kScanCodeRightOf0, "6"},
+         "6"},
+        {"Shift and the minus right of 0 on a US keyboard (an underscore)",
+         {Qt::Key_Underscore, Qt::ShiftModifier, testsupport::kScanCodeRightOf0, "_"}, "_"},
+        // Without a scan code the character alone tells the key.
+        {"Shift and 6 without a scan code", {Qt::Key_6, Qt::ShiftModifier, 0, "6"}, "-"},
+        {"6 without Shift nor a scan code", {Qt::Key_6, Qt::NoModifier, 0, "6"}, "6"},
+    };
+    cases.insert(cases.end(), others.begin(), others.end());
+    for (const auto &[typing, typingName] : {std::pair{Typing::Digits, "Digits"}, {Typing::CapsLock, "CapsLock"}})
+        for (const Case &c : cases)
+            EXPECT_EQ(typed(typing, c.key).toStdString(), c.shown.toStdString()) << typingName << ": " << c.name;
+    // Elsewhere Shift and the key type the digit, as the keyboard has it.
+    for (const Typing typing : {Typing::AsTyped, Typing::Capitals, Typing::Words})
+        EXPECT_EQ(typed(typing, testsupport::frenchTopRowKeyShifted(5)).toStdString(), "6");
 }
