@@ -27,7 +27,6 @@ struct Releve {
 const QString kModele = QStringLiteral("Ressources/Maquette_SiteWeb");
 const QString kVersions = QStringLiteral("Ressources/Maquette_SiteWeb_versions.txt");
 const QString kReleve = QStringLiteral("Fichiers/maquette_site.txt");
-const QString kTitre = QStringLiteral("Modèle du site web");
 
 // What the program writes into the copy itself: never taken for the
 // template's, even if a template shipped a file of that name.
@@ -150,7 +149,7 @@ void annoncerConserves(const QStringList &conserves, const QString &copie, const
     QStringList liste;
     for (const QString &c : conserves)
         liste << QStringLiteral("- ") + QDir::toNativeSeparators(c);
-    rt::msg::show(kTitre,
+    rt::msg::show(kTitreMaquette,
                   QStringLiteral("Cette version du programme apporte une nouvelle version de fichiers du modèle du "
                                  "site que vous avez modifiés dans le dossier « %1 » :|")
                           .arg(QDir::toNativeSeparators(copie)) +

@@ -22,6 +22,9 @@
 
 namespace kennel::site {
 
+// The title of the boxes that tell of the copy.
+inline const QString kTitreMaquette = QStringLiteral("Modèle du site web");
+
 // Makes the copy ready as above before a web-site action uses it. Returns
 // an empty text, or why a file could not be copied or the record written
 // (in French); the files that could be brought up to date are. Does nothing

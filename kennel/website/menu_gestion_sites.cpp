@@ -235,7 +235,7 @@ rt::Task<> MenuGestionSites(rt::Context &ctx)
     using namespace kennel::site;
     // The window opens all the same: each of its actions stops on the reason.
     if (const QString echec = assurerMaquette(); !echec.isEmpty())
-        rt::msg::show(QStringLiteral("Modèle du site web"), echec, rt::msg::Icon::Exclamation);
+        rt::msg::show(kTitreMaquette, echec, rt::msg::Icon::Exclamation);
     FenetreGestionSites fenetre(ctx);
     common::INIRESTOREWINDOW(QStringLiteral("MenuGestionSites"), common::kKennelIni, &fenetre);
     co_await ctx.run(fenetre);

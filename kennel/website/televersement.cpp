@@ -259,7 +259,8 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
                 if (!connus.contains(chemin(n.name)) && rt::ftp::isPlainRemoteName(n.name))
                     restes << n.name;
             } else if (n.kind == rt::ftp::Entry::Kind::File && balayage.retirer &&
-                       rt::ftp::isPlainRemoteName(n.name) && !connusPlies.contains(chemin(n.name).toCaseFolded()) && !aRetirer.contains(chemin(n.name)) &&
+                       rt::ftp::isPlainRemoteName(n.name) && !connusPlies.contains(chemin(n.name).toCaseFolded()) &&
+                       !aRetirer.contains(chemin(n.name)) &&
                        balayage.retirer(chemin(n.name))) {
                 // Only a name the listing tells is a file (never a folder),
                 // and one the run neither sends nor knows from the manifest
