@@ -62,7 +62,10 @@ int maxChars(const UpdateForm &form, int field)
 // "(" typed on another key of a foreign keyboard, or a digit typed with
 // Shift on a keyboard where Shift gives digits elsewhere stays what it is.
 // A platform that reports no scan code (0) leaves the character alone to
-// tell the key; a keypad key is never one.
+// tell the key; a keypad key is never one. The keyboard's own Caps Lock
+// changes nothing: it makes the row's letters capitals (É on the 2 key),
+// which are that key all the same, and with Shift gives the digits, as
+// Shift does without it.
 QChar underCapsLock(const QKeyEvent &key, QChar c)
 {
     static const QString row = QString::fromUtf8("&é\"'(-è_çà");
@@ -71,7 +74,7 @@ QChar underCapsLock(const QKeyEvent &key, QChar c)
         return {};
     // Shift on the French row types the digit: the place is the digit's.
     const bool shiftedDigit = key.modifiers() & Qt::ShiftModifier && c >= u'0' && c <= u'9';
-    const qsizetype at = shiftedDigit ? (c.unicode() - u'0' + 9) % 10 : row.indexOf(c);
+    const qsizetype at = shiftedDigit ? (c.unicode() - u'0' + 9) % 10 : row.indexOf(c.toLower());
     if (at < 0)
         return {};
     if (const quint32 code = key.nativeScanCode(); code != 0 && code != kKey1 + quint32(at))

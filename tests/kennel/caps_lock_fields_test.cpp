@@ -203,28 +203,39 @@ TEST_F(CapsLockFields, TheTopRowGivesDigitsWhereTheFormLeavesCapsLockOn)
     }
 }
 
+// Typed on the top row, whatever the keyboard's own Caps Lock ("75020":
+// the 2 and 0 keys give É and À under it).
 TEST_F(CapsLockFields, APostcodeTypedOnTheTopRowIsStoredInDigits)
 {
-    auto call = open("MAJ_Tiers", rt::request::Insert, callerBuffer(common::TIERS));
-    auto *form = formtest::window<rt::form::UpdateForm>(*contexts, *call);
-    ASSERT_NE(form, nullptr);
-    auto *nom = formtest::control<QLineEdit>(form, "nom");
-    nom->setFocus();
-    for (const char *letter : {"m", "a", "r", "t", "i", "n"})
-        testsupport::typeKey(nom, {Qt::Key_unknown, Qt::NoModifier, 0, QString::fromLatin1(letter)});
-    auto *codePostal = formtest::control<QLineEdit>(form, "codePostal");
-    codePostal->setFocus();
-    formtest::settle();
-    for (const int k : {6, 4, 9, 9, 0}) // è ( à à &
-        testsupport::typeKey(codePostal, testsupport::frenchTopRowKey(k));
-    EXPECT_EQ(codePostal->text().toStdString(), "75001");
-    form->ok();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
-    EXPECT_EQ(call->response, rt::response::Completed);
-    rt::db::Table &tiers = data.table(common::TIERS());
-    tiers.record().clear();
-    tiers.setInteger("ID", 1);
-    ASSERT_EQ(tiers.get("KEY_ID"), 0);
-    EXPECT_EQ(tiers.text("NOM").trimmed().toStdString(), "MARTIN");
-    EXPECT_EQ(tiers.text("CODEPOSTAL").trimmed().toStdString(), "75001");
+    using KeyOf = testsupport::Key (*)(int);
+    const std::pair<const char *, KeyOf> keyboards[] = {
+        {"Caps Lock off", [](int k) { return testsupport::frenchTopRowKey(k); }},
+        {"the keyboard's own Caps Lock on", [](int k) { return testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k); }},
+    };
+    qint32 id = 0;
+    for (const auto &[keyboard, keyOf] : keyboards) {
+        SCOPED_TRACE(keyboard);
+        auto call = open("MAJ_Tiers", rt::request::Insert, callerBuffer(common::TIERS));
+        auto *form = formtest::window<rt::form::UpdateForm>(*contexts, *call);
+        ASSERT_NE(form, nullptr);
+        auto *nom = formtest::control<QLineEdit>(form, "nom");
+        nom->setFocus();
+        for (const char *letter : {"m", "a", "r", "t", "i", "n"})
+            testsupport::typeKey(nom, {Qt::Key_unknown, Qt::NoModifier, 0, QString::fromLatin1(letter)});
+        auto *codePostal = formtest::control<QLineEdit>(form, "codePostal");
+        codePostal->setFocus();
+        formtest::settle();
+        for (const int k : {6, 4, 9, 1, 9}) // è ( à é à
+            testsupport::typeKey(codePostal, keyOf(k));
+        EXPECT_EQ(codePostal->text().toStdString(), "75020");
+        form->ok();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+        EXPECT_EQ(call->response, rt::response::Completed);
+        rt::db::Table &tiers = data.table(common::TIERS());
+        tiers.record().clear();
+        tiers.setInteger("ID", ++id);
+        ASSERT_EQ(tiers.get("KEY_ID"), 0);
+        EXPECT_EQ(tiers.text("NOM").trimmed().toStdString(), "MARTIN");
+        EXPECT_EQ(tiers.text("CODEPOSTAL").trimmed().toStdString(), "75020");
+    }
 }

@@ -14,6 +14,7 @@ struct Key {
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     quint32 scanCode = 0;
     QString text;
+    quint32 nativeModifiers = 0; // the X state: 0x1 Shift, 0x2 Lock (the keyboard's own Caps Lock)
 };
 
 // X keycodes of a few keys of a PC keyboard.
@@ -39,12 +40,25 @@ inline Key frenchTopRowKeyShifted(int k)
     return {Qt::Key_0 + digit, Qt::ShiftModifier, kScanCodeKey1 + quint32(k), QString::number(digit)};
 }
 
+// The French top row's key k with the keyboard's own Caps Lock on, as X
+// sends it: the letters é è ç à in capitals (É È Ç À), the other
+// characters unchanged, and with Shift the digits.
+inline Key frenchTopRowKeyUnderKeyboardCapsLock(int k, bool shifted = false)
+{
+    constexpr quint32 kShift = 0x1, kLock = 0x2;
+    Key key = shifted ? frenchTopRowKeyShifted(k) : frenchTopRowKey(k);
+    if (!shifted)
+        key.text = key.text.toUpper();
+    key.nativeModifiers = kLock | (shifted ? kShift : 0);
+    return key;
+}
+
 // Presses and releases the key on the widget.
 inline void typeKey(QWidget *widget, const Key &k)
 {
-    QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.scanCode, 0, 0, k.text);
+    QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.scanCode, 0, k.nativeModifiers, k.text);
     QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.scanCode, 0, 0, k.text);
+    QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.scanCode, 0, k.nativeModifiers, k.text);
     QApplication::sendEvent(widget, &release);
 }
 

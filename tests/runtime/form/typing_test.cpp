@@ -86,3 +86,25 @@ TEST(Typing, ShiftOnTheTopRowGivesItsOwnCharacters)
     for (const Typing typing : {Typing::AsTyped, Typing::Capitals, Typing::Words})
         EXPECT_EQ(typed(typing, testsupport::frenchTopRowKeyShifted(5)).toStdString(), "6");
 }
+
+// The keyboard's own Caps Lock changes nothing: the row is read by the key's
+// place, so its letters in capitals (É on the 2 key) are the digits too, and
+// Shift, which then types the digit, gives the row's own characters.
+TEST(Typing, TheKeyboardsOwnCapsLockTypesTheSameOnTheTopRow)
+{
+    const QString row = QString::fromUtf8("&é\"'(-è_çà");
+    for (const auto &[typing, typingName] : {std::pair{Typing::Digits, "Digits"}, {Typing::CapsLock, "CapsLock"}})
+        for (int k = 0; k < 10; ++k) {
+            const testsupport::Key plain = testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k);
+            EXPECT_EQ(typed(typing, plain).toStdString(), std::to_string((k + 1) % 10))
+                << typingName << ": " << plain.text.toStdString();
+            EXPECT_EQ(typed(typing, testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k, true)),
+                      row.mid(k, 1))
+                << typingName << ": Shift and the key " << (k + 1) % 10;
+        }
+    // A capital typed on a key of another row stays what it is.
+    EXPECT_EQ(typed(Typing::CapsLock, {Qt::Key_unknown, Qt::NoModifier, 26, QString::fromUtf8("É"), 0x2}),
+              QString::fromUtf8("É"));
+    // Elsewhere the keyboard's capital stays.
+    EXPECT_EQ(typed(Typing::AsTyped, testsupport::frenchTopRowKeyUnderKeyboardCapsLock(1)), QString::fromUtf8("É"));
+}
