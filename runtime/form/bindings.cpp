@@ -65,19 +65,22 @@ int maxChars(const UpdateForm &form, int field)
 // tell the key; a keypad key is never one. The keyboard's own Caps Lock
 // changes nothing: it makes the row's letters capitals (É on the 2 key),
 // which are that key all the same, and with Shift gives the digits, as
-// Shift does without it.
+// Shift does without it. Such a capital is the row's only where its place
+// is known: without a scan code it is the letter the user typed.
 QChar underCapsLock(const QKeyEvent &key, QChar c)
 {
     static const QString row = QString::fromUtf8("&é\"'(-è_çà");
     constexpr quint32 kKey1 = 10;
     if (key.modifiers() & Qt::KeypadModifier)
         return {};
+    const quint32 code = key.nativeScanCode();
     // Shift on the French row types the digit: the place is the digit's.
     const bool shiftedDigit = key.modifiers() & Qt::ShiftModifier && c >= u'0' && c <= u'9';
-    const qsizetype at = shiftedDigit ? (c.unicode() - u'0' + 9) % 10 : row.indexOf(c.toLower());
+    const QChar letter = code != 0 ? c.toLower() : c;
+    const qsizetype at = shiftedDigit ? (c.unicode() - u'0' + 9) % 10 : row.indexOf(letter);
     if (at < 0)
         return {};
-    if (const quint32 code = key.nativeScanCode(); code != 0 && code != kKey1 + quint32(at))
+    if (code != 0 && code != kKey1 + quint32(at))
         return {};
     return shiftedDigit ? row.at(at) : QChar(char16_t(u'0' + (at + 1) % 10));
 }

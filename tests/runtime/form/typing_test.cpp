@@ -102,9 +102,12 @@ TEST(Typing, TheKeyboardsOwnCapsLockTypesTheSameOnTheTopRow)
                       row.mid(k, 1))
                 << typingName << ": Shift and the key " << (k + 1) % 10;
         }
-    // A capital typed on a key of another row stays what it is.
+    // A capital typed on a key of another row, or where the platform does
+    // not tell the key, stays what it is.
     EXPECT_EQ(typed(Typing::CapsLock, {Qt::Key_unknown, Qt::NoModifier, 26, QString::fromUtf8("É"), 0x2}),
               QString::fromUtf8("É"));
+    EXPECT_EQ(typed(Typing::CapsLock, {Qt::Key_unknown, Qt::NoModifier, 0, QString::fromUtf8("È")}),
+              QString::fromUtf8("È"));
     // Elsewhere the keyboard's capital stays.
     EXPECT_EQ(typed(Typing::AsTyped, testsupport::frenchTopRowKeyUnderKeyboardCapsLock(1)), QString::fromUtf8("É"));
 }
