@@ -196,9 +196,8 @@ namespace {
 
 Result refusedName(const QString &name)
 {
-    return {kNameRefused, QStringLiteral("Le nom « %1 » ne peut servir de nom de fichier sur le serveur "
-                                         "(« \\ », « / », caractère de contrôle, ou espace au début ou à la fin).")
-                              .arg(name)};
+    return {kNameRefused, QStringLiteral("Le nom « %1 » ne peut servir de nom de fichier sur le serveur : %2.")
+                              .arg(visibleName(name), nameFaults(name).join(QStringLiteral(", ")))};
 }
 
 } // namespace
@@ -238,6 +237,53 @@ bool isPlainRemoteName(const QString &name)
         if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
             return false;
     return true;
+}
+
+QStringList nameFaults(const QString &name)
+{
+    if (name.isEmpty())
+        return {QStringLiteral("nom vide")};
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return {QStringLiteral("« . » ou « .. »")};
+    QStringList fautes;
+    if (name.startsWith(u' '))
+        fautes << QStringLiteral("espace au début");
+    if (name.endsWith(u' '))
+        fautes << QStringLiteral("espace à la fin");
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        fautes << QStringLiteral("caractère de contrôle");
+    if (name.contains(u'/'))
+        fautes << QStringLiteral("« / »");
+    if (name.contains(u'\\'))
+        fautes << QStringLiteral("« \\ »");
+    return fautes;
+}
+
+QString visibleName(const QString &name)
+{
+    // The spaces of the start and of the end, however many.
+    qsizetype debut = 0, fin = name.size();
+    while (debut < name.size() && name[debut] == u' ')
+        ++debut;
+    while (fin > debut && name[fin - 1] == u' ')
+        --fin;
+    QString out;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == u' ' && (i < debut || i >= fin))
+            out += QStringLiteral("[espace]");
+        else if (c == u'\t')
+            out += QStringLiteral("[tabulation]");
+        else if (c == u'\n')
+            out += QStringLiteral("[saut de ligne]");
+        else if (c == u'\r')
+            out += QStringLiteral("[retour chariot]");
+        else if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("[U+%1]").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
 }
 
 struct Session::Impl {

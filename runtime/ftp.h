@@ -144,5 +144,15 @@ bool isTemporaryName(const QString &name);
 // "..", no '/' or '\\', no control character, no space at its start or end
 // (some servers store those under another name).
 bool isPlainRemoteName(const QString &name);
+// What keeps `name` from being one (isPlainRemoteName), in the user's words,
+// each once, in this order: "nom vide", "« . » ou « .. »", "espace au
+// début", "espace à la fin", "caractère de contrôle", "« / »", "« \\ »".
+// Empty for a plain name.
+QStringList nameFaults(const QString &name);
+// `name` as a message can show it: a control character, which a font draws
+// as an empty box or a gap, written [tabulation], [saut de ligne],
+// [retour chariot] or [U+001B]; a space at the start or the end written
+// [espace], so that it is seen.
+QString visibleName(const QString &name);
 
 } // namespace rt::ftp

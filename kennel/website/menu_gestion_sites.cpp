@@ -42,7 +42,7 @@ QString champ(const rt::db::Record &r, const char *nom) { return rt::db::trimRig
 
 } // namespace
 
-QString copierDossier(const QString &source, const QString &cible)
+QString copierDossier(const QString &source, const QString &cible, bool sousDossiers)
 {
     namespace fs = std::filesystem;
     std::error_code e;
@@ -57,9 +57,12 @@ QString copierDossier(const QString &source, const QString &cible)
     for (fs::recursive_directory_iterator it(src, e), end; !e && it != end; it.increment(e)) {
         const fs::path vers = dst / fs::relative(it->path(), src);
         std::error_code ec;
-        if (it->is_directory(ec))
-            fs::create_directories(vers, ec);
-        else
+        if (it->is_directory(ec)) {
+            if (sousDossiers)
+                fs::create_directories(vers, ec);
+            else
+                it.disable_recursion_pending();
+        } else
             fs::copy_file(it->path(), vers, fs::copy_options::overwrite_existing, ec);
         if (ec)
             return QStringLiteral("La copie de %1 vers %2 a échoué : %3")
@@ -90,22 +93,27 @@ rt::Task<> siteLocal(rt::Context &ctx, QWidget *fenetre)
         const QString photos = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\photos"));
         const QString site = QDir::fromNativeSeparators(dossier);
         const PhotosDuProgramme programme = photosDuProgramme(ctx);
-        // The photos and their thumbnails into the template, then the
-        // template into the site: each step only when the one before went.
+        NotesPhotos notes;
+        notes.etat = programme.etat;
+        notes.sousDossiers = programme.sousDossiers;
+        // The photos (not the folders inside Photos: no page shows them) and
+        // their thumbnails into the template, then the template into the
+        // site: each step only when the one before went.
         const std::function<QString()> etapes[] = {
-            [&] { return copierDossier(rt::paths::resolve(QStringLiteral("Photos")), photos); },
+            [&] { return copierDossier(rt::paths::resolve(QStringLiteral("Photos")), photos, false); },
             [&] { return copierDossier(rt::paths::resolve(QStringLiteral("Images")),
                                        rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\images"))); },
             [&] { return retirerPhotosSupprimees(photos, programme); },
             [&] { return mettreAJourVignettes(programme); },
             [&] { return copierDossier(maquette, site); },
-            [&] { return retirerPhotosSupprimees(site + QStringLiteral("/photos"), programme); }};
+            [&] { return retirerPhotosSupprimees(site + QStringLiteral("/photos"), programme, &notes); }};
         for (const auto &etape : etapes) {
             if (const QString echec = etape(); !echec.isEmpty()) {
                 rt::msg::show(kTitre, echec, rt::msg::Icon::Exclamation);
                 co_return;
             }
         }
+        annoncerPhotosLocales(notes);
     }
     co_await MessageConfigOK(ctx, dossier, copier);
     const IssueChaine issue = co_await MakeSqlReproducteurs(ctx, rt::date::today());

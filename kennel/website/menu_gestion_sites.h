@@ -13,10 +13,11 @@ class QToolButton;
 
 namespace kennel::site {
 
-// Copies every file under `source` into `cible` (sub-folders included,
-// replacing files of the same name). A missing or empty source copies
-// nothing and is no failure. Empty, or why a copy failed, naming the file.
-QString copierDossier(const QString &source, const QString &cible);
+// Copies every file under `source` into `cible` (sub-folders included
+// unless `sousDossiers` is false, replacing files of the same name). A
+// missing or empty source copies nothing and is no failure. Empty, or why
+// a copy failed, naming the file.
+QString copierDossier(const QString &source, const QString &cible, bool sousDossiers = true);
 
 class FenetreGestionSites : public QWidget {
     Q_OBJECT

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace kennel::site {
 
 namespace {
@@ -105,24 +107,30 @@ rt::Task<> MessageLignesOK(rt::Context &ctx)
             rt::msg::show(kTitreMaj, echec, rt::msg::Icon::Exclamation);
             co_return;
         }
+        // What the local site's copy has to tell, in the upload's box.
+        NotesPhotos locales;
         if (const QString d = champ(*frais, "DOSSIERSITEWEB"); !d.trimmed().isEmpty()) {
             const QString maquette = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos"));
-            const std::pair<QString, QString> copies[] = {
-                {photos, maquette}, {maquette, QDir::fromNativeSeparators(d) + QStringLiteral("/photos")}};
-            for (const auto &[de, vers] : copies)
-                if (QString echec = copierDossier(de, vers);
-                    !echec.isEmpty() || !(echec = retirerPhotosSupprimees(vers, programme)).isEmpty()) {
+            // The photos without the folders inside Photos (no page shows
+            // them), then the template's photos with their thumbnails.
+            const std::tuple<QString, QString, bool, NotesPhotos *> copies[] = {
+                {photos, maquette, false, nullptr},
+                {maquette, QDir::fromNativeSeparators(d) + QStringLiteral("/photos"), true, &locales}};
+            for (const auto &[de, vers, sousDossiers, notes] : copies)
+                if (QString echec = copierDossier(de, vers, sousDossiers);
+                    !echec.isEmpty() || !(echec = retirerPhotosSupprimees(vers, programme, notes)).isEmpty()) {
                     rt::msg::show(kTitreMaj, echec, rt::msg::Icon::Exclamation);
                     co_return;
                 }
         }
         std::vector<Envoi> envois = arbre(photos, {QStringLiteral("photos")});
+        std::erase_if(envois, [](const Envoi &e) { return e.dossiers.size() > 1; });
         for (const auto &[dossier, distant] : {std::pair{vignettes, QStringList{QStringLiteral("photos"), kDossierVignettes}},
                                               std::pair{images, QStringList{QStringLiteral("images")}}})
             for (Envoi &e : arbre(dossier, distant))
                 envois.push_back(std::move(e));
         // Data that names photos not on the server would show broken images.
-        const bool fait = co_await televerser(ctx, *frais, std::move(envois), programme);
+        const bool fait = co_await televerser(ctx, *frais, std::move(envois), programme, locales);
         if (!fait)
             co_return;
     }

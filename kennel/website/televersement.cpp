@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QHash>
 #include <QMap>
 #include <QSaveFile>
@@ -28,6 +29,7 @@
 #include <deque>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 namespace kennel::site {
 
@@ -226,6 +228,16 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
     // turn: temporaries are found in folders no manifest knows.
     std::map<QString, QSet<QString>> presents;
     std::map<QString, QHash<QString, qint64>> tailles;
+    // The paths asked about, where the listing tells them (in a folder it
+    // could not list, as the manifest has them).
+    const auto situer = [&] {
+        for (const QString &c : balayage.cherches) {
+            const auto p = presents.find(c.section(u'/', 0, -2));
+            if (p != presents.end() ? p->second.contains(c.section(u'/', -1).toCaseFolded())
+                                    : connusPlies.contains(c.toCaseFolded()))
+                bilan.trouves << c;
+        }
+    };
     std::deque<QString> aLister(dossiers.begin(), dossiers.end());
     while (!aLister.empty()) {
         const QString dossier = aLister.front();
@@ -250,6 +262,7 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
             if (!bilan.interrompu)
                 bilan.motifs << r.message;
             nonEnvoyes(0);
+            situer();
             return bilan;
         }
         QStringList restes;
@@ -258,20 +271,22 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
                 // (a name no command can give is left: it would hold back the others)
                 if (!connus.contains(chemin(n.name)) && rt::ftp::isPlainRemoteName(n.name))
                     restes << n.name;
-            } else if (n.kind == rt::ftp::Entry::Kind::File && balayage.retirer &&
-                       rt::ftp::isPlainRemoteName(n.name) && !connusPlies.contains(chemin(n.name).toCaseFolded()) &&
-                       !aRetirer.contains(chemin(n.name)) &&
-                       balayage.retirer(chemin(n.name))) {
+            } else if (n.kind == rt::ftp::Entry::Kind::File && rt::ftp::isPlainRemoteName(n.name) &&
+                       !connusPlies.contains(chemin(n.name).toCaseFolded()) && !aRetirer.contains(chemin(n.name))) {
                 // Only a name the listing tells is a file (never a folder),
                 // and one the run neither sends nor knows from the manifest
                 // (whose deleted files are among those asked already), in
                 // any case.
-                aRetirer << chemin(n.name);
+                if (balayage.retirer && balayage.retirer(chemin(n.name)))
+                    aRetirer << chemin(n.name);
+                else if (balayage.retenir && balayage.retenir(chemin(n.name)))
+                    bilan.photos.retenues << chemin(n.name);
             }
         }
         if (!restes.isEmpty())
             session.removeEach(racine + partiesDossier(dossier), restes);
     }
+    situer();
     // The files the manifest has on the server go all the same where the
     // listing lacks them, or gives them another size (a file removed or
     // changed on the server by hand, a hosting space reset).
@@ -305,7 +320,7 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
             continue;
         }
         if (r.code == rt::ftp::kNameRefused) {
-            bilan.ecartes << cheminDistant(e) + QStringLiteral(" : ") + r.message;
+            bilan.ecartes << cheminDistant(e);
             continue;
         }
         bilan.interrompu = r.stopped();
@@ -565,18 +580,26 @@ void noterEnvoi(const Changements &changes, const BilanEnvoi &bilan, Manifeste *
 
 namespace {
 
-// The name Pure-FTPd stores a file sent as `nom` under: each leading and
-// trailing space written '_' (« a.jpg» lands as «_a.jpg»). Such names
+// The name Pure-FTPd stores a file sent as `nom` under: each control
+// character, wherever it is, and each leading and trailing space written
+// '_' (« a.jpg» lands as «_a.jpg», «a<tab>b.jpg» as «a_b.jpg»). Such names
 // are no longer sent (rt::ftp::isPlainRemoteName), but an earlier
 // version's copy may be there.
 QString formeReecrite(QString nom)
 {
+    for (QChar &c : nom)
+        if (c.category() == QChar::Other_Control)
+            c = u'_';
     for (qsizetype i = 0; i < nom.size() && nom[i] == u' '; ++i)
         nom[i] = u'_';
     for (qsizetype i = nom.size() - 1; i >= 0 && nom[i] == u' '; --i)
         nom[i] = u'_';
     return nom;
 }
+
+// The start of a path in the site's photos folder, on the server and in
+// the copies.
+const QString kPhotosDuSite = QStringLiteral("photos/");
 
 } // namespace
 
@@ -609,11 +632,34 @@ std::optional<QStringList> photosNommees(rt::Context &ctx)
 
 PhotosDuProgramme photosDuProgramme(const std::optional<QStringList> &nommees)
 {
+    namespace fs = std::filesystem;
     PhotosDuProgramme p;
     p.lues = nommees.has_value();
-    for (const char *dossier : {"Photos", "Ressources/Maquette_SiteWeb/photos"})
-        for (const QString &f : QDir(rt::paths::resolve(QLatin1String(dossier))).entryList(QDir::Files | QDir::Hidden))
-            p.fichiers.insert(f);
+    // Photos as it is: its files, its folders, or why it tells nothing.
+    const fs::path photos(QFile::encodeName(rt::paths::resolve(QStringLiteral("Photos"))).toStdString());
+    std::error_code e;
+    if (!fs::exists(photos, e) && !e)
+        p.etat = PhotosDuProgramme::Etat::Absent;
+    else if (!fs::is_directory(photos, e))
+        p.etat = PhotosDuProgramme::Etat::Illisible;
+    else {
+        for (fs::directory_iterator it(photos, e), fin; !e && it != fin; it.increment(e)) {
+            std::error_code ec;
+            const QString nom = QFile::decodeName(it->path().filename().string().c_str());
+            if (it->is_directory(ec)) {
+                if (!nom.startsWith(u'.'))
+                    p.sousDossiers << nom;
+            } else if (it->is_regular_file(ec)) {
+                p.fichiers.insert(nom);
+            }
+        }
+        p.etat = e ? PhotosDuProgramme::Etat::Illisible
+                   : p.fichiers.isEmpty() ? PhotosDuProgramme::Etat::Vide : PhotosDuProgramme::Etat::Present;
+        p.sousDossiers.sort();
+    }
+    for (const QString &f :
+         QDir(rt::paths::resolve(QStringLiteral("Ressources/Maquette_SiteWeb/photos"))).entryList(QDir::Files | QDir::Hidden))
+        p.fichiers.insert(f);
     QSet<QString> fichiersPlies;
     for (const QString &f : std::as_const(p.fichiers)) {
         fichiersPlies.insert(f.toCaseFolded());
@@ -631,25 +677,95 @@ PhotosDuProgramme photosDuProgramme(const std::optional<QStringList> &nommees)
 
 PhotosDuProgramme photosDuProgramme(rt::Context &ctx) { return photosDuProgramme(photosNommees(ctx)); }
 
-bool photoSupprimee(const QString &chemin, const PhotosDuProgramme &photos)
+namespace {
+
+// True for a path below a folder of the site's photos other than the
+// thumbnails' ("photos/<folder>/…").
+bool dansSousDossier(const QString &chemin)
 {
-    if (!photos.lues || !chemin.startsWith(QLatin1String("photos/")))
+    if (!chemin.startsWith(kPhotosDuSite))
         return false;
-    QString nom = chemin.mid(7);
+    const QString reste = chemin.mid(kPhotosDuSite.size());
+    return reste.contains(u'/') && reste.section(u'/', 0, 0) != kDossierVignettes;
+}
+
+// True for a file of the site's photos folders other than those the
+// template ships.
+bool photoDuSite(const QString &chemin, const PhotosDuProgramme &photos)
+{
+    return chemin.startsWith(kPhotosDuSite) && !photos.fichiers.contains(chemin.section(u'/', -1));
+}
+
+} // namespace
+
+SortPhoto sortPhoto(const QString &chemin, const PhotosDuProgramme &photos, bool sousDossiers)
+{
+    if (!photos.lues || !chemin.startsWith(kPhotosDuSite))
+        return SortPhoto::Gardee;
+    const auto hors = photos.etat == PhotosDuProgramme::Etat::Present ? SortPhoto::Supprimee : SortPhoto::Retenue;
+    if (dansSousDossier(chemin))
+        return sousDossiers ? hors : SortPhoto::Gardee;
+    QString nom = chemin.mid(kPhotosDuSite.size());
     // A thumbnail goes with its photo.
     if (nom.startsWith(kDossierVignettes + u'/'))
         nom = nom.mid(kDossierVignettes.size() + 1);
     if (nom.isEmpty() || nom.contains(u'/') || nom.contains(u'\\'))
-        return false;
-    return !photos.fichiers.contains(nom) && !photos.nommees.contains(nom.toCaseFolded());
+        return SortPhoto::Gardee;
+    return photos.fichiers.contains(nom) || photos.nommees.contains(nom.toCaseFolded()) ? SortPhoto::Gardee : hors;
 }
 
-QString retirerPhotosSupprimees(const QString &dossier, const PhotosDuProgramme &photos)
+bool photoSupprimee(const QString &chemin, const PhotosDuProgramme &photos)
 {
+    return sortPhoto(chemin, photos, false) == SortPhoto::Supprimee;
+}
+
+QString retirerPhotosSupprimees(const QString &dossier, const PhotosDuProgramme &photos, NotesPhotos *notes)
+{
+    NotesPhotos vues;
+    const QDir racine(dossier);
+    // The photos and thumbnails, then every file of the other folders.
+    QStringList fichiers;
     for (const QString &d : {dossier, dossier + u'/' + kDossierVignettes})
         for (const QFileInfo &f : QDir(d).entryInfoList(QDir::Files | QDir::Hidden))
-            if (photoSupprimee(QStringLiteral("photos/") + f.fileName(), photos) && !QFile::remove(f.filePath()))
-                return QStringLiteral("La photo %1 ne peut être effacée.").arg(QDir::toNativeSeparators(f.filePath()));
+            fichiers << f.filePath();
+    // (a link to a folder elsewhere is no copy of the program's: left alone)
+    QStringList autres;
+    for (const QFileInfo &d : racine.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (d.fileName() != kDossierVignettes && !d.isSymLink()) {
+            autres << d.filePath();
+            QDirIterator it(d.filePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                fichiers << it.next();
+        }
+    for (const QString &f : std::as_const(fichiers)) {
+        const QString chemin = kPhotosDuSite + racine.relativeFilePath(f);
+        vues.siteAvecPhotos = vues.siteAvecPhotos || photoDuSite(chemin, photos);
+        switch (sortPhoto(chemin, photos, true)) {
+        case SortPhoto::Gardee:
+            break;
+        case SortPhoto::Retenue:
+            vues.retenues << chemin;
+            break;
+        case SortPhoto::Supprimee:
+            if (!QFile::remove(f))
+                return QStringLiteral("La photo %1 ne peut être effacée.").arg(QDir::toNativeSeparators(f));
+            if (dansSousDossier(chemin))
+                vues.retiresLocaux << chemin;
+            break;
+        }
+    }
+    // Their files gone, the folders go too.
+    if (photos.lues && photos.etat == PhotosDuProgramme::Etat::Present)
+        for (const QString &d : std::as_const(autres))
+            if (!QDir(d).removeRecursively())
+                return QStringLiteral("Le dossier %1 ne peut être effacé.").arg(QDir::toNativeSeparators(d));
+    if (notes) {
+        vues.retenues.sort();
+        vues.retiresLocaux.sort();
+        notes->retenues += vues.retenues;
+        notes->retiresLocaux += vues.retiresLocaux;
+        notes->siteAvecPhotos = notes->siteAvecPhotos || vues.siteAvecPhotos;
+    }
     return {};
 }
 
@@ -665,37 +781,125 @@ QString liste(const QStringList &lignes)
     return l.join(u'|');
 }
 
+// A part of a box: its heading, then its lines; nothing without lines.
+QString paragraphe(const QString &entete, const QStringList &lignes)
+{
+    return lignes.isEmpty() ? QString() : QStringLiteral("||") + entete + QStringLiteral(" :||") + liste(lignes);
+}
+
+// The files left out for their names, each once (a photo's thumbnail has
+// its name), each as the user can see it, with what is wrong in it.
+QStringList lignesEcartes(const QStringList &ecartes)
+{
+    const QString vignettes = kPhotosDuSite + kDossierVignettes + u'/';
+    QStringList lignes;
+    for (const QString &c : ecartes) {
+        if (c.startsWith(vignettes) && ecartes.contains(kPhotosDuSite + c.mid(vignettes.size())))
+            continue;
+        QStringList visible, fautes;
+        for (const QString &partie : c.split(u'/')) {
+            visible << rt::ftp::visibleName(partie);
+            for (const QString &f : rt::ftp::nameFaults(partie))
+                if (!fautes.contains(f))
+                    fautes << f;
+        }
+        lignes << QStringLiteral("« %1 » : %2").arg(visible.join(u'/'), fautes.join(QStringLiteral(", ")));
+    }
+    return lignes;
+}
+
+// Something the user has to look at: a box with the warning's icon.
+bool aRegarder(const NotesPhotos &notes)
+{
+    return (notes.etat != PhotosDuProgramme::Etat::Present && notes.siteAvecPhotos) || !notes.manquantes.isEmpty() ||
+           !notes.nonEnvoyees.isEmpty() || !notes.sousDossiers.isEmpty();
+}
+
 } // namespace
+
+QString textePhotos(const NotesPhotos &notes, const QStringList &effaces)
+{
+    const QString dossier = QDir::toNativeSeparators(rt::paths::resolve(QStringLiteral("Photos")));
+    QString texte;
+    // Photos could not tell what the site shows: nothing left it.
+    if (notes.etat != PhotosDuProgramme::Etat::Present && notes.siteAvecPhotos) {
+        const QString etat = notes.etat == PhotosDuProgramme::Etat::Absent ? QStringLiteral("est absent")
+                             : notes.etat == PhotosDuProgramme::Etat::Vide ? QStringLiteral("est vide")
+                                                                            : QStringLiteral("ne peut être lu");
+        texte += QStringLiteral("||Le dossier des photos « %1 » %2 : aucune photo n'a été effacée du site. Les photos "
+                                "supprimées dans le programme le quitteront au prochain envoi fait avec ce dossier "
+                                "en place.")
+                     .arg(dossier, etat) +
+                 paragraphe(QStringLiteral("Restent ainsi sur le site %1 fichier(s) qui en aurai(en)t été effacé(s)")
+                                .arg(notes.retenues.size()),
+                            notes.retenues);
+    }
+    texte += paragraphe(QStringLiteral("%1 photo(s) nommée(s) dans vos fiches absente(s) du dossier %2 : elles restent "
+                                       "sur le site telles qu'elles y sont. Remettez-les dans ce dossier")
+                            .arg(notes.manquantes.size())
+                            .arg(dossier),
+                        notes.manquantes);
+    texte += paragraphe(QStringLiteral("%1 photo(s) nommée(s) dans vos fiches absente(s) du dossier %2 et du site : "
+                                       "elles n'ont pas été envoyées. Remettez-les dans ce dossier pour les publier")
+                            .arg(notes.nonEnvoyees.size())
+                            .arg(dossier),
+                        notes.nonEnvoyees);
+    QStringList noms;
+    for (const QString &n : notes.sousDossiers)
+        noms << QStringLiteral("« %1 »").arg(rt::ftp::visibleName(n));
+    texte += paragraphe(QStringLiteral("%1 dossier(s) rangé(s) dans le dossier %2 non publié(s) : aucune page du site "
+                                       "ne montre les sous-dossiers des photos. Placez les photos à publier dans le "
+                                       "dossier %2 lui-même")
+                            .arg(noms.size())
+                            .arg(dossier),
+                        noms);
+    // Nothing leaves the server untold.
+    QStringList photos, sousDossiers;
+    for (const QString &c : effaces)
+        (dansSousDossier(c) ? sousDossiers : photos) << c;
+    texte += paragraphe(QStringLiteral("%1 fichier(s) effacé(s) du serveur : aucune fiche ni le dossier Photos ne les "
+                                       "nomment plus (le dossier photos du site est réservé au programme)")
+                            .arg(photos.size()),
+                        photos);
+    QStringList retires = sousDossiers;
+    for (const QString &c : notes.retiresLocaux)
+        if (!retires.contains(c))
+            retires << c;
+    const QString ou = notes.retiresLocaux.isEmpty() ? QStringLiteral("du serveur")
+                       : sousDossiers.isEmpty()      ? QStringLiteral("du site local")
+                                                     : QStringLiteral("du serveur ou du site local");
+    texte += paragraphe(QStringLiteral("%1 fichier(s) effacé(s) %2 : un envoi précédent les avait publiés depuis un "
+                                       "dossier rangé dans le dossier Photos, dont les sous-dossiers ne sont pas "
+                                       "publiés")
+                            .arg(retires.size())
+                            .arg(ou),
+                        retires);
+    return texte;
+}
+
+void annoncerPhotosLocales(const NotesPhotos &notes)
+{
+    if (const QString texte = textePhotos(notes, {}); !texte.isEmpty())
+        rt::msg::show(QStringLiteral("Photos du site local"), texte.mid(2),
+                      aRegarder(notes) ? rt::msg::Icon::Exclamation : rt::msg::Icon::Information);
+}
 
 void annoncerBilan(const BilanEnvoi &bilan)
 {
-    const QString ecartes =
-        bilan.ecartes.isEmpty()
-            ? QString()
-            : QStringLiteral("||%1 fichier(s) laissé(s) de côté : le serveur ne peut prendre leur nom. Renommez-les "
-                             "pour les envoyer :||")
-                      .arg(bilan.ecartes.size()) +
-                  liste(bilan.ecartes);
+    const QStringList ecartes = lignesEcartes(bilan.ecartes);
     // Nothing leaves the server untold, nor is a missing photo passed over.
-    QString suite = ecartes;
-    if (!bilan.manquantes.isEmpty())
-        suite += QStringLiteral("||%1 photo(s) nommée(s) dans vos fiches absente(s) du dossier %2 : elles restent sur "
-                                "le site telles qu'elles y sont. Remettez-les dans ce dossier :||")
-                     .arg(bilan.manquantes.size())
-                     .arg(QDir::toNativeSeparators(rt::paths::resolve(QStringLiteral("Photos")))) +
-                 liste(bilan.manquantes);
-    if (!bilan.effaces.isEmpty())
-        suite += QStringLiteral("||%1 fichier(s) effacé(s) du serveur : aucune fiche ni le dossier Photos ne les "
-                                "nomment plus (le dossier photos du site est réservé au programme) :||")
-                     .arg(bilan.effaces.size()) +
-                 liste(bilan.effaces);
+    const QString suite = paragraphe(QStringLiteral("%1 fichier(s) laissé(s) de côté : le serveur ne peut prendre leur "
+                                                    "nom. Renommez-les pour les envoyer")
+                                         .arg(ecartes.size()),
+                                     ecartes) +
+                          textePhotos(bilan.photos, bilan.effaces);
     if (bilan.ok()) {
         if (suite.isEmpty())
             rt::msg::show(QString(), kTermine, rt::msg::Icon::None);
         else
             rt::msg::show(kTitreFtp, kTermine + suite,
-                          ecartes.isEmpty() && bilan.manquantes.isEmpty() ? rt::msg::Icon::Information
-                                                                          : rt::msg::Icon::Exclamation);
+                          ecartes.isEmpty() && !aRegarder(bilan.photos) ? rt::msg::Icon::Information
+                                                                         : rt::msg::Icon::Exclamation);
         return;
     }
     // What failed beside the files first, then the files alone, counted.
@@ -803,7 +1007,7 @@ rt::filelock::Held verrouillerEnvoi(const QString &cle, QString *refus)
 }
 
 rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois,
-                          std::optional<PhotosDuProgramme> photos)
+                          std::optional<PhotosDuProgramme> photos, NotesPhotos locales)
 {
     const bool toujours = !photos;
     const rt::ftp::Server serveur = serveurSite(zmx);
@@ -829,18 +1033,40 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
     auto rafraichi = std::make_shared<bool>(false);
     const bool toutRenvoyer = toujours || ctx.local<OptionsEnvoi>().toutRenvoyer;
     auto manifeste = std::make_shared<Manifeste>(lireManifeste(cle));
-    // The photos the program no longer has, among those the server holds.
-    QStringList suppressions;
-    if (photos)
-        for (const auto &[chemin, e] : *manifeste)
-            if (photoSupprimee(chemin, *photos) && rt::ftp::isPlainRemoteName(chemin.section(u'/', -1)))
+    // The photos the program no longer has, among those the server holds,
+    // and the files of other folders of its photos; or, while Photos
+    // cannot tell, those that stay for that (told when the server holds
+    // them). Where the named photos missing from Photos are: on the
+    // server, or not.
+    QStringList suppressions, cherches;
+    std::set<QString> retenues;
+    NotesPhotos notes;
+    if (photos) {
+        notes.etat = photos->etat;
+        notes.sousDossiers = photos->sousDossiers;
+        for (const auto &[chemin, e] : *manifeste) {
+            notes.siteAvecPhotos = notes.siteAvecPhotos || photoDuSite(chemin, *photos);
+            const SortPhoto sort = sortPhoto(chemin, *photos, true);
+            if (sort == SortPhoto::Supprimee && rt::ftp::isPlainRemoteName(chemin.section(u'/', -1)))
                 suppressions << chemin;
+            else if (sort == SortPhoto::Retenue)
+                retenues.insert(chemin);
+        }
+        for (const Envoi &e : *liste) {
+            notes.siteAvecPhotos = notes.siteAvecPhotos || photoDuSite(cheminDistant(e), *photos);
+            if (sortPhoto(cheminDistant(e), *photos, true) == SortPhoto::Retenue)
+                retenues.insert(cheminDistant(e));
+        }
+        cherches = QStringList(retenues.begin(), retenues.end());
+        for (const QString &n : photos->manquantes)
+            cherches << kPhotosDuSite + n;
+    }
     QApplication::setOverrideCursor(Qt::BusyCursor);
     {
         rt::WorkerWindow fenetre(
             ctx, QStringLiteral("Veuillez patienter!"), QStringLiteral("Transfert FTP en cours…"),
-            [bilan, liste, serveur, racine, manifeste, suppressions, toutRenvoyer, rafraichi,
-             photos](std::shared_ptr<rt::StopRequest> stop) {
+            [bilan, liste, serveur, racine, manifeste, suppressions, toutRenvoyer, rafraichi, photos,
+             cherches](std::shared_ptr<rt::StopRequest> stop) {
                 const Changements changes = changements(std::move(*liste), *manifeste, toutRenvoyer);
                 // Every folder of the site is swept, whatever part of it goes.
                 Balayage balayage =
@@ -849,8 +1075,13 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
                 // The site's photos folders are the program's: a photo it no
                 // longer has goes even where no manifest names it (one that
                 // could not be read, or lost).
-                if (photos)
+                if (photos) {
                     balayage.retirer = [photos](const QString &chemin) { return photoSupprimee(chemin, *photos); };
+                    balayage.retenir = [photos](const QString &chemin) {
+                        return sortPhoto(chemin, *photos, false) == SortPhoto::Retenue;
+                    };
+                }
+                balayage.cherches = cherches;
                 *bilan = envoyer(serveur, racine, changes.envois, suppressions, balayage, std::move(stop));
                 noterEnvoi(changes, *bilan, manifeste.get());
                 *rafraichi = !changes.rafraichies.empty();
@@ -864,8 +1095,23 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
     // the OK, and the next upload reads the manifest just written.
     verrou.release();
     QApplication::restoreOverrideCursor();
-    if (photos)
-        bilan->manquantes = photos->manquantes;
+    if (photos) {
+        // On the server now: found there by the sweep, or sent.
+        QSet<QString> enLigne(bilan->trouves.begin(), bilan->trouves.end());
+        enLigne.unite(QSet<QString>(bilan->publies.begin(), bilan->publies.end()));
+        for (const QString &n : photos->manquantes)
+            (enLigne.contains(kPhotosDuSite + n) ? notes.manquantes : notes.nonEnvoyees) << n;
+        std::erase_if(retenues, [&](const QString &c) { return !enLigne.contains(c); });
+        // The files the sweep found beside those of the manifest and of the run,
+        // and those of the local site.
+        for (const QString &c : bilan->photos.retenues + locales.retenues)
+            retenues.insert(c);
+        notes.retenues = QStringList(retenues.begin(), retenues.end());
+        notes.retiresLocaux = locales.retiresLocaux;
+        notes.siteAvecPhotos = notes.siteAvecPhotos || locales.siteAvecPhotos || !notes.retenues.isEmpty() ||
+                               !notes.manquantes.isEmpty();
+        bilan->photos = notes;
+    }
     annoncerBilan(*bilan);
     co_return bilan->envoye();
 }
@@ -904,11 +1150,12 @@ rt::Task<> FTP_SITE(rt::Context &ctx)
     // Read once, before the copies: the names the records give.
     const PhotosDuProgramme photos = toutLeSite && distant ? photosDuProgramme(ctx) : PhotosDuProgramme();
     if (toutLeSite && distant) {
-        const std::pair<const char *, const char *> copies[] = {{"Photos", "Maquette_SiteWeb/photos"},
-                                                                {"Images", "Maquette_SiteWeb/images"}};
-        for (const auto &[de, vers] : copies)
+        // The photos without the folders inside Photos: no page shows them.
+        const std::tuple<const char *, const char *, bool> copies[] = {{"Photos", "Maquette_SiteWeb/photos", false},
+                                                                       {"Images", "Maquette_SiteWeb/images", true}};
+        for (const auto &[de, vers, sousDossiers] : copies)
             if (const QString echec = copierDossier(rt::paths::resolve(QLatin1String(de)),
-                                                    rt::paths::resolve(QLatin1String(vers)));
+                                                    rt::paths::resolve(QLatin1String(vers)), sousDossiers);
                 !echec.isEmpty()) {
                 rt::msg::show(kTitreFtp, echec, rt::msg::Icon::Exclamation);
                 ctx.GLOBALRESPONSE = rt::response::Cancelled;

@@ -57,17 +57,43 @@ rt::ftp::Server serveurSite(const rt::db::Record &zmx);
 // by path, as sends below `distant` (a missing folder gives none).
 std::vector<Envoi> arbre(const QString &local, const QStringList &distant);
 
+// What a run that carries the site's photos has to tell of them, besides
+// the files it removed from the server:
+// - `etat`: what "Photos" was found to be (PhotosDuProgramme::etat); when
+//   it cannot be looked at, no photo left the site, and `retenues` are the
+//   files of the site's photos folders that would have (paths such as
+//   photos/a.jpg);
+// - the photos the records name that are missing from Photos (names):
+//   `manquantes` those the site holds, which stay there as they are,
+//   `nonEnvoyees` those it does not, which were not sent;
+// - `sousDossiers`: the folders inside Photos (names), not published;
+// - `retiresLocaux`: the files an earlier copy put in the local site from
+//   such a folder, removed from it (paths such as photos/Portée/a.jpg).
+struct NotesPhotos {
+    PhotosDuProgramme::Etat etat = PhotosDuProgramme::Etat::Present;
+    QStringList retenues;
+    QStringList manquantes;
+    QStringList nonEnvoyees;
+    QStringList sousDossiers;
+    QStringList retiresLocaux;
+    // The site holds photos other than those the template ships (what
+    // Photos being unusable is told for).
+    bool siteAvecPhotos = false;
+};
+
 // What a run did: why it could not go on when no one file is to blame (the
 // server out of reach), told above the files; the files that failed, each
 // "path : why", in order; the files that were to go from the server and are
 // still there (the server refused to remove them), each "path : why"; the
-// files left out because no remote path can hold their name (a '\', a
-// control character; the rest went all the same); the files now on the
-// server and those gone from it (paths below the remote site folder), and
-// among the latter those this run removed (`effaces`: the others someone
-// removed by hand), each told; the photos the records name that are
-// missing from Photos (`manquantes`, names), told; the manifest's file, as
-// shown to the user, when it could not be written after the run.
+// files left out because no remote path can hold their name (their paths:
+// a '\', a control character; the rest went all the same); the files now
+// on the server and those gone from it (paths below the remote site
+// folder), and among the latter those this run removed (`effaces`: the
+// others someone removed by hand), each told; among the paths the sweep
+// was asked to look for (Balayage::cherches), those the server holds
+// (`trouves`); what it has to tell of the site's photos (`photos`); the
+// manifest's file, as shown to the user, when it could not be written
+// after the run.
 struct BilanEnvoi {
     QStringList motifs;
     QStringList echecs;
@@ -76,7 +102,8 @@ struct BilanEnvoi {
     QStringList publies;
     QStringList supprimes;
     QStringList effaces;
-    QStringList manquantes;
+    QStringList trouves;
+    NotesPhotos photos;
     QString manifesteNonEcrit;
     bool interrompu = false;
     // Every file went (a removal refused, or the manifest not written,
@@ -103,12 +130,18 @@ struct EnvoiPresume {
 // server could not list is taken as the manifest has it. `retirer`, when
 // set: a file the listing shows for which it is true goes from the server
 // with the removals asked (the photos deleted in the program, found even
-// where no manifest names them).
+// where no manifest names them); `retenir`, when set: a file the listing
+// shows for which it is true would have gone but stays, named in
+// bilan.photos.retenues. `cherches`: paths whose presence on the server
+// the caller wants to know (BilanEnvoi::trouves; in a folder the server
+// could not list, those the manifest has, `connus`).
 struct Balayage {
     QStringList dossiers;
     QStringList connus;
     std::vector<EnvoiPresume> presumes;
     std::function<bool(const QString &chemin)> retirer;
+    std::function<bool(const QString &chemin)> retenir;
+    QStringList cherches;
 };
 
 // Sends the files through one session (safe on a worker thread):
@@ -201,19 +234,40 @@ std::optional<QStringList> photosNommees(rt::Context &ctx);
 PhotosDuProgramme photosDuProgramme(const std::optional<QStringList> &nommees);
 PhotosDuProgramme photosDuProgramme(rt::Context &ctx);
 
-// True for a file of a site's photos folder (a path "photos/<name>"), or
-// its thumbnail ("photos/vignettes/<name>"), that the program no longer
-// has: no record names it (its record deleted or its photo cleared), and
-// it is neither in Photos nor shipped with the template. A photo named but
-// missing from Photos is kept. A name a server stores in place of one of
-// the program's (Pure-FTPd writes a leading or trailing space as '_') is
-// the program's too. Such a file is removed from the server and from the
-// copies.
+// What becomes of a file of a site's photos folders (a path "photos/…"):
+// it stays (Gardee); it goes (Supprimee); it would go but stays because
+// Photos cannot be looked at (Retenue: the folder missing, unreadable or
+// empty, PhotosDuProgramme::etat). A photo ("photos/<name>") or its
+// thumbnail ("photos/vignettes/<name>") goes when the program no longer
+// has it: no record names it (its record deleted or its photo cleared),
+// and it is neither in Photos nor shipped with the template. A photo named
+// but missing from Photos is kept. A name a server stores in place of one
+// of the program's (Pure-FTPd writes a leading or trailing space, and any
+// control character, as '_') is the program's too. With `sousDossiers`, a
+// file below another folder of the site's photos ("photos/<folder>/…",
+// which only a copy of a folder inside Photos put there: no page shows
+// it) goes as well; without, it stays (a folder of the server's photos
+// the program never sent is not its own). Nothing goes while the records
+// cannot be read.
+enum class SortPhoto { Gardee, Supprimee, Retenue };
+SortPhoto sortPhoto(const QString &chemin, const PhotosDuProgramme &photos, bool sousDossiers);
+// True when a photo or thumbnail goes (sortPhoto without sub-folders):
+// such a file is removed from the server and from the copies.
 bool photoSupprimee(const QString &chemin, const PhotosDuProgramme &photos);
 // Removes from a photos folder (the template's, the local site's) the
-// photos deleted in the program, and their thumbnails. Empty, or why a
-// removal failed.
-QString retirerPhotosSupprimees(const QString &dossier, const PhotosDuProgramme &photos);
+// photos deleted in the program, and their thumbnails, and every folder in
+// it but the thumbnails' (sortPhoto with sub-folders). `notes`, when
+// given, gets the files of such folders removed (retiresLocaux) and the
+// files kept only because Photos cannot be looked at (retenues). Empty, or
+// why a removal failed.
+QString retirerPhotosSupprimees(const QString &dossier, const PhotosDuProgramme &photos, NotesPhotos *notes = nullptr);
+// The words a box carries about the site's photos (`effaces`: the files
+// the run removed from the server, empty for the local site), each part
+// after "||"; empty when there is nothing to tell.
+QString textePhotos(const NotesPhotos &notes, const QStringList &effaces);
+// The box after the local site's copies, when there is something to tell
+// of its photos.
+void annoncerPhotosLocales(const NotesPhotos &notes);
 
 // The message after a run: "Transfert Terminé", or what failed. A manifest
 // not written after files that all went is a warning that says they went.
@@ -243,9 +297,12 @@ rt::filelock::Held verrouillerEnvoi(const QString &cle, QString *refus);
 // (`photos` given: what the program has of them, photosDuProgramme, read
 // by the caller before it prepared the copies) remove from the server the
 // photos deleted in the program (those of the manifest, and those the
-// listing of the site's photos folders shows), so that a removal the
+// listing of the site's photos folders shows) and the files the manifest
+// has below another folder of the site's photos, so that a removal the
 // server refuses is named once, by the run that asked for it, and tell
-// each file removed and the named photos missing from Photos; the
+// each file removed, the named photos missing from Photos (apart, those
+// the server holds and those it does not), the folders inside Photos and,
+// when Photos cannot be looked at, the photos kept for that; the
 // manifest is brought up to date. A file the manifest has on the server
 // but the server lacks, or holds at another size, goes all the same. The
 // run holds the site's lock (verrouillerEnvoi) from before it reads the
@@ -256,8 +313,10 @@ rt::filelock::Held verrouillerEnvoi(const QString &cle, QString *refus);
 // refused remote folder is told and sends nothing (false). True when every
 // file went (a removal refused, or the manifest not written, is told, but
 // holds back nothing).
+// `locales`: what the copies to the local site made before the run have to
+// tell (retiresLocaux, retenues), told in the same box.
 rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> envois,
-                          std::optional<PhotosDuProgramme> photos);
+                          std::optional<PhotosDuProgramme> photos, NotesPhotos locales = {});
 
 } // namespace kennel::site
 

@@ -77,7 +77,7 @@ QString mettreAJourVignettes(const PhotosDuProgramme &programme)
             !QFile::remove(vignette.filePath()))
             return QStringLiteral("La vignette %1 ne peut être effacée.").arg(QDir::toNativeSeparators(vignette.filePath()));
     }
-    return retirerPhotosSupprimees(cible, programme);
+    return retirerPhotosSupprimees(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos")), programme);
 }
 
 } // namespace kennel::site

@@ -38,17 +38,27 @@ bool faireVignette(const QString &photo, const QString &vignette);
 // photo is taken as deleted. `manquantes`: named by a record but in
 // neither folder (as the records spell them, sorted), kept wherever a copy
 // is left and told after the upload.
+// `etat`: what "Photos" was found to be. Missing, unreadable (or no
+// folder) or holding no file, it cannot tell which photos the gallery
+// shows: then no photo is taken as deleted either (the site's copies may
+// be the last ones), and the photos that would have gone are told as kept.
+// `sousDossiers`: the folders inside "Photos" (names, sorted), which no
+// page of the site shows: never published, told.
 struct PhotosDuProgramme {
+    enum class Etat { Present, Absent, Illisible, Vide };
     bool lues = false;
+    Etat etat = Etat::Present;
     QSet<QString> fichiers;
     QSet<QString> nommees;
     QStringList manquantes;
+    QStringList sousDossiers;
 };
 
 // Brings "Maquette_SiteWeb/photos/vignettes" up to date with the program's
 // photos: made when missing or older than their photo, removed when their
-// photo was deleted (`photos`: retirerPhotosSupprimees). Empty, or why it
-// failed (in French).
+// photo was deleted, as the template's photos are (`photos`:
+// retirerPhotosSupprimees). Only the pictures of Photos itself have one:
+// no page shows a folder inside it. Empty, or why it failed (in French).
 QString mettreAJourVignettes(const PhotosDuProgramme &photos);
 
 } // namespace kennel::site

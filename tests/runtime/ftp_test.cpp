@@ -254,6 +254,46 @@ TEST(FtpNames, ANameWithALeadingOrTrailingSpaceIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(QDir(home.filePath(QStringLiteral("photos"))).entryList(QDir::Files).size(), 3);
 }
 
+// A refused name is told with what is wrong in it, in words, and shown so
+// that the fault can be seen: a control character, drawn by a font as an
+// empty box or a gap, and a space at either end, easy to miss, are written
+// out.
+TEST(FtpNames, ARefusedNameSaysWhatIsWrongAndShowsItsFault)
+{
+    QTemporaryDir home;
+    testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p"));
+    ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
+    QTemporaryFile local;
+    ASSERT_TRUE(local.open());
+    local.close();
+    rt::ftp::Session session(loopback(ftp.port(), QStringLiteral("p")));
+    const struct {
+        QString nom, montre, fautes;
+    } cas[] = {
+        {QStringLiteral(" espace initial.jpg"), QStringLiteral("[espace]espace initial.jpg"),
+         QStringLiteral("espace au début")},
+        {QStringLiteral("espace final.jpg  "), QStringLiteral("espace final.jpg[espace][espace]"),
+         QStringLiteral("espace à la fin")},
+        {QStringLiteral("\u0001controle.jpg"), QStringLiteral("[U+0001]controle.jpg"),
+         QStringLiteral("caractère de contrôle")},
+        {QStringLiteral("\tTab.jpg"), QStringLiteral("[tabulation]Tab.jpg"), QStringLiteral("caractère de contrôle")},
+        {QStringLiteral("a\u001bb\u007f.jpg "), QStringLiteral("a[U+001B]b[U+007F].jpg[espace]"),
+         QStringLiteral("espace à la fin, caractère de contrôle")},
+        {QStringLiteral("Portée 2024\\Lune.jpg"), QStringLiteral("Portée 2024\\Lune.jpg"), QStringLiteral("« \\ »")},
+        {QStringLiteral(".."), QStringLiteral(".."), QStringLiteral("« . » ou « .. »")},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.montre.toStdString());
+        const rt::ftp::Result r = session.upload({QStringLiteral("photos")}, c.nom, local.fileName(), true);
+        EXPECT_EQ(r.code, rt::ftp::kNameRefused);
+        EXPECT_EQ(r.message.toStdString(),
+                  QStringLiteral("Le nom « %1 » ne peut servir de nom de fichier sur le serveur : %2.")
+                      .arg(c.montre, c.fautes)
+                      .toStdString());
+    }
+    EXPECT_EQ(ftp.commands().count(QStringLiteral("STOR")), 0);
+}
+
 // A whole transfer over TLS: the file goes up over the encrypted data
 // connection (under its temporary name, then renamed), the folder is
 // listed and the file comes back byte for byte, all in one session. A

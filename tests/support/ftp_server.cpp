@@ -28,12 +28,13 @@ def refusal(name):
     except OSError:
         return ''
 
-# The name Pure-FTPd gives a file or folder it makes: each leading and
-# trailing space written '_'.
+# The name Pure-FTPd gives a file or folder it makes: each control
+# character, wherever it is, and each leading and trailing space written '_'.
 def made(path):
     if pure != '1':
         return path
     folder, name = os.path.split(path)
+    name = ''.join('_' if ord(c) < 32 or ord(c) == 127 else c for c in name)
     stripped = name.strip(' ')
     lead = len(name) - len(name.lstrip(' '))
     trail = len(name) - len(name.rstrip(' ')) if stripped else 0

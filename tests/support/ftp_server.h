@@ -34,8 +34,9 @@ struct FtpOptions {
     bool dosListing = false;
     // Names written as Pure-FTPd (1.0.50) writes them: a file stored (STOR,
     // APPE), renamed to (RNTO) or a folder made (MKD) under a name whose
-    // leading and trailing spaces each become '_' (" a.jpg" lands as
-    // "_a.jpg"); DELE, SIZE and the listing take names as they are.
+    // control characters (anywhere) and leading and trailing spaces each
+    // become '_' (" a.jpg" lands as "_a.jpg", "a<tab>b.jpg" as "a_b.jpg");
+    // DELE, SIZE and the listing take names as they are.
     bool pureFtpdNames = false;
 };
 

@@ -3,6 +3,7 @@
 // over MariaDB.
 #include "kennel/website/televersement.h"
 #include "kennel/website/config_site.h"
+#include "kennel/website/configurations_sites.h"
 #include "kennel/website/liste_actualites.h"
 #include "kennel/website/menu_gestion_sites.h"
 #include "kennel/website/message_lignes.h"
@@ -79,6 +80,60 @@ struct Televersement : testsupport::SiteFolder {
             textes << b.text;
         EXPECT_EQ(textes.size(), 4);
         return textes.size() == 4 ? textes : QStringList();
+    }
+
+    // "Mise à jour des données" with the photos: the data window's
+    // "Continuer => FTP", Yes to the photos (the local site's copy, then the
+    // server); the photos' box, holding `photos`, then the data's, holding
+    // `donnees`. The photos' box text (empty when other boxes came).
+    QString fenetreDonnees(const QString &photos, const QString &donnees = QStringLiteral("Transfert Terminé"))
+    {
+        EXPECT_EQ(chaine(20250601), IssueChaine::Terminee);
+        rt::Contexts contexts;
+        FenetreLignesOK *w = demarrer<FenetreLignesOK>(contexts, "MessageLignesOK");
+        if (!w)
+            return {};
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("mettre à jour les photos"))
+            .answer(rt::msg::Ok, photos)
+            .answer(rt::msg::Ok, donnees);
+        rt::desktop::setOpenHook([](const QUrl &) { return true; });
+        w->boutonContinuer()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 60000));
+        rt::desktop::setOpenHook({});
+        return answers.shown().size() == 3 ? answers.shown()[1].text : QString();
+    }
+    // "Création / M.A.J du site local" to its end (the configuration's
+    // window, the data, the data window closed with "Terminer"); the box
+    // about the local site's photos, which must hold `photos`, when one is
+    // awaited (`photos` not empty). Its text, or empty.
+    QString siteLocalEntier(const QString &photos = {})
+    {
+        setSetting("ZMX:SITE_URL_LOCAL", QStringLiteral("http://localhost/elevage"));
+        testsupport::MessageAnswers answers;
+        if (!photos.isEmpty())
+            answers.answer(rt::msg::Ok, photos);
+        rt::desktop::setOpenHook([](const QUrl &) { return true; });
+        rt::Contexts contexts;
+        contexts.start([](rt::Context &c) { return siteLocal(c, nullptr); }, QStringLiteral("SiteLocal"));
+        FenetreConfigOK *ok = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (ok = topLevel<FenetreConfigOK>()) != nullptr; }, 20000));
+        if (ok)
+            ok->boutonContinuer()->click();
+        FenetreLignesOK *lignes = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (lignes = topLevel<FenetreLignesOK>()) != nullptr; }, 60000));
+        if (lignes)
+            lignes->boutonTerminer()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 20000));
+        rt::desktop::setOpenHook({});
+        return answers.shown().empty() ? QString() : answers.shown()[0].text;
+    }
+
+    // The whole site sent, the data after it: the text of the site's box
+    // (which must hold `site`), the data's being "Transfert Terminé".
+    QString boiteDuSite(const QString &site = QStringLiteral("Transfert Terminé"))
+    {
+        return siteEntier(site, QStringLiteral("Transfert Terminé")).value(2);
     }
 
     // A fresh database `base` of the user "distant", and the remote
@@ -859,8 +914,8 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
 }
 
 // A photo whose name the server cannot take (a backslash, a control
-// character) is left out and named in the final message; the rest of the
-// site goes, and the data after it.
+// character) is left out and named in the final message, with what is
+// wrong in it; the rest of the site goes, and the data after it.
 TEST_F(Televersement, APhotoWhoseNameTheServerCannotTakeIsLeftOutAndNamedAndTheRestGoes)
 {
     kennel::site::assurerMaquette();
@@ -872,8 +927,9 @@ TEST_F(Televersement, APhotoWhoseNameTheServerCannotTakeIsLeftOutAndNamedAndTheR
     ASSERT_EQ(boites.size(), 4);
     const QString message = boites[2];
     EXPECT_TRUE(message.startsWith(QStringLiteral("Transfert Terminé"))) << message.toStdString();
-    for (const QString &n : refusees)
-        EXPECT_TRUE(message.contains("photos/" + n)) << message.toStdString();
+    for (const QString &ligne : {QStringLiteral("« photos/Portée 2024\\Lune.jpg » : « \\ »"),
+                                 QStringLiteral("« photos/a[U+0001]b.jpg » : caractère de contrôle")})
+        EXPECT_TRUE(message.split(u'|').contains(ligne)) << message.toStdString();
     EXPECT_FALSE(message.contains("ondine")) << message.toStdString();
     EXPECT_EQ(contenu(distant("photos/ondine.jpg")), "ondine");
     EXPECT_EQ(contenu(distant("admin/connexion.inc.php")), contenu(folder.file("Maquette_SiteWeb/admin/connexion.inc.php")));
@@ -1386,9 +1442,9 @@ TEST_F(Televersement, TwoRemoteFoldersOfOneDataFolderKeepEachItsListAndADeletedP
 
 // The photos the records name stay on the server and in the local site
 // even when their files are missing from "Photos" (the folder moved away:
-// a new computer, a restore without it), and the final box names them; a
-// photo whose record was deleted goes from both with its thumbnail, told,
-// whether or not the manifest can be read.
+// a new computer, a restore without it, and a new one begun), and the
+// final box names them; a photo whose record was deleted goes from both
+// with its thumbnail, told, whether or not the manifest can be read.
 TEST_F(Televersement, NamedPhotosMissingFromPhotosStayOnBothSitesAndAreToldWhileADeletedOneGoes)
 {
     QTemporaryDir local;
@@ -1404,23 +1460,6 @@ TEST_F(Televersement, NamedPhotosMissingFromPhotosStayOnBothSitesAndAreToldWhile
         .row(common::TRAVAILCONCOURS(), {{"ID", 1}, {"IDCHIEN", 1}, {"PHOTO", QStringLiteral("travail.jpg")}});
     for (const QString &p : nommees + QStringList{QStringLiteral("partie.jpg")})
         ecrire(folder.file("Photos/" + p), photo(64, 48, "JPG"));
-    // The photos through the data window: the local site's copy, then the server.
-    const auto fenetreDonnees = [&](const QString &fin) -> QString {
-        EXPECT_EQ(chaine(20250601), IssueChaine::Terminee);
-        rt::Contexts contexts;
-        FenetreLignesOK *w = demarrer<FenetreLignesOK>(contexts, "MessageLignesOK");
-        if (!w)
-            return {};
-        testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Yes, QStringLiteral("mettre à jour les photos"))
-            .answer(rt::msg::Ok, fin)
-            .answer(rt::msg::Ok, fin);
-        rt::desktop::setOpenHook([](const QUrl &) { return true; });
-        w->boutonContinuer()->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 60000));
-        rt::desktop::setOpenHook({});
-        return answers.shown().size() == 3 ? answers.shown()[1].text : QString();
-    };
     ASSERT_NO_FATAL_FAILURE(toutLeSite());
     ASSERT_EQ(fenetreDonnees(QStringLiteral("Transfert Terminé")), QStringLiteral("Transfert Terminé"));
     for (const QString &p : nommees + QStringList{QStringLiteral("partie.jpg")})
@@ -1429,9 +1468,10 @@ TEST_F(Televersement, NamedPhotosMissingFromPhotosStayOnBothSitesAndAreToldWhile
             ASSERT_TRUE(QFile::exists(local.filePath(d + p))) << (d + p).toStdString();
         }
 
-    // "Photos" moved away (the program finds it empty), the puppy Partie deleted.
+    // "Photos" moved away and a new one begun (a folder that is missing or
+    // empty tells nothing: see below), the puppy Partie deleted.
     ASSERT_TRUE(QDir().rename(folder.file("Photos"), folder.file("Photos ailleurs")));
-    ASSERT_TRUE(QDir().mkpath(folder.file("Photos")));
+    ecrire(folder.file("Photos/nouvelle.jpg"), photo(64, 48, "JPG"));
     {
         testsupport::KennelData d;
         rt::db::Table &chiots = d.table(common::CHIOTS());
@@ -1486,9 +1526,210 @@ TEST_F(Televersement, NamedPhotosMissingFromPhotosStayOnBothSitesAndAreToldWhile
         ASSERT_NO_FATAL_FAILURE(verifier(boites[2], true));
         EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 2) << "the deleted photo and its thumbnail alone";
         // The data window: the local site keeps them; nothing more to remove.
-        const QString message = fenetreDonnees(fin);
+        const QString message = fenetreDonnees(fin, fin);
         ASSERT_NO_FATAL_FAILURE(verifier(message, false));
     }
+}
+
+// "Photos" missing, unreadable (a file in its place) or empty while the
+// site holds photos: it cannot tell which pictures the gallery shows, so
+// no upload removes a photo or a thumbnail, from the server or from the
+// local site, whichever way it goes (the whole site, the data with the
+// photos, the local site), and its box says so, naming the folder; the
+// photo no record names, which would have gone, is named as kept. With the
+// folder back, a photo deleted from it meanwhile leaves, named.
+TEST_F(Televersement, APhotosFolderMissingUnreadableOrEmptyLosesNoPhotoAndTheFolderBackLetsADeletedOneGo)
+{
+    kennel::site::assurerMaquette();
+    testsupport::KennelData()
+        .animal({.id = 1, .nom = "Ondine", .more = {{"PHOTO", QStringLiteral("ondine.jpg")}}})
+        .puppy({.id = 1, .nom = "Plume", .sexe = "F", .more = {{"PHOTO", QStringLiteral("plume.jpg")}}});
+    // Two pictures of the gallery alone ("En images"), named by no record.
+    const QStringList photos = {QStringLiteral("galerie.jpg"), QStringLiteral("ondine.jpg"),
+                                QStringLiteral("plume.jpg"), QStringLiteral("souvenir.jpg")};
+    const QString dossier = QDir::toNativeSeparators(folder.file("Photos"));
+    enum class Voie { SiteDistant, Donnees, SiteLocal };
+    for (const Voie voie : {Voie::SiteDistant, Voie::Donnees, Voie::SiteLocal}) {
+        SCOPED_TRACE(int(voie));
+        // Each way its own remote folder and local site.
+        const QString distantVoie = QStringLiteral("www/voie%1/").arg(int(voie));
+        setSetting("ZMX:FTP_REPERTOIRE_DISTANT", distantVoie);
+        QTemporaryDir local;
+        setSetting("ZMX:DOSSIERSITEWEB", local.path());
+        QDir(folder.file("Photos")).removeRecursively();
+        for (const QString &p : photos)
+            ecrire(folder.file("Photos/" + p), photo(64, 48, "JPG"));
+        // Where the way puts the photos.
+        QStringList sites;
+        if (voie != Voie::SiteLocal)
+            sites << racine.filePath(distantVoie);
+        if (voie != Voie::SiteDistant)
+            sites << local.path() + u'/';
+        // An upload the way makes; the box of its photos holds `attendu`.
+        const auto envoi = [&](const QString &attendu) -> QString {
+            switch (voie) {
+            case Voie::SiteDistant:
+                return boiteDuSite(attendu);
+            case Voie::Donnees:
+                return fenetreDonnees(attendu);
+            case Voie::SiteLocal:
+                return siteLocalEntier(attendu == QStringLiteral("Transfert Terminé") ? QString() : attendu);
+            }
+            return {};
+        };
+        const auto enLigne = [&](const QString &p) {
+            for (const QString &site : sites)
+                for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")})
+                    if (!QFile::exists(site + d + p))
+                        return false;
+            return true;
+        };
+        envoi(QStringLiteral("Transfert Terminé"));
+        for (const QString &p : photos)
+            ASSERT_TRUE(enLigne(p)) << p.toStdString();
+
+        const struct {
+            const char *etat;
+            std::function<void()> faire;
+        } etats[] = {
+            {"est absent", [&] { ASSERT_TRUE(QDir().rename(folder.file("Photos"), folder.file("Photos ailleurs"))); }},
+            {"ne peut être lu", [&] { ecrire(folder.file("Photos"), "pas un dossier"); }},
+            {"est vide", [&] {
+                 ASSERT_TRUE(QFile::remove(folder.file("Photos")));
+                 ASSERT_TRUE(QDir().mkpath(folder.file("Photos")));
+             }},
+        };
+        for (const auto &e : etats) {
+            SCOPED_TRACE(e.etat);
+            ASSERT_NO_FATAL_FAILURE(e.faire());
+            const qsizetype avant = serveur->commands().size();
+            const QString phrase = QStringLiteral("Le dossier des photos « %1 » %2 : aucune photo n'a été effacée du "
+                                                  "site. Les photos supprimées dans le programme le quitteront au "
+                                                  "prochain envoi fait avec ce dossier en place.")
+                                       .arg(dossier, QString::fromUtf8(e.etat));
+            const QString message = envoi(phrase);
+            EXPECT_TRUE(message.contains(phrase)) << message.toStdString();
+            const QStringList lignes = message.split(u'|');
+            for (const QString &c : {QStringLiteral("photos/galerie.jpg"), QStringLiteral("photos/vignettes/galerie.jpg"),
+                                     QStringLiteral("photos/souvenir.jpg")})
+                EXPECT_TRUE(lignes.contains(c)) << c.toStdString() << "\n" << message.toStdString();
+            EXPECT_FALSE(message.contains(QStringLiteral("effacé(s) du serveur"))) << message.toStdString();
+            EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 0);
+            for (const QString &p : photos)
+                EXPECT_TRUE(enLigne(p)) << p.toStdString();
+        }
+        // The folder back, without the gallery's first picture.
+        ASSERT_TRUE(QDir(folder.file("Photos")).removeRecursively());
+        ASSERT_TRUE(QDir().rename(folder.file("Photos ailleurs"), folder.file("Photos")));
+        ASSERT_TRUE(QFile::remove(folder.file("Photos/galerie.jpg")));
+        const QString message = envoi(voie == Voie::SiteLocal ? QStringLiteral("Transfert Terminé")
+                                                              : QStringLiteral("effacé(s) du serveur"));
+        if (voie != Voie::SiteLocal) {
+            EXPECT_TRUE(message.contains(QStringLiteral("||2 fichier(s) effacé(s) du serveur")) &&
+                        message.split(u'|').contains(QStringLiteral("photos/galerie.jpg")) &&
+                        message.split(u'|').contains(QStringLiteral("photos/vignettes/galerie.jpg")))
+                << message.toStdString();
+            EXPECT_FALSE(message.contains(QStringLiteral("aucune photo n'a été effacée"))) << message.toStdString();
+        }
+        for (const QString &site : sites)
+            for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")})
+                EXPECT_FALSE(QFile::exists(site + d + "galerie.jpg")) << (site + d).toStdString();
+        for (const QString &p : photos.mid(1))
+            EXPECT_TRUE(enLigne(p)) << p.toStdString();
+    }
+}
+
+// The photos the records name that are missing from "Photos" are told
+// apart: those the server holds stay there as they are; those it never
+// had were not sent, with the advice to put them back, and nothing is
+// said to stay of them.
+TEST_F(Televersement, NamedPhotosMissingFromPhotosAreToldApartByWhetherTheServerHoldsThem)
+{
+    kennel::site::assurerMaquette();
+    testsupport::KennelData()
+        .animal({.id = 1, .nom = "Ondine", .more = {{"PHOTO", QStringLiteral("ondine.jpg")}}})
+        .animal({.id = 2, .nom = "Jamais", .more = {{"PHOTO", QStringLiteral("jamais vue.jpg")}}})
+        .puppy({.id = 1, .nom = "Plume", .sexe = "F", .more = {{"PHOTO", QStringLiteral("plume.jpg")}}});
+    for (const char *p : {"Photos/ondine.jpg", "Photos/plume.jpg"})
+        ecrire(folder.file(p), photo(64, 48, "JPG"));
+    const QString dossier = QDir::toNativeSeparators(folder.file("Photos"));
+    const QString jamais = QStringLiteral("1 photo(s) nommée(s) dans vos fiches absente(s) du dossier %1 et du site : "
+                                          "elles n'ont pas été envoyées. Remettez-les dans ce dossier pour les "
+                                          "publier :||jamais vue.jpg")
+                               .arg(dossier);
+    EXPECT_EQ(boiteDuSite().toStdString(), (QStringLiteral("Transfert Terminé||") + jamais).toStdString());
+    // Plume's photo gone from the folder, still on the server.
+    ASSERT_TRUE(QFile::remove(folder.file("Photos/plume.jpg")));
+    const QString plume = QStringLiteral("1 photo(s) nommée(s) dans vos fiches absente(s) du dossier %1 : elles "
+                                         "restent sur le site telles qu'elles y sont. Remettez-les dans ce dossier "
+                                         ":||plume.jpg")
+                              .arg(dossier);
+    EXPECT_EQ(boiteDuSite().toStdString(), (QStringLiteral("Transfert Terminé||") + plume + "||" + jamais).toStdString());
+    EXPECT_TRUE(QFile::exists(distant("photos/plume.jpg")));
+    EXPECT_FALSE(QFile::exists(distant("photos/jamais vue.jpg")));
+    // The data window with the photos: the same, from what the server holds.
+    EXPECT_EQ(fenetreDonnees(QStringLiteral("Transfert Terminé")).toStdString(),
+              (QStringLiteral("Transfert Terminé||") + plume + "||" + jamais).toStdString());
+}
+
+// A folder inside "Photos": no page of the site shows one (the gallery
+// lists the files of the site's photos folder, and a record's photo is a
+// plain name), so it is never published and the box says so. What an
+// earlier version published from it (the server's list has it) leaves the
+// server, the template's copy and the local site, named; a folder someone
+// made by hand in the server's photos stays.
+TEST_F(Televersement, AFolderInsidePhotosIsNotPublishedAndWhatAnEarlierUploadPublishedFromItLeaves)
+{
+    QTemporaryDir local;
+    setSetting("ZMX:DOSSIERSITEWEB", local.path());
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Photos/ondine.jpg"), photo(64, 48, "JPG"));
+    ecrire(folder.file("Photos/Portée 2024/chiot.jpg"), photo(64, 48, "JPG"));
+    const QString dossier = QDir::toNativeSeparators(folder.file("Photos"));
+    const QString nonPublie = QStringLiteral("1 dossier(s) rangé(s) dans le dossier %1 non publié(s) : aucune page du "
+                                             "site ne montre les sous-dossiers des photos. Placez les photos à publier "
+                                             "dans le dossier %1 lui-même :||« Portée 2024 »")
+                                  .arg(dossier);
+    const QString premier = boiteDuSite();
+    EXPECT_EQ(premier.toStdString(), (QStringLiteral("Transfert Terminé||") + nonPublie).toStdString());
+    EXPECT_EQ(premier.count(QStringLiteral("Portée")), 1);
+    EXPECT_TRUE(QFile::exists(distant("photos/ondine.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(distant("photos/Portée 2024")));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("Maquette_SiteWeb/photos/Portée 2024")));
+    EXPECT_FALSE(QFileInfo::exists(distant("photos/vignettes/chiot.jpg")));
+
+    // What an earlier version left: the folder's photo on the server (and in
+    // its list), in the template's copy and in the local site; and a folder
+    // made by hand on the server.
+    const QString chiot = QStringLiteral("photos/Portée 2024/chiot.jpg");
+    for (const QString &f : {distant(chiot), folder.file("Maquette_SiteWeb/" + chiot), local.filePath(chiot)})
+        ecrire(f, contenu(folder.file("Photos/Portée 2024/chiot.jpg")));
+    ecrire(distant("photos/perso/p.jpg"), "à la main");
+    const QString cle = cleManifeste(rt::ftp::Server{QStringLiteral("127.0.0.1"), serveur->port(), kCompte, kMdp},
+                                     {QStringLiteral("www"), QStringLiteral("elevage")});
+    Manifeste liste = lireManifeste(cle);
+    ASSERT_FALSE(liste.empty());
+    liste[chiot] = empreinte(distant(chiot));
+    ASSERT_TRUE(ecrireManifeste(cle, liste));
+    const QString efface = QStringLiteral("1 fichier(s) effacé(s) %1 : un envoi précédent les avait publiés depuis un "
+                                          "dossier rangé dans le dossier Photos, dont les sous-dossiers ne sont pas "
+                                          "publiés :||") +
+                           chiot;
+    EXPECT_EQ(boiteDuSite().toStdString(),
+              (QStringLiteral("Transfert Terminé||") + nonPublie + "||" + efface.arg(QStringLiteral("du serveur")))
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(distant("photos/Portée 2024/chiot.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("Maquette_SiteWeb/photos/Portée 2024")));
+    EXPECT_EQ(contenu(distant("photos/perso/p.jpg")), "à la main");
+    EXPECT_TRUE(lireManifeste(cle).count(chiot) == 0);
+    // The local site's copy goes with the data window's photos, named.
+    EXPECT_EQ(fenetreDonnees(QStringLiteral("Transfert Terminé")).toStdString(),
+              (QStringLiteral("Transfert Terminé||") + nonPublie + "||" + efface.arg(QStringLiteral("du site local")))
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(local.filePath("photos/Portée 2024")));
+    EXPECT_TRUE(QFile::exists(local.filePath("photos/ondine.jpg")));
+    EXPECT_TRUE(QFile::exists(local.filePath("photos/vignettes/ondine.jpg")));
+    EXPECT_EQ(contenu(distant("photos/perso/p.jpg")), "à la main");
 }
 
 // Files someone put by hand into the site's photos folders on the server
@@ -1523,38 +1764,58 @@ TEST_F(Televersement, FilesPutByHandInThePhotosFolderOfTheServerAreNamedWhenRemo
 }
 
 // A server that stores a name under another (Pure-FTPd writes a leading or
-// trailing space as '_'): such a photo is left aside with the advice to
-// rename it, never told as sent, and the copy an earlier version left there
-// under the rewritten name is never removed as deleted.
+// trailing space, and any control character wherever it is, as '_'): such
+// a photo is left aside, never told as sent, and the copy an earlier
+// version left there under the rewritten name is never removed as
+// deleted. The box names each photo once (its thumbnail has its name),
+// with what is wrong in words, and shows the name so that the fault is
+// seen.
 TEST_F(Televersement, ANameTheServerWouldRewriteIsLeftAsideAndItsRewrittenCopyIsKept)
 {
     ASSERT_NO_FATAL_FAILURE(demarrerServeur({.pureFtpdNames = true}));
     kennel::site::assurerMaquette();
     testsupport::KennelData().puppy(
         {.id = 1, .nom = "Espace", .sexe = "F", .more = {{"PHOTO", QStringLiteral(" espace initial.jpg")}}});
-    const QStringList reecrites = {QStringLiteral(" espace initial.jpg"), QStringLiteral("fin d'espace.jpg ")};
-    for (const QString &n : reecrites)
-        ecrire(folder.file("Photos/" + n), photo(64, 48, "JPG"));
+    const struct {
+        QString nom, reecrit, ligne;
+    } cas[] = {
+        {QStringLiteral(" espace initial.jpg"), QStringLiteral("_espace initial.jpg"),
+         QStringLiteral("« photos/[espace]espace initial.jpg » : espace au début")},
+        // (ending in a space, it has no picture's extension: no thumbnail)
+        {QStringLiteral("fin d'espace.jpg "), QStringLiteral("fin d'espace.jpg_"),
+         QStringLiteral("« photos/fin d'espace.jpg[espace] » : espace à la fin")},
+        {QStringLiteral("\u0001controle.jpg"), QStringLiteral("_controle.jpg"),
+         QStringLiteral("« photos/[U+0001]controle.jpg » : caractère de contrôle")},
+        {QStringLiteral("\tTab.jpg"), QStringLiteral("_Tab.jpg"),
+         QStringLiteral("« photos/[tabulation]Tab.jpg » : caractère de contrôle")},
+        {QStringLiteral("a\u001bb\u007f.jpg"), QStringLiteral("a_b_.jpg"),
+         QStringLiteral("« photos/a[U+001B]b[U+007F].jpg » : caractère de contrôle")},
+    };
+    for (const auto &c : cas)
+        ecrire(folder.file("Photos/" + c.nom), photo(64, 48, "JPG"));
     ecrire(folder.file("Photos/ondine.jpg"), "ondine");
-    // What an earlier version left: the copy under the server's name.
-    ecrire(distant("photos/_espace initial.jpg"), "copie ancienne");
-    ecrire(distant("photos/vignettes/_espace initial.jpg"), "copie ancienne");
+    // What an earlier version left: the copies under the server's names.
+    for (const auto &c : cas)
+        for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")})
+            ecrire(distant(d + c.reecrit), "copie ancienne");
     for (int tour = 1; tour <= 2; ++tour) {
         SCOPED_TRACE(tour);
         const qsizetype avant = serveur->commands().size();
         const QStringList boites = siteEntier(QStringLiteral("laissé(s) de côté"), QStringLiteral("Transfert Terminé"));
         ASSERT_EQ(boites.size(), 4);
         const QString message = boites[2];
-        // (the name ending in a space has no picture's extension: no thumbnail)
-        EXPECT_TRUE(message.contains(QStringLiteral("3 fichier(s) laissé(s) de côté"))) << message.toStdString();
-        for (const QString &c :
-             {"photos/" + reecrites[0], "photos/vignettes/" + reecrites[0], "photos/" + reecrites[1]})
-            EXPECT_TRUE(message.contains(c + QStringLiteral(" : Le nom"))) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Transfert Terminé||5 fichier(s) laissé(s) de côté : le serveur "
+                                                      "ne peut prendre leur nom. Renommez-les pour les envoyer :||")))
+            << message.toStdString();
+        const QStringList lignes = message.split(u'|');
+        for (const auto &c : cas)
+            EXPECT_EQ(lignes.count(c.ligne), 1) << c.ligne.toStdString() << "\n" << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("vignettes"))) << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("effacé"))) << message.toStdString();
         EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 0);
-        EXPECT_EQ(contenu(distant("photos/_espace initial.jpg")), "copie ancienne");
-        EXPECT_EQ(contenu(distant("photos/vignettes/_espace initial.jpg")), "copie ancienne");
-        EXPECT_FALSE(QFile::exists(distant("photos/fin d'espace.jpg_")));
+        for (const auto &c : cas)
+            for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")})
+                EXPECT_EQ(contenu(distant(d + c.reecrit)), "copie ancienne") << (d + c.reecrit).toStdString();
         EXPECT_EQ(contenu(distant("photos/ondine.jpg")), "ondine");
     }
 }
