@@ -114,15 +114,21 @@ bool ecrireReleve(const QString &fichier, const Releve &r)
 }
 
 // Writes `source`'s bytes at `cible` in one step (the previous file, if
-// any, stays whole until the new one is complete).
-bool copierFichier(const QString &source, const QString &cible)
+// any, stays whole until the new one is complete). Empty, or why it could
+// not (the system's words).
+QString copierFichier(const QString &source, const QString &cible)
 {
     QFile de(source);
     if (!de.open(QIODevice::ReadOnly))
-        return false;
+        return de.errorString();
+    const QByteArray octets = de.readAll();
+    if (octets.size() != de.size())
+        return de.errorString();
     QDir().mkpath(QFileInfo(cible).absolutePath());
     QSaveFile vers(cible);
-    return vers.open(QIODevice::WriteOnly) && vers.write(de.readAll()) == de.size() && vers.commit();
+    if (!vers.open(QIODevice::WriteOnly) || vers.write(octets) != octets.size() || !vers.commit())
+        return vers.errorString();
+    return {};
 }
 
 // The shipped files, relative paths with '/'; the folders made in the copy.
@@ -212,9 +218,9 @@ QString assurerMaquette()
         const bool remplacer = !info.exists() ||
                                (actuel != neuf && (actuel == ancien.copie.value(chemin) ||
                                                    versions.contains(QString::fromLatin1(actuel) + u' ' + chemin)));
-        if (remplacer && !copierFichier(livre, copie)) {
-            echecs << QStringLiteral("La copie de %1 vers %2 a échoué.")
-                          .arg(QDir::toNativeSeparators(livre), QDir::toNativeSeparators(copie));
+        if (const QString raison = remplacer ? copierFichier(livre, copie) : QString(); !raison.isEmpty()) {
+            echecs << QStringLiteral("La copie de %1 vers %2 a échoué : %3")
+                          .arg(QDir::toNativeSeparators(livre), QDir::toNativeSeparators(copie), raison);
             reprendre(chemin);
         } else if (remplacer || actuel == neuf) {
             releve.copie[chemin] = neuf;

@@ -26,9 +26,9 @@ namespace kennel::site {
 inline const QString kTitreMaquette = QStringLiteral("Modèle du site web");
 
 // Makes the copy ready as above before a web-site action uses it. Returns
-// an empty text, or why a file could not be copied or the record written
-// (in French); the files that could be brought up to date are. Does nothing
-// when the program ships no template.
+// an empty text, or why a file could not be copied (with the system's
+// reason) or the record written (in French); the files that could be
+// brought up to date are. Does nothing when the program ships no template.
 QString assurerMaquette();
 
 } // namespace kennel::site

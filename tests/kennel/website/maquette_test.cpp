@@ -13,9 +13,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <functional>
+#include <sys/fsuid.h>
 
 namespace {
 
@@ -255,6 +258,49 @@ TEST_F(Maquette, ACopyThatCannotBeMadeReadyStopsTheSiteActionsWithTheReason)
     ASSERT_EQ(answers.shown().size(), 2u);
     EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("Données du site"));
     EXPECT_EQ(answers.shown()[1].caption, QStringLiteral("Configuration du site"));
+}
+
+// A copy that fails says why, in the system's words: the file's folder is a
+// file, or it cannot be written (root writes anywhere: that copy runs with
+// the file rights of nobody).
+TEST_F(Maquette, AFailedCopyGivesTheSystemsReason)
+{
+    const QString installe = QStringLiteral("install/install.php");
+    struct Cas {
+        const char *nom;
+        std::function<void()> avant;
+        bool personne;
+    };
+    const Cas cas[] = {
+        {"the file's folder is a file", [&] { ecrire(copie("install"), "un fichier"); }, false},
+        {"the file's folder cannot be written",
+         [&] {
+             ASSERT_EQ(assurerMaquette(), QString());
+             ecrire(copie(installe), installB31419c());
+             for (const QString &d : {folder.path(), folder.file("Maquette_SiteWeb")})
+                 QFile::setPermissions(d, QFileDevice::Permissions(0x7755));
+             QFile::setPermissions(copie("install"), QFileDevice::Permissions(0x5555));
+         },
+         true},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        QDir(folder.file("Maquette_SiteWeb")).removeRecursively();
+        QFile::remove(releve());
+        c.avant();
+        const int avantUid = c.personne ? ::setfsuid(65534) : -1;
+        const QString echec = assurerMaquette();
+        QSaveFile essai(copie(installe)); // what the system says of that very write
+        EXPECT_FALSE(essai.open(QIODevice::WriteOnly));
+        if (c.personne)
+            ::setfsuid(avantUid);
+        QFile::setPermissions(copie("install"), QFileDevice::Permissions(0x7755));
+        EXPECT_FALSE(essai.errorString().isEmpty());
+        EXPECT_EQ(echec.toStdString(), QStringLiteral("La copie de %1 vers %2 a échoué : %3")
+                                           .arg(QDir::toNativeSeparators(modele(installe)),
+                                                QDir::toNativeSeparators(copie(installe)), essai.errorString())
+                                           .toStdString());
+    }
 }
 
 // Every file of the template as it stands is in the list of shipped
