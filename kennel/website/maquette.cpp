@@ -24,6 +24,9 @@ struct Releve {
     QHash<QString, QByteArray> signale;
 };
 
+// The fingerprints of every version a release shipped, by path.
+using Versions = QHash<QString, QSet<QByteArray>>;
+
 const QString kModele = QStringLiteral("Ressources/Maquette_SiteWeb");
 const QString kVersions = QStringLiteral("Ressources/Maquette_SiteWeb_versions.txt");
 const QString kReleve = QStringLiteral("Fichiers/maquette_site.txt");
@@ -86,12 +89,10 @@ Releve lireReleve(const QString &fichier)
     return r;
 }
 
-// "<hex> <path>" of every version a release shipped.
-QSet<QString> lireVersions(const QString &fichier)
+Versions lireVersions(const QString &fichier)
 {
-    QSet<QString> v;
-    lireLignes(fichier, {},
-               [&](const QByteArray &h, const QString &c) { v.insert(QString::fromLatin1(h) + u' ' + c); });
+    Versions v;
+    lireLignes(fichier, {}, [&](const QByteArray &h, const QString &c) { v[c].insert(h); });
     return v;
 }
 
@@ -181,7 +182,7 @@ QString assurerMaquette()
             .arg(QDir::toNativeSeparators(cible));
     const QString fichierReleve = rt::paths::resolve(kReleve);
     const Releve ancien = lireReleve(fichierReleve);
-    const QSet<QString> versions = lireVersions(rt::paths::resolve(kVersions));
+    const Versions versions = lireVersions(rt::paths::resolve(kVersions));
     Releve releve;
     // The record's lines of a file left as it stands.
     auto reprendre = [&](const QString &chemin) {
@@ -217,7 +218,7 @@ QString assurerMaquette()
         // Missing, or as a release shipped it: the shipped version takes its place.
         const bool remplacer = !info.exists() ||
                                (actuel != neuf && (actuel == ancien.copie.value(chemin) ||
-                                                   versions.contains(QString::fromLatin1(actuel) + u' ' + chemin)));
+                                                   versions.value(chemin).contains(actuel)));
         if (const QString raison = remplacer ? copierFichier(livre, copie) : QString(); !raison.isEmpty()) {
             echecs << QStringLiteral("La copie de %1 vers %2 a échoué : %3")
                           .arg(QDir::toNativeSeparators(livre), QDir::toNativeSeparators(copie), raison);
@@ -225,10 +226,16 @@ QString assurerMaquette()
         } else if (remplacer || actuel == neuf) {
             releve.copie[chemin] = neuf;
         } else {
-            // The user's: kept. Told once per shipped version, unless the
-            // copy was made from this very version (nothing new to bring).
+            // The user's: kept. Told once per shipped version, and only when
+            // this version may differ from the one the copy was made from.
+            // That one is recorded; without a record it is known only when
+            // every release shipped this very version (recorded now, so a
+            // later release's is told).
             reprendre(chemin);
-            if (ancien.copie.value(chemin) != neuf && ancien.signale.value(chemin) != neuf) {
+            QByteArray fait = ancien.copie.value(chemin);
+            if (fait.isEmpty() && versions.value(chemin) == QSet<QByteArray>{neuf})
+                releve.copie[chemin] = fait = neuf;
+            if (fait != neuf && ancien.signale.value(chemin) != neuf) {
                 conserves << chemin;
                 releve.signale[chemin] = neuf;
             }

@@ -9,8 +9,9 @@
 //   "Ressources\Maquette_SiteWeb_versions.txt") is replaced by the shipped
 //   one, so the next upload sends it;
 // - a file the user changed is kept as it stands (the site is the user's);
-//   when the shipped version differs from the one the copy was made from,
-//   the user is told once, in a message box, where the new version lies;
+//   when the shipped version may differ from the one the copy was made
+//   from, the user is told once, in a message box, where the new version
+//   lies;
 // - what the program itself writes there (admin/config.inc.php,
 //   sql/lignes.php, photos, thumbnails, pictures) and the user's own files
 //   are never touched: only the shipped files are looked at.

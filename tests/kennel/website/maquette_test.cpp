@@ -260,6 +260,56 @@ TEST_F(Maquette, ACopyThatCannotBeMadeReadyStopsTheSiteActionsWithTheReason)
     EXPECT_EQ(answers.shown()[1].caption, QStringLiteral("Configuration du site"));
 }
 
+// A changed file of a copy without record is told only when the shipped
+// version may differ from the one the copy was made from: not when every
+// release shipped this very version (the list of versions says so); then a
+// later release's version is told.
+TEST_F(Maquette, AChangedFileOfACopyWithoutRecordIsToldOnlyWhenAReleaseShippedAnotherVersion)
+{
+    const QByteArray livre = lire(modele("contacts.php"));
+    auto empreinte = [](const QByteArray &octets) {
+        return QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex();
+    };
+    struct Cas {
+        const char *nom;
+        QList<QByteArray> versions; // the list's versions of contacts.php
+        bool dit;
+    };
+    const Cas cas[] = {
+        {"every release shipped this version", {empreinte(livre)}, false},
+        {"an earlier version was shipped", {empreinte("<?php // contacts d'avant ?>\n"), empreinte(livre)}, true},
+        {"the list does not know the file", {}, true},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        QDir(folder.file("Maquette_SiteWeb")).removeRecursively();
+        QFile::remove(releve());
+        ecrire(modele("contacts.php"), livre);
+        QByteArray liste = "# SHA-256 of every version of each file of Maquette_SiteWeb a release may have shipped.\n";
+        for (const QByteArray &v : c.versions)
+            liste += v + "  contacts.php\n";
+        ecrire(folder.file("Ressources/Maquette_SiteWeb_versions.txt"), liste);
+        copieDUneVersionPrecedente();
+        const QByteArray sienne = "<?php // les contacts de l'eleveur ?>\n";
+        ecrire(copie("contacts.php"), sienne);
+        {
+            testsupport::MessageAnswers answers;
+            if (c.dit)
+                answers.answer(rt::msg::Ok, QStringLiteral("- contacts.php|"));
+            EXPECT_EQ(assurerMaquette(), QString());
+            EXPECT_EQ(assurerMaquette(), QString());
+        }
+        {
+            testsupport::MessageAnswers answers; // a later release's version: told, once
+            ecrire(modele("contacts.php"), "<?php // contacts d'une version suivante ?>\n");
+            answers.answer(rt::msg::Ok, QStringLiteral("- contacts.php|"));
+            EXPECT_EQ(assurerMaquette(), QString());
+            EXPECT_EQ(assurerMaquette(), QString());
+        }
+        EXPECT_EQ(lire(copie("contacts.php")), sienne);
+    }
+}
+
 // A copy that fails says why, in the system's words: the file's folder is a
 // file, or it cannot be written (root writes anywhere: that copy runs with
 // the file rights of nobody).
