@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -258,6 +259,124 @@ TEST_F(Maquette, ACopyThatCannotBeMadeReadyStopsTheSiteActionsWithTheReason)
     ASSERT_EQ(answers.shown().size(), 2u);
     EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("Données du site"));
     EXPECT_EQ(answers.shown()[1].caption, QStringLiteral("Configuration du site"));
+}
+
+// A shipped file the user deleted from the copy stays deleted and is told
+// once; copied back from the shipped folder, it follows the template again.
+// Only a file never copied is filled in: one a later release adds, and every
+// file of a copy being made again. The program's own folders get their
+// shipped files back.
+TEST_F(Maquette, AShippedFileTheUserDeletedStaysDeletedOnlyAFileNeverCopiedIsFilledIn)
+{
+    auto oter = [&](const QString &chemin) { ASSERT_TRUE(QFile::remove(copie(chemin))) << chemin.toStdString(); };
+    auto oterEtDire = [&](const QString &chemin) {
+        oter(chemin);
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("- ") + chemin + u'|');
+        EXPECT_EQ(assurerMaquette(), QString());
+    };
+    struct Cas {
+        const char *nom;
+        std::function<void()> apres; // done to a copy this release made
+        QString fichier;
+        bool reste; // stays deleted, told once
+    };
+    const Cas cas[] = {
+        {"deleted from the copy", [&] { oter("souvenirs.php"); }, "souvenirs.php", true},
+        {"deleted from a copy of an earlier release, without record",
+         [&] {
+             oter("souvenirs.php");
+             ASSERT_TRUE(QFile::remove(releve()));
+         },
+         "souvenirs.php", true},
+        {"a folder deleted with its files",
+         [&] { ASSERT_TRUE(QDir(copie("themes/Doridiro")).removeRecursively()); }, "themes/Doridiro/style.css",
+         true},
+        {"a file a later release adds", [&] { ecrire(modele("nouvelle.php"), "<?php // nouvelle page ?>\n"); },
+         "nouvelle.php", false},
+        {"a file of the program's folders", [&] { oter("sql/index.html"); }, "sql/index.html", false},
+        {"the copy lost (a new computer)",
+         [&] {
+             oterEtDire("souvenirs.php");
+             ASSERT_TRUE(QDir(folder.file("Maquette_SiteWeb")).removeRecursively());
+         },
+         "souvenirs.php", false},
+        {"the copy emptied but for the program's files",
+         [&] {
+             oterEtDire("souvenirs.php");
+             for (const QString &chemin : fichiers(folder.file("Ressources/Maquette_SiteWeb")))
+                 QFile::remove(copie(chemin));
+             ecrire(copie("admin/config.inc.php"), "<?php $base = 'elevage'; __halt_compiler();");
+             ecrire(copie("photos/rex.jpg"), "\xff\xd8 photo");
+         },
+         "souvenirs.php", false},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_TRUE(QDir(folder.file("Maquette_SiteWeb")).removeRecursively());
+        QFile::remove(releve());
+        QFile::remove(modele("nouvelle.php"));
+        ASSERT_EQ(assurerMaquette(), QString());
+        c.apres();
+        {
+            testsupport::MessageAnswers answers;
+            if (c.reste)
+                answers.answer(rt::msg::Ok, QStringLiteral("- ") + c.fichier + u'|');
+            EXPECT_EQ(assurerMaquette(), QString());
+            if (c.reste) {
+                ASSERT_EQ(answers.shown().size(), 1u);
+                EXPECT_EQ(answers.shown().at(0).caption, kennel::site::kTitreMaquette);
+                EXPECT_TRUE(answers.shown().at(0).text.contains(
+                    QStringLiteral("copiez-le depuis le dossier « %1 »")
+                        .arg(QDir::toNativeSeparators(folder.file("Ressources/Maquette_SiteWeb")))));
+            }
+        }
+        {
+            testsupport::MessageAnswers aucune; // told once
+            EXPECT_EQ(assurerMaquette(), QString());
+        }
+        if (!c.reste) {
+            EXPECT_EQ(lire(copie(c.fichier)), lire(modele(c.fichier)));
+            EXPECT_EQ(fichiers(folder.file("Maquette_SiteWeb")).filter(
+                          QRegularExpression(QStringLiteral("^(?!admin/config\\.inc\\.php$|photos/rex\\.jpg$)"))),
+                      fichiers(folder.file("Ressources/Maquette_SiteWeb")));
+            continue;
+        }
+        EXPECT_FALSE(QFileInfo::exists(copie(c.fichier)));
+        if (c.fichier.contains(u'/')) {
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(copie(c.fichier)).path())) << "nor its folder";
+        }
+        // Copied back as the box says: the template's again, so deleting it
+        // once more is told once more.
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copie(c.fichier)).path()));
+        ASSERT_TRUE(QFile::copy(modele(c.fichier), copie(c.fichier)));
+        {
+            testsupport::MessageAnswers aucune;
+            EXPECT_EQ(assurerMaquette(), QString());
+        }
+        oterEtDire(c.fichier);
+    }
+}
+
+// The page the breeder took off the site before the upgrade, from the copy
+// an earlier release made (no record) and from the server, stays off both;
+// the rest of the site is brought up to date and sent.
+TEST_F(MaquetteEnvoyee, APageDeletedFromAnEarlierReleasesCopyStaysOffTheCopyAndTheServer)
+{
+    copieDUneVersionPrecedente();
+    ecrire(copie("install/install.php"), installB31419c());
+    ASSERT_TRUE(QFile::remove(copie("souvenirs.php")));
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("- souvenirs.php|"));
+        ASSERT_EQ(assurerMaquette(), QString());
+    }
+    toutLeSite();
+    toutLeSite();
+    EXPECT_FALSE(QFileInfo::exists(copie("souvenirs.php")));
+    EXPECT_FALSE(QFileInfo::exists(distant("souvenirs.php")));
+    EXPECT_EQ(lire(distant("install/install.php")), lire(modele("install/install.php")));
+    EXPECT_EQ(lire(distant("accueil.php")), lire(modele("accueil.php")));
 }
 
 // A changed file of a copy without record is told only when the shipped
