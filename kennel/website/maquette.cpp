@@ -13,16 +13,24 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kennel::site {
 namespace {
 
 // The record of the copy: for each shipped file, the fingerprint of the
-// version copied ("copie") and of the shipped version the user was told
-// about while keeping a changed file ("signale").
+// version copied ("copie"), of the shipped version the user was told about
+// while keeping a changed file ("signale"), and of the shipped version when
+// the user was told the file had been deleted from the copy ("supprime").
 struct Releve {
     QHash<QString, QByteArray> copie;
     QHash<QString, QByteArray> signale;
+    QHash<QString, QByteArray> supprime;
+    bool vide() const { return copie.isEmpty() && signale.isEmpty() && supprime.isEmpty(); }
 };
+
+// The fingerprints of every version a release shipped, by path.
+using Versions = QHash<QString, QSet<QByteArray>>;
 
 const QString kModele = QStringLiteral("Ressources/Maquette_SiteWeb");
 const QString kVersions = QStringLiteral("Ressources/Maquette_SiteWeb_versions.txt");
@@ -33,6 +41,20 @@ const QString kReleve = QStringLiteral("Fichiers/maquette_site.txt");
 bool ecritParLeProgramme(const QString &chemin)
 {
     return chemin == QStringLiteral("admin/config.inc.php") || chemin == QStringLiteral("sql/lignes.php");
+}
+
+// The folders the program writes into (settings, install page and news,
+// data script, photos, pictures). What the template ships there is the
+// program's machinery (the connection include, the install page, the pages
+// that keep a folder's list private), not a page of the site: deleting it
+// takes nothing off the site but breaks the uploads or opens the folder's
+// list, so it is always put back.
+bool dossierDuProgramme(const QString &chemin)
+{
+    static const QStringList dossiers = {QStringLiteral("admin/"), QStringLiteral("install/"),
+                                         QStringLiteral("sql/"), QStringLiteral("photos/"),
+                                         QStringLiteral("images/")};
+    return std::any_of(dossiers.begin(), dossiers.end(), [&](const QString &d) { return chemin.startsWith(d); });
 }
 
 // SHA-256 of a file, in hex; empty when it cannot be read.
@@ -83,15 +105,14 @@ Releve lireReleve(const QString &fichier)
     Releve r;
     lireLignes(fichier, QStringLiteral("copie"), [&](const QByteArray &h, const QString &c) { r.copie[c] = h; });
     lireLignes(fichier, QStringLiteral("signale"), [&](const QByteArray &h, const QString &c) { r.signale[c] = h; });
+    lireLignes(fichier, QStringLiteral("supprime"), [&](const QByteArray &h, const QString &c) { r.supprime[c] = h; });
     return r;
 }
 
-// "<hex> <path>" of every version a release shipped.
-QSet<QString> lireVersions(const QString &fichier)
+Versions lireVersions(const QString &fichier)
 {
-    QSet<QString> v;
-    lireLignes(fichier, {},
-               [&](const QByteArray &h, const QString &c) { v.insert(QString::fromLatin1(h) + u' ' + c); });
+    Versions v;
+    lireLignes(fichier, {}, [&](const QByteArray &h, const QString &c) { v[c].insert(h); });
     return v;
 }
 
@@ -102,6 +123,8 @@ bool ecrireReleve(const QString &fichier, const Releve &r)
         lignes << QStringLiteral("copie %1 %2").arg(QString::fromLatin1(it.value()), it.key());
     for (auto it = r.signale.begin(); it != r.signale.end(); ++it)
         lignes << QStringLiteral("signale %1 %2").arg(QString::fromLatin1(it.value()), it.key());
+    for (auto it = r.supprime.begin(); it != r.supprime.end(); ++it)
+        lignes << QStringLiteral("supprime %1 %2").arg(QString::fromLatin1(it.value()), it.key());
     lignes.sort();
     lignes.prepend(QStringLiteral("# Empreintes SHA-256 des fichiers du modèle de site tels que copiés dans "
                                   "Maquette_SiteWeb (écrit par le programme)."));
@@ -114,52 +137,75 @@ bool ecrireReleve(const QString &fichier, const Releve &r)
 }
 
 // Writes `source`'s bytes at `cible` in one step (the previous file, if
-// any, stays whole until the new one is complete).
-bool copierFichier(const QString &source, const QString &cible)
+// any, stays whole until the new one is complete). Empty, or why it could
+// not (the system's words).
+QString copierFichier(const QString &source, const QString &cible)
 {
     QFile de(source);
     if (!de.open(QIODevice::ReadOnly))
-        return false;
+        return de.errorString();
+    const QByteArray octets = de.readAll();
+    if (octets.size() != de.size())
+        return de.errorString();
     QDir().mkpath(QFileInfo(cible).absolutePath());
     QSaveFile vers(cible);
-    return vers.open(QIODevice::WriteOnly) && vers.write(de.readAll()) == de.size() && vers.commit();
+    if (!vers.open(QIODevice::WriteOnly) || vers.write(octets) != octets.size() || !vers.commit())
+        return vers.errorString();
+    return {};
 }
 
-// The shipped files, relative paths with '/'; the folders made in the copy.
-QStringList fichiersDuModele(const QString &source, const QString &cible)
+// The shipped files, relative paths with '/'. The copy's folders are made
+// with the files they receive: a folder the user deleted with its files
+// comes back only with a file put back.
+QStringList fichiersDuModele(const QString &source)
 {
     QStringList out;
-    QDirIterator it(source, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     const QDir racine(source);
-    while (it.hasNext()) {
-        const QString chemin = it.next();
-        const QString relatif = racine.relativeFilePath(chemin);
-        if (it.fileInfo().isDir())
-            QDir().mkpath(cible + u'/' + relatif);
-        else
-            out << relatif;
-    }
+    while (it.hasNext())
+        out << racine.relativeFilePath(it.next());
     out.sort();
     return out;
 }
 
-void annoncerConserves(const QStringList &conserves, const QString &copie, const QString &modele)
+// "- <path>" for each file, one a line.
+QString listeDeFichiers(const QStringList &chemins)
 {
     QStringList liste;
-    for (const QString &c : conserves)
+    for (const QString &c : chemins)
         liste << QStringLiteral("- ") + QDir::toNativeSeparators(c);
-    rt::msg::show(kTitreMaquette,
-                  QStringLiteral("Cette version du programme apporte une nouvelle version de fichiers du modèle du "
-                                 "site que vous avez modifiés dans le dossier « %1 » :|")
-                          .arg(QDir::toNativeSeparators(copie)) +
-                      liste.join(u'|') +
-                      QStringLiteral("||Vos fichiers sont conservés tels quels et votre site continuera de les "
-                                     "utiliser. La nouvelle version de chacun se trouve dans le dossier « %1 » : "
-                                     "pour en profiter, reportez-y vos modifications puis copiez-la à la place de "
-                                     "la vôtre.||Ce message ne sera plus affiché pour ces versions.")
-                          .arg(QDir::toNativeSeparators(modele)),
-                  rt::msg::Icon::Information);
+    return liste.join(u'|');
+}
+
+// One box for what the user is told of the copy: the changed files kept
+// while a release brought another version of them, the shipped files the
+// user deleted from the copy and that stay deleted.
+void annoncer(const QStringList &conserves, const QStringList &otes, const QString &copie, const QString &modele)
+{
+    const QString dossierCopie = QDir::toNativeSeparators(copie);
+    const QString dossierModele = QDir::toNativeSeparators(modele);
+    QStringList parties;
+    if (!conserves.isEmpty())
+        parties << QStringLiteral("Cette version du programme apporte une nouvelle version de fichiers du modèle du "
+                                  "site que vous avez modifiés dans le dossier « %1 » :|")
+                           .arg(dossierCopie) +
+                       listeDeFichiers(conserves) +
+                       QStringLiteral("||Vos fichiers sont conservés tels quels et votre site continuera de les "
+                                      "utiliser. La nouvelle version de chacun se trouve dans le dossier « %1 » : "
+                                      "pour en profiter, reportez-y vos modifications puis copiez-la à la place de "
+                                      "la vôtre.||Ce message ne sera plus affiché pour ces versions.")
+                           .arg(dossierModele);
+    if (!otes.isEmpty())
+        parties << QStringLiteral("Ces fichiers du modèle du site ne sont plus dans le dossier « %1 » :|")
+                           .arg(dossierCopie) +
+                       listeDeFichiers(otes) +
+                       QStringLiteral("||Le programme ne les y remet pas et ne les envoie plus à votre site ; s'ils "
+                                      "sont encore sur le serveur, ils n'en sont pas effacés. Pour remettre l'un "
+                                      "d'eux sur votre site, copiez-le depuis le dossier « %1 » à la même place "
+                                      "dans « %2 ».||Ce message ne sera plus affiché pour ces fichiers.")
+                           .arg(dossierModele, dossierCopie);
+    if (!parties.isEmpty())
+        rt::msg::show(kTitreMaquette, parties.join(QStringLiteral("||")), rt::msg::Icon::Information);
 }
 
 } // namespace
@@ -175,7 +221,14 @@ QString assurerMaquette()
             .arg(QDir::toNativeSeparators(cible));
     const QString fichierReleve = rt::paths::resolve(kReleve);
     const Releve ancien = lireReleve(fichierReleve);
-    const QSet<QString> versions = lireVersions(rt::paths::resolve(kVersions));
+    const Versions versions = lireVersions(rt::paths::resolve(kVersions));
+    const QStringList chemins = fichiersDuModele(source);
+    // A copy holding none of the shipped files is being made: the first
+    // time, or again when the folder was lost or emptied (a new computer).
+    // Every file is then copied, whatever the record says of the former copy.
+    const bool neuve = std::none_of(chemins.begin(), chemins.end(), [&](const QString &c) {
+        return !ecritParLeProgramme(c) && QFileInfo::exists(cible + u'/' + c);
+    });
     Releve releve;
     // The record's lines of a file left as it stands.
     auto reprendre = [&](const QString &chemin) {
@@ -186,7 +239,8 @@ QString assurerMaquette()
     };
     QStringList echecs;
     QStringList conserves;
-    for (const QString &chemin : fichiersDuModele(source, cible)) {
+    QStringList otes;
+    for (const QString &chemin : chemins) {
         if (ecritParLeProgramme(chemin))
             continue;
         const QString livre = source + u'/' + chemin;
@@ -208,21 +262,40 @@ QString assurerMaquette()
             reprendre(chemin);
             continue;
         }
+        // Missing from a copy that holds the others: the user deleted it
+        // when the program had copied it (the record says so) or, without a
+        // record, when an earlier release had made the copy (those copied
+        // the whole template at once). It stays deleted, told once. Only a
+        // file never copied (a later release's) is filled in.
+        if (!info.exists() && !neuve && !dossierDuProgramme(chemin) &&
+            (ancien.vide() || ancien.copie.contains(chemin) || ancien.signale.contains(chemin) ||
+             ancien.supprime.contains(chemin))) {
+            if (!ancien.supprime.contains(chemin))
+                otes << chemin;
+            releve.supprime[chemin] = ancien.supprime.value(chemin, neuf);
+            continue;
+        }
         // Missing, or as a release shipped it: the shipped version takes its place.
         const bool remplacer = !info.exists() ||
                                (actuel != neuf && (actuel == ancien.copie.value(chemin) ||
-                                                   versions.contains(QString::fromLatin1(actuel) + u' ' + chemin)));
-        if (remplacer && !copierFichier(livre, copie)) {
-            echecs << QStringLiteral("La copie de %1 vers %2 a échoué.")
-                          .arg(QDir::toNativeSeparators(livre), QDir::toNativeSeparators(copie));
+                                                   versions.value(chemin).contains(actuel)));
+        if (const QString raison = remplacer ? copierFichier(livre, copie) : QString(); !raison.isEmpty()) {
+            echecs << QStringLiteral("La copie de %1 vers %2 a échoué : %3")
+                          .arg(QDir::toNativeSeparators(livre), QDir::toNativeSeparators(copie), raison);
             reprendre(chemin);
         } else if (remplacer || actuel == neuf) {
             releve.copie[chemin] = neuf;
         } else {
-            // The user's: kept. Told once per shipped version, unless the
-            // copy was made from this very version (nothing new to bring).
+            // The user's: kept. Told once per shipped version, and only when
+            // this version may differ from the one the copy was made from.
+            // That one is recorded; without a record it is known only when
+            // every release shipped this very version (recorded now, so a
+            // later release's is told).
             reprendre(chemin);
-            if (ancien.copie.value(chemin) != neuf && ancien.signale.value(chemin) != neuf) {
+            QByteArray fait = ancien.copie.value(chemin);
+            if (fait.isEmpty() && versions.value(chemin) == QSet<QByteArray>{neuf})
+                releve.copie[chemin] = fait = neuf;
+            if (fait != neuf && ancien.signale.value(chemin) != neuf) {
                 conserves << chemin;
                 releve.signale[chemin] = neuf;
             }
@@ -231,8 +304,8 @@ QString assurerMaquette()
     if (!ecrireReleve(fichierReleve, releve))
         echecs << QStringLiteral("Le relevé du modèle de site %1 ne peut être écrit.")
                       .arg(QDir::toNativeSeparators(fichierReleve));
-    else if (!conserves.isEmpty())
-        annoncerConserves(conserves, cible, source);
+    else
+        annoncer(conserves, otes, cible, source);
     return echecs.join(u'|');
 }
 

@@ -13,9 +13,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <functional>
+#include <sys/fsuid.h>
 
 namespace {
 
@@ -255,6 +259,217 @@ TEST_F(Maquette, ACopyThatCannotBeMadeReadyStopsTheSiteActionsWithTheReason)
     ASSERT_EQ(answers.shown().size(), 2u);
     EXPECT_EQ(answers.shown()[0].caption, QStringLiteral("Données du site"));
     EXPECT_EQ(answers.shown()[1].caption, QStringLiteral("Configuration du site"));
+}
+
+// A shipped file the user deleted from the copy stays deleted and is told
+// once; copied back from the shipped folder, it follows the template again.
+// Only a file never copied is filled in: one a later release adds, and every
+// file of a copy being made again. The program's own folders get their
+// shipped files back.
+TEST_F(Maquette, AShippedFileTheUserDeletedStaysDeletedOnlyAFileNeverCopiedIsFilledIn)
+{
+    auto oter = [&](const QString &chemin) { ASSERT_TRUE(QFile::remove(copie(chemin))) << chemin.toStdString(); };
+    auto oterEtDire = [&](const QString &chemin) {
+        oter(chemin);
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("- ") + chemin + u'|');
+        EXPECT_EQ(assurerMaquette(), QString());
+    };
+    struct Cas {
+        const char *nom;
+        std::function<void()> apres; // done to a copy this release made
+        QString fichier;
+        bool reste; // stays deleted, told once
+    };
+    const Cas cas[] = {
+        {"deleted from the copy", [&] { oter("souvenirs.php"); }, "souvenirs.php", true},
+        {"deleted from a copy of an earlier release, without record",
+         [&] {
+             oter("souvenirs.php");
+             ASSERT_TRUE(QFile::remove(releve()));
+         },
+         "souvenirs.php", true},
+        {"a folder deleted with its files",
+         [&] { ASSERT_TRUE(QDir(copie("themes/Doridiro")).removeRecursively()); }, "themes/Doridiro/style.css",
+         true},
+        {"a file a later release adds", [&] { ecrire(modele("nouvelle.php"), "<?php // nouvelle page ?>\n"); },
+         "nouvelle.php", false},
+        {"a file of the program's folders", [&] { oter("sql/index.html"); }, "sql/index.html", false},
+        {"the copy lost (a new computer)",
+         [&] {
+             oterEtDire("souvenirs.php");
+             ASSERT_TRUE(QDir(folder.file("Maquette_SiteWeb")).removeRecursively());
+         },
+         "souvenirs.php", false},
+        {"the copy emptied but for the program's files",
+         [&] {
+             oterEtDire("souvenirs.php");
+             for (const QString &chemin : fichiers(folder.file("Ressources/Maquette_SiteWeb")))
+                 QFile::remove(copie(chemin));
+             ecrire(copie("admin/config.inc.php"), "<?php $base = 'elevage'; __halt_compiler();");
+             ecrire(copie("photos/rex.jpg"), "\xff\xd8 photo");
+         },
+         "souvenirs.php", false},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_TRUE(QDir(folder.file("Maquette_SiteWeb")).removeRecursively());
+        QFile::remove(releve());
+        QFile::remove(modele("nouvelle.php"));
+        ASSERT_EQ(assurerMaquette(), QString());
+        c.apres();
+        {
+            testsupport::MessageAnswers answers;
+            if (c.reste)
+                answers.answer(rt::msg::Ok, QStringLiteral("- ") + c.fichier + u'|');
+            EXPECT_EQ(assurerMaquette(), QString());
+            if (c.reste) {
+                ASSERT_EQ(answers.shown().size(), 1u);
+                EXPECT_EQ(answers.shown().at(0).caption, kennel::site::kTitreMaquette);
+                EXPECT_TRUE(answers.shown().at(0).text.contains(
+                    QStringLiteral("copiez-le depuis le dossier « %1 »")
+                        .arg(QDir::toNativeSeparators(folder.file("Ressources/Maquette_SiteWeb")))));
+            }
+        }
+        {
+            testsupport::MessageAnswers aucune; // told once
+            EXPECT_EQ(assurerMaquette(), QString());
+        }
+        if (!c.reste) {
+            EXPECT_EQ(lire(copie(c.fichier)), lire(modele(c.fichier)));
+            EXPECT_EQ(fichiers(folder.file("Maquette_SiteWeb")).filter(
+                          QRegularExpression(QStringLiteral("^(?!admin/config\\.inc\\.php$|photos/rex\\.jpg$)"))),
+                      fichiers(folder.file("Ressources/Maquette_SiteWeb")));
+            continue;
+        }
+        EXPECT_FALSE(QFileInfo::exists(copie(c.fichier)));
+        if (c.fichier.contains(u'/')) {
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(copie(c.fichier)).path())) << "nor its folder";
+        }
+        // Copied back as the box says: the template's again, so deleting it
+        // once more is told once more.
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copie(c.fichier)).path()));
+        ASSERT_TRUE(QFile::copy(modele(c.fichier), copie(c.fichier)));
+        {
+            testsupport::MessageAnswers aucune;
+            EXPECT_EQ(assurerMaquette(), QString());
+        }
+        oterEtDire(c.fichier);
+    }
+}
+
+// The page the breeder took off the site before the upgrade, from the copy
+// an earlier release made (no record) and from the server, stays off both;
+// the rest of the site is brought up to date and sent.
+TEST_F(MaquetteEnvoyee, APageDeletedFromAnEarlierReleasesCopyStaysOffTheCopyAndTheServer)
+{
+    copieDUneVersionPrecedente();
+    ecrire(copie("install/install.php"), installB31419c());
+    ASSERT_TRUE(QFile::remove(copie("souvenirs.php")));
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("- souvenirs.php|"));
+        ASSERT_EQ(assurerMaquette(), QString());
+    }
+    toutLeSite();
+    toutLeSite();
+    EXPECT_FALSE(QFileInfo::exists(copie("souvenirs.php")));
+    EXPECT_FALSE(QFileInfo::exists(distant("souvenirs.php")));
+    EXPECT_EQ(lire(distant("install/install.php")), lire(modele("install/install.php")));
+    EXPECT_EQ(lire(distant("accueil.php")), lire(modele("accueil.php")));
+}
+
+// A changed file of a copy without record is told only when the shipped
+// version may differ from the one the copy was made from: not when every
+// release shipped this very version (the list of versions says so); then a
+// later release's version is told.
+TEST_F(Maquette, AChangedFileOfACopyWithoutRecordIsToldOnlyWhenAReleaseShippedAnotherVersion)
+{
+    const QByteArray livre = lire(modele("contacts.php"));
+    auto empreinte = [](const QByteArray &octets) {
+        return QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex();
+    };
+    struct Cas {
+        const char *nom;
+        QList<QByteArray> versions; // the list's versions of contacts.php
+        bool dit;
+    };
+    const Cas cas[] = {
+        {"every release shipped this version", {empreinte(livre)}, false},
+        {"an earlier version was shipped", {empreinte("<?php // contacts d'avant ?>\n"), empreinte(livre)}, true},
+        {"the list does not know the file", {}, true},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        QDir(folder.file("Maquette_SiteWeb")).removeRecursively();
+        QFile::remove(releve());
+        ecrire(modele("contacts.php"), livre);
+        QByteArray liste = "# SHA-256 of every version of each file of Maquette_SiteWeb a release may have shipped.\n";
+        for (const QByteArray &v : c.versions)
+            liste += v + "  contacts.php\n";
+        ecrire(folder.file("Ressources/Maquette_SiteWeb_versions.txt"), liste);
+        copieDUneVersionPrecedente();
+        const QByteArray sienne = "<?php // les contacts de l'eleveur ?>\n";
+        ecrire(copie("contacts.php"), sienne);
+        {
+            testsupport::MessageAnswers answers;
+            if (c.dit)
+                answers.answer(rt::msg::Ok, QStringLiteral("- contacts.php|"));
+            EXPECT_EQ(assurerMaquette(), QString());
+            EXPECT_EQ(assurerMaquette(), QString());
+        }
+        {
+            testsupport::MessageAnswers answers; // a later release's version: told, once
+            ecrire(modele("contacts.php"), "<?php // contacts d'une version suivante ?>\n");
+            answers.answer(rt::msg::Ok, QStringLiteral("- contacts.php|"));
+            EXPECT_EQ(assurerMaquette(), QString());
+            EXPECT_EQ(assurerMaquette(), QString());
+        }
+        EXPECT_EQ(lire(copie("contacts.php")), sienne);
+    }
+}
+
+// A copy that fails says why, in the system's words: the file's folder is a
+// file, or it cannot be written (root writes anywhere: that copy runs with
+// the file rights of nobody).
+TEST_F(Maquette, AFailedCopyGivesTheSystemsReason)
+{
+    const QString installe = QStringLiteral("install/install.php");
+    struct Cas {
+        const char *nom;
+        std::function<void()> avant;
+        bool personne;
+    };
+    const Cas cas[] = {
+        {"the file's folder is a file", [&] { ecrire(copie("install"), "un fichier"); }, false},
+        {"the file's folder cannot be written",
+         [&] {
+             ASSERT_EQ(assurerMaquette(), QString());
+             ecrire(copie(installe), installB31419c());
+             for (const QString &d : {folder.path(), folder.file("Maquette_SiteWeb")})
+                 QFile::setPermissions(d, QFileDevice::Permissions(0x7755));
+             QFile::setPermissions(copie("install"), QFileDevice::Permissions(0x5555));
+         },
+         true},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        QDir(folder.file("Maquette_SiteWeb")).removeRecursively();
+        QFile::remove(releve());
+        c.avant();
+        const int avantUid = c.personne ? ::setfsuid(65534) : -1;
+        const QString echec = assurerMaquette();
+        QSaveFile essai(copie(installe)); // what the system says of that very write
+        EXPECT_FALSE(essai.open(QIODevice::WriteOnly));
+        if (c.personne)
+            ::setfsuid(avantUid);
+        QFile::setPermissions(copie("install"), QFileDevice::Permissions(0x7755));
+        EXPECT_FALSE(essai.errorString().isEmpty());
+        EXPECT_EQ(echec.toStdString(), QStringLiteral("La copie de %1 vers %2 a échoué : %3")
+                                           .arg(QDir::toNativeSeparators(modele(installe)),
+                                                QDir::toNativeSeparators(copie(installe)), essai.errorString())
+                                           .toStdString());
+    }
 }
 
 // Every file of the template as it stands is in the list of shipped
