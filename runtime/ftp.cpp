@@ -253,9 +253,9 @@ QStringList nameFaults(const QString &name)
     if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
         fautes << QStringLiteral("caractère de contrôle");
     if (name.contains(u'/'))
-        fautes << QStringLiteral("« / »");
+        fautes << QStringLiteral("barre oblique « / »");
     if (name.contains(u'\\'))
-        fautes << QStringLiteral("« \\ »");
+        fautes << QStringLiteral("barre oblique inverse « \\ »");
     return fautes;
 }
 

@@ -279,7 +279,8 @@ TEST(FtpNames, ARefusedNameSaysWhatIsWrongAndShowsItsFault)
         {QStringLiteral("\tTab.jpg"), QStringLiteral("[tabulation]Tab.jpg"), QStringLiteral("caractère de contrôle")},
         {QStringLiteral("a\u001bb\u007f.jpg "), QStringLiteral("a[U+001B]b[U+007F].jpg[espace]"),
          QStringLiteral("espace à la fin, caractère de contrôle")},
-        {QStringLiteral("Portée 2024\\Lune.jpg"), QStringLiteral("Portée 2024\\Lune.jpg"), QStringLiteral("« \\ »")},
+        {QStringLiteral("Portée 2024\\Lune.jpg"), QStringLiteral("Portée 2024\\Lune.jpg"),
+         QStringLiteral("barre oblique inverse « \\ »")},
         {QStringLiteral(".."), QStringLiteral(".."), QStringLiteral("« . » ou « .. »")},
     };
     for (const auto &c : cas) {

@@ -927,7 +927,7 @@ TEST_F(Televersement, APhotoWhoseNameTheServerCannotTakeIsLeftOutAndNamedAndTheR
     ASSERT_EQ(boites.size(), 4);
     const QString message = boites[2];
     EXPECT_TRUE(message.startsWith(QStringLiteral("Transfert Terminé"))) << message.toStdString();
-    for (const QString &ligne : {QStringLiteral("« photos/Portée 2024\\Lune.jpg » : « \\ »"),
+    for (const QString &ligne : {QStringLiteral("« photos/Portée 2024\\Lune.jpg » : barre oblique inverse « \\ »"),
                                  QStringLiteral("« photos/a[U+0001]b.jpg » : caractère de contrôle")})
         EXPECT_TRUE(message.split(u'|').contains(ligne)) << message.toStdString();
     EXPECT_FALSE(message.contains("ondine")) << message.toStdString();
