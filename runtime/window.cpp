@@ -1,4 +1,5 @@
 #include "runtime/window.h"
+#include "runtime/list/list_rows.h"
 
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
@@ -14,9 +15,13 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QTableView>
 #include <QTimer>
@@ -372,6 +377,186 @@ private:
     QHash<xcb_window_t, QPointer<QWidget>> windows_;
 };
 
+// The contents of a window larger than the screen it shows on, in a scroll
+// area: the window's layout keeps its own minimum, so no control is laid
+// out smaller than it needs or over its neighbour, and what does not fit
+// scrolls. Keys go on to the window as before (the area takes none, nor the
+// focus), and the control the focus reaches is brought into sight. Its
+// size hint is its contents', not a scroll area's share of the screen.
+class ScrolledContents : public QScrollArea {
+public:
+    explicit ScrolledContents(QWidget *window) : QScrollArea(window)
+    {
+        setObjectName(QStringLiteral("zkScrolledContents"));
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && widget() && widget()->isAncestorOf(now)) {
+                // The whole control where it fits (Qt's own brings only a
+                // field's text cursor).
+                const QRect r(now->mapTo(widget(), QPoint()), now->size());
+                ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1, r.height() / 2 + 1);
+            }
+        });
+    }
+
+    static ScrolledContents *of(const QWidget *window)
+    {
+        return window->findChild<ScrolledContents *>(QStringLiteral("zkScrolledContents"),
+                                                     Qt::FindDirectChildrenOnly);
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frame, frame);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { event->ignore(); }
+};
+
+// Puts the window's contents (its layout and the controls it places) in a
+// scroll area filling the window; false where there is nothing to put, or
+// it is done already. The controls keep their order of focus: they move
+// within the window.
+bool scrollContents(QWidget *window)
+{
+    QLayout *own = window->layout();
+    if (!own || qobject_cast<QMainWindow *>(window) || ScrolledContents::of(window))
+        return false;
+    auto *area = new ScrolledContents(window);
+    auto *contents = new QWidget;
+    contents->setObjectName(QStringLiteral("zkContents"));
+    area->setWidget(contents);
+    contents->setLayout(own); // taken from the window with its controls
+    auto *column = new QVBoxLayout(window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(area);
+    column->activate();
+    return true;
+}
+
+// The room the window itself has on `area`, its frame (at least a title bar
+// and a border, where the platform tells of none yet) left out.
+QSize roomOn(const QWidget *window, const QRect &area)
+{
+    const QMargins m = frameMargins(window), typical = typicalMargins(window);
+    return area.size().shrunkBy(QMargins(std::max(m.left(), typical.left()), std::max(m.top(), typical.top()),
+                                         std::max(m.right(), typical.right()),
+                                         std::max(m.bottom(), typical.bottom())));
+}
+
+bool fitsIn(const QSize &size, const QSize &room)
+{
+    return size.width() <= room.width() && size.height() <= room.height();
+}
+
+// A window whose contents need more room than `room`: in a scroll area,
+// its minimum no larger than the room, its size within it (as large as its
+// contents need where the room allows, with a scroll bar's room beside
+// what scrolls). False when it fits or has nothing to scroll.
+bool scrollWhatDoesNotFit(QWidget *window, const QSize &room)
+{
+    if (fitsIn(window->minimumSize(), room) || !scrollContents(window))
+        return false;
+    const ScrolledContents *area = ScrolledContents::of(window);
+    QSize need = area->widget()->minimumSizeHint();
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    if (need.height() > room.height())
+        need.rwidth() += bar;
+    if (need.width() > room.width())
+        need.rheight() += bar;
+    // As large as its contents need, but for what the screen lacks.
+    window->setMinimumSize(need.boundedTo(room));
+    window->resize(window->size().expandedTo(need).boundedTo(room));
+    return true;
+}
+
+// A list that asks for its every column in sight (a minimum width of its
+// own, a scrolling view in it) gives up the width the window lacks for
+// `room` across, as much as it has, when that alone makes the window fit:
+// it scrolls sideways instead, rather than being laid over its neighbours.
+// Where it would not be enough, the list keeps its width (the window's
+// contents scroll then).
+void narrowWidestList(QWidget *window, int room)
+{
+    QLayout *layout = window->layout();
+    if (!layout || window->minimumWidth() <= room)
+        return;
+    QWidget *widest = nullptr;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const bool scrolls = qobject_cast<QAbstractScrollArea *>(w) || w->findChild<QAbstractScrollArea *>();
+        if (!w->isWindow() && scrolls && w->minimumWidth() > 0 && w->minimumWidth() < w->maximumWidth() &&
+            (!widest || w->minimumWidth() > widest->minimumWidth()))
+            widest = w;
+    }
+    if (!widest)
+        return;
+    // The layouts from the list's up to the window's lay out again now.
+    const auto give = [&](int width) {
+        widest->setMinimumWidth(width);
+        for (QWidget *p = widest->parentWidget(); p && p != window; p = p->parentWidget())
+            p->updateGeometry();
+        layout->invalidate();
+        layout->activate();
+    };
+    const int own = widest->minimumWidth();
+    give(std::max(0, own - (window->minimumWidth() - room)));
+    if (window->minimumWidth() > room)
+        give(own);
+}
+
+// A window too high for `room`: its main list shows fewer rows, where that
+// is enough (rt::list::giveUpRows).
+void lowerMainList(QWidget *window, int room)
+{
+    if (window->minimumHeight() <= room)
+        return;
+    const std::function<void()> putBack = rt::list::giveUpRows(window, window->minimumHeight() - room);
+    if (putBack && window->minimumHeight() > room)
+        putBack();
+}
+
+// A minimum given a window below its layout's own (a caption's width)
+// would let it be made smaller than its controls need, laid over each
+// other: there the layout's minimum holds, and follows the contents.
+void keepLayoutMinimum(QWidget *window)
+{
+    QLayout *layout = window->layout();
+    if (!layout)
+        return;
+    const QSize own = layout->totalMinimumSize();
+    QSize given = window->minimumSize();
+    if (given.width() < own.width())
+        given.setWidth(0);
+    if (given.height() < own.height())
+        given.setHeight(0);
+    if (given == window->minimumSize())
+        return;
+    window->setMinimumSize(given);
+    layout->invalidate();
+    layout->activate();
+}
+
+// Fits the window's contents to `room`: never below its layout's minimum,
+// a list giving up what lacks where that is enough, else the contents
+// scrolling; the window's minimum then no larger than the room.
+void fitContents(QWidget *window, const QSize &room)
+{
+    keepLayoutMinimum(window);
+    lowerMainList(window, room.height());
+    // Contents that will scroll down leave room for their scroll bar.
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    narrowWidestList(window, room.width() - (window->minimumHeight() > room.height() ? bar : 0));
+    scrollWhatDoesNotFit(window, room);
+    if (const QSize minimum = window->minimumSize(); minimum.boundedTo(room) != minimum)
+        window->setMinimumSize(minimum.boundedTo(room));
+}
+
 // How a window not yet shown was placed: the frame taken for it (the window
 // manager's answer, else a guess), where its frame's corner is meant to be,
 // and the position the window itself was given for that. Watched from the
@@ -433,10 +618,19 @@ protected:
             }
             settle();
             break;
+        case QEvent::LayoutRequest:
+            layOutThenKeepWithinScreen();
+            break;
         case QEvent::Resize:
             settle();
-            if (!ev->spontaneous())
+            if (!ev->spontaneous()) {
+                // Made larger by the program outside a layout's work: looked
+                // at once the resize is done (it may come from inside a
+                // layout's activation, whose layout the fit may take).
+                if (mayGrow() && !fitting_)
+                    QMetaObject::invokeMethod(this, [this] { keepWithinScreen(); }, Qt::QueuedConnection);
                 keepOnScreen();
+            }
             break;
         case QEvent::WindowStateChange:
             // Maximised, restored or minimised once shown: nothing to put
@@ -551,10 +745,52 @@ private:
             moveFrameTo(window_, wanted.topLeft());
     }
 
+    // A shown window of a size of its own (neither maximised nor minimised)
+    // that the program may make larger.
+    bool mayGrow() const
+    {
+        const QWindow *handle = window_->windowHandle();
+        return window_->isVisible() && isResizable(window_) && handle &&
+               !(handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    }
+    // A window the program itself makes larger than the screen once it
+    // shows (a form whose contents grow as it is filled) is fitted as its
+    // placement fits it (its contents scrolling where they do not fit) and
+    // brought back within the screen. Never from inside a layout's own work
+    // (see the events).
+    void keepWithinScreen()
+    {
+        if (!mayGrow() || fitting_)
+            return;
+        fitting_ = true;
+        const QRect area = availableArea(frameRect(window_), programFrame());
+        const QSize room = roomOn(window_, area);
+        if (!area.isEmpty() && !fitsIn(window_->size(), room)) {
+            fitContents(window_, room);
+            window_->resize(window_->size().boundedTo(room).expandedTo(window_->minimumSize()));
+        }
+        fitting_ = false;
+    }
+    // A layout about to lay the window out again does so first (the window
+    // may grow), then the window is kept within the screen.
+    void layOutThenKeepWithinScreen()
+    {
+        if (!mayGrow() || fitting_)
+            return;
+        if (QLayout *layout = window_->layout()) {
+            fitting_ = true; // the resizes of the layout's own work are its
+            layout->activate();
+            fitting_ = false;
+        }
+        keepWithinScreen();
+    }
+
     // Without a window manager nothing ever frames the window.
     static constexpr int kNoWindowManagerMs = 5000;
     static constexpr int kMostAsks = 8;
     int asks_ = 0;
+    // Fitting the window, or its layout laying it out: its resizes are ours.
+    bool fitting_ = false;
     QWidget *window_;
     bool asked_ = false;
     std::optional<QMargins> told_;
@@ -683,28 +919,6 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
         FramingWatch::add(window);
 }
 
-namespace {
-// A list that asks for its every column in sight (a minimum width of its
-// own, a scrolling view in it) gives up `lacking` of that width, as much as
-// it has: it scrolls instead, rather than being laid over its neighbours
-// when the window is made narrower than its minimum.
-void narrowWidestList(QWidget *window, int lacking)
-{
-    QWidget *widest = nullptr;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        const bool scrolls = qobject_cast<QAbstractScrollArea *>(w) || w->findChild<QAbstractScrollArea *>();
-        if (!w->isWindow() && scrolls && w->minimumWidth() > 0 && w->minimumWidth() < w->maximumWidth() &&
-            (!widest || w->minimumWidth() > widest->minimumWidth()))
-            widest = w;
-    }
-    if (!widest)
-        return;
-    widest->setMinimumWidth(std::max(0, widest->minimumWidth() - lacking));
-    if (QLayout *layout = window->layout())
-        layout->activate();
-}
-} // namespace
-
 QSize openingSize(const QWidget *window) { return window->sizeHint().expandedTo(window->minimumSizeHint()); }
 
 void placeAboveFrame(QWidget *window, QWidget *caller)
@@ -766,21 +980,16 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     window->ensurePolished();
     if (QLayout *layout = window->layout())
         layout->activate();
-    // Too large for the screen: smaller, down to its minimum size, with room
-    // for a title bar even where the platform tells of none yet. A minimum
-    // larger than the screen (a screen below the one the programs are made
-    // for) is lowered to it: the contents are squeezed (a list scrolls)
-    // rather than the title bar's buttons and the border left off the screen.
+    // Never smaller than its layout's minimum. Too large for the screen:
+    // smaller, down to that minimum, with room for a title bar even where the
+    // platform tells of none yet. A minimum larger than the screen (a screen
+    // below the one the programs are made for) is never squeezed: a list
+    // that asks for its every column in sight gives up the width that lacks
+    // where that is enough, else the window's contents scroll, rather than
+    // the title bar's buttons and the border left off the screen.
     if (isResizable(window) && !area.isEmpty()) {
-        const QMargins typical = typicalMargins(window);
-        const QSize room = area.size().shrunkBy(QMargins(std::max(margins.left(), typical.left()),
-                                                         std::max(margins.top(), typical.top()),
-                                                         std::max(margins.right(), typical.right()),
-                                                         std::max(margins.bottom(), typical.bottom())));
-        if (window->minimumWidth() > room.width())
-            narrowWidestList(window, window->minimumWidth() - room.width());
-        if (const QSize minimum = window->minimumSize(); minimum.boundedTo(room) != minimum)
-            window->setMinimumSize(minimum.boundedTo(room));
+        const QSize room = roomOn(window, area);
+        fitContents(window, room);
         const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
         if (fitted != window->size())
             window->resize(fitted);

@@ -93,10 +93,14 @@ QWidget *programFrame();
 //  - else just right of the reserved area (over it, at its minimum width
 //    against the area's right edge, when even that is too wide);
 //  - else where the window manager puts it.
-// The minimum size is the layout's, known before the window shows; one
-// larger than the screen's area is lowered to it (a list in it that asks
-// for every column in sight scrolls instead). A window the program makes
-// larger once shown is moved back wholly onto the screen.
+// The minimum size is the layout's, known before the window shows, never
+// lowered below it (a minimum given below it, a caption's width, gives way
+// to it). One larger than the screen's area: a list in it that asks for
+// every column in sight scrolls instead where that is enough, else the
+// window's contents are put in a scroll area, whose part that does not fit
+// scrolls (the focus brings each control into sight). A window the program
+// makes larger once shown is moved back wholly onto the screen, its
+// contents scrolling where it grew larger than the screen.
 // The frame is the one the window manager says it will draw, where it says
 // (X11 window managers that answer EWMH's frame question); elsewhere it is
 // guessed, and put right once at the window's first frame if the guess was
