@@ -756,8 +756,8 @@ private:
     // A window the program itself makes larger than the screen once it
     // shows (a form whose contents grow as it is filled) is fitted as its
     // placement fits it (its contents scrolling where they do not fit) and
-    // brought back within the screen. Never from inside a layout's own work
-    // (see the events).
+    // brought back within the screen, keeping the size it grew to as the
+    // size it asks. Never from inside a layout's own work (see the events).
     void keepWithinScreen()
     {
         if (!mayGrow() || fitting_)
@@ -766,8 +766,10 @@ private:
         const QRect area = availableArea(frameRect(window_), programFrame());
         const QSize room = roomOn(window_, area);
         if (!area.isEmpty() && !fitsIn(window_->size(), room)) {
+            const QSize asked = sizeToKeep(window_).expandedTo(window_->size());
             fitContents(window_, room);
             window_->resize(window_->size().boundedTo(room).expandedTo(window_->minimumSize()));
+            setAskedSize(window_, asked);
         }
         fitting_ = false;
     }
@@ -919,6 +921,19 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
         FramingWatch::add(window);
 }
 
+void setAskedSize(QWidget *window, const QSize &asked)
+{
+    const bool forced = asked.isValid() && asked != window->size();
+    window->setProperty("zkAskedSize", forced ? QVariant(asked) : QVariant());
+    window->setProperty("zkGivenSize", forced ? QVariant(window->size()) : QVariant());
+}
+
+QSize sizeToKeep(const QWidget *window)
+{
+    const QVariant asked = window->property("zkAskedSize"), given = window->property("zkGivenSize");
+    return asked.isValid() && given.toSize() == window->size() ? asked.toSize() : window->size();
+}
+
 QSize openingSize(const QWidget *window) { return window->sizeHint().expandedTo(window->minimumSizeHint()); }
 
 void placeAboveFrame(QWidget *window, QWidget *caller)
@@ -956,10 +971,14 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     // below when the screen is.
     if (!window->testAttribute(Qt::WA_Resized))
         window->resize(openingSize(window));
+    // The size it asks (its saved one, where restoring it had to make it
+    // smaller), kept for it where the screen forces a smaller one.
+    const QSize restored = sizeToKeep(window);
     // Wide enough for the window manager to show its whole caption.
     if (isResizable(window) && !window->windowTitle().isEmpty() &&
         window->width() < captionWidth(window->windowTitle()))
         window->resize(std::min(captionWidth(window->windowTitle()), window->maximumWidth()), window->height());
+    const QSize asked = restored.expandedTo(window->size());
     if (caller && (!caller->isVisible() || caller->window() == window))
         caller = nullptr;
     if (caller)
@@ -1052,6 +1071,7 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
         to = fitIn(QRect(area.topLeft(), outer), area);
         placed = true;
     }
+    setAskedSize(window, asked);
     if (placed)
         moveFrameTo(window, to.topLeft());
 }

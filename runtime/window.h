@@ -107,6 +107,14 @@ QWidget *programFrame();
 // wrong. Nothing after that first frame is undone: a move, a resize or a
 // maximise is the user's or the program's own.
 void placeAboveFrame(QWidget *window, QWidget *caller = nullptr);
+// The size a window asked before a screen too small for it gave it a
+// smaller one (its saved size, the size its contents ask): what is kept of
+// it (sizeToKeep) while it still has the size it was given, rather than the
+// size the screen forced. `asked` equal to its size forgets what was asked.
+void setAskedSize(QWidget *window, const QSize &asked);
+// The window's size, or, while it still has the size a smaller screen
+// forced on it, the size it asked: the size its placement saves.
+QSize sizeToKeep(const QWidget *window);
 // A window that belongs to the frame rather than to the window that called
 // it: the contexts place it as a window nobody called (its transient parent
 // is the frame), while its caller still waits for it to close.

@@ -763,7 +763,8 @@ TEST_F(KennelFrame, OnALaptopScreenTheThirdPartiesLieWhollyOnIt)
 // each list the side bar opens and the form its first task opens (the
 // animal form among them, higher than the screen) lie wholly on the screen,
 // every control whole, apart from its neighbours and within reach: what
-// does not fit scrolls.
+// does not fit scrolls. The size the screen forced on the animal form is
+// not saved as its own.
 TEST(KennelFrameOnALaptopScreen, TheSideBarsListsAndFormsAreWholeAndWithinReach)
 {
     testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("KennelFrame.SideBarWindowsOnALaptopScreen"));
@@ -805,6 +806,11 @@ TEST_F(KennelFrame, SideBarWindowsOnALaptopScreen)
         bar->EXECUTEACTION(bar->id(group), bar->id(group + QStringLiteral(":FERMER")), 1, 0);
         ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
     }
+    // Closed at the size this screen gave it, the animal form keeps the
+    // size it asks, wider than the screen.
+    const rt::IniFile ini(common::kKennelIni);
+    EXPECT_GT(ini.value(QStringLiteral("MAJ_Reproducteurs"), QStringLiteral("Width")).toInt(),
+              frame->screen()->availableGeometry().width());
 }
 
 TEST_F(KennelFrame, AClickAfterThePuppyListWasClosedCollapsesEveryGroup)
