@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -147,6 +148,17 @@ bool hasFrame(const QWidget *w)
 {
     return !(w->windowFlags() & Qt::FramelessWindowHint) && w->windowType() != Qt::Popup &&
            w->windowType() != Qt::ToolTip && w->windowType() != Qt::SplashScreen;
+}
+
+// Window managers draw the caption bold, often a little larger than the
+// program's text.
+QFont captionFont()
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.1);
+    return font;
 }
 
 // A title bar of about two lines of text and a thin border.
@@ -392,13 +404,25 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setWidgetResizable(true);
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            if (now && widget() && widget()->isAncestorOf(now)) {
-                // The whole control where it fits (Qt's own brings only a
-                // field's text cursor).
-                const QRect r(now->mapTo(widget(), QPoint()), now->size());
-                ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1, r.height() / 2 + 1);
-            }
+            if (now && widget() && widget()->isAncestorOf(now))
+                bringIntoSight(QRect(now->mapTo(widget(), QPoint()), now->size()));
         });
+    }
+
+    // Scrolls by as little as it takes for `r` (in the contents' place) to
+    // be in sight whole (Qt's own brings only a field's text cursor); what
+    // is larger than the view shows its start, a list its header and first
+    // rows.
+    void bringIntoSight(const QRect &r)
+    {
+        const auto along = [](QScrollBar *bar, int start, int length, int room) {
+            if (length > room || start < bar->value())
+                bar->setValue(start);
+            else if (start + length > bar->value() + room)
+                bar->setValue(start + length - room);
+        };
+        along(horizontalScrollBar(), r.x(), r.width(), viewport()->width());
+        along(verticalScrollBar(), r.y(), r.height(), viewport()->height());
     }
 
     static ScrolledContents *of(const QWidget *window)
@@ -440,14 +464,18 @@ bool scrollContents(QWidget *window)
     return true;
 }
 
-// The room the window itself has on `area`, its frame (at least a title bar
-// and a border, where the platform tells of none yet) left out.
+// The room the window itself has on `area`, its frame left out: on X11 the
+// one the window manager draws (its word, a shown window's, else a guess);
+// where the platform draws none or does not say, at least a title bar of a
+// line of the caption's font and a thin border.
 QSize roomOn(const QWidget *window, const QRect &area)
 {
-    const QMargins m = frameMargins(window), typical = typicalMargins(window);
-    return area.size().shrunkBy(QMargins(std::max(m.left(), typical.left()), std::max(m.top(), typical.top()),
-                                         std::max(m.right(), typical.right()),
-                                         std::max(m.bottom(), typical.bottom())));
+    QMargins m = frameMargins(window);
+    if (!X11Word::available()) {
+        const int title = QFontMetrics(captionFont()).height() + 8;
+        m = QMargins(std::max(m.left(), 2), std::max(m.top(), title), std::max(m.right(), 2), std::max(m.bottom(), 2));
+    }
+    return area.size().shrunkBy(m);
 }
 
 bool fitsIn(const QSize &size, const QSize &room)
@@ -1090,14 +1118,9 @@ bool stayAbove(QWidget *window, QWidget *above)
 
 int captionWidth(const QString &caption)
 {
-    // Window managers draw the caption bold, often a little larger than the
-    // program's text, between the window's icon on the left and three
-    // buttons on the right, each about a line high and wide.
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 1.1);
-    const QFontMetrics fm(font);
+    // The caption between the window's icon on the left and three buttons
+    // on the right, each about a line high and wide.
+    const QFontMetrics fm(captionFont());
     return fm.horizontalAdvance(caption) + 6 * fm.height() + 16;
 }
 

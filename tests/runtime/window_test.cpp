@@ -575,6 +575,36 @@ TEST(FormPlacementOnALaptopScreen, EveryControlWholeAndWithinReach)
     }
 }
 
+// A list higher than the screen, in a window whose contents scroll: the
+// focus reaching it shows its header and first rows, not its end.
+TEST(FormPlacementOnALaptopScreen, AListTooHighForTheScreenShowsItsHeaderWhenItGetsTheFocus)
+{
+    if (!testsupport::onScreen(testsupport::kLaptopScreen))
+        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenAFormLargerThanItsRoomScrollsWithEveryControlWhole";
+    FrameWithSideBar f;
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Liste des factures"));
+    auto *column = new QVBoxLayout(&window);
+    auto *list = new QTableWidget(40, 3, &window);
+    list->setMinimumHeight(f.area.height() + 100);
+    column->addWidget(list);
+    auto *close = new QPushButton(QStringLiteral("Fermer"), &window);
+    column->addWidget(close);
+    rt::win::placeAboveFrame(&window);
+    window.show();
+    QCoreApplication::processEvents();
+    close->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(testsupport::partInSight(close).size(), close->size());
+    // From the top of the window, as it opens.
+    for (QScrollArea *area : window.findChildren<QScrollArea *>())
+        area->verticalScrollBar()->setValue(0);
+    list->setFocus();
+    QCoreApplication::processEvents();
+    const QWidget *header = list->horizontalHeader();
+    EXPECT_EQ(testsupport::partInSight(header).size(), header->size());
+}
+
 // A form that grows past the screen once it shows (its layout given more to
 // show, or a minimum it gives itself) is brought back within the screen,
 // what does not fit scrolling, every control whole and within reach.
