@@ -4,11 +4,10 @@
 // box, radio button or group-box title narrower (or lower) than its text
 // needs, a child lying outside its parent, or two controls of one layout
 // laid over each other (the layout given less room than it needs) is a
-// fault; so is a column of
-// a list whose title is wider than the column (unless the test says the
-// columns are checked elsewhere), or a window narrower than its caption needs
-// in the window manager's title bar (the program's name for a window without
-// a title: a message box, say). Every page of the window's tab widgets is
+// fault; so is a column of a list whose title is wider than the column
+// (unless the test says the columns are checked elsewhere), or a window
+// narrower than its caption needs in the window manager's title bar (the
+// program's name for a window without a title: a message box, say). Every page of the window's tab widgets is
 // visited in turn (the current page is selected again afterwards), and
 // after each the window, title bar and border included, lies on its
 // screen's available area: its frame where the platform put it, and no
