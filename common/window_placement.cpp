@@ -74,8 +74,10 @@ void INISAVEWINDOW(const QString &procedure, const QString &profile, QWidget *wi
         x = window->x();
         y = window->y();
         if (rt::win::isResizable(window)) {
-            w = window->width();
-            h = window->height();
+            // The user's size, not one a smaller screen forced on it.
+            const QSize kept = rt::win::sizeToKeep(window);
+            w = kept.width();
+            h = kept.height();
         }
     }
     rt::IniFile ini(profile);
@@ -139,9 +141,13 @@ void INIRESTOREWINDOW(const QString &procedure, const QString &profile, QWidget 
     if (resizable) {
         if (!screen)
             screen = window->screen();
+        const QSize asked = size;
         if (screen)
             size = size.boundedTo(screen->availableGeometry().size());
         window->resize(size);
+        // What the screen forced is not the user's: saved again, the size
+        // asked is kept.
+        rt::win::setAskedSize(window, asked);
     }
 
     state = window->windowState() & ~Qt::WindowMinimized;

@@ -19,8 +19,9 @@ constexpr std::int32_t kNoPlace = INT32_MIN;
 
 // Writes "Maximize" and "Minimize" ("Yes"/"No"), and, for a window that is
 // neither maximised nor minimised, "XPos" and "YPos", and "Width" and
-// "Height" when the window is resizable; entries with nothing to say are
-// deleted.
+// "Height" when the window is resizable (while it still has the size a
+// smaller screen forced on it, the size it asked: rt::win::sizeToKeep);
+// entries with nothing to say are deleted.
 void INISAVEWINDOW(const QString &procedure, const QString &profile, QWidget *window);
 
 // Applies what INISAVEWINDOW saved. Nothing is restored unless "Maximize"

@@ -1,4 +1,5 @@
 #include "runtime/window.h"
+#include "runtime/list/list_rows.h"
 
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
@@ -14,9 +15,14 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QTableView>
 #include <QTimer>
@@ -142,6 +148,17 @@ bool hasFrame(const QWidget *w)
 {
     return !(w->windowFlags() & Qt::FramelessWindowHint) && w->windowType() != Qt::Popup &&
            w->windowType() != Qt::ToolTip && w->windowType() != Qt::SplashScreen;
+}
+
+// Window managers draw the caption bold, often a little larger than the
+// program's text.
+QFont captionFont()
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.1);
+    return font;
 }
 
 // A title bar of about two lines of text and a thin border.
@@ -372,6 +389,202 @@ private:
     QHash<xcb_window_t, QPointer<QWidget>> windows_;
 };
 
+// The contents of a window larger than the screen it shows on, in a scroll
+// area: the window's layout keeps its own minimum, so no control is laid
+// out smaller than it needs or over its neighbour, and what does not fit
+// scrolls. Keys go on to the window as before (the area takes none, nor the
+// focus), and the control the focus reaches is brought into sight. Its
+// size hint is its contents', not a scroll area's share of the screen.
+class ScrolledContents : public QScrollArea {
+public:
+    explicit ScrolledContents(QWidget *window) : QScrollArea(window)
+    {
+        setObjectName(QStringLiteral("zkScrolledContents"));
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && widget() && widget()->isAncestorOf(now))
+                bringIntoSight(QRect(now->mapTo(widget(), QPoint()), now->size()));
+        });
+    }
+
+    // Scrolls by as little as it takes for `r` (in the contents' place) to
+    // be in sight whole (Qt's own brings only a field's text cursor); what
+    // is larger than the view shows its start, a list its header and first
+    // rows.
+    void bringIntoSight(const QRect &r)
+    {
+        const auto along = [](QScrollBar *bar, int start, int length, int room) {
+            if (length > room || start < bar->value())
+                bar->setValue(start);
+            else if (start + length > bar->value() + room)
+                bar->setValue(start + length - room);
+        };
+        along(horizontalScrollBar(), r.x(), r.width(), viewport()->width());
+        along(verticalScrollBar(), r.y(), r.height(), viewport()->height());
+    }
+
+    static ScrolledContents *of(const QWidget *window)
+    {
+        return window->findChild<ScrolledContents *>(QStringLiteral("zkScrolledContents"),
+                                                     Qt::FindDirectChildrenOnly);
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frame, frame);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { event->ignore(); }
+};
+
+// Puts the window's contents (its layout and the controls it places) in a
+// scroll area filling the window; false where there is nothing to put, or
+// it is done already. The controls keep their order of focus: they move
+// within the window.
+bool scrollContents(QWidget *window)
+{
+    QLayout *own = window->layout();
+    if (!own || qobject_cast<QMainWindow *>(window) || ScrolledContents::of(window))
+        return false;
+    auto *area = new ScrolledContents(window);
+    auto *contents = new QWidget;
+    contents->setObjectName(QStringLiteral("zkContents"));
+    area->setWidget(contents);
+    contents->setLayout(own); // taken from the window with its controls
+    auto *column = new QVBoxLayout(window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(area);
+    column->activate();
+    return true;
+}
+
+// The room the window itself has on `area`, its frame left out: on X11 the
+// one the window manager draws (its word, a shown window's, else a guess);
+// where the platform draws none or does not say, at least a title bar of a
+// line of the caption's font and a thin border.
+QSize roomOn(const QWidget *window, const QRect &area)
+{
+    QMargins m = frameMargins(window);
+    if (!X11Word::available()) {
+        const int title = QFontMetrics(captionFont()).height() + 8;
+        m = QMargins(std::max(m.left(), 2), std::max(m.top(), title), std::max(m.right(), 2), std::max(m.bottom(), 2));
+    }
+    return area.size().shrunkBy(m);
+}
+
+bool fitsIn(const QSize &size, const QSize &room)
+{
+    return size.width() <= room.width() && size.height() <= room.height();
+}
+
+// A window whose contents need more room than `room`: in a scroll area,
+// its minimum no larger than the room, its size within it (as large as its
+// contents need where the room allows, with a scroll bar's room beside
+// what scrolls). False when it fits or has nothing to scroll.
+bool scrollWhatDoesNotFit(QWidget *window, const QSize &room)
+{
+    if (fitsIn(window->minimumSize(), room) || !scrollContents(window))
+        return false;
+    const ScrolledContents *area = ScrolledContents::of(window);
+    QSize need = area->widget()->minimumSizeHint();
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    if (need.height() > room.height())
+        need.rwidth() += bar;
+    if (need.width() > room.width())
+        need.rheight() += bar;
+    // As large as its contents need, but for what the screen lacks.
+    window->setMinimumSize(need.boundedTo(room));
+    window->resize(window->size().expandedTo(need).boundedTo(room));
+    return true;
+}
+
+// A list that asks for its every column in sight (a minimum width of its
+// own, a scrolling view in it) gives up the width the window lacks for
+// `room` across, as much as it has, when that alone makes the window fit:
+// it scrolls sideways instead, rather than being laid over its neighbours.
+// Where it would not be enough, the list keeps its width (the window's
+// contents scroll then).
+void narrowWidestList(QWidget *window, int room)
+{
+    QLayout *layout = window->layout();
+    if (!layout || window->minimumWidth() <= room)
+        return;
+    QWidget *widest = nullptr;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const bool scrolls = qobject_cast<QAbstractScrollArea *>(w) || w->findChild<QAbstractScrollArea *>();
+        if (!w->isWindow() && scrolls && w->minimumWidth() > 0 && w->minimumWidth() < w->maximumWidth() &&
+            (!widest || w->minimumWidth() > widest->minimumWidth()))
+            widest = w;
+    }
+    if (!widest)
+        return;
+    // The layouts from the list's up to the window's lay out again now.
+    const auto give = [&](int width) {
+        widest->setMinimumWidth(width);
+        for (QWidget *p = widest->parentWidget(); p && p != window; p = p->parentWidget())
+            p->updateGeometry();
+        layout->invalidate();
+        layout->activate();
+    };
+    const int own = widest->minimumWidth();
+    give(std::max(0, own - (window->minimumWidth() - room)));
+    if (window->minimumWidth() > room)
+        give(own);
+}
+
+// A window too high for `room`: its main list shows fewer rows, where that
+// is enough (rt::list::giveUpRows).
+void lowerMainList(QWidget *window, int room)
+{
+    if (window->minimumHeight() <= room)
+        return;
+    const std::function<void()> putBack = rt::list::giveUpRows(window, window->minimumHeight() - room);
+    if (putBack && window->minimumHeight() > room)
+        putBack();
+}
+
+// A minimum given a window below its layout's own (a caption's width)
+// would let it be made smaller than its controls need, laid over each
+// other: there the layout's minimum holds, and follows the contents.
+void keepLayoutMinimum(QWidget *window)
+{
+    QLayout *layout = window->layout();
+    if (!layout)
+        return;
+    const QSize own = layout->totalMinimumSize();
+    QSize given = window->minimumSize();
+    if (given.width() < own.width())
+        given.setWidth(0);
+    if (given.height() < own.height())
+        given.setHeight(0);
+    if (given == window->minimumSize())
+        return;
+    window->setMinimumSize(given);
+    layout->invalidate();
+    layout->activate();
+}
+
+// Fits the window's contents to `room`: never below its layout's minimum,
+// a list giving up what lacks where that is enough, else the contents
+// scrolling; the window's minimum then no larger than the room.
+void fitContents(QWidget *window, const QSize &room)
+{
+    keepLayoutMinimum(window);
+    lowerMainList(window, room.height());
+    // Contents that will scroll down leave room for their scroll bar.
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    narrowWidestList(window, room.width() - (window->minimumHeight() > room.height() ? bar : 0));
+    scrollWhatDoesNotFit(window, room);
+    if (const QSize minimum = window->minimumSize(); minimum.boundedTo(room) != minimum)
+        window->setMinimumSize(minimum.boundedTo(room));
+}
+
 // How a window not yet shown was placed: the frame taken for it (the window
 // manager's answer, else a guess), where its frame's corner is meant to be,
 // and the position the window itself was given for that. Watched from the
@@ -433,10 +646,19 @@ protected:
             }
             settle();
             break;
+        case QEvent::LayoutRequest:
+            layOutThenKeepWithinScreen();
+            break;
         case QEvent::Resize:
             settle();
-            if (!ev->spontaneous())
+            if (!ev->spontaneous()) {
+                // Made larger by the program outside a layout's work: looked
+                // at once the resize is done (it may come from inside a
+                // layout's activation, whose layout the fit may take).
+                if (mayGrow() && !fitting_)
+                    QMetaObject::invokeMethod(this, [this] { keepWithinScreen(); }, Qt::QueuedConnection);
                 keepOnScreen();
+            }
             break;
         case QEvent::WindowStateChange:
             // Maximised, restored or minimised once shown: nothing to put
@@ -551,10 +773,54 @@ private:
             moveFrameTo(window_, wanted.topLeft());
     }
 
+    // A shown window of a size of its own (neither maximised nor minimised)
+    // that the program may make larger.
+    bool mayGrow() const
+    {
+        const QWindow *handle = window_->windowHandle();
+        return window_->isVisible() && isResizable(window_) && handle &&
+               !(handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    }
+    // A window the program itself makes larger than the screen once it
+    // shows (a form whose contents grow as it is filled) is fitted as its
+    // placement fits it (its contents scrolling where they do not fit) and
+    // brought back within the screen, keeping the size it grew to as the
+    // size it asks. Never from inside a layout's own work (see the events).
+    void keepWithinScreen()
+    {
+        if (!mayGrow() || fitting_)
+            return;
+        fitting_ = true;
+        const QRect area = availableArea(frameRect(window_), programFrame());
+        const QSize room = roomOn(window_, area);
+        if (!area.isEmpty() && !fitsIn(window_->size(), room)) {
+            const QSize asked = sizeToKeep(window_).expandedTo(window_->size());
+            fitContents(window_, room);
+            window_->resize(window_->size().boundedTo(room).expandedTo(window_->minimumSize()));
+            setAskedSize(window_, asked);
+        }
+        fitting_ = false;
+    }
+    // A layout about to lay the window out again does so first (the window
+    // may grow), then the window is kept within the screen.
+    void layOutThenKeepWithinScreen()
+    {
+        if (!mayGrow() || fitting_)
+            return;
+        if (QLayout *layout = window_->layout()) {
+            fitting_ = true; // the resizes of the layout's own work are its
+            layout->activate();
+            fitting_ = false;
+        }
+        keepWithinScreen();
+    }
+
     // Without a window manager nothing ever frames the window.
     static constexpr int kNoWindowManagerMs = 5000;
     static constexpr int kMostAsks = 8;
     int asks_ = 0;
+    // Fitting the window, or its layout laying it out: its resizes are ours.
+    bool fitting_ = false;
     QWidget *window_;
     bool asked_ = false;
     std::optional<QMargins> told_;
@@ -683,27 +949,18 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
         FramingWatch::add(window);
 }
 
-namespace {
-// A list that asks for its every column in sight (a minimum width of its
-// own, a scrolling view in it) gives up `lacking` of that width, as much as
-// it has: it scrolls instead, rather than being laid over its neighbours
-// when the window is made narrower than its minimum.
-void narrowWidestList(QWidget *window, int lacking)
+void setAskedSize(QWidget *window, const QSize &asked)
 {
-    QWidget *widest = nullptr;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        const bool scrolls = qobject_cast<QAbstractScrollArea *>(w) || w->findChild<QAbstractScrollArea *>();
-        if (!w->isWindow() && scrolls && w->minimumWidth() > 0 && w->minimumWidth() < w->maximumWidth() &&
-            (!widest || w->minimumWidth() > widest->minimumWidth()))
-            widest = w;
-    }
-    if (!widest)
-        return;
-    widest->setMinimumWidth(std::max(0, widest->minimumWidth() - lacking));
-    if (QLayout *layout = window->layout())
-        layout->activate();
+    const bool forced = asked.isValid() && asked != window->size();
+    window->setProperty("zkAskedSize", forced ? QVariant(asked) : QVariant());
+    window->setProperty("zkGivenSize", forced ? QVariant(window->size()) : QVariant());
 }
-} // namespace
+
+QSize sizeToKeep(const QWidget *window)
+{
+    const QVariant asked = window->property("zkAskedSize"), given = window->property("zkGivenSize");
+    return asked.isValid() && given.toSize() == window->size() ? asked.toSize() : window->size();
+}
 
 QSize openingSize(const QWidget *window) { return window->sizeHint().expandedTo(window->minimumSizeHint()); }
 
@@ -742,10 +999,14 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     // below when the screen is.
     if (!window->testAttribute(Qt::WA_Resized))
         window->resize(openingSize(window));
+    // The size it asks (its saved one, where restoring it had to make it
+    // smaller), kept for it where the screen forces a smaller one.
+    const QSize restored = sizeToKeep(window);
     // Wide enough for the window manager to show its whole caption.
     if (isResizable(window) && !window->windowTitle().isEmpty() &&
         window->width() < captionWidth(window->windowTitle()))
         window->resize(std::min(captionWidth(window->windowTitle()), window->maximumWidth()), window->height());
+    const QSize asked = restored.expandedTo(window->size());
     if (caller && (!caller->isVisible() || caller->window() == window))
         caller = nullptr;
     if (caller)
@@ -766,21 +1027,16 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     window->ensurePolished();
     if (QLayout *layout = window->layout())
         layout->activate();
-    // Too large for the screen: smaller, down to its minimum size, with room
-    // for a title bar even where the platform tells of none yet. A minimum
-    // larger than the screen (a screen below the one the programs are made
-    // for) is lowered to it: the contents are squeezed (a list scrolls)
-    // rather than the title bar's buttons and the border left off the screen.
+    // Never smaller than its layout's minimum. Too large for the screen:
+    // smaller, down to that minimum, with room for a title bar even where the
+    // platform tells of none yet. A minimum larger than the screen (a screen
+    // below the one the programs are made for) is never squeezed: a list
+    // that asks for its every column in sight gives up the width that lacks
+    // where that is enough, else the window's contents scroll, rather than
+    // the title bar's buttons and the border left off the screen.
     if (isResizable(window) && !area.isEmpty()) {
-        const QMargins typical = typicalMargins(window);
-        const QSize room = area.size().shrunkBy(QMargins(std::max(margins.left(), typical.left()),
-                                                         std::max(margins.top(), typical.top()),
-                                                         std::max(margins.right(), typical.right()),
-                                                         std::max(margins.bottom(), typical.bottom())));
-        if (window->minimumWidth() > room.width())
-            narrowWidestList(window, window->minimumWidth() - room.width());
-        if (const QSize minimum = window->minimumSize(); minimum.boundedTo(room) != minimum)
-            window->setMinimumSize(minimum.boundedTo(room));
+        const QSize room = roomOn(window, area);
+        fitContents(window, room);
         const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
         if (fitted != window->size())
             window->resize(fitted);
@@ -843,6 +1099,7 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
         to = fitIn(QRect(area.topLeft(), outer), area);
         placed = true;
     }
+    setAskedSize(window, asked);
     if (placed)
         moveFrameTo(window, to.topLeft());
 }
@@ -861,14 +1118,9 @@ bool stayAbove(QWidget *window, QWidget *above)
 
 int captionWidth(const QString &caption)
 {
-    // Window managers draw the caption bold, often a little larger than the
-    // program's text, between the window's icon on the left and three
-    // buttons on the right, each about a line high and wide.
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 1.1);
-    const QFontMetrics fm(font);
+    // The caption between the window's icon on the left and three buttons
+    // on the right, each about a line high and wide.
+    const QFontMetrics fm(captionFont());
     return fm.horizontalAdvance(caption) + 6 * fm.height() + 16;
 }
 

@@ -93,16 +93,28 @@ QWidget *programFrame();
 //  - else just right of the reserved area (over it, at its minimum width
 //    against the area's right edge, when even that is too wide);
 //  - else where the window manager puts it.
-// The minimum size is the layout's, known before the window shows; one
-// larger than the screen's area is lowered to it (a list in it that asks
-// for every column in sight scrolls instead). A window the program makes
-// larger once shown is moved back wholly onto the screen.
+// The minimum size is the layout's, known before the window shows, never
+// lowered below it (a minimum given below it, a caption's width, gives way
+// to it). One larger than the screen's area: a list in it that asks for
+// every column in sight scrolls instead where that is enough, else the
+// window's contents are put in a scroll area, whose part that does not fit
+// scrolls (the focus brings each control into sight). A window the program
+// makes larger once shown is moved back wholly onto the screen, its
+// contents scrolling where it grew larger than the screen.
 // The frame is the one the window manager says it will draw, where it says
 // (X11 window managers that answer EWMH's frame question); elsewhere it is
 // guessed, and put right once at the window's first frame if the guess was
 // wrong. Nothing after that first frame is undone: a move, a resize or a
 // maximise is the user's or the program's own.
 void placeAboveFrame(QWidget *window, QWidget *caller = nullptr);
+// The size a window asked before a screen too small for it gave it a
+// smaller one (its saved size, the size its contents ask): what is kept of
+// it (sizeToKeep) while it still has the size it was given, rather than the
+// size the screen forced. `asked` equal to its size forgets what was asked.
+void setAskedSize(QWidget *window, const QSize &asked);
+// The window's size, or, while it still has the size a smaller screen
+// forced on it, the size it asked: the size its placement saves.
+QSize sizeToKeep(const QWidget *window);
 // A window that belongs to the frame rather than to the window that called
 // it: the contexts place it as a window nobody called (its transient parent
 // is the frame), while its caller still waits for it to close.

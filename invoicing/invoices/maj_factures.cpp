@@ -198,11 +198,6 @@ protected:
         vaccin_->setVisible(!marchandises);
         couleurBoite_->setVisible(!marchandises);
         montrerCouleur();
-        // Never smaller than its contents need: the caption's width given
-        // to the window would otherwise let the screen's share Qt opens a
-        // window at squeeze the lists' columns and rows.
-        ensurePolished(); // the style's margins counted
-        setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
     }
 
     // "Abandon" asks nothing, but a new document begun here is not dropped

@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -197,15 +196,15 @@ void FicheReproducteur::build()
 
 void FicheReproducteur::tailleParDefaut()
 {
-    // The window opens at the size its content (the pieces' included) asks,
-    // within the screen; the pedigree tab's buttons one above the other are
-    // counted in, so that changing tab never resizes the window.
+    // The window asks the size its content (the pieces' included) asks,
+    // which its placement fits to the screen (a smaller screen forces a
+    // smaller one, not kept as its own); the pedigree tab's buttons one
+    // above the other are counted in, so that changing tab never resizes
+    // the window.
     placerBoutons(animal::PlaceBoutons::Empiles);
     QSize size = sizeHint();
     placerBoutons();
     size = size.expandedTo(sizeHint());
-    if (QScreen *s = screen())
-        size = size.boundedTo(s->availableGeometry().size());
     resize(size.expandedTo(minimumSizeHint()));
 }
 

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -86,11 +87,12 @@ namespace {
 // and header are known (polished), and whenever they change.
 class RowKeeper : public QObject {
 public:
-    RowKeeper(QTableView *view, const QWidget *list) : QObject(view), view_(view), list_(list)
+    RowKeeper(QTableView *view, QWidget *list) : QObject(view), view_(view), list_(list)
     {
         setObjectName(QStringLiteral("zkRowKeeper"));
         view->installEventFilter(this);
     }
+    QWidget *list() const { return list_; }
     void apply()
     {
         const int height = heightForRows(view_, rowsWanted(list_));
@@ -115,11 +117,53 @@ protected:
 
 private:
     QTableView *view_;
-    const QWidget *list_;
+    QWidget *list_;
 };
 } // namespace
 
-void keepRows(QTableView *view, const QWidget *list)
+namespace {
+// Every layout from the view's up to its window's lays out again now, not
+// one level an event loop pass.
+void layOutAgain(QTableView *view)
+{
+    QWidget *window = view->window();
+    for (QWidget *p = view->parentWidget(); p && p != window; p = p->parentWidget())
+        p->updateGeometry();
+    if (QLayout *layout = window->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+} // namespace
+
+std::function<void()> giveUpRows(QWidget *window, int lacking)
+{
+    for (QTableView *view : window->findChildren<QTableView *>()) {
+        auto *keeper = static_cast<RowKeeper *>(
+            view->findChild<QObject *>(QStringLiteral("zkRowKeeper"), Qt::FindDirectChildrenOnly));
+        if (!keeper || !isMainList(view) || !view->isVisibleTo(window))
+            continue;
+        QWidget *list = keeper->list();
+        const int wanted = rowsWanted(list);
+        const int row = std::max(1, view->verticalHeader()->defaultSectionSize());
+        const int fewer = wanted - (lacking + row - 1) / row;
+        if (fewer < kFewestMainListRows)
+            return {};
+        const QVariant asked = list->property(kRows);
+        setRowsWanted(list, fewer);
+        layOutAgain(view);
+        return [view = QPointer<QTableView>(view), list = QPointer<QWidget>(list), asked] {
+            if (!view || !list)
+                return;
+            list->setProperty(kRows, asked);
+            keepRows(view, list);
+            layOutAgain(view);
+        };
+    }
+    return {};
+}
+
+void keepRows(QTableView *view, QWidget *list)
 {
     auto *keeper = static_cast<RowKeeper *>(
         view->findChild<QObject *>(QStringLiteral("zkRowKeeper"), Qt::FindDirectChildrenOnly));

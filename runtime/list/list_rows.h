@@ -5,6 +5,8 @@
 // window's browse list, a window of rows such as the trial balance) shows
 // kMainListRows, a list beside other things (in a form, under a record's
 // details) kListRows.
+#include <functional>
+
 class QTableView;
 class QWidget;
 
@@ -28,6 +30,14 @@ int rowsWanted(const QWidget *list);
 int heightForRows(const QTableView *view, int rows);
 // Makes `view`, the table of `list`, no shorter than the rows `list` is
 // for; again whenever its rows or header change height.
-void keepRows(QTableView *view, const QWidget *list);
+void keepRows(QTableView *view, QWidget *list);
+
+// On a screen too low for `window`, its main list gives up the whole rows
+// that make `lacking` pixels of height, down to kFewestMainListRows: it
+// scrolls them rather than the window. The window is laid out again. What
+// puts the rows back (the window laid out again too); empty when the list
+// cannot give up as much, or the window has none (nothing is changed then).
+constexpr int kFewestMainListRows = 5;
+std::function<void()> giveUpRows(QWidget *window, int lacking);
 
 } // namespace rt::list

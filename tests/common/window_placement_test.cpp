@@ -3,6 +3,7 @@
 #include "runtime/window.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/small_screen.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -224,4 +225,68 @@ TEST(WindowPlacement, AWindowSavedMaximisedRestoresToTheSizeItOpensAt)
     w.setWindowState(Qt::WindowNoState);
     QCoreApplication::processEvents();
     EXPECT_EQ(w.size(), twin.size());
+}
+
+// On a laptop's 1024 by 768 a window left larger on a larger screen, or
+// whose contents ask more than this screen has, is given a smaller size.
+// Closed at that size, it keeps the size the user left it at (its
+// contents' own where nothing was saved), which it opens at again on the
+// larger screen; a size the user gives it here is theirs.
+TEST(WindowPlacement, OnALaptopScreenTheSizeTheScreenForcesIsNotSavedAsTheUsers)
+{
+    testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("WindowPlacementOnALaptopScreen.*"));
+}
+
+TEST(WindowPlacementOnALaptopScreen, TheSizeSavedIsTheUsers)
+{
+    if (!testsupport::onScreen(testsupport::kLaptopScreen))
+        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenTheSizeTheScreenForcesIsNotSavedAsTheUsers";
+    class Contents : public QWidget {
+    public:
+        QSize sizeHint() const override { return {1150, 700}; }
+        QSize minimumSizeHint() const override { return {300, 200}; }
+    };
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const struct {
+        const char *name;
+        Entries saved;
+        QSize resizedTo; // by the user once shown (none: left as given)
+        QSize kept;
+    } cases[] = {
+        {"left 1200 x 900 on a larger screen",
+         {{"Maximize", "No"}, {"Minimize", "No"}, {"XPos", "210"}, {"YPos", "77"}, {"Width", "1200"},
+          {"Height", "900"}},
+         {},
+         {1200, 900}},
+        {"never saved, its contents asking 1150 x 700", {}, {}, {1150, 700}},
+        {"resized by the user on this screen",
+         {{"Maximize", "No"}, {"Minimize", "No"}, {"XPos", "210"}, {"YPos", "77"}, {"Width", "1200"},
+          {"Height", "900"}},
+         {700, 500},
+         {700, 500}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempProgramFolder folder;
+        writeSection(c.saved);
+        QWidget w;
+        w.setWindowTitle(QStringLiteral("Liste des reproducteurs"));
+        auto *column = new QVBoxLayout(&w);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new Contents);
+        common::INIRESTOREWINDOW(kSection, common::kKennelIni, &w);
+        rt::win::placeAboveFrame(&w);
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_LT(w.width(), screen.width());
+        testsupport::expectWhollyOnScreen(&w);
+        if (c.resizedTo.isValid()) {
+            w.resize(c.resizedTo);
+            QCoreApplication::processEvents();
+        }
+        common::INISAVEWINDOW(kSection, common::kKennelIni, &w);
+        const Entries saved = readSection();
+        EXPECT_EQ(saved.at("Width"), QString::number(c.kept.width()));
+        EXPECT_EQ(saved.at("Height"), QString::number(c.kept.height()));
+    }
 }

@@ -105,6 +105,15 @@ QString programmeFactice(const DataFolder &folder, const QString &name)
     return folder.file(name + QStringLiteral(".demarre"));
 }
 
+// The invoicing program's relations, as its start installs them, for the
+// life of the object.
+struct RelationsFacturation {
+    RelationsFacturation() { common::setProgramRelations(&common::relationsFacturation()); }
+    ~RelationsFacturation() { common::setProgramRelations(&common::relationsElevage()); }
+    RelationsFacturation(const RelationsFacturation &) = delete;
+    RelationsFacturation &operator=(const RelationsFacturation &) = delete;
+};
+
 class InvoicingFrame : public ::testing::Test {
 protected:
     void SetUp() override
@@ -168,6 +177,27 @@ protected:
         };
         EXPECT_TRUE(waitStepByStep({cadre, barreOuverte}));
         return FenetreFacturation::courante();
+    }
+    // The frame, handed over with the warning accepted, then an invoice of
+    // goods to client 1 in its data.
+    FenetreFacturation *ouvrirCadreAvecUneFacture()
+    {
+        remettre(true);
+        FenetreFacturation *frame = ouvrirCadre();
+        rt::db::TableSet set;
+        KennelData data(set);
+        data.thirdParty({.id = 1, .nom = "DUPONT"});
+        data.row(common::FACTURES(), {{"NUM_FACT", 1},
+                                      {"LIB_FACT", "FACTURE"},
+                                      {"DATE_FACT", rt::date::today()},
+                                      {"NUM_CLI_FACT", 1},
+                                      {"FICHIERORIGINE", "M"},
+                                      {"ID_CHIEN", 999999},
+                                      {"NOMCHIEN", "Croquettes"},
+                                      {"FLAG_COMPTABILISATION", "N"}});
+        for (Table *t : set.openTables())
+            t->close();
+        return frame;
     }
     static invoicing::OUTLOOKBAR1 *barre(FenetreFacturation *frame)
     {
@@ -417,29 +447,9 @@ TEST_F(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "run on an X display by windows_on_x11";
-    // The invoicing program's relations, as its start installs them.
-    struct Relations {
-        Relations() { common::setProgramRelations(&common::relationsFacturation()); }
-        ~Relations() { common::setProgramRelations(&common::relationsElevage()); }
-    } relations;
-    remettre(true);
-    FenetreFacturation *frame = ouvrirCadre();
+    const RelationsFacturation relations;
+    FenetreFacturation *frame = ouvrirCadreAvecUneFacture();
     ASSERT_NE(frame, nullptr);
-    {
-        rt::db::TableSet set;
-        KennelData data(set);
-        data.thirdParty({.id = 1, .nom = "DUPONT"});
-        data.row(common::FACTURES(), {{"NUM_FACT", 1},
-                                      {"LIB_FACT", "FACTURE"},
-                                      {"DATE_FACT", rt::date::today()},
-                                      {"NUM_CLI_FACT", 1},
-                                      {"FICHIERORIGINE", "M"},
-                                      {"ID_CHIEN", 999999},
-                                      {"NOMCHIEN", "Croquettes"},
-                                      {"FLAG_COMPTABILISATION", "N"}});
-        for (Table *t : set.openTables())
-            t->close();
-    }
     // Shown where the window manager draws it, as Qt has it: the windows
     // opened beside its side bar are placed from it.
     ASSERT_TRUE(testsupport::qtSeesTheDrawnFrame(frame));
@@ -545,6 +555,84 @@ TEST_F(InvoicingFrame, OnALaptopScreenTheListsLieWhollyOnIt)
             bar->EXECUTEACTION(bar->id(l.group), bar->id(QString::fromLatin1(l.group) + QStringLiteral(":FERMER")), 1, 0);
             ASSERT_TRUE(attendre([&] { return !shown || !shown->isVisible(); }));
         }
+    }
+}
+
+namespace {
+// A window the side bar opens: a group's list, and the window one of its
+// tasks opens over it (none: the list alone).
+struct SideBarWindows {
+    const char *group, *task, *list, *form;
+};
+} // namespace
+
+// Below the screen the programs are made for, on a laptop's 1024 by 768,
+// each list the side bar opens and the forms its tasks open (the invoice
+// form and "View Record", wider than the screen, among them), and on an
+// 800 by 600 screen the list of invoices with its invoice form and "View
+// Record", lie wholly on the screen, title bar and borders included, every
+// control whole, apart from its neighbours and within reach: what does not
+// fit scrolls.
+TEST(InvoicingFrameOnALaptopScreen, TheSideBarsListsAndFormsAreWholeAndWithinReach)
+{
+    testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("InvoicingFrame.SideBarWindowsOnSmallerScreens"));
+}
+
+TEST(InvoicingFrameOnAn800By600Screen, TheInvoiceFormAndViewRecordAreWithinReach)
+{
+    testsupport::runOnScreen(testsupport::kSvgaScreen, QStringLiteral("InvoicingFrame.SideBarWindowsOnSmallerScreens"));
+}
+
+TEST_F(InvoicingFrame, SideBarWindowsOnSmallerScreens)
+{
+    const bool laptop = testsupport::onScreen(testsupport::kLaptopScreen);
+    if (!laptop && !testsupport::onScreen(testsupport::kSvgaScreen))
+        GTEST_SKIP() << "run by InvoicingFrameOnALaptopScreen and InvoicingFrameOnAn800By600Screen";
+    const RelationsFacturation relations;
+    FenetreFacturation *frame = ouvrirCadreAvecUneFacture();
+    ASSERT_NE(frame, nullptr);
+    std::vector<SideBarWindows> windows = {
+        {"LISTE_FACTURES", "AJOUTER", "Liste des factures", "Ajout d'un enregistrement"},
+        {"LISTE_FACTURES", "VISUALISER", "Liste des factures", "View Record"}};
+    if (laptop)
+        windows.insert(windows.end(), {{"TIERS", "AJOUTER", "Liste des tiers", "Ajouter un tiers  (New)"},
+                                       {"FRAIS_DEPLACEMENTS", "AJOUTER", "Frais de déplacements", "Ajout d'un déplacement"},
+                                       {"COMPTA", nullptr, "Comptabilité", nullptr}});
+    const auto shown = [](const char *title) -> QWidget * {
+        QWidget *w = nullptr;
+        (void)attendre([&] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->windowTitle() == QString::fromUtf8(title))
+                    w = t;
+            return w != nullptr;
+        });
+        return w;
+    };
+    invoicing::OUTLOOKBAR1 *bar = barre(frame);
+    for (const SideBarWindows &s : windows) {
+        SCOPED_TRACE(std::string(s.list) + " › " + (s.form ? s.form : "(the list)"));
+        const QString group = QString::fromLatin1(s.group);
+        bar->EXECUTEACTION(bar->id(group), 0, 1, 0);
+        std::vector<QWidget *> opened = {shown(s.list)};
+        if (s.task) {
+            bar->EXECUTEACTION(bar->id(group), bar->id(group + u':' + QString::fromLatin1(s.task)), 1, 0);
+            opened.push_back(shown(s.form));
+        }
+        for (QWidget *w : opened) {
+            ASSERT_NE(w, nullptr);
+            SCOPED_TRACE(w->windowTitle().toStdString());
+            testsupport::expectWhollyOnScreen(w);
+            testsupport::expectNothingClipped(w);
+            testsupport::expectWithinReach(w);
+        }
+        if (s.task) {
+            const QPointer<QWidget> form = opened.back();
+            form->close();
+            ASSERT_TRUE(attendre([&] { return !form || !form->isVisible(); }));
+        }
+        const QPointer<QWidget> list = opened.front();
+        bar->EXECUTEACTION(bar->id(group), bar->id(group + QStringLiteral(":FERMER")), 1, 0);
+        ASSERT_TRUE(attendre([&] { return !list || !list->isVisible(); }));
     }
 }
 

@@ -54,10 +54,20 @@ TEST(ListWindows, ShowTenRowsAndTheirCaptionsOnTheSmallScreen)
     testsupport::runOnSmallScreen(QStringLiteral("ListWindowsOnSmallScreen.*"));
 }
 
+// The same on a laptop's 1024 by 768, below the screen the programs are
+// made for: each lies wholly on the screen with every control whole and
+// within reach (a list too high shows fewer whole rows, what still does not
+// fit scrolls).
+TEST(ListWindows, LieWhollyOnALaptopScreenEveryControlWithinReach)
+{
+    testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("ListWindowsOnSmallScreen.*"));
+}
+
 TEST_F(ListWindowsOnSmallScreen, EveryOne)
 {
-    if (!testsupport::onSmallScreen())
-        GTEST_SKIP() << "run by ListWindows.ShowTenRowsAndTheirCaptionsOnTheSmallScreen";
+    if (!testsupport::onSmallScreen() && !testsupport::onScreen(testsupport::kLaptopScreen))
+        GTEST_SKIP() << "run by ListWindows.ShowTenRowsAndTheirCaptionsOnTheSmallScreen and "
+                        "ListWindows.LieWhollyOnALaptopScreenEveryControlWithinReach";
     QStringList lists = testsupport::listWindowNames(invoicing::FenetreFacturation::commandesProcedures(),
                                                      kSideBarAndOthers, kNoLists);
     // Named otherwise: the accounting operations' matching and ledger.

@@ -759,6 +759,60 @@ TEST_F(KennelFrame, OnALaptopScreenTheThirdPartiesLieWhollyOnIt)
     }
 }
 
+// Below the screen the programs are made for, on a laptop's 1024 by 768:
+// each list the side bar opens and the form its first task opens (the
+// animal form among them, higher than the screen) lie wholly on the screen,
+// every control whole, apart from its neighbours and within reach: what
+// does not fit scrolls. The size the screen forced on the animal form is
+// not saved as its own.
+TEST(KennelFrameOnALaptopScreen, TheSideBarsListsAndFormsAreWholeAndWithinReach)
+{
+    testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("KennelFrame.SideBarWindowsOnALaptopScreen"));
+}
+
+TEST_F(KennelFrame, SideBarWindowsOnALaptopScreen)
+{
+    if (!testsupport::onScreen(testsupport::kLaptopScreen))
+        GTEST_SKIP() << "run by KennelFrameOnALaptopScreen.TheSideBarsListsAndFormsAreWholeAndWithinReach";
+    installer();
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    OUTLOOKBAR1 *bar = barre(frame);
+    const struct {
+        const char *group, *task, *list, *form;
+    } tasks[] = {
+        {"LIVRE_ES", "ENTREES", "Livre des entrées et sorties", "Ajout d'une entrée."},
+        {"LIVRE_SANITAIRE", "AJOUTER", "Liste des soins", "Ajout d'un soin."},
+        {"REPRODUCTEURS", "AJOUTER", "Liste des reproducteurs", "Ajout d'un enregistrement"},
+        {"TIERS", "AJOUTER", "Liste des tiers", "Ajouter un tiers  (New)"},
+        {"TRAVAIL", "AJOUTER", "Liste des résultats en concours de travail", "Ajout d'un concours de travail"},
+        {"EXPOSITIONS", "AJOUTER", "Liste des résultats en exposition", "Ajouter une Exposition"},
+    };
+    for (const auto &t : tasks) {
+        SCOPED_TRACE(t.form);
+        const QString group = QString::fromLatin1(t.group);
+        bar->EXECUTEACTION(bar->id(group), 0, 1, 0);
+        QWidget *list = fenetreTitree(QString::fromUtf8(t.list));
+        ASSERT_NE(list, nullptr);
+        bar->EXECUTEACTION(bar->id(group), bar->id(group + u':' + QString::fromLatin1(t.task)), 1, 0);
+        QWidget *form = fenetreTitree(QString::fromUtf8(t.form));
+        ASSERT_NE(form, nullptr);
+        for (QWidget *w : {list, form}) {
+            SCOPED_TRACE(w->windowTitle().toStdString());
+            testsupport::expectWhollyOnScreen(w);
+            testsupport::expectNothingClipped(w);
+            testsupport::expectWithinReach(w);
+        }
+        bar->EXECUTEACTION(bar->id(group), bar->id(group + QStringLiteral(":FERMER")), 1, 0);
+        ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
+    }
+    // Closed at the size this screen gave it, the animal form keeps the
+    // size it asks, wider than the screen.
+    const rt::IniFile ini(common::kKennelIni);
+    EXPECT_GT(ini.value(QStringLiteral("MAJ_Reproducteurs"), QStringLiteral("Width")).toInt(),
+              frame->screen()->availableGeometry().width());
+}
+
 TEST_F(KennelFrame, AClickAfterThePuppyListWasClosedCollapsesEveryGroup)
 {
     installer();

@@ -2,6 +2,7 @@
 #include "runtime/report/preview.h"
 #include "runtime/report/ui.h"
 #include "runtime/window.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/small_screen.h"
 #include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
@@ -11,9 +12,13 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 #include <QHeaderView>
+#include <QGridLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -475,6 +480,156 @@ TEST(WindowPlacementOnALaptopScreen, EveryWindowLiesWhollyOnIt)
             EXPECT_TRUE(f.area.contains(grown))
                 << "grown: " << grown.x() << "," << grown.y() << " " << grown.width() << "x" << grown.height();
         }
+    }
+}
+
+namespace {
+
+// A form of captioned fields, two a row, each at least `fieldWidth` wide,
+// and its OK and Annuler below; its minimum width no more than its
+// caption's where `captionMinimum` says so (as the update forms have it).
+struct FieldsForm {
+    QWidget window;
+    QPushButton *ok = nullptr;
+    QLineEdit *last = nullptr;
+
+    FieldsForm(int rows, int fieldWidth, bool captionMinimum)
+    {
+        window.setWindowTitle(QStringLiteral("Ajout d'un enregistrement"));
+        auto *column = new QVBoxLayout(&window);
+        auto *grid = new QGridLayout;
+        column->addLayout(grid);
+        for (int r = 0; r < rows; ++r)
+            for (int pair = 0; pair < 2; ++pair) {
+                grid->addWidget(new QLabel(QStringLiteral("N° de dossier %1 :").arg(2 * r + pair + 1), &window), r,
+                                2 * pair);
+                last = new QLineEdit(&window);
+                last->setMinimumWidth(fieldWidth);
+                grid->addWidget(last, r, 2 * pair + 1);
+            }
+        auto *buttons = new QHBoxLayout;
+        column->addLayout(buttons);
+        buttons->addStretch(1);
+        ok = new QPushButton(QStringLiteral("OK"), &window);
+        buttons->addWidget(ok);
+        buttons->addWidget(new QPushButton(QStringLiteral("Annuler"), &window));
+        if (captionMinimum)
+            window.setMinimumSize(rt::win::captionWidth(window.windowTitle()), 0);
+    }
+};
+
+} // namespace
+
+// Below the screen the programs are made for, on a laptop's 1024 by 768, a
+// form larger than the room it has (the screen, or the room beside the side
+// bar where its minimum is no wider than its caption's) lies wholly on the
+// screen and is never laid out below its layout's minimum: what does not
+// fit scrolls, every control whole, apart from its neighbours and within
+// reach, and the focus brings the control it reaches into sight.
+TEST(WindowPlacement, OnALaptopScreenAFormLargerThanItsRoomScrollsWithEveryControlWhole)
+{
+    testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("FormPlacementOnALaptopScreen.*"));
+}
+
+TEST(FormPlacementOnALaptopScreen, EveryControlWholeAndWithinReach)
+{
+    if (!testsupport::onScreen(testsupport::kLaptopScreen))
+        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenAFormLargerThanItsRoomScrollsWithEveryControlWhole";
+    FrameWithSideBar f;
+    const struct {
+        const char *name;
+        int rows, fieldWidth;
+        bool captionMinimum;
+    } cases[] = {{"wider than the screen", 6, 400, false},
+                 {"higher than the screen", 30, 120, false},
+                 {"wider and higher than the screen", 30, 400, true},
+                 {"wider than the room beside the side bar, its minimum its caption's", 6, 260, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldsForm form(c.rows, c.fieldWidth, c.captionMinimum);
+        const auto focusOrder = [&form] {
+            QList<QWidget *> order;
+            for (QWidget *w = form.window.nextInFocusChain(); w != &form.window; w = w->nextInFocusChain())
+                if (w->focusPolicy() & Qt::TabFocus)
+                    order << w;
+            return order;
+        };
+        const QList<QWidget *> tabOrder = focusOrder();
+        rt::win::placeAboveFrame(&form.window);
+        form.window.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(focusOrder(), tabOrder);
+        testsupport::expectWhollyOnScreen(&form.window);
+        testsupport::expectNothingClipped(&form.window);
+        testsupport::expectWithinReach(&form.window);
+        for (QWidget *control : std::initializer_list<QWidget *>{form.last, form.ok}) {
+            for (QScrollArea *area : form.window.findChildren<QScrollArea *>()) {
+                area->horizontalScrollBar()->setValue(0);
+                area->verticalScrollBar()->setValue(0);
+            }
+            control->setFocus();
+            QCoreApplication::processEvents();
+            const QRect seen = testsupport::partInSight(control);
+            EXPECT_EQ(seen.size(), control->size()) << seen.x() << "," << seen.y();
+        }
+    }
+}
+
+// A list higher than the screen, in a window whose contents scroll: the
+// focus reaching it shows its header and first rows, not its end.
+TEST(FormPlacementOnALaptopScreen, AListTooHighForTheScreenShowsItsHeaderWhenItGetsTheFocus)
+{
+    if (!testsupport::onScreen(testsupport::kLaptopScreen))
+        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenAFormLargerThanItsRoomScrollsWithEveryControlWhole";
+    FrameWithSideBar f;
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Liste des factures"));
+    auto *column = new QVBoxLayout(&window);
+    auto *list = new QTableWidget(40, 3, &window);
+    list->setMinimumHeight(f.area.height() + 100);
+    column->addWidget(list);
+    auto *close = new QPushButton(QStringLiteral("Fermer"), &window);
+    column->addWidget(close);
+    rt::win::placeAboveFrame(&window);
+    window.show();
+    QCoreApplication::processEvents();
+    close->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(testsupport::partInSight(close).size(), close->size());
+    // From the top of the window, as it opens.
+    for (QScrollArea *area : window.findChildren<QScrollArea *>())
+        area->verticalScrollBar()->setValue(0);
+    list->setFocus();
+    QCoreApplication::processEvents();
+    const QWidget *header = list->horizontalHeader();
+    EXPECT_EQ(testsupport::partInSight(header).size(), header->size());
+}
+
+// A form that grows past the screen once it shows (its layout given more to
+// show, or a minimum it gives itself) is brought back within the screen,
+// what does not fit scrolling, every control whole and within reach.
+TEST(FormPlacementOnALaptopScreen, AFormGrowingPastTheScreenOnceShownScrolls)
+{
+    if (!testsupport::onScreen(testsupport::kLaptopScreen))
+        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenAFormLargerThanItsRoomScrollsWithEveryControlWhole";
+    FrameWithSideBar f;
+    for (const bool ownMinimum : {false, true}) {
+        SCOPED_TRACE(ownMinimum ? "a minimum it gives itself" : "its layout");
+        FieldsForm form(6, 150, true);
+        rt::win::placeAboveFrame(&form.window);
+        form.window.show();
+        QCoreApplication::processEvents();
+        for (QLineEdit *field : form.window.findChildren<QLineEdit *>())
+            field->setMinimumWidth(400);
+        if (ownMinimum) {
+            form.window.layout()->activate();
+            form.window.setMinimumSize(form.window.minimumSizeHint());
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        testsupport::expectWhollyOnScreen(&form.window);
+        testsupport::expectNothingClipped(&form.window);
+        testsupport::expectWithinReach(&form.window);
     }
 }
 

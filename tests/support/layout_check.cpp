@@ -10,6 +10,9 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -18,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStackedLayout>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -186,8 +191,42 @@ void checkRows(const QAbstractItemView *view, std::set<QString> &faults)
                           .arg(wanted));
 }
 
+// The widgets a layout places, through its nested layouts.
+void placedBy(const QLayout *layout, QList<QWidget *> &widgets)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *w = item->widget())
+            widgets << w;
+        else if (const QLayout *inner = item->layout())
+            placedBy(inner, widgets);
+    }
+}
+
+// Two controls of one layout laid over each other: the layout was given
+// less room than its controls need (a field run under its neighbour's
+// label).
+void checkOverlaps(const QWidget *w, std::set<QString> &faults)
+{
+    const QLayout *layout = w->layout();
+    if (!layout || qobject_cast<const QStackedLayout *>(layout))
+        return;
+    QList<QWidget *> placed;
+    placedBy(layout, placed);
+    placed.removeIf([](const QWidget *p) { return !p->isVisible() || p->geometry().isEmpty(); });
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        for (qsizetype j = i + 1; j < placed.size(); ++j)
+            if (placed[i]->geometry().intersects(placed[j]->geometry())) {
+                QString a, b;
+                (void)needed(placed[i], &a);
+                (void)needed(placed[j], &b);
+                faults.insert(QStringLiteral("%1 laid over %2").arg(describe(placed[i], a), describe(placed[j], b)));
+            }
+}
+
 void check(QWidget *scope, Columns columns, std::set<QString> &faults)
 {
+    checkOverlaps(scope, faults);
     const QList<QWidget *> widgets = scope->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
         if (w->isWindow() || !w->isVisible())
@@ -196,6 +235,7 @@ void check(QWidget *scope, Columns columns, std::set<QString> &faults)
             checkColumns(header, faults);
         if (auto *view = qobject_cast<QAbstractItemView *>(w))
             checkRows(view, faults);
+        checkOverlaps(w, faults);
         QString text;
         const QSize need = needed(w, &text);
         if (w->width() < need.width())
@@ -289,6 +329,60 @@ void visit(QWidget *window, QWidget *scope, Columns columns, std::set<QString> &
     }
 }
 
+// A control the user works with: a button, a check box, a field, a list
+// of choices. The parts of another control (a combo box's field) are its.
+bool isControl(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
+           qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+// Each visible control of scope, then of each other page of its tab
+// widgets, scrolled to in every scroll area it lies in (as the focus
+// scrolls to it), is wholly in sight inside the window.
+void checkReach(QWidget *window, QWidget *scope, std::set<QString> &faults)
+{
+    settle();
+    const QList<QWidget *> widgets = scope->findChildren<QWidget *>();
+    for (QWidget *c : widgets) {
+        if (!isControl(c) || !c->isVisible() || c->isWindow())
+            continue;
+        bool part = false;
+        for (const QWidget *p = c->parentWidget(); p && p != window && !part; p = p->parentWidget())
+            part = isControl(p) || qobject_cast<const QAbstractItemView *>(p);
+        if (part)
+            continue;
+        for (QWidget *p = c->parentWidget(); p && p != window; p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p); area && area->widget()) {
+                const QRect r(c->mapTo(area->widget(), QPoint()), c->size());
+                area->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1, r.height() / 2 + 1);
+            }
+        const QRect seen = partInSight(c);
+        if (seen.size() != c->size()) {
+            QString text;
+            (void)needed(c, &text);
+            faults.insert(QStringLiteral("%1 %2x%3: %4x%5 of it within reach")
+                              .arg(describe(c, text))
+                              .arg(c->width())
+                              .arg(c->height())
+                              .arg(seen.width())
+                              .arg(seen.height()));
+        }
+    }
+    const QList<QTabWidget *> sheets = scope->findChildren<QTabWidget *>();
+    for (QTabWidget *sheet : sheets) {
+        if (!sheet->isVisible())
+            continue;
+        const int current = sheet->currentIndex();
+        for (int i = 0; i < sheet->count(); ++i)
+            if (i != current && sheet->isTabVisible(i)) {
+                sheet->setCurrentIndex(i);
+                checkReach(window, sheet->widget(i), faults);
+            }
+        sheet->setCurrentIndex(current);
+    }
+}
+
 } // namespace
 
 QStringList clippedWidgets(QWidget *window, Columns columns)
@@ -317,6 +411,34 @@ void expectWhollyOnScreen(const QWidget *window)
     checkOnScreen(window, QStringLiteral("now"), faults);
     for (const QString &f : faults)
         ADD_FAILURE() << window->windowTitle().toStdString() << ": " << f.toStdString();
+}
+
+QRect partInSight(const QWidget *w)
+{
+    QRect seen = w->rect();
+    for (const QWidget *x = w; !x->isWindow() && x->parentWidget(); x = x->parentWidget()) {
+        seen.translate(x->pos());
+        seen &= x->parentWidget()->rect();
+    }
+    return seen;
+}
+
+QStringList outOfReach(QWidget *window)
+{
+    if (!window || !window->isVisible())
+        return {QStringLiteral("the window is not shown")};
+    std::set<QString> faults;
+    checkOnScreen(window, QStringLiteral("as it opened"), faults);
+    checkReach(window, window, faults);
+    return QStringList(faults.begin(), faults.end());
+}
+
+void expectWithinReach(QWidget *window)
+{
+    const QStringList faults = outOfReach(window);
+    if (!faults.isEmpty())
+        ADD_FAILURE() << "Out of reach in " << (window ? window->windowTitle().toStdString() : std::string("(none)"))
+                      << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
 }
 
 void expectNothingClipped(QWidget *window, Columns columns)
@@ -357,6 +479,8 @@ QStringList listWindowFaults(QWidget *window)
     QStringList faults = clippedWidgets(window);
     if (!window || !window->isVisible())
         return faults;
+    faults << outOfReach(window);
+    faults.removeDuplicates();
     const QList<QAbstractItemView *> views = window->findChildren<QAbstractItemView *>();
     if (std::none_of(views.begin(), views.end(),
                      [](const QAbstractItemView *v) { return v->isVisible() && rt::list::isMainList(v); }))

@@ -2,16 +2,18 @@
 // One check for every window test: once a window is shown at its default
 // size, nothing the user has to read is cut. A visible label, button, check
 // box, radio button or group-box title narrower (or lower) than its text
-// needs, or a child lying outside its parent, is a fault; so is a column of
-// a list whose title is wider than the column (unless the test says the
-// columns are checked elsewhere), or a window narrower than its caption needs
-// in the window manager's title bar (the program's name for a window without
-// a title: a message box, say). Every page of the window's tab widgets is
+// needs, a child lying outside its parent, or two controls of one layout
+// laid over each other (the layout given less room than it needs) is a
+// fault; so is a column of a list whose title is wider than the column
+// (unless the test says the columns are checked elsewhere), or a window
+// narrower than its caption needs in the window manager's title bar (the
+// program's name for a window without a title: a message box, say). Every page of the window's tab widgets is
 // visited in turn (the current page is selected again afterwards), and
 // after each the window, title bar and border included, lies on its
 // screen's available area: its frame where the platform put it, and no
 // larger than that area with a title bar as window managers draw it (the
 // offscreen platform's frame is a thin line).
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,20 @@ QStringList clippedWidgets(QWidget *window, Columns columns = Columns::Checked);
 
 // Fails the running test with the list above when it is not empty.
 void expectNothingClipped(QWidget *window, Columns columns = Columns::Checked);
+
+// What the user cannot bring into sight in `window`, one line per control:
+// a button, a check box, a field or a list of choices lying, wholly or in
+// part, past the window or past a part of it that does not scroll to it
+// (each scroll area it lies in is scrolled to it first, as the focus does),
+// on any page of its tab widgets; and the window, title bar and border
+// included, past its screen's available area. Empty when all is in reach.
+QStringList outOfReach(QWidget *window);
+// The part of `w` in sight in its window, in the window's coordinates: its
+// place cut by each parent up to the window (a scroll area's viewport
+// showing part of what it scrolls).
+QRect partInSight(const QWidget *w);
+// Fails the running test with the list above when it is not empty.
+void expectWithinReach(QWidget *window);
 
 // Fails the running test unless `window` as it is now, title bar and border
 // included, lies on its screen's available area (the check above, alone).

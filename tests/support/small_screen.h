@@ -7,8 +7,9 @@
 //   TEST(Lists, OnTheSmallScreen) { testsupport::runOnSmallScreen("ListsOnSmallScreen.*"); }
 //   TEST(ListsOnSmallScreen, Run) { if (!testsupport::onSmallScreen()) GTEST_SKIP(); ... }
 //
-// Below it (an older laptop's 1024 by 768) the windows still lie wholly on
-// the screen: runOnScreen and onScreen take the size.
+// Below it (an older laptop's 1024 by 768, an old 800 by 600) the windows
+// still lie wholly on the screen, what does not fit scrolling: runOnScreen
+// and onScreen take the size.
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -18,6 +19,8 @@ namespace testsupport {
 
 inline constexpr QSize kSmallScreen(1280, 800);
 inline constexpr QSize kLaptopScreen(1024, 768);
+// An old screen's 800 by 600, where the windows can still be worked.
+inline constexpr QSize kSvgaScreen(800, 600);
 
 // The screen size the process was started to use, when one was asked.
 std::optional<QSize> askedScreenSize();
