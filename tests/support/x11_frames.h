@@ -24,8 +24,10 @@ std::optional<QRect> drawnFrame(const QWidget *window);
 std::optional<QRect> waitForDrawnFrame(const QWidget *window, int ms = 3000);
 // Qt's picture of window's frame (QWidget::frameGeometry) comes to be the
 // frame the window manager draws, within ms milliseconds; else a failure
-// that says both.
-::testing::AssertionResult qtSeesTheDrawnFrame(const QWidget *window, int ms = 3000);
+// that says both. The wait is long: on a machine busy with the whole suite
+// the window manager may take seconds to draw a restored window's frame
+// again, and a frame that agrees ends the wait at once.
+::testing::AssertionResult qtSeesTheDrawnFrame(const QWidget *window, int ms = 10000);
 // Waits until the window manager shows window in its frame, sets *first to
 // that frame, and checks that 300 ms later the frame has not moved and Qt's
 // picture of it is the same; else a failure that says which did not hold.
