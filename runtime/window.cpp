@@ -527,10 +527,7 @@ void narrowWidestList(QWidget *window, int room)
     // The layouts from the list's up to the window's lay out again now.
     const auto give = [&](int width) {
         widest->setMinimumWidth(width);
-        for (QWidget *p = widest->parentWidget(); p && p != window; p = p->parentWidget())
-            p->updateGeometry();
-        layout->invalidate();
-        layout->activate();
+        layOutAgainFrom(widest);
     };
     const int own = widest->minimumWidth();
     give(std::max(0, own - (window->minimumWidth() - room)));
@@ -947,6 +944,17 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
     placement.put(topLeft, at.topLeft(), m);
     if (X11Word::available())
         FramingWatch::add(window);
+}
+
+void layOutAgainFrom(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    for (QWidget *p = widget->parentWidget(); p && p != window; p = p->parentWidget())
+        p->updateGeometry();
+    if (QLayout *layout = window->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
 }
 
 void setAskedSize(QWidget *window, const QSize &asked)

@@ -107,6 +107,9 @@ QWidget *programFrame();
 // wrong. Nothing after that first frame is undone: a move, a resize or a
 // maximise is the user's or the program's own.
 void placeAboveFrame(QWidget *window, QWidget *caller = nullptr);
+// Every layout from `widget`'s up to its window's lays out again now (a
+// minimum changed deep inside), not one level an event loop pass.
+void layOutAgainFrom(QWidget *widget);
 // The size a window asked before a screen too small for it gave it a
 // smaller one (its saved size, the size its contents ask): what is kept of
 // it (sizeToKeep) while it still has the size it was given, rather than the

@@ -1,4 +1,5 @@
 #include "runtime/list/list_rows.h"
+#include "runtime/window.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -121,21 +122,6 @@ private:
 };
 } // namespace
 
-namespace {
-// Every layout from the view's up to its window's lays out again now, not
-// one level an event loop pass.
-void layOutAgain(QTableView *view)
-{
-    QWidget *window = view->window();
-    for (QWidget *p = view->parentWidget(); p && p != window; p = p->parentWidget())
-        p->updateGeometry();
-    if (QLayout *layout = window->layout()) {
-        layout->invalidate();
-        layout->activate();
-    }
-}
-} // namespace
-
 std::function<void()> giveUpRows(QWidget *window, int lacking)
 {
     for (QTableView *view : window->findChildren<QTableView *>()) {
@@ -151,13 +137,13 @@ std::function<void()> giveUpRows(QWidget *window, int lacking)
             return {};
         const QVariant asked = list->property(kRows);
         setRowsWanted(list, fewer);
-        layOutAgain(view);
+        rt::win::layOutAgainFrom(view);
         return [view = QPointer<QTableView>(view), list = QPointer<QWidget>(list), asked] {
             if (!view || !list)
                 return;
             list->setProperty(kRows, asked);
             keepRows(view, list);
-            layOutAgain(view);
+            rt::win::layOutAgainFrom(view);
         };
     }
     return {};
