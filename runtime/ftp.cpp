@@ -239,6 +239,14 @@ bool isPlainRemoteName(const QString &name)
     return true;
 }
 
+bool isListedRemoteName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c == u'/' || c == u'\r' || c == u'\n' || c == QChar(0); });
+}
+
 QStringList nameFaults(const QString &name)
 {
     if (name.isEmpty())
@@ -453,13 +461,16 @@ struct Session::Impl {
     }
 
     // Commands sent in the folder once it is reached (RNFR, DELE...).
-    Result command(const QStringList &folders, const QString &name, const QList<QByteArray> &commands)
+    // `listed`: `name` is one a listing gave (isListedRemoteName), not one
+    // the program chose.
+    Result command(const QStringList &folders, const QString &name, const QList<QByteArray> &commands,
+                   bool listed = false)
     {
         Result r;
         const QByteArray u = url(folders, {}, &r);
         if (u.isEmpty())
             return r;
-        if (!isPlainRemoteName(name))
+        if (listed ? !isListedRemoteName(name) : !isPlainRemoteName(name))
             return refusedName(name);
         curl_slist *list = nullptr;
         for (const QByteArray &c : commands)
@@ -636,6 +647,11 @@ Result Session::publish(const QStringList &folders, const QString &name)
 Result Session::remove(const QStringList &folders, const QString &name)
 {
     return d->command(folders, name, {"DELE " + name.toUtf8()});
+}
+
+Result Session::removeListed(const QStringList &folders, const QString &name)
+{
+    return d->command(folders, name, {"DELE " + name.toUtf8()}, true);
 }
 
 Result Session::removeEach(const QStringList &folders, const QStringList &names)

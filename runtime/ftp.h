@@ -111,6 +111,12 @@ public:
     QString temporaryName(const QString &name) const;
     // Removes `name` from the folder.
     Result remove(const QStringList &folders, const QString &name);
+    // Removes a file under the name the server's own listing gave, which
+    // may be one this program never sends (a space at an end, a control
+    // character, a '\\': isPlainRemoteName) yet one the server stored: the
+    // command carries it as it is. Refused only for a name no command line
+    // can carry or that is not one name (isListedRemoteName).
+    Result removeListed(const QStringList &folders, const QString &name);
     // Removes each of `names` from the folder in one operation; a name
     // already gone, or refused, is no failure.
     Result removeEach(const QStringList &folders, const QStringList &names);
@@ -144,6 +150,9 @@ bool isTemporaryName(const QString &name);
 // "..", no '/' or '\\', no control character, no space at its start or end
 // (some servers store those under another name).
 bool isPlainRemoteName(const QString &name);
+// True when a name a listing gave can be carried by a command as it is:
+// not empty, not "." or "..", no '/', no line break and no NUL.
+bool isListedRemoteName(const QString &name);
 // What keeps `name` from being one (isPlainRemoteName), in the user's words,
 // each once, in this order: "nom vide", "« . » ou « .. »", "espace au
 // début", "espace à la fin", "caractère de contrôle", "« / »", "« \\ »".

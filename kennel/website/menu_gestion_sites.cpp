@@ -100,7 +100,7 @@ rt::Task<> siteLocal(rt::Context &ctx, QWidget *fenetre)
         // their thumbnails into the template, then the template into the
         // site: each step only when the one before went.
         const std::function<QString()> etapes[] = {
-            [&] { return copierDossier(rt::paths::resolve(QStringLiteral("Photos")), photos, false); },
+            [&] { return copierPhotos(programme, photos); },
             [&] { return copierDossier(rt::paths::resolve(QStringLiteral("Images")),
                                        rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\images"))); },
             [&] { return retirerPhotosSupprimees(photos, programme); },

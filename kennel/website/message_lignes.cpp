@@ -113,18 +113,18 @@ rt::Task<> MessageLignesOK(rt::Context &ctx)
             const QString maquette = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos"));
             // The photos without the folders inside Photos (no page shows
             // them), then the template's photos with their thumbnails.
-            const std::tuple<QString, QString, bool, NotesPhotos *> copies[] = {
-                {photos, maquette, false, nullptr},
-                {maquette, QDir::fromNativeSeparators(d) + QStringLiteral("/photos"), true, &locales}};
-            for (const auto &[de, vers, sousDossiers, notes] : copies)
-                if (QString echec = copierDossier(de, vers, sousDossiers);
-                    !echec.isEmpty() || !(echec = retirerPhotosSupprimees(vers, programme, notes)).isEmpty()) {
-                    rt::msg::show(kTitreMaj, echec, rt::msg::Icon::Exclamation);
-                    co_return;
-                }
+            const QString local = QDir::fromNativeSeparators(d) + QStringLiteral("/photos");
+            if (QString echec = copierPhotos(programme, maquette);
+                !echec.isEmpty() || !(echec = retirerPhotosSupprimees(maquette, programme)).isEmpty() ||
+                !(echec = copierDossier(maquette, local)).isEmpty() ||
+                !(echec = retirerPhotosSupprimees(local, programme, &locales)).isEmpty()) {
+                rt::msg::show(kTitreMaj, echec, rt::msg::Icon::Exclamation);
+                co_return;
+            }
         }
-        std::vector<Envoi> envois = arbre(photos, {QStringLiteral("photos")});
-        std::erase_if(envois, [](const Envoi &e) { return e.dossiers.size() > 1; });
+        std::vector<Envoi> envois;
+        for (const QString &nom : programme.aPublier)
+            envois.push_back({{QStringLiteral("photos")}, nom, photos + u'/' + nom});
         for (const auto &[dossier, distant] : {std::pair{vignettes, QStringList{QStringLiteral("photos"), kDossierVignettes}},
                                               std::pair{images, QStringList{QStringLiteral("images")}}})
             for (Envoi &e : arbre(dossier, distant))

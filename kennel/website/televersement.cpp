@@ -44,6 +44,32 @@ QString champ(const rt::db::Record &r, const char *nom) { return rt::db::trimRig
 // TLS refused): the rest would fail alike.
 bool echecDuServeur(int code) { return rt::ftp::isServerFailure(code); }
 
+// A path of the site as a box can show it (rt::ftp::visibleName for each
+// part), and what keeps it from being sent, each fault once.
+QString cheminVisible(const QString &chemin)
+{
+    QStringList visible;
+    for (const QString &partie : chemin.split(u'/'))
+        visible << rt::ftp::visibleName(partie);
+    return visible.join(u'/');
+}
+QStringList fautesDuChemin(const QString &chemin)
+{
+    QStringList fautes;
+    for (const QString &partie : chemin.split(u'/'))
+        for (const QString &f : rt::ftp::nameFaults(partie))
+            if (!fautes.contains(f))
+                fautes << f;
+    return fautes;
+}
+QStringList visibles(const QStringList &chemins)
+{
+    QStringList out;
+    for (const QString &c : chemins)
+        out << cheminVisible(c);
+    return out;
+}
+
 // Copies one file into a folder (made when missing), replacing a file of
 // that name. Empty, or why it failed.
 QString copierFichier(const QString &source, const QString &dossier, const QString &nom)
@@ -271,12 +297,15 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
                 // (a name no command can give is left: it would hold back the others)
                 if (!connus.contains(chemin(n.name)) && rt::ftp::isPlainRemoteName(n.name))
                     restes << n.name;
-            } else if (n.kind == rt::ftp::Entry::Kind::File && rt::ftp::isPlainRemoteName(n.name) &&
+            } else if (n.kind == rt::ftp::Entry::Kind::File && rt::ftp::isListedRemoteName(n.name) &&
                        !connusPlies.contains(chemin(n.name).toCaseFolded()) && !aRetirer.contains(chemin(n.name))) {
                 // Only a name the listing tells is a file (never a folder),
                 // and one the run neither sends nor knows from the manifest
                 // (whose deleted files are among those asked already), in
-                // any case.
+                // any case. A name the program no longer sends (a space at
+                // an end, a control character) that an earlier version
+                // stored goes too once the photo is no longer the
+                // program's: the server took it, and takes it back.
                 if (balayage.retirer && balayage.retirer(chemin(n.name)))
                     aRetirer << chemin(n.name);
                 else if (balayage.retenir && balayage.retenir(chemin(n.name)))
@@ -378,16 +407,16 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
     for (const QString &c : aRetirer) {
         QStringList dossiers = c.split(u'/');
         const QString nom = dossiers.takeLast();
-        const rt::ftp::Result r = session.remove(racine + dossiers, nom);
+        const rt::ftp::Result r = session.removeListed(racine + dossiers, nom);
         if (r.ok())
             bilan.effaces << c;
         if (r.ok() || (r.code == 21 && absent(dossiers, nom)))
             bilan.supprimes << c;
         else if (r.code == 21)
-            bilan.restes << c + QStringLiteral(" : Le serveur a refusé d'effacer le fichier, qui reste en ligne : "
+            bilan.restes << cheminVisible(c) + QStringLiteral(" : Le serveur a refusé d'effacer le fichier, qui reste en ligne : "
                                                "l'effacement sera demandé de nouveau au prochain envoi.");
         else
-            bilan.restes << c + QStringLiteral(" : non effacé : ") + r.message;
+            bilan.restes << cheminVisible(c) + QStringLiteral(" : non effacé : ") + r.message;
     }
     return bilan;
 }
@@ -643,19 +672,39 @@ PhotosDuProgramme photosDuProgramme(const std::optional<QStringList> &nommees)
     else if (!fs::is_directory(photos, e))
         p.etat = PhotosDuProgramme::Etat::Illisible;
     else {
+        // What a system or a file manager leaves there is none of the
+        // user's: a folder emptied but for a ".directory" or a "Thumbs.db"
+        // is empty, as is one holding only folders.
+        bool vide = true;
         for (fs::directory_iterator it(photos, e), fin; !e && it != fin; it.increment(e)) {
             std::error_code ec;
             const QString nom = QFile::decodeName(it->path().filename().string().c_str());
+            if (resteDuSysteme(nom))
+                continue;
             if (it->is_directory(ec)) {
-                if (!nom.startsWith(u'.'))
-                    p.sousDossiers << nom;
-            } else if (it->is_regular_file(ec)) {
-                p.fichiers.insert(nom);
+                p.sousDossiers << nom;
+                continue;
             }
+            vide = false;
+            if (it->is_regular_file(ec))
+                p.aPublier << nom;
         }
-        p.etat = e ? PhotosDuProgramme::Etat::Illisible
-                   : p.fichiers.isEmpty() ? PhotosDuProgramme::Etat::Vide : PhotosDuProgramme::Etat::Present;
+        p.aPublier.sort();
         p.sousDossiers.sort();
+        for (const QString &f : std::as_const(p.aPublier))
+            p.fichiers.insert(f);
+        // Only a picture, or a file a record names, tells what the site
+        // shows: files that are neither (a note, an archive) tell nothing.
+        QSet<QString> nommeesPliees;
+        for (const QString &n : nommees.value_or(QStringList()))
+            nommeesPliees.insert(n.toCaseFolded());
+        p.etat = e ? PhotosDuProgramme::Etat::Illisible
+                 : vide ? PhotosDuProgramme::Etat::Vide
+                 : std::any_of(p.aPublier.cbegin(), p.aPublier.cend(), [&](const QString &f) {
+                       return estImage(f) || nommeesPliees.contains(f.toCaseFolded());
+                   })
+                     ? PhotosDuProgramme::Etat::Present
+                     : PhotosDuProgramme::Etat::SansPhoto;
     }
     for (const QString &f :
          QDir(rt::paths::resolve(QStringLiteral("Ressources/Maquette_SiteWeb/photos"))).entryList(QDir::Files | QDir::Hidden))
@@ -749,8 +798,7 @@ QString retirerPhotosSupprimees(const QString &dossier, const PhotosDuProgramme 
         case SortPhoto::Supprimee:
             if (!QFile::remove(f))
                 return QStringLiteral("La photo %1 ne peut être effacée.").arg(QDir::toNativeSeparators(f));
-            if (dansSousDossier(chemin))
-                vues.retiresLocaux << chemin;
+            (dansSousDossier(chemin) ? vues.retiresLocaux : vues.effacesLocaux) << chemin;
             break;
         }
     }
@@ -762,8 +810,10 @@ QString retirerPhotosSupprimees(const QString &dossier, const PhotosDuProgramme 
     if (notes) {
         vues.retenues.sort();
         vues.retiresLocaux.sort();
+        vues.effacesLocaux.sort();
         notes->retenues += vues.retenues;
         notes->retiresLocaux += vues.retiresLocaux;
+        notes->effacesLocaux += vues.effacesLocaux;
         notes->siteAvecPhotos = notes->siteAvecPhotos || vues.siteAvecPhotos;
     }
     return {};
@@ -796,15 +846,22 @@ QStringList lignesEcartes(const QStringList &ecartes)
     for (const QString &c : ecartes) {
         if (c.startsWith(vignettes) && ecartes.contains(kPhotosDuSite + c.mid(vignettes.size())))
             continue;
-        QStringList visible, fautes;
-        for (const QString &partie : c.split(u'/')) {
-            visible << rt::ftp::visibleName(partie);
-            for (const QString &f : rt::ftp::nameFaults(partie))
-                if (!fautes.contains(f))
-                    fautes << f;
-        }
-        lignes << QStringLiteral("« %1 » : %2").arg(visible.join(u'/'), fautes.join(QStringLiteral(", ")));
+        lignes << QStringLiteral("« %1 » : %2").arg(cheminVisible(c), fautesDuChemin(c).join(QStringLiteral(", ")));
     }
+    return lignes;
+}
+
+// The photos the records name that Photos lacks, one line each: a name
+// the server cannot take would be left aside even put back, so it is
+// shown with its fault and the advice to rename it.
+QStringList lignesManquantes(const QStringList &noms)
+{
+    QStringList lignes;
+    for (const QString &n : noms)
+        lignes << (rt::ftp::isPlainRemoteName(n)
+                       ? n
+                       : QStringLiteral("« %1 » : %2 ; renommez-la, dans ce dossier et dans sa fiche, pour la publier")
+                             .arg(cheminVisible(n), fautesDuChemin(n).join(QStringLiteral(", "))));
     return lignes;
 }
 
@@ -823,27 +880,28 @@ QString textePhotos(const NotesPhotos &notes, const QStringList &effaces)
     QString texte;
     // Photos could not tell what the site shows: nothing left it.
     if (notes.etat != PhotosDuProgramme::Etat::Present && notes.siteAvecPhotos) {
-        const QString etat = notes.etat == PhotosDuProgramme::Etat::Absent ? QStringLiteral("est absent")
-                             : notes.etat == PhotosDuProgramme::Etat::Vide ? QStringLiteral("est vide")
-                                                                            : QStringLiteral("ne peut être lu");
+        const QString etat = notes.etat == PhotosDuProgramme::Etat::Absent      ? QStringLiteral("est absent")
+                             : notes.etat == PhotosDuProgramme::Etat::Vide      ? QStringLiteral("est vide")
+                             : notes.etat == PhotosDuProgramme::Etat::SansPhoto ? QStringLiteral("ne contient aucune photo")
+                                                                                 : QStringLiteral("ne peut être lu");
         texte += QStringLiteral("||Le dossier des photos « %1 » %2 : aucune photo n'a été effacée du site. Les photos "
                                 "supprimées dans le programme le quitteront au prochain envoi fait avec ce dossier "
                                 "en place.")
                      .arg(dossier, etat) +
                  paragraphe(QStringLiteral("Restent ainsi sur le site %1 fichier(s) qui en aurai(en)t été effacé(s)")
                                 .arg(notes.retenues.size()),
-                            notes.retenues);
+                            visibles(notes.retenues));
     }
     texte += paragraphe(QStringLiteral("%1 photo(s) nommée(s) dans vos fiches absente(s) du dossier %2 : elles restent "
                                        "sur le site telles qu'elles y sont. Remettez-les dans ce dossier")
                             .arg(notes.manquantes.size())
                             .arg(dossier),
-                        notes.manquantes);
+                        lignesManquantes(notes.manquantes));
     texte += paragraphe(QStringLiteral("%1 photo(s) nommée(s) dans vos fiches absente(s) du dossier %2 et du site : "
                                        "elles n'ont pas été envoyées. Remettez-les dans ce dossier pour les publier")
                             .arg(notes.nonEnvoyees.size())
                             .arg(dossier),
-                        notes.nonEnvoyees);
+                        lignesManquantes(notes.nonEnvoyees));
     QStringList noms;
     for (const QString &n : notes.sousDossiers)
         noms << QStringLiteral("« %1 »").arg(rt::ftp::visibleName(n));
@@ -853,27 +911,32 @@ QString textePhotos(const NotesPhotos &notes, const QStringList &effaces)
                             .arg(noms.size())
                             .arg(dossier),
                         noms);
-    // Nothing leaves the server untold.
+    // Nothing leaves the server or the local site untold: a file gone from
+    // both is named once.
+    const auto effacesDe = [&](const QStringList &serveur, const QStringList &local, const QString &pourquoi) {
+        QStringList lesDeux, serveurSeul, localSeul;
+        for (const QString &c : serveur)
+            (local.contains(c) ? lesDeux : serveurSeul) << c;
+        for (const QString &c : local)
+            if (!serveur.contains(c))
+                localSeul << c;
+        QString t;
+        for (const auto &[chemins, ou] : {std::pair{lesDeux, QStringLiteral("du serveur et du site local")},
+                                         std::pair{serveurSeul, QStringLiteral("du serveur")},
+                                         std::pair{localSeul, QStringLiteral("du site local")}})
+            t += paragraphe(QStringLiteral("%1 fichier(s) effacé(s) %2 : ").arg(chemins.size()).arg(ou) + pourquoi,
+                            visibles(chemins));
+        return t;
+    };
     QStringList photos, sousDossiers;
     for (const QString &c : effaces)
         (dansSousDossier(c) ? sousDossiers : photos) << c;
-    texte += paragraphe(QStringLiteral("%1 fichier(s) effacé(s) du serveur : aucune fiche ni le dossier Photos ne les "
-                                       "nomment plus (le dossier photos du site est réservé au programme)")
-                            .arg(photos.size()),
-                        photos);
-    QStringList retires = sousDossiers;
-    for (const QString &c : notes.retiresLocaux)
-        if (!retires.contains(c))
-            retires << c;
-    const QString ou = notes.retiresLocaux.isEmpty() ? QStringLiteral("du serveur")
-                       : sousDossiers.isEmpty()      ? QStringLiteral("du site local")
-                                                     : QStringLiteral("du serveur ou du site local");
-    texte += paragraphe(QStringLiteral("%1 fichier(s) effacé(s) %2 : un envoi précédent les avait publiés depuis un "
-                                       "dossier rangé dans le dossier Photos, dont les sous-dossiers ne sont pas "
-                                       "publiés")
-                            .arg(retires.size())
-                            .arg(ou),
-                        retires);
+    texte += effacesDe(photos, notes.effacesLocaux,
+                      QStringLiteral("aucune fiche ni le dossier Photos ne les nomment plus (le dossier photos du site "
+                                     "est réservé au programme)"));
+    texte += effacesDe(sousDossiers, notes.retiresLocaux,
+                      QStringLiteral("un envoi précédent les avait publiés depuis un dossier rangé dans le dossier "
+                                     "Photos, dont les sous-dossiers ne sont pas publiés"));
     return texte;
 }
 
@@ -925,6 +988,14 @@ void annoncerBilan(const BilanEnvoi &bilan)
     if (bilan.publies.isEmpty() && bilan.supprimes.isEmpty())
         texte += QStringLiteral("||Aucun fichier n'a été remplacé sur le serveur : le site en ligne reste tel qu'il "
                                 "était.");
+    // A file refused while the others replaced theirs: the site on line is
+    // no longer as it was, and says which of its files are new.
+    else if (!bilan.envoye() && !bilan.publies.isEmpty())
+        texte += paragraphe(QStringLiteral("%1 autre(s) fichier(s) ont été remplacé(s) sur le serveur : le site en "
+                                           "ligne montre déjà leur nouvelle version. Relancez l'envoi une fois la "
+                                           "cause de l'échec réparée")
+                                .arg(bilan.publies.size()),
+                            visibles(bilan.publies));
     // The manifest alone failed: a warning.
     const bool avertissement = bilan.envoye() && bilan.restes.isEmpty();
     rt::msg::show(kTitreFtp, texte + suite, avertissement ? rt::msg::Icon::Exclamation : rt::msg::Icon::Hand);
@@ -1047,7 +1118,7 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
         for (const auto &[chemin, e] : *manifeste) {
             notes.siteAvecPhotos = notes.siteAvecPhotos || photoDuSite(chemin, *photos);
             const SortPhoto sort = sortPhoto(chemin, *photos, true);
-            if (sort == SortPhoto::Supprimee && rt::ftp::isPlainRemoteName(chemin.section(u'/', -1)))
+            if (sort == SortPhoto::Supprimee && rt::ftp::isListedRemoteName(chemin.section(u'/', -1)))
                 suppressions << chemin;
             else if (sort == SortPhoto::Retenue)
                 retenues.insert(chemin);
@@ -1058,8 +1129,12 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
                 retenues.insert(cheminDistant(e));
         }
         cherches = QStringList(retenues.begin(), retenues.end());
-        for (const QString &n : photos->manquantes)
+        // (under its name, or the one a server stores it under)
+        for (const QString &n : photos->manquantes) {
             cherches << kPhotosDuSite + n;
+            if (formeReecrite(n) != n)
+                cherches << kPhotosDuSite + formeReecrite(n);
+        }
     }
     QApplication::setOverrideCursor(Qt::BusyCursor);
     {
@@ -1100,7 +1175,10 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
         QSet<QString> enLigne(bilan->trouves.begin(), bilan->trouves.end());
         enLigne.unite(QSet<QString>(bilan->publies.begin(), bilan->publies.end()));
         for (const QString &n : photos->manquantes)
-            (enLigne.contains(kPhotosDuSite + n) ? notes.manquantes : notes.nonEnvoyees) << n;
+            (enLigne.contains(kPhotosDuSite + n) || enLigne.contains(kPhotosDuSite + formeReecrite(n))
+                 ? notes.manquantes
+                 : notes.nonEnvoyees)
+                << n;
         std::erase_if(retenues, [&](const QString &c) { return !enLigne.contains(c); });
         // The files the sweep found beside those of the manifest and of the run,
         // and those of the local site.
@@ -1108,6 +1186,7 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
             retenues.insert(c);
         notes.retenues = QStringList(retenues.begin(), retenues.end());
         notes.retiresLocaux = locales.retiresLocaux;
+        notes.effacesLocaux = locales.effacesLocaux;
         notes.siteAvecPhotos = notes.siteAvecPhotos || locales.siteAvecPhotos || !notes.retenues.isEmpty() ||
                                !notes.manquantes.isEmpty();
         bilan->photos = notes;
@@ -1150,20 +1229,16 @@ rt::Task<> FTP_SITE(rt::Context &ctx)
     // Read once, before the copies: the names the records give.
     const PhotosDuProgramme photos = toutLeSite && distant ? photosDuProgramme(ctx) : PhotosDuProgramme();
     if (toutLeSite && distant) {
-        // The photos without the folders inside Photos: no page shows them.
-        const std::tuple<const char *, const char *, bool> copies[] = {{"Photos", "Maquette_SiteWeb/photos", false},
-                                                                       {"Images", "Maquette_SiteWeb/images", true}};
-        for (const auto &[de, vers, sousDossiers] : copies)
-            if (const QString echec = copierDossier(rt::paths::resolve(QLatin1String(de)),
-                                                    rt::paths::resolve(QLatin1String(vers)), sousDossiers);
-                !echec.isEmpty()) {
-                rt::msg::show(kTitreFtp, echec, rt::msg::Icon::Exclamation);
-                ctx.GLOBALRESPONSE = rt::response::Cancelled;
-                co_return;
-            }
-        if (QString echec =
-                retirerPhotosSupprimees(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos")), photos);
-            !echec.isEmpty() || !(echec = mettreAJourVignettes(photos)).isEmpty()) {
+        // The photos without the folders inside Photos (no page shows them),
+        // the pictures with their folders.
+        const QString maquette = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/photos"));
+        if (QString echec = copierPhotos(photos, maquette);
+            !echec.isEmpty() ||
+            !(echec = copierDossier(rt::paths::resolve(QStringLiteral("Images")),
+                                    rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/images"))))
+                 .isEmpty() ||
+            !(echec = retirerPhotosSupprimees(maquette, photos)).isEmpty() ||
+            !(echec = mettreAJourVignettes(photos)).isEmpty()) {
             rt::msg::show(kTitreFtp, echec, rt::msg::Icon::Exclamation);
             ctx.GLOBALRESPONSE = rt::response::Cancelled;
             co_return;

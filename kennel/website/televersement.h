@@ -68,7 +68,9 @@ std::vector<Envoi> arbre(const QString &local, const QStringList &distant);
 //   `nonEnvoyees` those it does not, which were not sent;
 // - `sousDossiers`: the folders inside Photos (names), not published;
 // - `retiresLocaux`: the files an earlier copy put in the local site from
-//   such a folder, removed from it (paths such as photos/Portée/a.jpg).
+//   such a folder, removed from it (paths such as photos/Portée/a.jpg);
+// - `effacesLocaux`: the photos and thumbnails removed from the local site
+//   because the program no longer has them (paths such as photos/a.jpg).
 struct NotesPhotos {
     PhotosDuProgramme::Etat etat = PhotosDuProgramme::Etat::Present;
     QStringList retenues;
@@ -76,6 +78,7 @@ struct NotesPhotos {
     QStringList nonEnvoyees;
     QStringList sousDossiers;
     QStringList retiresLocaux;
+    QStringList effacesLocaux;
     // The site holds photos other than those the template ships (what
     // Photos being unusable is told for).
     bool siteAvecPhotos = false;
@@ -257,9 +260,9 @@ bool photoSupprimee(const QString &chemin, const PhotosDuProgramme &photos);
 // Removes from a photos folder (the template's, the local site's) the
 // photos deleted in the program, and their thumbnails, and every folder in
 // it but the thumbnails' (sortPhoto with sub-folders). `notes`, when
-// given, gets the files of such folders removed (retiresLocaux) and the
-// files kept only because Photos cannot be looked at (retenues). Empty, or
-// why a removal failed.
+// given, gets the files removed (effacesLocaux; retiresLocaux for those
+// of such folders) and the files kept only because Photos cannot be
+// looked at (retenues). Empty, or why a removal failed.
 QString retirerPhotosSupprimees(const QString &dossier, const PhotosDuProgramme &photos, NotesPhotos *notes = nullptr);
 // The words a box carries about the site's photos (`effaces`: the files
 // the run removed from the server, empty for the local site), each part

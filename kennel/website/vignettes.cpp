@@ -12,13 +12,11 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <filesystem>
 #include <map>
 
 namespace kennel::site {
 
-namespace {
-
-// The pictures the pages show, as "En images" picks them.
 bool estImage(const QString &nom)
 {
     static const QRegularExpression images(QStringLiteral("\\.(jpe?g|png|gif|bmp)$"),
@@ -26,7 +24,41 @@ bool estImage(const QString &nom)
     return images.match(nom).hasMatch();
 }
 
-} // namespace
+bool resteDuSysteme(const QString &nom)
+{
+    // Windows' thumbnail caches and folder settings, macOS' folder icon, the
+    // folders a NAS, an archive or a recycle bin add.
+    static const QStringList restes = {QStringLiteral("thumbs.db"),
+                                       QStringLiteral("ehthumbs.db"),
+                                       QStringLiteral("ehthumbs_vista.db"),
+                                       QStringLiteral("desktop.ini"),
+                                       QStringLiteral("icon\r"),
+                                       QStringLiteral("@eadir"),
+                                       QStringLiteral("__macosx"),
+                                       QStringLiteral("$recycle.bin"),
+                                       QStringLiteral("system volume information")};
+    return nom.startsWith(u'.') || restes.contains(nom.toCaseFolded());
+}
+
+QString copierPhotos(const PhotosDuProgramme &photos, const QString &cible)
+{
+    namespace fs = std::filesystem;
+    const fs::path vers(QFile::encodeName(cible).toStdString());
+    std::error_code e;
+    fs::create_directories(vers, e);
+    if (e)
+        return QStringLiteral("Le dossier %1 ne peut être créé : %2")
+            .arg(QDir::toNativeSeparators(cible), QString::fromLocal8Bit(e.message()));
+    const QString source = rt::paths::resolve(QStringLiteral("Photos"));
+    for (const QString &nom : photos.aPublier) {
+        const fs::path de(QFile::encodeName(source + u'/' + nom).toStdString());
+        if (fs::copy_file(de, vers / de.filename(), fs::copy_options::overwrite_existing, e); e)
+            return QStringLiteral("La copie de %1 vers %2 a échoué : %3")
+                .arg(QDir::toNativeSeparators(source + u'/' + nom), QDir::toNativeSeparators(cible + u'/' + nom),
+                     QString::fromLocal8Bit(e.message()));
+    }
+    return {};
+}
 
 bool faireVignette(const QString &photo, const QString &vignette)
 {
@@ -64,10 +96,14 @@ QString mettreAJourVignettes(const PhotosDuProgramme &programme)
         return QStringLiteral("Le dossier %1 ne peut être créé.").arg(QDir::toNativeSeparators(cible));
     // A photo of the program replaces a shipped one of that name.
     std::map<QString, QFileInfo> photos;
-    for (const char *source : {"Ressources/Maquette_SiteWeb/photos", "Photos"})
-        for (const QFileInfo &photo : QDir(rt::paths::resolve(QLatin1String(source))).entryInfoList(QDir::Files))
-            if (estImage(photo.fileName()))
-                photos[photo.fileName()] = photo;
+    for (const QFileInfo &photo :
+         QDir(rt::paths::resolve(QStringLiteral("Ressources/Maquette_SiteWeb/photos"))).entryInfoList(QDir::Files))
+        if (estImage(photo.fileName()))
+            photos[photo.fileName()] = photo;
+    const QString dossierPhotos = rt::paths::resolve(QStringLiteral("Photos"));
+    for (const QString &nom : programme.aPublier)
+        if (estImage(nom))
+            photos[nom] = QFileInfo(dossierPhotos + u'/' + nom);
     for (const auto &[nom, photo] : photos) {
         const QFileInfo vignette(cible + u'/' + nom);
         if (vignette.exists() && vignette.lastModified() == photo.lastModified())

@@ -39,20 +39,42 @@ bool faireVignette(const QString &photo, const QString &vignette);
 // neither folder (as the records spell them, sorted), kept wherever a copy
 // is left and told after the upload.
 // `etat`: what "Photos" was found to be. Missing, unreadable (or no
-// folder) or holding no file, it cannot tell which photos the gallery
-// shows: then no photo is taken as deleted either (the site's copies may
-// be the last ones), and the photos that would have gone are told as kept.
-// `sousDossiers`: the folders inside "Photos" (names, sorted), which no
-// page of the site shows: never published, told.
+// folder), empty, or holding no photo (only what a system or a file
+// manager leaves in a folder, or files that are no picture and that no
+// record names), it cannot tell which photos the gallery shows: then no
+// photo is taken as deleted either (the site's copies may be the last
+// ones), and the photos that would have gone are told as kept.
+// `aPublier`: the files of "Photos" the site takes (names, sorted): every
+// file but those a system leaves (resteDuSysteme). `sousDossiers`: the
+// folders inside "Photos" (names, sorted), which no page of the site
+// shows: never published, told.
 struct PhotosDuProgramme {
-    enum class Etat { Present, Absent, Illisible, Vide };
+    enum class Etat { Present, Absent, Illisible, Vide, SansPhoto };
     bool lues = false;
     Etat etat = Etat::Present;
     QSet<QString> fichiers;
     QSet<QString> nommees;
     QStringList manquantes;
+    QStringList aPublier;
     QStringList sousDossiers;
 };
+
+// The pictures the pages show, as "En images" picks them (by the name's
+// extension).
+bool estImage(const QString &nom);
+
+// True for a file or folder that a system or a file manager leaves in a
+// folder of pictures, none of the user's: a hidden name (".directory",
+// ".DS_Store", the "._" twins macOS writes beside each file), "Thumbs.db",
+// "desktop.ini", a macOS "Icon\r",
+// a NAS's "@eaDir", an archive's "__MACOSX", a recycle bin. Never
+// published, and never what makes "Photos" hold photos.
+bool resteDuSysteme(const QString &nom);
+
+// Copies the files of "Photos" the site takes (photos.aPublier) into the
+// folder `cible`, made when missing, replacing files of those names.
+// Empty, or why it failed (in French, with the system's reason).
+QString copierPhotos(const PhotosDuProgramme &photos, const QString &cible);
 
 // Brings "Maquette_SiteWeb/photos/vignettes" up to date with the program's
 // photos: made when missing or older than their photo, removed when their

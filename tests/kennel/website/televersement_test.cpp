@@ -82,6 +82,19 @@ struct Televersement : testsupport::SiteFolder {
         return textes.size() == 4 ? textes : QStringList();
     }
 
+    // The whole site sent as the user confirms it, when it fails: its box,
+    // after which no data goes.
+    rt::msg::Box siteEnEchec()
+    {
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
+            .answer(rt::msg::Ok, QStringLiteral("n'a pas abouti"));
+        executer("FTP_SITE");
+        EXPECT_EQ(answers.shown().size(), 3u);
+        return answers.shown().size() == 3 ? answers.shown()[2] : rt::msg::Box();
+    }
+
     // "Mise à jour des données" with the photos: the data window's
     // "Continuer => FTP", Yes to the photos (the local site's copy, then the
     // server); the photos' box, holding `photos`, then the data's, holding
@@ -307,7 +320,10 @@ TEST(TeleversementRegles, AnUnwrittenManifestIsToldAsAWarningWhenTheFilesWent)
          envoyes + "||Le transfert n'a pas abouti pour 1 fichier(s) :||" + refus,
          rt::msg::Icon::Hand},
         {"a file not published", {.echecs = {"b.php : refusé"}, .publies = {"index.php"}},
-         liste + "||Le transfert n'a pas abouti pour 1 fichier(s) :||b.php : refusé", rt::msg::Icon::Hand},
+         liste + "||Le transfert n'a pas abouti pour 1 fichier(s) :||b.php : refusé||1 autre(s) fichier(s) ont été "
+                 "remplacé(s) sur le serveur : le site en ligne montre déjà leur nouvelle version. Relancez l'envoi une "
+                 "fois la cause de l'échec réparée :||index.php",
+         rt::msg::Icon::Hand},
         {"only removals", {.supprimes = {"photos/a.jpg"}}, liste, rt::msg::Icon::Exclamation},
         {"nothing to send, times refreshed", {}, liste + inchange, rt::msg::Icon::Exclamation},
     };
@@ -989,20 +1005,15 @@ TEST_F(Televersement, AWholeSiteWithAFileRefusedSendsNoDataAndTheNextUploadRepai
     ecrire(distant("sql/lignes.php"), "<?php // ancien ?>\r\n");
     serveur->refuseStore(QStringLiteral("ondine"), QStringLiteral("553 Could not create file."));
     {
-        testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
-            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
-            .answer(rt::msg::Ok, QStringLiteral("n'a pas abouti"));
-        executer("FTP_SITE");
-        ASSERT_EQ(answers.shown().size(), 3u);
-        const QString message = answers.shown()[2].text;
+        const rt::msg::Box boite = siteEnEchec();
+        const QString message = boite.text;
         EXPECT_TRUE(message.split(u'|').contains(QStringLiteral(
             "photos/ondine.jpg : Le serveur a refusé l'envoi du fichier (réponse du serveur : « 553 Could not "
             "create file. »).")))
             << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("Terminé"))) << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("Renommez"))) << message.toStdString();
-        EXPECT_EQ(answers.shown()[2].icon, rt::msg::Icon::Hand);
+        EXPECT_EQ(boite.icon, rt::msg::Icon::Hand);
     }
     EXPECT_EQ(contenu(distant("photos/ondine.jpg")), "ancienne");
     EXPECT_EQ(contenu(distant("sql/lignes.php")), "<?php // ancien ?>\r\n");
@@ -1598,6 +1609,19 @@ TEST_F(Televersement, APhotosFolderMissingUnreadableOrEmptyLosesNoPhotoAndTheFol
                  ASSERT_TRUE(QFile::remove(folder.file("Photos")));
                  ASSERT_TRUE(QDir().mkpath(folder.file("Photos")));
              }},
+            // Emptied in a file manager, or copied from another system: what
+            // they leave there is none of the user's.
+            {"est vide", [&] {
+                 for (const char *reste : {".directory", "Thumbs.db", "desktop.ini", ".DS_Store", "._galerie.jpg",
+                                           "Icon\r", "@eaDir/galerie.jpg/SYNOPHOTO_THUMB_M.jpg",
+                                           "__MACOSX/._souvenir.jpg", ".thumbnails/normal/a.png"})
+                     ecrire(folder.file("Photos/") + QString::fromUtf8(reste), photo(8, 8, "JPG"));
+             }},
+            // Files that are no picture and that no record names.
+            {"ne contient aucune photo", [&] {
+                 ecrire(folder.file("Photos/notes.txt"), "à trier");
+                 ecrire(folder.file("Photos/Photos 2024.zip"), "archive");
+             }},
         };
         for (const auto &e : etats) {
             SCOPED_TRACE(e.etat);
@@ -1617,20 +1641,41 @@ TEST_F(Televersement, APhotosFolderMissingUnreadableOrEmptyLosesNoPhotoAndTheFol
             EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 0);
             for (const QString &p : photos)
                 EXPECT_TRUE(enLigne(p)) << p.toStdString();
+            // Nothing a system left is published.
+            for (const QString &site : sites + QStringList{folder.file("Maquette_SiteWeb/")})
+                for (const QString &reste : {QStringLiteral(".directory"), QStringLiteral("Thumbs.db"),
+                                             QStringLiteral("@eaDir"), QStringLiteral("__MACOSX")})
+                    EXPECT_FALSE(QFileInfo::exists(site + "photos/" + reste)) << (site + reste).toStdString();
+            EXPECT_FALSE(message.contains(QStringLiteral("eaDir"))) << message.toStdString();
         }
-        // The folder back, without the gallery's first picture.
+        // The folder back, without the gallery's first picture; a banner put
+        // by hand in the local site's photos.
         ASSERT_TRUE(QDir(folder.file("Photos")).removeRecursively());
         ASSERT_TRUE(QDir().rename(folder.file("Photos ailleurs"), folder.file("Photos")));
         ASSERT_TRUE(QFile::remove(folder.file("Photos/galerie.jpg")));
-        const QString message = envoi(voie == Voie::SiteLocal ? QStringLiteral("Transfert Terminé")
-                                                              : QStringLiteral("effacé(s) du serveur"));
-        if (voie != Voie::SiteLocal) {
-            EXPECT_TRUE(message.contains(QStringLiteral("||2 fichier(s) effacé(s) du serveur")) &&
-                        message.split(u'|').contains(QStringLiteral("photos/galerie.jpg")) &&
-                        message.split(u'|').contains(QStringLiteral("photos/vignettes/galerie.jpg")))
-                << message.toStdString();
-            EXPECT_FALSE(message.contains(QStringLiteral("aucune photo n'a été effacée"))) << message.toStdString();
-        }
+        ecrire(local.filePath("photos/banniere club.jpg"), "à la main");
+        // Every file a route removes is named, from the server as from the
+        // local site, once (the note and the archive went up with the
+        // folder that held nothing else, and leave with it).
+        const QString pourquoi = QStringLiteral(" : aucune fiche ni le dossier Photos ne les nomment plus (le dossier "
+                                                "photos du site est réservé au programme) :||");
+        const QString attendu =
+            voie == Voie::SiteDistant
+                ? QStringLiteral("||4 fichier(s) effacé(s) du serveur") + pourquoi +
+                      QStringLiteral("photos/Photos 2024.zip|photos/galerie.jpg|photos/notes.txt|"
+                                     "photos/vignettes/galerie.jpg")
+            : voie == Voie::SiteLocal
+                ? QStringLiteral("||5 fichier(s) effacé(s) du site local") + pourquoi +
+                      QStringLiteral("photos/Photos 2024.zip|photos/banniere club.jpg|photos/galerie.jpg|"
+                                     "photos/notes.txt|photos/vignettes/galerie.jpg")
+                : QStringLiteral("||4 fichier(s) effacé(s) du serveur et du site local") + pourquoi +
+                      QStringLiteral("photos/Photos 2024.zip|photos/galerie.jpg|photos/notes.txt|"
+                                     "photos/vignettes/galerie.jpg||1 fichier(s) effacé(s) du site local") +
+                      pourquoi + QStringLiteral("photos/banniere club.jpg");
+        const QString message = envoi(QStringLiteral("effacé(s)"));
+        EXPECT_TRUE((QStringLiteral("||") + message).endsWith(attendu)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("aucune photo n'a été effacée"))) << message.toStdString();
+        EXPECT_FALSE(QFile::exists(local.filePath("photos/banniere club.jpg")) && voie != Voie::SiteDistant);
         for (const QString &site : sites)
             for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")})
                 EXPECT_FALSE(QFile::exists(site + d + "galerie.jpg")) << (site + d).toStdString();
@@ -1818,6 +1863,134 @@ TEST_F(Televersement, ANameTheServerWouldRewriteIsLeftAsideAndItsRewrittenCopyIs
                 EXPECT_EQ(contenu(distant(d + c.reecrit)), "copie ancienne") << (d + c.reecrit).toStdString();
         EXPECT_EQ(contenu(distant("photos/ondine.jpg")), "ondine");
     }
+}
+
+// A file the server refuses to put in place (a folder of its name there)
+// while the other files of the run replaced theirs: the box names the file
+// refused and the files the site on line now shows in their new version,
+// and the data does not follow.
+TEST_F(Televersement, AFileTheServerCannotPutInPlaceIsToldWithTheFilesTheOthersReplaced)
+{
+    kennel::site::assurerMaquette();
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    for (const char *page : {"accueil.php", "contacts.php", "liens.php"}) {
+        QFile f(folder.file("Maquette_SiteWeb/") + QLatin1String(page));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("<?php // retouche ?>\n");
+    }
+    ASSERT_TRUE(QFile::remove(distant("liens.php")));
+    ecrire(distant("liens.php/occupe.txt"), "un dossier à la place");
+    const QString message = siteEnEchec().text;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Le transfert n'a pas abouti pour 1 fichier(s) :||liens.php : ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("||2 autre(s) fichier(s) ont été remplacé(s) sur le serveur : le site "
+                                                "en ligne montre déjà leur nouvelle version. Relancez l'envoi une fois "
+                                                "la cause de l'échec réparée :||accueil.php|contacts.php")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Aucun fichier n'a été remplacé"))) << message.toStdString();
+    EXPECT_TRUE(contenu(distant("accueil.php")).endsWith("<?php // retouche ?>\n"));
+}
+
+// A server that keeps names as sent (vsftpd, ProFTPD) holds the copies an
+// earlier version sent under names the program no longer sends (a space at
+// an end, a control character). Such a copy stays while the photo is the
+// program's, and leaves, named as the user can see it, once no record and
+// no file of Photos keeps it: the photo deleted, or renamed as the box
+// advised. A named photo missing from Photos is shown so too, and counts
+// as on the site whichever form the server holds it under.
+TEST_F(Televersement, ACopyAnEarlierVersionStoredUnderAnOddNameLeavesOnceNoLongerThePrograms)
+{
+    kennel::site::assurerMaquette();
+    testsupport::KennelData()
+        .puppy({.id = 1, .nom = "Espace", .sexe = "F", .more = {{"PHOTO", QStringLiteral(" espace initial.jpg")}}})
+        .puppy({.id = 2, .nom = "Milieu", .sexe = "M", .more = {{"PHOTO", QStringLiteral("mi\u001blieu.jpg")}}});
+    const QStringList odd = {QStringLiteral(" espace initial.jpg"), QStringLiteral("espace final.jpg "),
+                             QStringLiteral("\u0001debut.jpg"), QStringLiteral("Tab\tmilieu.jpg"),
+                             QStringLiteral("barre\\inverse.jpg")};
+    for (const QString &n : odd)
+        ecrire(folder.file("Photos/" + n), photo(64, 48, "JPG"));
+    ecrire(folder.file("Photos/ondine.jpg"), photo(64, 48, "JPG"));
+    // What an earlier version sent, under the names as they were; the
+    // photo Milieu names is no longer in Photos.
+    for (const QString &n : odd + QStringList{QStringLiteral("mi\u001blieu.jpg")})
+        for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")})
+            ecrire(distant(d + n), "copie ancienne");
+    const QString dossier = QDir::toNativeSeparators(folder.file("Photos"));
+    const QString milieu = QStringLiteral("||1 photo(s) nommée(s) dans vos fiches absente(s) du dossier %1 : elles "
+                                          "restent sur le site telles qu'elles y sont. Remettez-les dans ce dossier "
+                                          ":||« mi[U+001B]lieu.jpg » : caractère de contrôle ; renommez-la, dans ce "
+                                          "dossier et dans sa fiche, pour la publier")
+                               .arg(dossier);
+    const auto enLigne = [&](const QString &n) {
+        return QFile::exists(distant("photos/" + n)) && QFile::exists(distant("photos/vignettes/" + n));
+    };
+    // Still the program's: left aside, the copies kept.
+    QString message = boiteDuSite(QStringLiteral("laissé(s) de côté"));
+    EXPECT_TRUE(message.contains(milieu)) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("effacé"))) << message.toStdString();
+    for (const QString &n : odd + QStringList{QStringLiteral("mi\u001blieu.jpg")})
+        EXPECT_TRUE(enLigne(n)) << n.toStdString();
+
+    // Two deleted, one renamed as the box advises, in Photos and its record.
+    for (const QString &n : {odd[2], odd[3]})
+        ASSERT_TRUE(QFile::remove(folder.file("Photos/" + n)));
+    ASSERT_TRUE(QFile::rename(folder.file("Photos/" + odd[0]), folder.file("Photos/espace initial.jpg")));
+    {
+        testsupport::KennelData d;
+        rt::db::Table &chiots = d.table(common::CHIOTS());
+        chiots.record().clear();
+        chiots.record().setInteger(QStringLiteral("ID"), 1);
+        ASSERT_EQ(chiots.get(QStringLiteral("KEY_ID")), rt::db::kOk);
+        chiots.record().setText(QStringLiteral("PHOTO"), QStringLiteral("espace initial.jpg"));
+        ASSERT_EQ(chiots.put(), rt::db::kOk);
+    }
+    const qsizetype avant = serveur->commands().size();
+    message = boiteDuSite(QStringLiteral("effacé(s) du serveur"));
+    const QStringList lignes = message.split(u'|');
+    for (const QString &c : {QStringLiteral("photos/[espace]espace initial.jpg"),
+                             QStringLiteral("photos/vignettes/[espace]espace initial.jpg"),
+                             QStringLiteral("photos/[U+0001]debut.jpg"), QStringLiteral("photos/vignettes/[U+0001]debut.jpg"),
+                             QStringLiteral("photos/Tab[tabulation]milieu.jpg"),
+                             QStringLiteral("photos/vignettes/Tab[tabulation]milieu.jpg")})
+        EXPECT_TRUE(lignes.contains(c)) << c.toStdString() << "\n" << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("||6 fichier(s) effacé(s) du serveur"))) << message.toStdString();
+    EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 6);
+    for (const QString &n : {odd[0], odd[2], odd[3]}) {
+        EXPECT_FALSE(QFile::exists(distant("photos/" + n))) << n.toStdString();
+        EXPECT_FALSE(QFile::exists(distant("photos/vignettes/" + n))) << n.toStdString();
+    }
+    EXPECT_TRUE(enLigne(QStringLiteral("espace initial.jpg")));
+    for (const QString &n : {odd[1], odd[4], QStringLiteral("mi\u001blieu.jpg")})
+        EXPECT_TRUE(enLigne(n)) << n.toStdString();
+    EXPECT_TRUE(message.contains(milieu)) << message.toStdString();
+}
+
+// On a server that stores such a name under another (Pure-FTPd), the named
+// photo missing from Photos whose rewritten copy the server holds is on
+// the site, not "never sent"; with no copy at all it was not sent. Either
+// way its name is shown with its fault.
+TEST_F(Televersement, ANamedPhotoWithAnOddNameIsToldOnTheSiteUnderTheFormTheServerHolds)
+{
+    ASSERT_NO_FATAL_FAILURE(demarrerServeur({.pureFtpdNames = true}));
+    kennel::site::assurerMaquette();
+    testsupport::KennelData()
+        .puppy({.id = 1, .nom = "Milieu", .sexe = "M", .more = {{"PHOTO", QStringLiteral("mi\u001blieu.jpg")}}})
+        .puppy({.id = 2, .nom = "Jamais", .sexe = "M", .more = {{"PHOTO", QStringLiteral("jamais\tvue.jpg")}}});
+    ecrire(folder.file("Photos/ondine.jpg"), photo(64, 48, "JPG"));
+    for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")})
+        ecrire(distant(d + "mi_lieu.jpg"), "copie ancienne");
+    const QString dossier = QDir::toNativeSeparators(folder.file("Photos"));
+    const QString conseil = QStringLiteral(" : caractère de contrôle ; renommez-la, dans ce dossier et dans sa fiche, "
+                                           "pour la publier");
+    EXPECT_EQ(boiteDuSite(QStringLiteral("photo(s) nommée(s)")).toStdString(),
+              (QStringLiteral("Transfert Terminé||1 photo(s) nommée(s) dans vos fiches absente(s) du dossier %1 : "
+                              "elles restent sur le site telles qu'elles y sont. Remettez-les dans ce dossier :||« "
+                              "mi[U+001B]lieu.jpg »%2||1 photo(s) nommée(s) dans vos fiches absente(s) du dossier %1 "
+                              "et du site : elles n'ont pas été envoyées. Remettez-les dans ce dossier pour les "
+                              "publier :||« jamais[tabulation]vue.jpg »%2")
+                   .arg(dossier, conseil))
+                  .toStdString());
+    EXPECT_EQ(contenu(distant("photos/mi_lieu.jpg")), "copie ancienne");
 }
 
 // The manifest's file keeps the form earlier versions wrote and read (the
