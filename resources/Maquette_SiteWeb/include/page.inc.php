@@ -44,25 +44,57 @@ function elev_race_choisie($db)
     return null;
 }
 
+// Whether the site holds the page $page, a plain name beside the pages: a
+// page the breeder took off the site (deleted from the template copy, from
+// the server or from the local site) must not stay in the menu as a dead
+// link. Asked of stat(), not is_file(): a host whose opcode cache answers
+// is_file() from what it compiled (opcache.enable_file_override) still
+// sees there a page deleted since. Each page is looked at once a request.
+function elev_page_du_site($page)
+{
+    static $vues = array();
+    $page = (string)$page;
+    if (!isset($vues[$page])) {
+        $s = strpbrk($page, "/\\:\0") === false ? @stat(__DIR__ . '/../' . $page) : false;
+        $vues[$page] = $s !== false && ($s['mode'] & 0170000) === 0100000;
+    }
+    return $vues[$page];
+}
+
 // The menu's entries under $parent. An animal's entry shows only under the
 // entry the page was opened from ($ouverte): a large kennel's menu would
 // otherwise carry every animal on every page.
 function elev_menu_branche($enfants, $parent, $ouverte)
+{
+    $s = elev_menu_entrees($enfants, $parent, $ouverte);
+    return $s === '' ? '' : '<ul>' . $s . '</ul>';
+}
+
+// The items of the entries under $parent. An entry whose page the site does
+// not hold (an animal's opens fiches.php) is not drawn: the entries under it
+// that open the same page go with it, the others take its place, so the
+// home page's going leaves the rest of the menu.
+function elev_menu_entrees($enfants, $parent, $ouverte)
 {
     if (!isset($enfants[$parent])) {
         return '';
     }
     $s = '';
     foreach ($enfants[$parent] as $e) {
-        if ((int)$e['item'] > 0 && $parent !== $ouverte) {
+        $animal = (int)$e['item'] > 0;
+        if ($animal && $parent !== $ouverte) {
             continue;
         }
-        $lien = (int)$e['item'] > 0 ? 'fiches.php?id=' . (int)$e['item'] : $e['page'] . '?menu=' . (int)$e['id'];
+        if (!elev_page_du_site($animal ? 'fiches.php' : $e['page'])) {
+            $s .= elev_menu_entrees($enfants, (int)$e['id'], $ouverte);
+            continue;
+        }
+        $lien = $animal ? 'fiches.php?id=' . (int)$e['item'] : $e['page'] . '?menu=' . (int)$e['id'];
         $s .= '<li><a href="' . h($lien) . '">' . h($e['libelle']) . '</a>';
         $s .= elev_menu_branche($enfants, (int)$e['id'], $ouverte);
         $s .= '</li>';
     }
-    return $s === '' ? '' : '<ul>' . $s . '</ul>';
+    return $s;
 }
 
 function elev_menu($db)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <cstring>
+#include <map>
 
 using namespace kennel::site;
 
@@ -274,4 +275,91 @@ TEST_F(PagesSite, TheAnimalAndPuppyPagesShowOnlyWhatIsKnown)
     EXPECT_FALSE(chiots.contains("passwd") || chiots.contains("config.inc")) << chiots.toStdString();
     EXPECT_TRUE(chiots.contains("<td>Rex x Ondine</td>")) << chiots.toStdString();
     EXPECT_FALSE(chiots.contains(QRegularExpression(QStringLiteral("<td>\\s*x\\s*</td>")))) << chiots.toStdString();
+}
+
+// A page taken off the site (deleted from the template copy, from the
+// server or from the local site) leaves the menu of every page left: its
+// entry and the entries under it that open the same page (a breed's, a
+// year's) are not drawn, every other entry is, those under a missing
+// page's entry in its place. An animal's entry opens fiches.php. The host
+// may still hold the page compiled, whatever its cache; one that answers
+// is_file() from its cache (opcache.enable_file_override) too.
+TEST_F(PagesSite, TheMenuLinksOnlyToPagesTheSiteHolds)
+{
+    testsupport::KennelData()
+        .animal({.id = 1, .nom = "Ondine", .sexe = "F", .presence = "O", .race = "Berger"})
+        .animal({.id = 2, .nom = "Rex", .sexe = "M", .presence = "O", .race = "Beagle"})
+        .animal({.id = 3, .nom = "Vieux", .sexe = "M", .presence = "N", .race = "Berger"});
+    ASSERT_NO_FATAL_FAILURE(preparer(rt::date::today()));
+    const QString site = folder.file("Maquette_SiteWeb");
+    {
+        testsupport::PhpServer php(site);
+        ASSERT_NO_FATAL_FAILURE(installer(php));
+    }
+    // Served long ago: every cache keeps what it compiles of them.
+    for (const QString &f : QDir(site).entryList({QStringLiteral("*.php")}, QDir::Files))
+        ASSERT_TRUE(testsupport::ageFile(site + u'/' + f));
+    // The pages the menu is looked at on: Berger's "Nos femelles" entry
+    // shows Ondine's entry under it.
+    const QStringList servies = {
+        QStringLiteral("contacts.php"),
+        "femelles.php?menu=" + QString::fromLatin1(
+            db.sql("SELECT id FROM site_test.elev_menu WHERE parent = '3' AND libelle = 'Berger'").trimmed())};
+    // The addresses of a page's menu, in order.
+    const auto liens = [](const QString &p) {
+        const qsizetype debut = p.indexOf(QStringLiteral("<nav class=\"menu\">"));
+        QStringList l;
+        if (debut < 0)
+            return l;
+        auto it = QRegularExpression(QStringLiteral("href=\"([^\"]*)\""))
+                      .globalMatch(p.mid(debut, p.indexOf(QStringLiteral("</nav>"), debut) - debut));
+        while (it.hasNext())
+            l << it.next().captured(1);
+        return l;
+    };
+    const auto pageDe = [](const QString &lien) { return lien.section(u'?', 0, 0); };
+
+    std::vector<testsupport::PhpCache> caches = testsupport::phpCaches();
+    caches.push_back({"fileOverride",
+                      {QStringLiteral("opcache.enable=1"), QStringLiteral("opcache.validate_timestamps=0"),
+                       QStringLiteral("opcache.enable_file_override=1")},
+                      true});
+    for (const testsupport::PhpCache &cache : caches) {
+        SCOPED_TRACE(cache.name);
+        testsupport::PhpServer php(site, 1, cache.settings);
+        ASSERT_TRUE(php.ok());
+        // Every page present: every entry drawn, the memories' too (the
+        // fixed one and one per breed).
+        std::map<QString, QStringList> entiers;
+        QStringList pages = {QStringLiteral("fiches.php")};
+        for (const QString &s : servies) {
+            entiers[s] = liens(page(php, s));
+            for (const QString &l : entiers[s])
+                if (!pages.contains(pageDe(l)))
+                    pages << pageDe(l);
+        }
+        const QString menu = entiers[servies[0]].join(u' ');
+        EXPECT_TRUE(entiers[servies[0]].contains("souvenirs.php?menu=8")) << menu.toStdString();
+        EXPECT_EQ(entiers[servies[0]].filter(QRegularExpression(QStringLiteral("^souvenirs\\.php\\?"))).size(), 3)
+            << menu.toStdString();
+        EXPECT_EQ(entiers[servies[0]].filter(QRegularExpression(QStringLiteral("^resultats\\.php\\?"))).size(), 6)
+            << menu.toStdString();
+        EXPECT_TRUE(entiers[servies[1]].contains("fiches.php?id=1")) << entiers[servies[1]].join(u' ').toStdString();
+        ASSERT_GE(pages.size(), 13) << pages.join(u' ').toStdString();
+        for (const QString &p : pages)
+            pageOk(php, p); // compiled and kept by the cache
+
+        for (const QString &manquante : pages) {
+            SCOPED_TRACE(manquante.toStdString());
+            ASSERT_TRUE(QFile::rename(site + u'/' + manquante, folder.file(manquante)));
+            for (const QString &s : servies) {
+                if (pageDe(s) == manquante)
+                    continue;
+                QStringList attendus = entiers[s];
+                attendus.removeIf([&](const QString &l) { return pageDe(l) == manquante; });
+                EXPECT_EQ(liens(page(php, s)).join(u' ').toStdString(), attendus.join(u' ').toStdString()) << s.toStdString();
+            }
+            ASSERT_TRUE(QFile::rename(folder.file(manquante), site + u'/' + manquante));
+        }
+    }
 }
