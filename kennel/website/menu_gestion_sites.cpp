@@ -57,6 +57,11 @@ QString copierDossier(const QString &source, const QString &cible, bool sousDoss
     for (fs::recursive_directory_iterator it(src, e), end; !e && it != end; it.increment(e)) {
         const fs::path vers = dst / fs::relative(it->path(), src);
         std::error_code ec;
+        // What a system or a file manager left there is none of the site's.
+        if (resteDuSysteme(QFile::decodeName(it->path().filename().string().c_str()))) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_directory(ec)) {
             if (sousDossiers)
                 fs::create_directories(vers, ec);

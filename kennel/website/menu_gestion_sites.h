@@ -14,9 +14,10 @@ class QToolButton;
 namespace kennel::site {
 
 // Copies every file under `source` into `cible` (sub-folders included
-// unless `sousDossiers` is false, replacing files of the same name). A
-// missing or empty source copies nothing and is no failure. Empty, or why
-// a copy failed, naming the file.
+// unless `sousDossiers` is false, replacing files of the same name), but
+// what a system or a file manager left there (resteDuSysteme). A missing
+// or empty source copies nothing and is no failure. Empty, or why a copy
+// failed, naming the file.
 QString copierDossier(const QString &source, const QString &cible, bool sousDossiers = true);
 
 class FenetreGestionSites : public QWidget {

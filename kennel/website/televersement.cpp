@@ -137,6 +137,10 @@ std::vector<Envoi> arbre(const QString &local, const QStringList &distant)
         return out;
     for (fs::recursive_directory_iterator it(racine, e), end; !e && it != end; it.increment(e)) {
         std::error_code ec;
+        if (resteDuSysteme(QFile::decodeName(it->path().filename().string().c_str()))) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (!it->is_regular_file(ec))
             continue;
         Envoi envoi;
@@ -679,7 +683,7 @@ PhotosDuProgramme photosDuProgramme(const std::optional<QStringList> &nommees)
         for (fs::directory_iterator it(photos, e), fin; !e && it != fin; it.increment(e)) {
             std::error_code ec;
             const QString nom = QFile::decodeName(it->path().filename().string().c_str());
-            if (resteDuSysteme(nom))
+            if (nom.startsWith(u'.') || resteDuSysteme(nom))
                 continue;
             if (it->is_directory(ec)) {
                 p.sousDossiers << nom;

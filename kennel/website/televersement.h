@@ -54,7 +54,8 @@ QString cheminDistant(const Envoi &e);
 rt::ftp::Server serveurSite(const rt::db::Record &zmx);
 
 // Every file under the local folder `local`, sub-folders included, sorted
-// by path, as sends below `distant` (a missing folder gives none).
+// by path, as sends below `distant` (a missing folder gives none), but what
+// a system or a file manager left there (resteDuSysteme).
 std::vector<Envoi> arbre(const QString &local, const QStringList &distant);
 
 // What a run that carries the site's photos has to tell of them, besides

@@ -26,18 +26,23 @@ bool estImage(const QString &nom)
 
 bool resteDuSysteme(const QString &nom)
 {
-    // Windows' thumbnail caches and folder settings, macOS' folder icon, the
-    // folders a NAS, an archive or a recycle bin add.
+    // Windows' thumbnail caches and folder settings, a KDE folder's view,
+    // macOS' folder settings, icon and the "._" twins of each file, the
+    // folders a desktop's thumbnails, a NAS, an archive or a recycle bin add.
     static const QStringList restes = {QStringLiteral("thumbs.db"),
                                        QStringLiteral("ehthumbs.db"),
                                        QStringLiteral("ehthumbs_vista.db"),
                                        QStringLiteral("desktop.ini"),
+                                       QStringLiteral(".directory"),
+                                       QStringLiteral(".ds_store"),
                                        QStringLiteral("icon\r"),
+                                       QStringLiteral(".thumbnails"),
                                        QStringLiteral("@eadir"),
                                        QStringLiteral("__macosx"),
                                        QStringLiteral("$recycle.bin"),
                                        QStringLiteral("system volume information")};
-    return nom.startsWith(u'.') || restes.contains(nom.toCaseFolded());
+    const QString plie = nom.toCaseFolded();
+    return restes.contains(plie) || plie.startsWith(QLatin1String("._")) || plie.startsWith(QLatin1String(".trash-"));
 }
 
 QString copierPhotos(const PhotosDuProgramme &photos, const QString &cible)

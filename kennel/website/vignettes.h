@@ -45,7 +45,7 @@ bool faireVignette(const QString &photo, const QString &vignette);
 // photo is taken as deleted either (the site's copies may be the last
 // ones), and the photos that would have gone are told as kept.
 // `aPublier`: the files of "Photos" the site takes (names, sorted): every
-// file but those a system leaves (resteDuSysteme). `sousDossiers`: the
+// file but the hidden ones and those a system leaves (resteDuSysteme). `sousDossiers`: the
 // folders inside "Photos" (names, sorted), which no page of the site
 // shows: never published, told.
 struct PhotosDuProgramme {
@@ -64,11 +64,13 @@ struct PhotosDuProgramme {
 bool estImage(const QString &nom);
 
 // True for a file or folder that a system or a file manager leaves in a
-// folder of pictures, none of the user's: a hidden name (".directory",
-// ".DS_Store", the "._" twins macOS writes beside each file), "Thumbs.db",
-// "desktop.ini", a macOS "Icon\r",
-// a NAS's "@eaDir", an archive's "__MACOSX", a recycle bin. Never
-// published, and never what makes "Photos" hold photos.
+// folder, none of the user's: ".directory", ".DS_Store", the "._" twins
+// macOS writes beside each file, "Thumbs.db", "desktop.ini", a macOS
+// "Icon\r", ".thumbnails", a NAS's "@eaDir", an archive's "__MACOSX", a
+// recycle bin. Never published, from "Photos" or elsewhere (the template's
+// copy, "Images"), and never what makes "Photos" hold photos, nor is any
+// other hidden file of "Photos" (a user's own ".htaccess" in the template's
+// copy still goes).
 bool resteDuSysteme(const QString &nom);
 
 // Copies the files of "Photos" the site takes (photos.aPublier) into the

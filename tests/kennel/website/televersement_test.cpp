@@ -1865,6 +1865,36 @@ TEST_F(Televersement, ANameTheServerWouldRewriteIsLeftAsideAndItsRewrittenCopyIs
     }
 }
 
+// What a system or a file manager leaves in the site's other folders (the
+// pictures of "Images", the template's copy) goes neither to the local
+// site nor to the server; a file of the user's own, hidden or not, goes.
+TEST_F(Televersement, WhatASystemLeavesInTheSitesFoldersIsNeverPublished)
+{
+    QTemporaryDir local;
+    setSetting("ZMX:DOSSIERSITEWEB", local.path());
+    kennel::site::assurerMaquette();
+    const QStringList restes = {QStringLiteral("images/Thumbs.db"), QStringLiteral("images/.DS_Store"),
+                                QStringLiteral("images/@eaDir/fond.jpg/SYNOPHOTO_THUMB_M.jpg"),
+                                QStringLiteral("themes/Nature/.directory"), QStringLiteral("desktop.ini"),
+                                QStringLiteral("__MACOSX/._accueil.php"), QStringLiteral("._contacts.php")};
+    const QStringList siens = {QStringLiteral("images/fond.jpg"), QStringLiteral(".htaccess"),
+                               QStringLiteral("themes/Nature/perso.css")};
+    for (const QString &f : restes + siens) {
+        const bool image = f.startsWith(QLatin1String("images/"));
+        ecrire(image ? folder.file("Images/" + f.mid(7)) : folder.file("Maquette_SiteWeb/" + f), "contenu");
+    }
+    ecrire(folder.file("Photos/ondine.jpg"), photo(64, 48, "JPG"));
+    siteLocalEntier();
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    for (const QString &site : {local.path() + u'/', distant(QString())}) {
+        for (const QString &f : restes)
+            EXPECT_FALSE(QFileInfo::exists(site + f.section(u'/', 0, f.startsWith(QLatin1String("images/@")) ? 1 : -1)))
+                << (site + f).toStdString();
+        for (const QString &f : siens)
+            EXPECT_EQ(contenu(site + f), "contenu") << (site + f).toStdString();
+    }
+}
+
 // A file the server refuses to put in place (a folder of its name there)
 // while the other files of the run replaced theirs: the box names the file
 // refused and the files the site on line now shows in their new version,
