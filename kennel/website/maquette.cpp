@@ -20,14 +20,22 @@ namespace {
 
 // The record of the copy: for each shipped file, the fingerprint of the
 // version copied ("copie"), of the shipped version the user was told about
-// while keeping a changed file ("signale"), and of the shipped version when
-// the user was told the file had been deleted from the copy ("supprime").
+// while keeping a changed file ("signale"), of the shipped version when
+// the user was told the file had been deleted from the copy ("supprime"),
+// and of the version a copy made again after a loss was filled in with
+// ("refait": the user's own version may live on at the sites).
 struct Releve {
     QHash<QString, QByteArray> copie;
     QHash<QString, QByteArray> signale;
     QHash<QString, QByteArray> supprime;
-    bool vide() const { return copie.isEmpty() && signale.isEmpty() && supprime.isEmpty(); }
+    QHash<QString, QByteArray> refait;
+    bool vide() const { return copie.isEmpty() && signale.isEmpty() && supprime.isEmpty() && refait.isEmpty(); }
 };
+
+// Each kind of line of the record, by its first word.
+const std::pair<const char *, QHash<QString, QByteArray> Releve::*> kLignesReleve[] = {
+    {"copie", &Releve::copie}, {"signale", &Releve::signale}, {"supprime", &Releve::supprime},
+    {"refait", &Releve::refait}};
 
 // The fingerprints of every version a release shipped, by path.
 using Versions = QHash<QString, QSet<QByteArray>>;
@@ -103,9 +111,8 @@ void lireLignes(const QString &fichier, const QString &mot, F ligne)
 Releve lireReleve(const QString &fichier)
 {
     Releve r;
-    lireLignes(fichier, QStringLiteral("copie"), [&](const QByteArray &h, const QString &c) { r.copie[c] = h; });
-    lireLignes(fichier, QStringLiteral("signale"), [&](const QByteArray &h, const QString &c) { r.signale[c] = h; });
-    lireLignes(fichier, QStringLiteral("supprime"), [&](const QByteArray &h, const QString &c) { r.supprime[c] = h; });
+    for (const auto &[mot, lignes] : kLignesReleve)
+        lireLignes(fichier, QLatin1String(mot), [&](const QByteArray &h, const QString &c) { (r.*lignes)[c] = h; });
     return r;
 }
 
@@ -119,12 +126,9 @@ Versions lireVersions(const QString &fichier)
 bool ecrireReleve(const QString &fichier, const Releve &r)
 {
     QStringList lignes;
-    for (auto it = r.copie.begin(); it != r.copie.end(); ++it)
-        lignes << QStringLiteral("copie %1 %2").arg(QString::fromLatin1(it.value()), it.key());
-    for (auto it = r.signale.begin(); it != r.signale.end(); ++it)
-        lignes << QStringLiteral("signale %1 %2").arg(QString::fromLatin1(it.value()), it.key());
-    for (auto it = r.supprime.begin(); it != r.supprime.end(); ++it)
-        lignes << QStringLiteral("supprime %1 %2").arg(QString::fromLatin1(it.value()), it.key());
+    for (const auto &[mot, hachages] : kLignesReleve)
+        for (auto it = (r.*hachages).begin(); it != (r.*hachages).end(); ++it)
+            lignes << QStringLiteral("%1 %2 %3").arg(QLatin1String(mot), QString::fromLatin1(it.value()), it.key());
     lignes.sort();
     lignes.prepend(QStringLiteral("# Empreintes SHA-256 des fichiers du modèle de site tels que copiés dans "
                                   "Maquette_SiteWeb (écrit par le programme)."));
@@ -177,14 +181,38 @@ QString listeDeFichiers(const QStringList &chemins)
     return liste.join(u'|');
 }
 
-// One box for what the user is told of the copy: the changed files kept
-// while a release brought another version of them, the shipped files the
-// user deleted from the copy and that stay deleted.
-void annoncer(const QStringList &conserves, const QStringList &otes, const QString &copie, const QString &modele)
+// The words of a file that could not be copied, ending with the system's.
+QString echecCopie(const QString &source, const QString &cible, const QString &raison)
+{
+    return QStringLiteral("La copie de %1 vers %2 a échoué : %3")
+        .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(cible), raison);
+}
+
+// The first folder on the way to `chemin` in the copy `cible` (the copy
+// itself included) that is a file; empty when there is none.
+QString fichierAuLieuDeDossier(const QString &cible, const QString &chemin)
+{
+    const QStringList parties = chemin.split(u'/');
+    QString dossier = cible;
+    for (qsizetype i = 0;; ++i) {
+        if (const QFileInfo info(dossier); info.exists() && !info.isDir())
+            return dossier;
+        if (i + 1 >= parties.size())
+            return {};
+        dossier += u'/' + parties[i];
+    }
+}
+
+// One box for what the user is told of the copy: `avant` (what was done
+// to it before, each a paragraph), the changed files kept while a release
+// brought another version of them, the shipped files the user deleted
+// from the copy and that stay deleted.
+void annoncer(const QStringList &avant, const QStringList &conserves, const QStringList &otes, const QString &copie,
+              const QString &modele)
 {
     const QString dossierCopie = QDir::toNativeSeparators(copie);
     const QString dossierModele = QDir::toNativeSeparators(modele);
-    QStringList parties;
+    QStringList parties = avant;
     if (!conserves.isEmpty())
         parties << QStringLiteral("Cette version du programme apporte une nouvelle version de fichiers du modèle du "
                                   "site que vous avez modifiés dans le dossier « %1 » :|")
@@ -208,11 +236,12 @@ void annoncer(const QStringList &conserves, const QStringList &otes, const QStri
         rt::msg::show(kTitreMaquette, parties.join(QStringLiteral("||")), rt::msg::Icon::Information);
 }
 
-} // namespace
+QString dossierCopie() { return rt::paths::resolve(QStringLiteral("Maquette_SiteWeb")); }
 
-QString assurerMaquette()
+// Makes the copy ready (assurerMaquette), telling `avant` first in its box.
+QString preparer(const QStringList &avant)
 {
-    const QString cible = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb"));
+    const QString cible = dossierCopie();
     const QString source = rt::paths::resolve(kModele);
     if (cible.isEmpty() || source.isEmpty() || !QFileInfo(source).isDir())
         return {};
@@ -225,31 +254,52 @@ QString assurerMaquette()
     const QStringList chemins = fichiersDuModele(source);
     // A copy holding none of the shipped files is being made: the first
     // time, or again when the folder was lost or emptied (a new computer).
-    // Every file is then copied, whatever the record says of the former copy.
     const bool neuve = std::none_of(chemins.begin(), chemins.end(), [&](const QString &c) {
         return !ecritParLeProgramme(c) && QFileInfo::exists(cible + u'/' + c);
     });
+    // Made again while the record tells of the former copy: what the user
+    // did to that one is known from the record and the sites alone.
+    const bool refaite = neuve && !ancien.vide();
     Releve releve;
-    // The record's lines of a file left as it stands.
-    auto reprendre = [&](const QString &chemin) {
+    // The lines of the versions a file was copied from and told of.
+    auto garderVersions = [&](const QString &chemin) {
         if (const QByteArray h = ancien.copie.value(chemin); !h.isEmpty())
             releve.copie[chemin] = h;
         if (const QByteArray h = ancien.signale.value(chemin); !h.isEmpty())
             releve.signale[chemin] = h;
     };
+    // Every line of a file that could not be looked at or copied.
+    auto garderTout = [&](const QString &chemin) {
+        for (const auto &[mot, lignes] : kLignesReleve)
+            if (const QByteArray h = (ancien.*lignes).value(chemin); !h.isEmpty())
+                (releve.*lignes)[chemin] = h;
+    };
     QStringList echecs;
     QStringList conserves;
     QStringList otes;
+    QSet<QString> fichiersEnTravers;
     for (const QString &chemin : chemins) {
         if (ecritParLeProgramme(chemin))
             continue;
         const QString livre = source + u'/' + chemin;
         const QString copie = cible + u'/' + chemin;
+        // A file where the copy needs a folder: nothing can be copied below
+        // it, and what the template has there was not deleted by the user.
+        // Told once for all the files it holds back.
+        if (const QString fichier = fichierAuLieuDeDossier(cible, chemin); !fichier.isEmpty()) {
+            if (!fichiersEnTravers.contains(fichier))
+                echecs << QStringLiteral("Le dossier %1 du modèle de site est un fichier : le programme a besoin d'un "
+                                         "dossier à cette place. Déplacez ou renommez ce fichier.")
+                              .arg(QDir::toNativeSeparators(fichier));
+            fichiersEnTravers.insert(fichier);
+            garderTout(chemin);
+            continue;
+        }
         const QByteArray neuf = empreinte(livre);
         if (neuf.isEmpty()) {
             echecs << QStringLiteral("Le fichier %1 du modèle de site ne peut être lu.")
                           .arg(QDir::toNativeSeparators(livre));
-            reprendre(chemin);
+            garderTout(chemin);
             continue;
         }
         const QFileInfo info(copie);
@@ -259,20 +309,41 @@ QString assurerMaquette()
             echecs << QStringLiteral("Le fichier %1 du modèle de site ne peut être lu : la version livrée ne peut "
                                      "y être copiée.")
                           .arg(QDir::toNativeSeparators(copie));
-            reprendre(chemin);
+            garderTout(chemin);
             continue;
         }
-        // Missing from a copy that holds the others: the user deleted it
-        // when the program had copied it (the record says so) or, without a
-        // record, when an earlier release had made the copy (those copied
-        // the whole template at once). It stays deleted, told once. Only a
-        // file never copied (a later release's) is filled in.
-        if (!info.exists() && !neuve && !dossierDuProgramme(chemin) &&
-            (ancien.vide() || ancien.copie.contains(chemin) || ancien.signale.contains(chemin) ||
-             ancien.supprime.contains(chemin))) {
-            if (!ancien.supprime.contains(chemin))
-                otes << chemin;
-            releve.supprime[chemin] = ancien.supprime.value(chemin, neuf);
+        if (!info.exists() && !dossierDuProgramme(chemin)) {
+            // Missing from a copy that holds the others: the user deleted it
+            // when the program had copied it (the record says so) or, without
+            // a record, when an earlier release had made the copy (those
+            // copied the whole template at once). It stays deleted, told
+            // once. Only a file never copied (a later release's) is filled in.
+            if (!neuve && (ancien.vide() || ancien.copie.contains(chemin) || ancien.signale.contains(chemin) ||
+                           ancien.supprime.contains(chemin))) {
+                if (!ancien.supprime.contains(chemin))
+                    otes << chemin;
+                releve.supprime[chemin] = ancien.supprime.value(chemin, neuf);
+                continue;
+            }
+            // Deleted from the former copy: left out of the copy made again
+            // too (the user was told when it was deleted).
+            if (refaite && ancien.supprime.contains(chemin)) {
+                releve.supprime[chemin] = ancien.supprime.value(chemin);
+                continue;
+            }
+        }
+        // Still as the copy made again was filled in: the user's version of
+        // it may live on at the sites, which the local site's action and the
+        // upload take back (reprendre). A later release's version takes its
+        // place, the one filled in being shipped.
+        if (const QByteArray rempli = ancien.refait.value(chemin); !rempli.isEmpty() && actuel == rempli) {
+            if (const QString raison = rempli != neuf ? copierFichier(livre, copie) : QString(); !raison.isEmpty()) {
+                echecs << echecCopie(livre, copie, raison);
+                garderTout(chemin);
+            } else {
+                garderVersions(chemin);
+                releve.refait[chemin] = neuf;
+            }
             continue;
         }
         // Missing, or as a release shipped it: the shipped version takes its place.
@@ -280,9 +351,16 @@ QString assurerMaquette()
                                (actuel != neuf && (actuel == ancien.copie.value(chemin) ||
                                                    versions.value(chemin).contains(actuel)));
         if (const QString raison = remplacer ? copierFichier(livre, copie) : QString(); !raison.isEmpty()) {
-            echecs << QStringLiteral("La copie de %1 vers %2 a échoué : %3")
-                          .arg(QDir::toNativeSeparators(livre), QDir::toNativeSeparators(copie), raison);
-            reprendre(chemin);
+            echecs << echecCopie(livre, copie, raison);
+            garderTout(chemin);
+        } else if (refaite && !info.exists()) {
+            // Filled in for the copy made again: the version the former copy
+            // was made from stays recorded, for the user's version that may
+            // come back from the sites.
+            garderVersions(chemin);
+            if (!releve.copie.contains(chemin))
+                releve.copie[chemin] = neuf;
+            releve.refait[chemin] = neuf;
         } else if (remplacer || actuel == neuf) {
             releve.copie[chemin] = neuf;
         } else {
@@ -291,7 +369,7 @@ QString assurerMaquette()
             // That one is recorded; without a record it is known only when
             // every release shipped this very version (recorded now, so a
             // later release's is told).
-            reprendre(chemin);
+            garderVersions(chemin);
             QByteArray fait = ancien.copie.value(chemin);
             if (fait.isEmpty() && versions.value(chemin) == QSet<QByteArray>{neuf})
                 releve.copie[chemin] = fait = neuf;
@@ -301,11 +379,58 @@ QString assurerMaquette()
             }
         }
     }
-    if (!ecrireReleve(fichierReleve, releve))
+    // What is told once is told only when the record keeps it so.
+    const bool ecrit = ecrireReleve(fichierReleve, releve);
+    if (!ecrit)
         echecs << QStringLiteral("Le relevé du modèle de site %1 ne peut être écrit.")
                       .arg(QDir::toNativeSeparators(fichierReleve));
-    else
-        annoncer(conserves, otes, cible, source);
+    annoncer(avant, ecrit ? conserves : QStringList(), ecrit ? otes : QStringList(), cible, source);
+    return echecs.join(u'|');
+}
+
+} // namespace
+
+QString assurerMaquette() { return preparer({}); }
+
+QStringList fichiersRefaits()
+{
+    const Releve releve = lireReleve(rt::paths::resolve(kReleve));
+    QStringList out;
+    for (auto it = releve.refait.begin(); it != releve.refait.end(); ++it)
+        if (empreinte(dossierCopie() + u'/' + it.key()) == it.value())
+            out << it.key();
+    out.sort();
+    return out;
+}
+
+bool versionLivree(const QString &chemin, const QString &fichier)
+{
+    const QByteArray h = empreinte(fichier);
+    return !h.isEmpty() && (h == empreinte(rt::paths::resolve(kModele) + u'/' + chemin) ||
+                            lireVersions(rt::paths::resolve(kVersions)).value(chemin).contains(h));
+}
+
+QString reprendre(const std::vector<Reprise> &reprises, const QString &origine, const QStringList &avis)
+{
+    QStringList repris;
+    QStringList echecs;
+    for (const Reprise &r : reprises) {
+        const QString copie = dossierCopie() + u'/' + r.chemin;
+        if (const QString raison = copierFichier(r.fichier, copie); !raison.isEmpty())
+            echecs << echecCopie(r.fichier, copie, raison);
+        else
+            repris << r.chemin;
+    }
+    QStringList avant;
+    if (!repris.isEmpty())
+        avant << QStringLiteral("Le dossier « %1 » a été refait depuis « %2 », le précédent ayant disparu. Ces "
+                                "fichiers du modèle du site, que vous aviez modifiés, y ont été repris %3 :|")
+                         .arg(QDir::toNativeSeparators(dossierCopie()),
+                              QDir::toNativeSeparators(rt::paths::resolve(kModele)), origine) +
+                     listeDeFichiers(repris) +
+                     QStringLiteral("||Votre site continue de les utiliser tels que vous les aviez modifiés.");
+    if (const QString echec = preparer(avant + avis); !echec.isEmpty())
+        echecs << echec;
     return echecs.join(u'|');
 }
 

@@ -4,7 +4,8 @@
 // folder, which follows the shipped template as a package manager treats
 // configuration files:
 // - a copy holding none of the shipped files (made for the first time, or
-//   again when the folder was lost or emptied) receives them all;
+//   again when the folder was lost or emptied) receives them all, but those
+//   the record says the user deleted from the former copy;
 // - a shipped file never copied (one a later release adds) is copied;
 // - a shipped file the user deleted from the copy stays deleted, and the
 //   user is told once; the program's own folders (admin, install, sql,
@@ -19,7 +20,9 @@
 //   lies;
 // - what the program itself writes there (admin/config.inc.php,
 //   sql/lignes.php, photos, thumbnails, pictures) and the user's own files
-//   are never touched: only the shipped files are looked at.
+//   are never touched: only the shipped files are looked at;
+// - a file where the copy needs a folder (the copy itself, one of its
+//   folders) stops the copy: said once, naming it.
 // The fingerprints of the shipped files as copied, the versions already
 // told and the files deleted are recorded in "Fichiers\maquette_site.txt",
 // outside the published folder. A copy without a record was made by an
@@ -27,7 +30,18 @@
 // missing from it was deleted by the user. A damaged record only makes a
 // changed file look changed (it is then kept) and a deleted file whose line
 // it lost look never copied (it is then put back).
+//
+// A copy made again while the record tells of a former one (a new computer:
+// the program's backup keeps "Fichiers" but not the copy) holds the shipped
+// version of a file the user may have changed in the lost copy; that
+// changed version may live on at the sites the copy went to. The record
+// marks each file so filled in, and while the copy's file is still that
+// version the local site's action and the full upload look for the user's
+// version there (reprise.h) and take it back into the copy (reprendre).
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace kennel::site {
 
@@ -39,5 +53,30 @@ inline const QString kTitreMaquette = QStringLiteral("Modèle du site web");
 // reason) or the record written (in French); the files that could be
 // brought up to date are. Does nothing when the program ships no template.
 QString assurerMaquette();
+
+// The files (paths in the template, with '/') of a copy made again after a
+// loss that are still exactly as they were filled in from the shipped
+// template.
+QStringList fichiersRefaits();
+
+// True when `fichier` holds a version of the template's file `chemin` that
+// a release shipped: today's, or one the versions list names.
+bool versionLivree(const QString &chemin, const QString &fichier);
+
+// The user's version of a file of the copy (a path in the template), found
+// in `fichier`.
+struct Reprise {
+    QString chemin;
+    QString fichier;
+};
+
+// Puts each version of `reprises` in the copy in place of the file filled
+// in, then makes the copy ready as assurerMaquette does. One box tells the
+// files taken back and where they came from (`origine`, such as "du site
+// local « … »"), the paragraphs `avis`, and what assurerMaquette tells.
+// Empty, or why a version could not be taken back (the copy's file then
+// stays as it was, and is looked for again next time) or the copy made
+// ready.
+QString reprendre(const std::vector<Reprise> &reprises, const QString &origine, const QStringList &avis = {});
 
 } // namespace kennel::site

@@ -9,6 +9,7 @@
 #include "kennel/website/config_site.h"
 #include "kennel/website/configurations_sites.h"
 #include "kennel/website/maquette.h"
+#include "kennel/website/reprise.h"
 #include "kennel/website/script_donnees.h"
 #include "kennel/website/televersement.h"
 #include "kennel/website/vignettes.h"
@@ -110,6 +111,7 @@ rt::Task<> siteLocal(rt::Context &ctx, QWidget *fenetre)
                                        rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\images"))); },
             [&] { return retirerPhotosSupprimees(photos, programme); },
             [&] { return mettreAJourVignettes(programme); },
+            [&] { return reprendreDuSiteLocal(site); },
             [&] { return copierDossier(maquette, site); },
             [&] { return retirerPhotosSupprimees(site + QStringLiteral("/photos"), programme, &notes); }};
         for (const auto &etape : etapes) {

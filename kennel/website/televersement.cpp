@@ -6,6 +6,7 @@
 #include "common/tables/settings.h"
 #include "kennel/animal/photo.h"
 #include "kennel/website/menu_gestion_sites.h"
+#include "kennel/website/reprise.h"
 #include "kennel/website/script_donnees.h"
 #include "kennel/website/vignettes.h"
 #include "runtime/background.h"
@@ -1262,6 +1263,11 @@ rt::Task<> FTP_SITE(rt::Context &ctx)
         const QString lignes = QDir::cleanPath(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb/sql/lignes.php")));
         std::vector<Envoi> envois = arbre(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb")), {});
         std::erase_if(envois, [&](const Envoi &e) { return QDir::cleanPath(e.local) == lignes; });
+        // The user's versions of the pages of a copy made again, where the server holds them, first.
+        if (!co_await reprendreDuServeur(ctx, *zmx, &envois)) {
+            ctx.GLOBALRESPONSE = rt::response::Cancelled;
+            co_return;
+        }
         // A template that did not go up whole is not followed by its data.
         const bool fait = co_await televerser(ctx, *zmx, std::move(envois), photos);
         if (!fait) {

@@ -20,7 +20,8 @@ journal = open(os.path.join(work, 'events'), 'a', buffering=1)
 commands = open(os.path.join(work, 'commands'), 'a', buffering=1)
 written = [0]
 
-# The refusal a test asked for ('refuse-dele', 'refuse-stor'): empty, none.
+# The refusal a test asked for ('refuse-dele', 'refuse-stor', 'refuse-retr'):
+# empty, none.
 def refusal(name):
     try:
         with open(os.path.join(work, name), encoding='utf-8') as f:
@@ -205,12 +206,20 @@ class Handler(base):
         return super().ftp_RNTO(made(path))
     def ftp_MKD(self, path):
         return super().ftp_MKD(made(path))
-    def ftp_DELE(self, path):
-        refuse = refusal('refuse-dele')
-        if refuse and refuse in os.path.basename(path):
+    # A refusal asked for `verb` ('dele', 'retr') of a name holding the part
+    # given, answered as a host answers for a file the account may not touch.
+    def refused(self, verb, path):
+        part = refusal('refuse-' + verb)
+        if part and part in os.path.basename(path):
             self.respond('550 Permission denied.')
-            return
-        return super().ftp_DELE(path)
+            return True
+        return False
+    def ftp_DELE(self, path):
+        if not self.refused('dele', path):
+            return super().ftp_DELE(path)
+    def ftp_RETR(self, file):
+        if not self.refused('retr', file):
+            return super().ftp_RETR(file)
 
 a = DummyAuthorizer()
 a.add_user(user, password, home, perm='elradfmwMT')
@@ -243,18 +252,20 @@ QString FtpServer::errors() { return QString::fromUtf8(process_.readAllStandardE
 
 QString FtpServer::certificate() const { return work_.filePath(QStringLiteral("cert.pem")); }
 
-void FtpServer::refuseDelete(const QString &part)
+void FtpServer::refuse(const QString &file, const QString &text)
 {
-    QFile f(work_.filePath(QStringLiteral("refuse-dele")));
+    QFile f(work_.filePath(file));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(part.toUtf8());
+        f.write(text.toUtf8());
 }
+
+void FtpServer::refuseDelete(const QString &part) { refuse(QStringLiteral("refuse-dele"), part); }
+
+void FtpServer::refuseRetrieve(const QString &part) { refuse(QStringLiteral("refuse-retr"), part); }
 
 void FtpServer::refuseStore(const QString &part, const QString &reply)
 {
-    QFile f(work_.filePath(QStringLiteral("refuse-stor")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && !part.isEmpty())
-        f.write((part + u'\n' + reply).toUtf8());
+    refuse(QStringLiteral("refuse-stor"), part.isEmpty() ? QString() : part + u'\n' + reply);
 }
 
 namespace {

@@ -63,6 +63,10 @@ public:
     // Permission denied.", as a host answers for a file the account may not
     // remove; empty: every DELE the account's rights allow goes again.
     void refuseDelete(const QString &part);
+    // From now on, RETR of a name holding `part` is answered "550
+    // Permission denied.", as a host answers for a file the account may not
+    // read; empty: every file may be fetched again.
+    void refuseRetrieve(const QString &part);
     // From now on, STOR of a name holding `part` is answered `reply`
     // ("{nom}" standing for the name sent), as a host answers for a folder
     // the account may not write: vsftpd "553 Could not create file.",
@@ -74,6 +78,9 @@ public:
     void refuseStore(const QString &part, const QString &reply = {});
 
 private:
+    // Writes the refusal `file` the server reads before each command concerned.
+    void refuse(const QString &file, const QString &text);
+
     QTemporaryDir work_;
     QProcess process_;
     int port_ = 0;

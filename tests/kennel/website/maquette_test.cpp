@@ -4,18 +4,24 @@
 // program writes there itself is never touched.
 #include "kennel/website/maquette.h"
 
+#include "kennel/website/configurations_sites.h"
+#include "kennel/website/menu_gestion_sites.h"
+#include "kennel/website/message_lignes.h"
 #include "runtime/date.h"
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/opened_urls.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <filesystem>
 #include <functional>
@@ -104,15 +110,39 @@ struct MaquetteEnvoyee : Maquette {
         setSetting("ZMX:FTP_REPERTOIRE_DISTANT", QStringLiteral("/www"));
     }
     QString distant(const QString &chemin) const { return racine.filePath(QStringLiteral("www/") + chemin); }
-    void toutLeSite()
+    // The upload, with a box about the template holding `modele` before the
+    // transfer when it is given: that box's text.
+    QString toutLeSite(const QString &modele = {})
     {
         testsupport::MessageAnswers answers;
         answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
-            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"))
-            .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"))
+            .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"));
+        if (!modele.isEmpty())
+            answers.answer(rt::msg::Ok, modele);
+        answers.answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"))
             .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
         rt::Contexts contexts;
-        ASSERT_TRUE(runProcedure(contexts, QStringLiteral("FTP_SITE"), 60000));
+        EXPECT_TRUE(runProcedure(contexts, QStringLiteral("FTP_SITE"), 60000));
+        return modele.isEmpty() || answers.shown().size() < 3 ? QString() : answers.shown()[2].text;
+    }
+    // One of the web-site window's actions run to its end in a context of
+    // its own, the windows it opens answered as the user goes on
+    // ("Continuer" to the configuration's, "Terminer" to the data's); its
+    // boxes are the caller's to answer.
+    void action(rt::Task<> (*faire)(rt::Context &, QWidget *))
+    {
+        testsupport::OpenedUrls adresses;
+        rt::Contexts contexts;
+        contexts.start([faire](rt::Context &c) { return faire(c, nullptr); }, QStringLiteral("Action"));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (auto *w = topLevel<kennel::site::FenetreConfigOK>())
+                    w->boutonContinuer()->click();
+                if (auto *w = topLevel<kennel::site::FenetreLignesOK>())
+                    w->boutonTerminer()->click();
+                return contexts.count() == 0;
+            },
+            60000));
     }
 };
 
@@ -279,28 +309,31 @@ TEST_F(Maquette, AShippedFileTheUserDeletedStaysDeletedOnlyAFileNeverCopiedIsFil
         const char *nom;
         std::function<void()> apres; // done to a copy this release made
         QString fichier;
-        bool reste; // stays deleted, told once
+        bool reste; // stays deleted
+        bool dit;   // and is told now (once)
     };
     const Cas cas[] = {
-        {"deleted from the copy", [&] { oter("souvenirs.php"); }, "souvenirs.php", true},
+        {"deleted from the copy", [&] { oter("souvenirs.php"); }, "souvenirs.php", true, true},
         {"deleted from a copy of an earlier release, without record",
          [&] {
              oter("souvenirs.php");
              ASSERT_TRUE(QFile::remove(releve()));
          },
-         "souvenirs.php", true},
+         "souvenirs.php", true, true},
         {"a folder deleted with its files",
          [&] { ASSERT_TRUE(QDir(copie("themes/Doridiro")).removeRecursively()); }, "themes/Doridiro/style.css",
-         true},
+         true, true},
         {"a file a later release adds", [&] { ecrire(modele("nouvelle.php"), "<?php // nouvelle page ?>\n"); },
-         "nouvelle.php", false},
-        {"a file of the program's folders", [&] { oter("sql/index.html"); }, "sql/index.html", false},
+         "nouvelle.php", false, false},
+        {"a file of the program's folders", [&] { oter("sql/index.html"); }, "sql/index.html", false, false},
+        // Made again while the record tells of the former copy: what the user
+        // deleted from it stays deleted (told when it was deleted).
         {"the copy lost (a new computer)",
          [&] {
              oterEtDire("souvenirs.php");
              ASSERT_TRUE(QDir(folder.file("Maquette_SiteWeb")).removeRecursively());
          },
-         "souvenirs.php", false},
+         "souvenirs.php", true, false},
         {"the copy emptied but for the program's files",
          [&] {
              oterEtDire("souvenirs.php");
@@ -309,7 +342,14 @@ TEST_F(Maquette, AShippedFileTheUserDeletedStaysDeletedOnlyAFileNeverCopiedIsFil
              ecrire(copie("admin/config.inc.php"), "<?php $base = 'elevage'; __halt_compiler();");
              ecrire(copie("photos/rex.jpg"), "\xff\xd8 photo");
          },
-         "souvenirs.php", false},
+         "souvenirs.php", true, false},
+        {"a file of the program's folders, the copy lost",
+         [&] {
+             oter("sql/index.html");
+             EXPECT_EQ(assurerMaquette(), QString());
+             ASSERT_TRUE(QDir(folder.file("Maquette_SiteWeb")).removeRecursively());
+         },
+         "sql/index.html", false, false},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.nom);
@@ -320,10 +360,10 @@ TEST_F(Maquette, AShippedFileTheUserDeletedStaysDeletedOnlyAFileNeverCopiedIsFil
         c.apres();
         {
             testsupport::MessageAnswers answers;
-            if (c.reste)
+            if (c.dit)
                 answers.answer(rt::msg::Ok, QStringLiteral("- ") + c.fichier + u'|');
             EXPECT_EQ(assurerMaquette(), QString());
-            if (c.reste) {
+            if (c.dit) {
                 ASSERT_EQ(answers.shown().size(), 1u);
                 EXPECT_EQ(answers.shown().at(0).caption, kennel::site::kTitreMaquette);
                 EXPECT_TRUE(answers.shown().at(0).text.contains(
@@ -335,13 +375,18 @@ TEST_F(Maquette, AShippedFileTheUserDeletedStaysDeletedOnlyAFileNeverCopiedIsFil
             testsupport::MessageAnswers aucune; // told once
             EXPECT_EQ(assurerMaquette(), QString());
         }
+        // Every other file is there.
+        QStringList attendus = fichiers(folder.file("Ressources/Maquette_SiteWeb"));
+        if (c.reste)
+            attendus.removeAll(c.fichier);
+        EXPECT_EQ(fichiers(folder.file("Maquette_SiteWeb")).filter(
+                      QRegularExpression(QStringLiteral("^(?!admin/config\\.inc\\.php$|photos/rex\\.jpg$)"))),
+                  attendus);
         if (!c.reste) {
             EXPECT_EQ(lire(copie(c.fichier)), lire(modele(c.fichier)));
-            EXPECT_EQ(fichiers(folder.file("Maquette_SiteWeb")).filter(
-                          QRegularExpression(QStringLiteral("^(?!admin/config\\.inc\\.php$|photos/rex\\.jpg$)"))),
-                      fichiers(folder.file("Ressources/Maquette_SiteWeb")));
             continue;
         }
+        EXPECT_TRUE(lire(releve()).contains(" " + c.fichier.toUtf8() + "\n")) << "the record keeps it so";
         EXPECT_FALSE(QFileInfo::exists(copie(c.fichier)));
         if (c.fichier.contains(u'/')) {
             EXPECT_FALSE(QFileInfo::exists(QFileInfo(copie(c.fichier)).path())) << "nor its folder";
@@ -429,40 +474,36 @@ TEST_F(Maquette, AChangedFileOfACopyWithoutRecordIsToldOnlyWhenAReleaseShippedAn
     }
 }
 
-// A copy that fails says why, in the system's words: the file's folder is a
-// file, or it cannot be written (root writes anywhere: that copy runs with
-// the file rights of nobody).
+// A copy that fails says why, in the system's words: the file or its
+// folder cannot be written (root writes anywhere: that copy runs with the
+// file rights of nobody). A folder that is a file is told in the program's
+// words (AFileWhereTheCopyNeedsAFolderIsToldOnceNamingItAndNothingIsSent).
 TEST_F(Maquette, AFailedCopyGivesTheSystemsReason)
 {
     const QString installe = QStringLiteral("install/install.php");
     struct Cas {
         const char *nom;
-        std::function<void()> avant;
-        bool personne;
+        int droitsFichier; // the copy's install.php (its folder cannot be written)
     };
     const Cas cas[] = {
-        {"the file's folder is a file", [&] { ecrire(copie("install"), "un fichier"); }, false},
-        {"the file's folder cannot be written",
-         [&] {
-             ASSERT_EQ(assurerMaquette(), QString());
-             ecrire(copie(installe), installB31419c());
-             for (const QString &d : {folder.path(), folder.file("Maquette_SiteWeb")})
-                 QFile::setPermissions(d, QFileDevice::Permissions(0x7755));
-             QFile::setPermissions(copie("install"), QFileDevice::Permissions(0x5555));
-         },
-         true},
+        {"the file's folder cannot be written", 0x6644},
+        {"neither the file nor its folder can be written", 0x4444},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.nom);
         QDir(folder.file("Maquette_SiteWeb")).removeRecursively();
         QFile::remove(releve());
-        c.avant();
-        const int avantUid = c.personne ? ::setfsuid(65534) : -1;
+        ASSERT_EQ(assurerMaquette(), QString());
+        ecrire(copie(installe), installB31419c());
+        for (const QString &d : {folder.path(), folder.file("Maquette_SiteWeb")})
+            QFile::setPermissions(d, QFileDevice::Permissions(0x7755));
+        QFile::setPermissions(copie(installe), QFileDevice::Permissions(c.droitsFichier));
+        QFile::setPermissions(copie("install"), QFileDevice::Permissions(0x5555));
+        const int avantUid = ::setfsuid(65534);
         const QString echec = assurerMaquette();
         QSaveFile essai(copie(installe)); // what the system says of that very write
         EXPECT_FALSE(essai.open(QIODevice::WriteOnly));
-        if (c.personne)
-            ::setfsuid(avantUid);
+        ::setfsuid(avantUid);
         QFile::setPermissions(copie("install"), QFileDevice::Permissions(0x7755));
         EXPECT_FALSE(essai.errorString().isEmpty());
         EXPECT_EQ(echec.toStdString(), QStringLiteral("La copie de %1 vers %2 a échoué : %3")
@@ -470,6 +511,206 @@ TEST_F(Maquette, AFailedCopyGivesTheSystemsReason)
                                                 QDir::toNativeSeparators(copie(installe)), essai.errorString())
                                            .toStdString());
     }
+}
+
+// A file where the copy needs a folder (the copy itself, one of its
+// folders) is a copy that cannot be made: said in one line naming that
+// file, by the window's opening and by each action it stops; nothing goes
+// to the sites, and the shipped files below it are not taken for files the
+// user deleted.
+TEST_F(MaquetteEnvoyee, AFileWhereTheCopyNeedsAFolderIsToldOnceNamingItAndNothingIsSent)
+{
+    QTemporaryDir local;
+    setSetting("ZMX:DOSSIERSITEWEB", local.path());
+    for (const QString &dossier : {QString(), QStringLiteral("themes"), QStringLiteral("themes/Nature"),
+                                   QStringLiteral("install")}) {
+        SCOPED_TRACE(dossier.toStdString());
+        const QString fichier = dossier.isEmpty() ? folder.file("Maquette_SiteWeb") : copie(dossier);
+        QFile::remove(folder.file("Maquette_SiteWeb"));
+        QDir(folder.file("Maquette_SiteWeb")).removeRecursively();
+        QFile::remove(releve());
+        if (!dossier.isEmpty()) {
+            ASSERT_EQ(assurerMaquette(), QString());
+            ASSERT_TRUE(QDir(fichier).removeRecursively());
+        }
+        ecrire(fichier, "un fichier");
+        const QString raison = QStringLiteral("Le dossier %1 du modèle de site est un fichier : le programme a besoin "
+                                              "d'un dossier à cette place. Déplacez ou renommez ce fichier.")
+                                   .arg(QDir::toNativeSeparators(fichier));
+        {
+            testsupport::MessageAnswers aucune;
+            EXPECT_EQ(assurerMaquette().toStdString(), raison.toStdString());
+        }
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, raison).answer(rt::msg::Ok, raison).answer(rt::msg::Ok, raison);
+        rt::Contexts contexts;
+        auto *fenetre = demarrer<kennel::site::FenetreGestionSites>(contexts, "MenuGestionSites");
+        ASSERT_NE(fenetre, nullptr);
+        fenetre->boutonDistant()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 2; }, 20000));
+        fenetre->boutonLocal()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 3; }, 20000));
+        fenetre->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 20000));
+        for (const rt::msg::Box &b : answers.shown())
+            EXPECT_EQ(b.text.count(QStringLiteral("Maquette_SiteWeb")), 1) << b.text.toStdString();
+        EXPECT_EQ(serveur->commands(), QStringList());
+        EXPECT_EQ(fichiers(local.path()), QStringList());
+        EXPECT_FALSE(lire(releve()).contains("supprime")) << lire(releve()).toStdString();
+    }
+}
+
+// On a new computer (the data folder restored, the copy lost with the
+// program folder) the record keeps the page the breeder took off the site
+// off the copy and off the sites; the page the breeder edited is taken back
+// into the copy from the site where it lives on (the server, the local
+// site), told once, and a version a release shipped there is replaced as
+// before. Without a record the copy is made as the first time.
+TEST_F(MaquetteEnvoyee, OnANewComputerPagesTakenOffStayOffAndEditedPagesAreTakenBackFromTheSites)
+{
+    const QByteArray livree = lire(modele("contacts.php"));
+    const QByteArray precedente = "<?php // les contacts d'une version precedente ?>\n";
+    const QByteArray editee = livree + "<p>Visites sur rendez-vous.</p>\n";
+    const QString versions = folder.file("Ressources/Maquette_SiteWeb_versions.txt");
+    ecrire(versions, lire(versions) + QCryptographicHash::hash(precedente, QCryptographicHash::Sha256).toHex() +
+                         "  contacts.php\n");
+    QTemporaryDir local;
+    setSetting("ZMX:DOSSIERSITEWEB", local.path());
+    setSetting("ZMX:SITE_URL_LOCAL", QStringLiteral("http://localhost/elevage"));
+    setSetting("ZMX:SITE_URL_DISTANT", QStringLiteral("http://www.elevage.example"));
+    enum class Voie { Serveur, SiteLocal };
+    struct Cas {
+        const char *nom;
+        Voie voie;
+        QByteArray avant;   // the release the copy was made from shipped this contacts.php
+        QByteArray enLigne; // contacts.php on the site when the copy was lost
+        bool releve;        // the data folder restored with its record
+        QByteArray apres;   // contacts.php in the copy and on the site afterwards
+        QStringList dit;    // what the box about the template says (none when empty)
+    };
+    const QString modifies = QStringLiteral("nouvelle version de fichiers du modèle du site que vous avez modifiés");
+    const Cas cas[] = {
+        {"edited, on the server", Voie::Serveur, livree, editee, true, editee, {"- contacts.php|", "serveur"}},
+        {"edited, on the server, a later release shipping another version",
+         Voie::Serveur,
+         precedente,
+         editee,
+         true,
+         editee,
+         {"- contacts.php|", "serveur", modifies}},
+        {"a version a release shipped, on the server", Voie::Serveur, precedente, precedente, true, livree, {}},
+        {"edited, on the local site", Voie::SiteLocal, livree, editee, true, editee, {"- contacts.php|", "site local"}},
+        {"edited, on the local site, a later release shipping another version",
+         Voie::SiteLocal,
+         precedente,
+         editee,
+         true,
+         editee,
+         {"- contacts.php|", "site local", modifies}},
+        {"a version a release shipped, on the local site", Voie::SiteLocal, precedente, precedente, true, livree, {}},
+        {"no record: made as the first time", Voie::Serveur, livree, livree, false, livree, {}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        QDir(folder.file("Maquette_SiteWeb")).removeRecursively();
+        QFile::remove(releve());
+        QFile::remove(folder.file("Fichiers/site_distant.txt"));
+        QDir(racine.filePath("www")).removeRecursively();
+        QDir(local.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(local.path()));
+        const QString site = c.voie == Voie::Serveur ? distant(QString()) : local.path() + u'/';
+        // The site action; the box about the template holds `dit`: its text.
+        const auto agir = [&](const QStringList &dit) {
+            testsupport::MessageAnswers answers;
+            if (c.voie == Voie::Serveur) {
+                answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+                    .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"));
+            }
+            if (!dit.isEmpty())
+                answers.answer(rt::msg::Ok, dit.first());
+            if (c.voie == Voie::Serveur) {
+                answers.answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"))
+                    .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
+            }
+            action(c.voie == Voie::Serveur ? kennel::site::siteDistant : kennel::site::siteLocal);
+            const std::size_t n = c.voie == Voie::Serveur ? 2 : 0;
+            if (dit.isEmpty() || answers.shown().size() <= n)
+                return rt::msg::Box();
+            return answers.shown()[n];
+        };
+        // The site as the breeder left it: a page taken off, contacts.php as `enLigne`.
+        ecrire(modele("contacts.php"), c.avant);
+        ASSERT_EQ(assurerMaquette(), QString());
+        ASSERT_TRUE(QFile::remove(copie("souvenirs.php")));
+        {
+            testsupport::MessageAnswers answers;
+            answers.answer(rt::msg::Ok, QStringLiteral("- souvenirs.php|"));
+            ASSERT_EQ(assurerMaquette(), QString());
+        }
+        ecrire(copie("contacts.php"), c.enLigne);
+        agir({});
+        ASSERT_EQ(lire(site + "contacts.php").toStdString(), c.enLigne.toStdString());
+        ASSERT_FALSE(QFileInfo::exists(site + "souvenirs.php"));
+
+        // The new computer, with this release's programs.
+        ASSERT_TRUE(QDir(folder.file("Maquette_SiteWeb")).removeRecursively());
+        if (!c.releve) {
+            ASSERT_TRUE(QFile::remove(releve()));
+        }
+        ecrire(modele("contacts.php"), livree);
+        const rt::msg::Box boite = agir(c.dit);
+        if (!c.dit.isEmpty()) {
+            EXPECT_EQ(boite.caption, kennel::site::kTitreMaquette);
+            for (const QString &d : c.dit)
+                EXPECT_TRUE(boite.text.contains(d)) << d.toStdString() << "\n" << boite.text.toStdString();
+        }
+        EXPECT_EQ(lire(copie("contacts.php")).toStdString(), c.apres.toStdString());
+        EXPECT_EQ(lire(site + "contacts.php").toStdString(), c.apres.toStdString());
+        EXPECT_EQ(QFileInfo::exists(copie("souvenirs.php")), !c.releve);
+        EXPECT_EQ(QFileInfo::exists(site + "souvenirs.php"), !c.releve);
+        EXPECT_EQ(QString::fromUtf8(lire(releve()))
+                      .contains(QRegularExpression(QStringLiteral("(^|\n)supprime [0-9a-f]{64} souvenirs\\.php\n"))),
+                  c.releve)
+            << "the record keeps it deleted";
+
+        agir({}); // told once
+        EXPECT_EQ(lire(copie("contacts.php")).toStdString(), c.apres.toStdString());
+        EXPECT_EQ(lire(site + "contacts.php").toStdString(), c.apres.toStdString());
+        EXPECT_EQ(QFileInfo::exists(site + "souvenirs.php"), !c.releve);
+    }
+}
+
+// An edited page on the server that cannot be fetched is not overwritten:
+// it is held back from the upload, said so with the server's reason, and
+// fetched by the next upload. One the server no longer has is sent.
+TEST_F(MaquetteEnvoyee, AnEditedPageTheServerDoesNotLetBeFetchedIsHeldBackUntilItCanBe)
+{
+    const QByteArray livree = lire(modele("contacts.php"));
+    const QByteArray editee = livree + "<p>Visites sur rendez-vous.</p>\n";
+    ASSERT_EQ(assurerMaquette(), QString());
+    ecrire(copie("contacts.php"), editee);
+    ecrire(copie("liens.php"), "<?php // les liens de l'eleveur ?>\n");
+    toutLeSite();
+    ASSERT_EQ(lire(distant("contacts.php")).toStdString(), editee.toStdString());
+    ASSERT_TRUE(QDir(folder.file("Maquette_SiteWeb")).removeRecursively());
+    ASSERT_TRUE(QFile::remove(distant("liens.php")));
+
+    serveur->refuseRetrieve(QStringLiteral("contacts"));
+    const QString retenu = toutLeSite(QStringLiteral("- contacts.php : "));
+    EXPECT_FALSE(retenu.contains(QStringLiteral("liens.php"))) << retenu.toStdString();
+    EXPECT_EQ(lire(distant("liens.php")).toStdString(), lire(modele("liens.php")).toStdString());
+    EXPECT_TRUE(retenu.contains(QStringLiteral("- contacts.php : Le serveur a refusé de le transmettre.")))
+        << retenu.toStdString();
+    EXPECT_TRUE(retenu.contains(QStringLiteral("pas été envoyé"))) << retenu.toStdString();
+    EXPECT_EQ(lire(distant("contacts.php")).toStdString(), editee.toStdString());
+    EXPECT_EQ(lire(copie("contacts.php")).toStdString(), livree.toStdString());
+    EXPECT_EQ(lire(distant("accueil.php")).toStdString(), lire(modele("accueil.php")).toStdString()) << "the rest goes";
+
+    serveur->refuseRetrieve({});
+    EXPECT_TRUE(toutLeSite(QStringLiteral("- contacts.php|")).contains(QStringLiteral("serveur")));
+    EXPECT_EQ(lire(copie("contacts.php")).toStdString(), editee.toStdString());
+    EXPECT_EQ(lire(distant("contacts.php")).toStdString(), editee.toStdString());
+    toutLeSite();
 }
 
 // Every file of the template as it stands is in the list of shipped
