@@ -1264,7 +1264,8 @@ rt::Task<> FTP_SITE(rt::Context &ctx)
         std::vector<Envoi> envois = arbre(rt::paths::resolve(QStringLiteral("Maquette_SiteWeb")), {});
         std::erase_if(envois, [&](const Envoi &e) { return QDir::cleanPath(e.local) == lignes; });
         // The user's versions of the pages of a copy made again, where the server holds them, first.
-        if (!co_await reprendreDuServeur(ctx, *zmx, &envois)) {
+        const bool repris = co_await reprendreDuServeur(ctx, *zmx, &envois);
+        if (!repris) {
             ctx.GLOBALRESPONSE = rt::response::Cancelled;
             co_return;
         }
