@@ -1,5 +1,6 @@
 #include "runtime/app.h"
 
+#include "runtime/msgbox.h"
 #include "runtime/paths.h"
 
 #include <QDir>
@@ -32,6 +33,62 @@ bool loadTranslations()
 }
 
 namespace {
+// What does not work without each data folder but the data files' own.
+QString withoutIt(const QString &folder)
+{
+    static const std::pair<const char *, const char *> effects[] = {
+        {"Sauvegardes", "les sauvegardes automatiques des fichiers de données ne seront pas faites"},
+        {"Securit", "les opérations précédées d'une copie de sécurité (effacement des données, clôture d'un "
+                    "exercice…) seront refusées"},
+        {"Photos", "les photos ne pourront être ni enregistrées ni affichées"},
+        {"Documents", "l'import de la base WinSIS ne pourra se faire"},
+        {"Ordonnances", "les ordonnances ne pourront être ni enregistrées ni ouvertes"},
+        {"Factures", "les duplicata de factures ne pourront être ni enregistrés ni ouverts"},
+    };
+    for (const auto &[name, effect] : effects)
+        if (folder == QLatin1String(name))
+            return QString::fromUtf8(effect);
+    return QStringLiteral("ce qui s'y range ne pourra être enregistré");
+}
+
+QString failureLine(const paths::FolderFailure &f)
+{
+    return QString::fromUtf8("« %1 » ne peut être créé : %2").arg(QDir::toNativeSeparators(f.path), f.reason);
+}
+} // namespace
+
+bool prepareDataFolders()
+{
+    const QList<paths::FolderFailure> failures = paths::makeDataFolders();
+    if (failures.isEmpty())
+        return true;
+    // The data files' folder: nothing can run without it.
+    for (const paths::FolderFailure &f : failures)
+        if (f.folder == QLatin1String("Fichiers")) {
+            msg::show(msg::Box{QString::fromUtf8("Dossier des données"),
+                               QString::fromUtf8("Le dossier %1.||Il contient les fichiers de données : le programme ne "
+                                                 "peut fonctionner sans lui et va se fermer.|Déplacez ou renommez ce "
+                                                 "qui l'empêche d'être créé, puis relancez le programme.")
+                                   .arg(failureLine(f)),
+                               msg::Icon::Hand, msg::Ok, msg::Ok, false});
+            return false;
+        }
+    QString text = failures.size() == 1 ? QString::fromUtf8("Un dossier de données ne peut être créé :|")
+                                        : QString::fromUtf8("Des dossiers de données ne peuvent être créés :|");
+    for (const paths::FolderFailure &f : failures)
+        text += QStringLiteral("|- ") + failureLine(f) + QStringLiteral(" ;|  sans lui, ") + withoutIt(f.folder) +
+                QStringLiteral(".");
+    text += QString::fromUtf8("||Le programme démarre sans %1. Déplacez ou renommez ce qui empêche de %2 créer, puis "
+                              "relancez le programme.")
+                .arg(failures.size() == 1 ? QStringLiteral("lui") : QStringLiteral("eux"),
+                     failures.size() == 1 ? QStringLiteral("le") : QStringLiteral("les"));
+    msg::show(msg::Box{failures.size() == 1 ? QString::fromUtf8("Dossier de données")
+                                            : QString::fromUtf8("Dossiers de données"),
+                       text, msg::Icon::Exclamation, msg::Ok, msg::Ok, false});
+    return true;
+}
+
+namespace {
 int runLoop(int argc, char **argv, const QString &applicationName,
             const std::function<std::unique_ptr<Session>()> &start, bool quitOnLastWindowClosed)
 {
@@ -41,11 +98,8 @@ int runLoop(int argc, char **argv, const QString &applicationName,
     QApplication::setOrganizationName(applicationName);
     if (!loadTranslations())
         std::fprintf(stderr, "Traductions françaises de Qt introuvables : textes de Qt en anglais\n");
-    QString error;
-    if (!paths::ensureDataFolders(&error)) {
-        std::fprintf(stderr, "Impossible de créer le dossier %s\n", qPrintable(error));
+    if (!prepareDataFolders())
         return 1;
-    }
     std::unique_ptr<Session> session = start();
     if (!session)
         return 1;

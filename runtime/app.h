@@ -14,7 +14,15 @@ namespace rt::app {
 // its first window.
 bool loadTranslations();
 
-// Runs a program: makes the QApplication, creates the data folders, calls
+// Creates the missing data folders at start. A folder that cannot be made
+// (a file of its name in its place, say) is told in a box naming it and the
+// system's reason: without "Fichiers", which holds the data files, the
+// program cannot run, and this is false once the box is answered; without
+// any other the box says what will not work, and the program goes on.
+bool prepareDataFolders();
+
+// Runs a program: makes the QApplication, creates the data folders (ends
+// with code 1 when it cannot run without one), calls
 // start() to show the first window, then runs the event loop. When the
 // environment variable ZK_AUTOCLOSE is set the loop ends as soon as it has
 // run once (used by the start-up smoke tests).

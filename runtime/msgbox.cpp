@@ -5,9 +5,16 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtMath>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -79,10 +86,97 @@ const char *const kValue = "zkButton";
 const char *const kEscapeValue = "zkEscape";
 } // namespace
 
+namespace {
+// A box that lies wholly on its screen, its buttons in reach. A text that
+// would make it taller or wider than the screen's room shows in a text area
+// in the label's place, as large as the room allows, the rest scrolling in
+// it (read-only, selectable): every line whole, wrapped at the area's width.
+class FittingBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        const QRect area = rt::win::availableArea(QRect(), this);
+        const QSize room = rt::win::roomOn(this, area);
+        if (!area.isEmpty())
+            fitText(room);
+        QMessageBox::showEvent(event); // sizes the box, centres it
+        // Centred over a window near the screen's edge, moved onto it, its
+        // frame included.
+        if (!area.isEmpty()) {
+            const QRect frame(pos(), size() + (area.size() - room));
+            const QRect on = rt::win::fitIn(frame, area);
+            if (on != frame)
+                move(on.topLeft());
+        }
+    }
+
+private:
+    // The box sizes itself on each layout request: asked now, as it shows.
+    void sizeAgain()
+    {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+    }
+
+    void fitText(const QSize &room)
+    {
+        sizeAgain();
+        if (findChild<QTextEdit *>(QStringLiteral("zkBoxText")) ||
+            (size().width() <= room.width() && size().height() <= room.height()))
+            return;
+        auto *grid = qobject_cast<QGridLayout *>(layout());
+        auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const int at = grid && label ? grid->indexOf(label) : -1;
+        if (at < 0)
+            return;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        auto *text = new QTextEdit(this);
+        text->setObjectName(QStringLiteral("zkBoxText"));
+        text->setReadOnly(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        text->setFrameShape(QFrame::NoFrame);
+        text->viewport()->setAutoFillBackground(false);
+        text->setPlainText(QMessageBox::text());
+        label->hide();
+        grid->addWidget(text, row, column, rows, columns);
+        text->show(); // the box is showing: now, for its layout to count it
+        // What the rest of the box takes, beside and below the text: the
+        // text given the whole room, the box's minimum less it.
+        text->setMinimumSize(room);
+        grid->activate();
+        const QSize rest = grid->totalMinimumSize() - room;
+        // As wide as its longest line where the room allows (never
+        // narrower than the box was), as high as the text needs at that
+        // width, up to the room; a scroll bar's room kept beside it.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text);
+        const int sides = 2 * text->frameWidth() + 2 * qCeil(text->document()->documentMargin());
+        int longest = 0;
+        for (const QString &line : QMessageBox::text().split(u'\n'))
+            longest = std::max(longest, text->fontMetrics().horizontalAdvance(line));
+        const auto fitTo = [&](int width) {
+            text->document()->setTextWidth(width - 2 * text->frameWidth() - bar);
+            const int need = qCeil(text->document()->size().height()) + 2 * text->frameWidth();
+            text->setMinimumSize(width, std::min(need, room.height() - rest.height()));
+            sizeAgain();
+        };
+        fitTo(std::min(room.width(), std::max(size().width(), rest.width() + longest + sides + bar)) - rest.width());
+        // The box never makes itself as wide as some screens would allow:
+        // the text then takes the width it was given.
+        if (const int over = grid->totalMinimumSize().width() - width(); over > 0)
+            fitTo(text->minimumWidth() - over);
+    }
+};
+} // namespace
+
 std::unique_ptr<QMessageBox> makeWindow(const Box &box, QWidget *parent)
 {
-    auto mb = std::make_unique<QMessageBox>(qtIcon(box.icon), displayText(box.caption), displayText(box.text),
-                                            QMessageBox::NoButton, parent);
+    std::unique_ptr<QMessageBox> mb = std::make_unique<FittingBox>(
+        qtIcon(box.icon), displayText(box.caption), displayText(box.text), QMessageBox::NoButton, parent);
     mb->setWindowModality(Qt::ApplicationModal);
     // Without a caption the window manager shows the program's name: the box
     // carries it, so that it is made wide enough for it below.
@@ -107,10 +201,13 @@ std::unique_ptr<QMessageBox> makeWindow(const Box &box, QWidget *parent)
         if (v == escapeValue)
             mb->setEscapeButton(pb);
     // Wide enough for the window manager to show the whole caption: the box
-    // sizes itself to its layout, which its row of buttons spans.
+    // sizes itself to its layout, which its row of buttons spans. Never
+    // narrower than the buttons themselves need: a minimum given replaces
+    // the one they ask.
     if (auto *buttons = mb->findChild<QDialogButtonBox *>()) {
         const QMargins m = mb->layout() ? mb->layout()->contentsMargins() : QMargins();
-        buttons->setMinimumWidth(rt::win::captionWidth(mb->windowTitle()) - m.left() - m.right());
+        buttons->setMinimumWidth(std::max(rt::win::captionWidth(mb->windowTitle()) - m.left() - m.right(),
+                                          buttons->minimumSizeHint().width()));
     }
     // Above the window that asked, so that no window hides the question; a
     // box with no window of its program to stay above (the second instance's

@@ -1,7 +1,12 @@
 #include "runtime/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace rt::paths {
 namespace {
@@ -55,18 +60,28 @@ const QStringList &dataFolders()
     return folders;
 }
 
-bool ensureDataFolders(QString *error)
+QList<FolderFailure> makeDataFolders()
 {
+    QList<FolderFailure> failures;
     for (const QString &f : dataFolders()) {
         const QString path = resolve(f);
-        if (!QDir().mkpath(path)) {
-            if (error)
-                *error = path;
-            return false;
-        }
+        if (QDir().mkpath(path))
+            continue;
+        // Qt does not say why: asked again of the system.
+        const QFileInfo entry(path);
+        QString reason;
+        if (entry.exists() || entry.isSymLink())
+            reason = QStringLiteral("un fichier de ce nom occupe sa place");
+        else if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        else
+            continue; // made at the second try
+        failures.append({f, path, reason});
     }
-    return true;
+    return failures;
 }
+
+bool ensureDataFolders() { return makeDataFolders().isEmpty(); }
 
 QString resolve(const QString &relative)
 {

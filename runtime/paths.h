@@ -4,6 +4,7 @@
 // on the original platform. One folder has one spelling on disk: "Fichiers"
 // and "fichiers" are the same folder, found whatever the case of what exists.
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 namespace rt::paths {
@@ -16,8 +17,17 @@ void setProgramFolder(const QString &absolutePath);
 // spelling: Fichiers, Sauvegardes, Securit, Photos, Documents, Ordonnances,
 // Factures.
 const QStringList &dataFolders();
-// Create the missing data folders; returns false when one cannot be made.
-bool ensureDataFolders(QString *error = nullptr);
+// A data folder that could not be made: its canonical name, its path, and
+// why, in the system's words ("un fichier de ce nom occupe sa place" for a
+// file where the folder belongs).
+struct FolderFailure {
+    QString folder, path, reason;
+};
+// Creates the missing data folders, each one that can be; the ones that
+// could not be made.
+QList<FolderFailure> makeDataFolders();
+// The same; true when every one exists.
+bool ensureDataFolders();
 
 // Maps a relative path ("Fichiers\\Reprod.tps", "./fichiers/zembinvoice.ini",
 // "photos/x.jpg") to an absolute path under the program folder. Each folder

@@ -464,10 +464,8 @@ bool scrollContents(QWidget *window)
     return true;
 }
 
-// The room the window itself has on `area`, its frame left out: on X11 the
-// one the window manager draws (its word, a shown window's, else a guess);
-// where the platform draws none or does not say, at least a title bar of a
-// line of the caption's font and a thin border.
+} // namespace
+
 QSize roomOn(const QWidget *window, const QRect &area)
 {
     QMargins m = frameMargins(window);
@@ -477,6 +475,8 @@ QSize roomOn(const QWidget *window, const QRect &area)
     }
     return area.size().shrunkBy(m);
 }
+
+namespace {
 
 bool fitsIn(const QSize &size, const QSize &room)
 {

@@ -138,6 +138,11 @@ QRect fitIn(const QRect &frame, const QRect &area);
 // The available area (screen less task bars) of the screen showing most of
 // rect, else of the screen of near, else of the primary screen.
 QRect availableArea(const QRect &rect, const QWidget *near = nullptr);
+// The room the window itself has on `area`, its frame left out: on X11 the
+// one the window manager draws (its word, a shown window's, else a guess);
+// where the platform draws none or does not say, at least a title bar of a
+// line of the caption's font and a thin border.
+QSize roomOn(const QWidget *window, const QRect &area);
 // Puts the top left corner of window's frame (title bar and border) at
 // topLeft, whether or not the window manager has told its size yet. A
 // window not shown is given its own position inside that frame, and keeps

@@ -2,12 +2,23 @@
 #include "runtime/window.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
+#include "tests/support/small_screen.h"
+#include "tests/support/x11_frames.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 TEST(MessageBox, TextsBreakOnBarsAndLoseTrailingBlanks)
 {
@@ -102,4 +113,116 @@ TEST(MessageBox, TheCaptionRoomGrowsWithTheCaption)
     EXPECT_GT(rt::win::captionWidth(QString::fromUtf8("Couleur non trouvée !")),
               rt::win::captionWidth(QString::fromUtf8("Race non trouvée !")));
     EXPECT_GT(rt::win::captionWidth(QStringLiteral("X")), 60); // icon and buttons
+}
+
+namespace {
+
+// The boxes of every kind, their text long or short.
+std::vector<rt::msg::Box> boxesOfEveryKind(const QString &text)
+{
+    return {{QStringLiteral("Modèle du site web"), text, rt::msg::Icon::Information, rt::msg::Ok},
+            {QStringLiteral("Question"), text, rt::msg::Icon::Question, rt::msg::Yes | rt::msg::No, rt::msg::No},
+            {QStringLiteral("Attention"), text, rt::msg::Icon::Exclamation, rt::msg::Ok | rt::msg::Cancel},
+            {QStringLiteral("Erreur"), text, rt::msg::Icon::Hand, rt::msg::Abort | rt::msg::Retry | rt::msg::Ignore}};
+}
+
+QString failedCopies(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QString::fromUtf8("La copie de /home/eleveur/ZembKennel/Ressources/Maquette_SiteWeb/images/galerie/"
+                                   "photo_%1.jpg vers /home/eleveur/ZembKennel/Maquette_SiteWeb/images/galerie/"
+                                   "photo_%1.jpg a échoué : Not a directory")
+                     .arg(i);
+    return lines.join(u'|');
+}
+
+} // namespace
+
+// However long its text, a box lies wholly on the screen with its buttons in
+// reach: a text too long for it scrolls inside the box, whole, selectable;
+// a short text shows as it always has. On the screen the review saw (1280
+// by 800), an older laptop's and an old 800 by 600.
+TEST(MessageBox, OnEveryScreenALongTextScrollsInsideABoxThatLiesOnTheScreen)
+{
+    for (const QSize size : {testsupport::kSmallScreen, testsupport::kLaptopScreen, testsupport::kSvgaScreen}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        testsupport::runOnScreen(size, QStringLiteral("MessageBoxOnASmallerScreen.*"));
+    }
+}
+
+TEST(MessageBoxOnASmallerScreen, ALongTextScrollsAShortOneDoesNot)
+{
+    if (!testsupport::askedScreenSize())
+        GTEST_SKIP() << "run by MessageBox.OnEveryScreenALongTextScrollsInsideABoxThatLiesOnTheScreen";
+    enum Shown { Scrolling, InTheLabel, EitherWay };
+    const struct {
+        const char *what;
+        QString text;
+        Shown shown;
+    } cases[] = {
+        {"60 lines of long paths", failedCopies(60), Scrolling},
+        // Wrapped anywhere by the box where the screen is wide enough.
+        {"one path wider than the screen",
+         QString::fromUtf8("Le dossier « /home/eleveur/") + QString(QStringLiteral("sous-dossier/")).repeated(20) +
+             QString::fromUtf8("Photos » ne peut être créé."),
+         EitherWay},
+        {"a short text", QString::fromUtf8("Voulez-vous l'ajouter ?"), InTheLabel},
+        {"a few lines", failedCopies(3), InTheLabel},
+    };
+    for (const auto &c : cases) {
+        for (const rt::msg::Box &box : boxesOfEveryKind(c.text)) {
+            SCOPED_TRACE(std::string(c.what) + ", " + box.caption.toStdString());
+            const auto mb = rt::msg::makeWindow(box);
+            mb->show();
+            QCoreApplication::processEvents();
+            testsupport::expectWhollyOnScreen(mb.get());
+            testsupport::expectWithinReach(mb.get());
+            testsupport::expectNothingClipped(mb.get());
+            auto *area = mb->findChild<QTextEdit *>();
+            if (c.shown == InTheLabel || (c.shown == EitherWay && !area)) {
+                EXPECT_EQ(area, nullptr);
+                auto *label = mb->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                ASSERT_NE(label, nullptr);
+                EXPECT_TRUE(label->isVisible());
+                EXPECT_EQ(label->text(), rt::msg::displayText(c.text));
+                continue;
+            }
+            ASSERT_NE(area, nullptr);
+            ASSERT_TRUE(area->isVisible());
+            // The text whole, every line reached by scrolling down alone.
+            EXPECT_EQ(area->toPlainText(), rt::msg::displayText(c.text));
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(testsupport::partInSight(area).size(), area->size());
+            EXPECT_TRUE(area->isReadOnly());
+            EXPECT_TRUE(area->textInteractionFlags() & Qt::TextSelectableByMouse);
+            EXPECT_TRUE(area->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+            // Enter still answers with the default button, in the text too.
+            area->setFocus();
+            QTest::keyClick(area, Qt::Key_Return);
+            EXPECT_EQ(mb->clickedButton(), mb->defaultButton());
+        }
+    }
+}
+
+// Under a real window manager, its title bar and border as it draws them: a
+// long box lies wholly on the screen, its buttons in reach. Run by
+// message_boxes_on_x11; the offscreen platform draws no frame.
+TEST(MessageBoxOnX11, ALongBoxLiesOnTheScreenWithItsFrame)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "run on an X display by message_boxes_on_x11";
+    for (const rt::msg::Box &box : boxesOfEveryKind(failedCopies(60))) {
+        SCOPED_TRACE(box.caption.toStdString());
+        const auto mb = rt::msg::makeWindow(box);
+        mb->show();
+        const std::optional<QRect> frame = testsupport::waitForDrawnFrame(mb.get());
+        ASSERT_TRUE(frame);
+        const QRect screen = mb->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(*frame)) << frame->x() << "," << frame->y() << " " << frame->width() << "x"
+                                             << frame->height() << " on " << screen.width() << "x" << screen.height();
+        ASSERT_NE(mb->findChild<QTextEdit *>(), nullptr);
+        for (QAbstractButton *b : mb->buttons())
+            EXPECT_EQ(testsupport::partInSight(b).size(), b->size()) << b->text().toStdString();
+    }
 }

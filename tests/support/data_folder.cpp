@@ -14,8 +14,8 @@ DataFolder::DataFolder()
     : previousRuntime_(qgetenv("XDG_RUNTIME_DIR")), hadRuntime_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
 {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder_.path()));
-    QString error;
-    EXPECT_TRUE(rt::paths::ensureDataFolders(&error)) << error.toStdString();
+    for (const rt::paths::FolderFailure &f : rt::paths::makeDataFolders())
+        ADD_FAILURE() << f.path.toStdString() << " : " << f.reason.toStdString();
     QString failed;
     EXPECT_EQ(common::creerDonneesElevage(&failed), 0) << failed.toStdString();
 }
