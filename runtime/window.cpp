@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -585,7 +586,8 @@ void fitContents(QWidget *window, const QSize &room)
 // How a window not yet shown was placed: the frame taken for it (the window
 // manager's answer, else a guess), where its frame's corner is meant to be,
 // and the position the window itself was given for that. Watched from the
-// moment the window shows until the window manager first frames it.
+// moment the window shows until the window manager first frames it. And
+// the size it asked where a screen too small for it gave it a smaller one.
 class Placement : public QObject {
 public:
     static Placement *of(const QWidget *window)
@@ -611,6 +613,19 @@ public:
         return told_ ? *told_ : frameMargins(window_);
     }
     std::optional<QMargins> told() const { return told_; }
+
+    // The size the window asked, where the screen gave it its size instead
+    // (none: its size is its own), and the size it was given.
+    void askSize(const QSize &asked)
+    {
+        const bool forced = asked.isValid() && asked != window_->size();
+        askedSize_ = forced ? asked : QSize();
+        givenSize_ = forced ? window_->size() : QSize();
+    }
+    QSize sizeToKeep() const
+    {
+        return askedSize_.isValid() && givenSize_ == window_->size() ? askedSize_ : window_->size();
+    }
 
     void put(const QPoint &corner, const QPoint &at, const QMargins &used)
     {
@@ -647,6 +662,7 @@ protected:
             layOutThenKeepWithinScreen();
             break;
         case QEvent::Resize:
+            keepAskedSize(static_cast<const QResizeEvent *>(ev));
             settle();
             if (!ev->spontaneous()) {
                 // Made larger by the program outside a layout's work: looked
@@ -791,10 +807,10 @@ private:
         const QRect area = availableArea(frameRect(window_), programFrame());
         const QSize room = roomOn(window_, area);
         if (!area.isEmpty() && !fitsIn(window_->size(), room)) {
-            const QSize asked = sizeToKeep(window_).expandedTo(window_->size());
+            const QSize asked = sizeToKeep().expandedTo(window_->size());
             fitContents(window_, room);
             window_->resize(window_->size().boundedTo(room).expandedTo(window_->minimumSize()));
-            setAskedSize(window_, asked);
+            askSize(asked);
         }
         fitting_ = false;
     }
@@ -812,6 +828,24 @@ private:
         keepWithinScreen();
     }
 
+    // The window's own layout growing it to a minimum it gains once shown
+    // (a list's rows read, a record's details written) is still what the
+    // screen left it: the size it grows to is the size it was given, the
+    // size it asked stands. Any other new size (a resize by the user) is
+    // the window's own from then on.
+    void keepAskedSize(const QResizeEvent *resize)
+    {
+        if (!askedSize_.isValid())
+            return;
+        // A resize sent as a hidden window shows tells no size before it.
+        const QSize from = resize->oldSize().isValid() ? resize->oldSize() : givenSize_;
+        const QSize to = resize->size();
+        if (from == givenSize_ && to != givenSize_ && to == givenSize_.expandedTo(window_->minimumSize())) {
+            givenSize_ = to;
+            askedSize_ = askedSize_.expandedTo(to);
+        }
+    }
+
     // Without a window manager nothing ever frames the window.
     static constexpr int kNoWindowManagerMs = 5000;
     static constexpr int kMostAsks = 8;
@@ -825,6 +859,7 @@ private:
     QMargins used_;
     QPoint corner_, at_;
     QTimer *poll_ = nullptr;
+    QSize askedSize_, givenSize_;
 };
 } // namespace
 
@@ -959,15 +994,17 @@ void layOutAgainFrom(QWidget *widget)
 
 void setAskedSize(QWidget *window, const QSize &asked)
 {
-    const bool forced = asked.isValid() && asked != window->size();
-    window->setProperty("zkAskedSize", forced ? QVariant(asked) : QVariant());
-    window->setProperty("zkGivenSize", forced ? QVariant(window->size()) : QVariant());
+    Placement *p = Placement::of(window);
+    if (!p && asked.isValid() && asked != window->size())
+        p = &Placement::on(window);
+    if (p)
+        p->askSize(asked);
 }
 
 QSize sizeToKeep(const QWidget *window)
 {
-    const QVariant asked = window->property("zkAskedSize"), given = window->property("zkGivenSize");
-    return asked.isValid() && given.toSize() == window->size() ? asked.toSize() : window->size();
+    const Placement *p = Placement::of(window);
+    return p ? p->sizeToKeep() : window->size();
 }
 
 QSize openingSize(const QWidget *window) { return window->sizeHint().expandedTo(window->minimumSizeHint()); }

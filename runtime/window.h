@@ -113,7 +113,10 @@ void layOutAgainFrom(QWidget *widget);
 // The size a window asked before a screen too small for it gave it a
 // smaller one (its saved size, the size its contents ask): what is kept of
 // it (sizeToKeep) while it still has the size it was given, rather than the
-// size the screen forced. `asked` equal to its size forgets what was asked.
+// size the screen forced. Its own layout growing it to a minimum it gains
+// once shown (its rows read, its details written) leaves it the size it was
+// given; any other resize (the user's) makes the size its own. `asked`
+// equal to its size forgets what was asked.
 void setAskedSize(QWidget *window, const QSize &asked);
 // The window's size, or, while it still has the size a smaller screen
 // forced on it, the size it asked: the size its placement saves.

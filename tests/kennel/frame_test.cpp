@@ -46,6 +46,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -133,6 +134,50 @@ QString programmeFactice(const testsupport::TempProgramFolder &folder, const QSt
     script.close();
     script.setPermissions(script.permissions() | QFile::ExeOwner);
     return folder.file(name + QStringLiteral(".demarre"));
+}
+
+// The windows a screen below 1280 by 800 makes smaller than they ask, each
+// fitted its own way, and how the user closes each. "Liste des tiers": its
+// widest list gives up width, then it widens as it fills (1024 by 768), its
+// contents scroll (800 by 600); "Liste des soins": narrowed beside the side
+// bar, then widening (1024), scrolling (800); "Liste des reproducteurs":
+// narrowed and lowered, widening as it fills (800); the animal form: its
+// contents scroll; the entry form: lowered (1024), scrolling (800).
+enum class Fermeture { BoutonFermer, CaseDeFermeture, TacheFermer };
+struct FenetreAjustee {
+    const char *groupe;
+    const char *tache; // the side bar's task that opens it over its group's list; none: the list
+    const char *titre, *section;
+    Fermeture fermeture;
+    const char *question = nullptr; // asked as it closes, answered Yes
+};
+const FenetreAjustee kFenetresAjustees[] = {
+    {"TIERS", nullptr, "Liste des tiers", "Affiche_Tiers", Fermeture::BoutonFermer},
+    {"TIERS", nullptr, "Liste des tiers", "Affiche_Tiers", Fermeture::CaseDeFermeture},
+    {"LIVRE_SANITAIRE", nullptr, "Liste des soins", "Affiche_Soins", Fermeture::CaseDeFermeture},
+    {"REPRODUCTEURS", nullptr, "Liste des reproducteurs", "Affiche_Reproducteurs", Fermeture::TacheFermer},
+    {"REPRODUCTEURS", "AJOUTER", "Ajout d'un enregistrement", "MAJ_Reproducteurs", Fermeture::CaseDeFermeture,
+     "Voulez-vous vraiment annuler ?"},
+    {"LIVRE_ES", "ENTREES", "Ajout d'une entrée.", "MAJ_LivreES", Fermeture::TacheFermer},
+};
+
+// The size the window of that section saved.
+QSize tailleEnregistree(const char *section)
+{
+    const rt::IniFile ini(common::kKennelIni);
+    const QString s = QString::fromLatin1(section);
+    return {ini.value(s, QStringLiteral("Width")).toInt(), ini.value(s, QStringLiteral("Height")).toInt()};
+}
+
+std::string enTexte(const QSize &size) { return std::to_string(size.width()) + 'x' + std::to_string(size.height()); }
+
+// The size each of those windows saved, by its section.
+std::map<std::string, std::string> taillesEnregistrees()
+{
+    std::map<std::string, std::string> sizes;
+    for (const FenetreAjustee &f : kFenetresAjustees)
+        sizes[f.section] = enTexte(tailleEnregistree(f.section));
+    return sizes;
 }
 
 class KennelFrame : public ::testing::Test {
@@ -230,6 +275,41 @@ protected:
             return w != nullptr;
         })) << title.toStdString();
         return w;
+    }
+
+    // Opens the window from the side bar, shows it to `vue` once it is laid
+    // out and filled, and closes it as the user does.
+    void ouvrirEtFermer(OUTLOOKBAR1 *bar, const FenetreAjustee &f,
+                        const std::function<void(QWidget *, const FenetreAjustee &)> &vue)
+    {
+        SCOPED_TRACE(f.titre);
+        const QString group = QString::fromLatin1(f.groupe);
+        bar->EXECUTEACTION(bar->id(group), 0, 1, 0);
+        if (f.tache)
+            bar->EXECUTEACTION(bar->id(group), bar->id(group + u':' + QString::fromLatin1(f.tache)), 1, 0);
+        QPointer<QWidget> w = fenetreTitree(QString::fromUtf8(f.titre));
+        ASSERT_NE(w, nullptr);
+        QTest::qWait(300); // laid out as shown, its rows read
+        vue(w, f);
+        testsupport::MessageAnswers answers;
+        if (f.question)
+            answers.answer(rt::msg::Yes, QString::fromUtf8(f.question));
+        switch (f.fermeture) {
+        case Fermeture::BoutonFermer:
+            for (QPushButton *b : w->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Fermer"))
+                    b->click();
+            break;
+        case Fermeture::CaseDeFermeture:
+            w->close();
+            break;
+        case Fermeture::TacheFermer:
+            break;
+        }
+        ASSERT_TRUE(f.fermeture == Fermeture::TacheFermer || attendre([&] { return !w || !w->isVisible(); }));
+        // The group's "Fermer" closes what is left: the list under the form.
+        bar->EXECUTEACTION(bar->id(group), bar->id(group + QStringLiteral(":FERMER")), 1, 0);
+        ASSERT_TRUE(attendre([&] { return contexts->count() == 2; }));
     }
 
     static OUTLOOKBAR1 *barre(FenetrePrincipale *frame)
@@ -811,6 +891,57 @@ TEST_F(KennelFrame, SideBarWindowsOnALaptopScreen)
     const rt::IniFile ini(common::kKennelIni);
     EXPECT_GT(ini.value(QStringLiteral("MAJ_Reproducteurs"), QStringLiteral("Width")).toInt(),
               frame->screen()->availableGeometry().width());
+}
+
+// A window a smaller screen fits (1024 by 768, then 800 by 600), whatever
+// fitted it and however the user closes it, saves the size it asked there,
+// not the size the screen forced: back on the larger screen, each opens at
+// its own size again, "Liste des tiers" among them, opened from the side bar.
+TEST_F(KennelFrame, ClosedOnSmallerScreensTheWindowsReopenAtTheirOwnSize)
+{
+    if (testsupport::askedScreenSize())
+        GTEST_SKIP() << "run on the larger screen";
+    installer();
+    const auto ouvrirChacune = [this](const std::function<void(QWidget *, const FenetreAjustee &)> &vue) {
+        FenetrePrincipale *frame = ouvrirCadre();
+        ASSERT_NE(frame, nullptr);
+        for (const FenetreAjustee &f : kFenetresAjustees)
+            ouvrirEtFermer(barre(frame), f, vue);
+        contexts.reset(); // the program ends, its files closed
+    };
+    ouvrirChacune([](QWidget *, const FenetreAjustee &) {});
+    const std::map<std::string, std::string> propres = taillesEnregistrees();
+    for (const QSize screen : {testsupport::kLaptopScreen, testsupport::kSvgaScreen}) {
+        SCOPED_TRACE(QStringLiteral("closed on %1 by %2").arg(screen.width()).arg(screen.height()).toStdString());
+        testsupport::runOnScreen(screen, QStringLiteral("KennelFrame.OnASmallerScreenTheWindowsAreFitted"),
+                                 folder.path());
+        EXPECT_EQ(taillesEnregistrees(), propres);
+    }
+    contexts = std::make_unique<rt::Contexts>();
+    ouvrirChacune([&propres](QWidget *w, const FenetreAjustee &f) {
+        const std::string own = propres.at(f.section);
+        EXPECT_TRUE(attendre([&] { return enTexte(w->size()) == own; }))
+            << f.titre << " reopened at " << enTexte(w->size()) << ", its own " << own;
+    });
+    EXPECT_EQ(taillesEnregistrees(), propres);
+}
+
+TEST_F(KennelFrame, OnASmallerScreenTheWindowsAreFitted)
+{
+    const std::optional<QString> shared = testsupport::givenProgramFolder();
+    if (!shared || !testsupport::askedScreenSize())
+        GTEST_SKIP() << "run by KennelFrame.ClosedOnSmallerScreensTheWindowsReopenAtTheirOwnSize";
+    rt::paths::setProgramFolder(*shared);
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    for (const FenetreAjustee &f : kFenetresAjustees)
+        ouvrirEtFermer(barre(frame), f, [](QWidget *w, const FenetreAjustee &f) {
+            // Smaller than the size it restores, which the screen cannot hold.
+            const QSize own = tailleEnregistree(f.section);
+            EXPECT_TRUE(w->width() < own.width() || w->height() < own.height())
+                << f.titre << " at its own " << enTexte(own);
+            testsupport::expectWhollyOnScreen(w);
+        });
 }
 
 TEST_F(KennelFrame, AClickAfterThePuppyListWasClosedCollapsesEveryGroup)

@@ -1,13 +1,16 @@
 #include "runtime/icons.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/report/preview.h"
 #include "runtime/report/ui.h"
 #include "runtime/window.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/small_screen.h"
 #include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -630,6 +634,121 @@ TEST(FormPlacementOnALaptopScreen, AFormGrowingPastTheScreenOnceShownScrolls)
         testsupport::expectWhollyOnScreen(&form.window);
         testsupport::expectNothingClipped(&form.window);
         testsupport::expectWithinReach(&form.window);
+    }
+}
+
+// Below the screen the programs are made for, on a laptop's 1024 by 768, a
+// window the screen makes smaller than it asks keeps the size it asked as
+// the size to save, whatever route fitted it (its main list giving up rows,
+// its widest list giving up width, its contents scrolling, narrowed beside
+// the side bar) and whether or not it grew once shown (its rows read, its
+// details written), closed by its close box or, a dialog, by Escape: on a
+// larger screen it opens at its own size again. A size the user gives it
+// here is theirs, and stays theirs where its contents then grow.
+TEST(WindowPlacement, OnALaptopScreenAWindowFittedByAnyRouteKeepsTheSizeItAsked)
+{
+    testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("FittedWindowOnALaptopScreen.*"));
+}
+
+TEST(FittedWindowOnALaptopScreen, KeepsTheSizeItAsked)
+{
+    if (!testsupport::onScreen(testsupport::kLaptopScreen))
+        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenAWindowFittedByAnyRouteKeepsTheSizeItAsked";
+    FrameWithSideBar f;
+    enum Route { Rows, Width, Scroll, Beside };
+    const struct {
+        const char *name;
+        Route route;
+        int grows;      // pixels its contents widen by once it shows
+        bool dialog;    // a dialog closed by Escape, else closed by its close box
+        QSize resizedTo; // by the user once shown (none: left as given)
+    } cases[] = {
+        {"its main list giving up rows", Rows, 0, false, {}},
+        {"its main list giving up rows, then growing", Rows, 40, true, {}},
+        {"its widest list giving up width", Width, 0, true, {}},
+        {"its widest list giving up width, then growing as its rows come", Width, 110, false, {}},
+        {"its contents scrolling", Scroll, 0, false, {}},
+        {"its contents scrolling, in a dialog", Scroll, 0, true, {}},
+        {"narrowed beside the side bar", Beside, 0, true, {}},
+        {"narrowed beside the side bar, then growing as its rows come", Beside, 130, false, {}},
+        {"resized by the user", Beside, 0, false, {700, 400}},
+        {"resized by the user, then growing", Beside, 130, false, {700, 400}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> owned = c.dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+        QWidget &w = *owned;
+        w.setWindowTitle(QStringLiteral("Liste des tiers"));
+        auto *column = new QVBoxLayout(&w);
+        auto *list = new QTableView(&w);
+        column->addWidget(list);
+        // What widens once the window shows: the details of its first row.
+        auto *details = new QWidget(&w);
+        column->addWidget(details);
+        QSize asked;
+        switch (c.route) {
+        case Rows: {
+            rt::list::markMainList(list);
+            auto *above = new QWidget(&w);
+            above->setMinimumHeight(f.area.height() - rt::list::heightForRows(list, 8));
+            column->insertWidget(0, above);
+            asked = QSize(600, f.area.height() + 100);
+            break;
+        }
+        case Width:
+            list->setMinimumWidth(f.area.width() + 20);
+            asked = QSize(f.area.width() + 200, 600);
+            break;
+        case Scroll:
+            details->setMinimumSize(f.area.width() + 100, f.area.height() + 100);
+            asked = QSize(f.area.width() + 150, f.area.height() + 150);
+            break;
+        case Beside:
+            list->setMinimumWidth(500);
+            asked = QSize(1200, 600);
+            break;
+        }
+        w.resize(asked);
+        rt::win::placeAboveFrame(&w);
+        w.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(w.size(), asked) << "the screen made it smaller";
+        switch (c.route) {
+        case Rows:
+            EXPECT_LT(rt::list::rowsWanted(list), rt::list::kMainListRows);
+            break;
+        case Width:
+            EXPECT_LT(list->minimumWidth(), f.area.width() + 20);
+            break;
+        case Scroll:
+            EXPECT_NE(w.findChild<QScrollArea *>(), nullptr);
+            break;
+        case Beside:
+            EXPECT_EQ(rt::win::frameRect(&w).left(), f.bar.right() + 1);
+            break;
+        }
+        if (c.resizedTo.isValid()) {
+            w.resize(c.resizedTo);
+            QCoreApplication::processEvents();
+        }
+        const QSize before = w.size();
+        if (c.grows) {
+            // Its layout widens the window; past the screen, it is fitted again.
+            details->setMinimumWidth(details->width() + c.grows);
+            QCoreApplication::processEvents();
+        }
+        testsupport::expectWhollyOnScreen(&w);
+        const QSize grown = w.size();
+        if (c.dialog)
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else
+            w.close();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(w.isVisible());
+        // Grown past what it asked, it asks that much now.
+        const QSize kept = c.resizedTo.isValid() ? grown : asked.expandedTo(grown);
+        EXPECT_EQ(rt::win::sizeToKeep(&w), kept) << "shown at " << before.width() << "x" << before.height()
+                                                 << ", grown to " << grown.width() << "x" << grown.height();
     }
 }
 

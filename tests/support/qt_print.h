@@ -1,7 +1,9 @@
 #pragma once
-// Lets GoogleTest print Qt texts readably in failure messages.
+// Lets GoogleTest print Qt texts and sizes readably in failure messages.
+#include <QSize>
 #include <QString>
 #include <QStringView>
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QSize &s, std::ostream *os) { *os << s.width() << 'x' << s.height(); }

@@ -12,6 +12,7 @@ namespace testsupport {
 
 namespace {
 const char *const kScreenVar = "ZK_TEST_SCREEN";
+const char *const kFolderVar = "ZK_TEST_PROGRAM_FOLDER";
 }
 
 std::optional<QSize> askedScreenSize()
@@ -32,10 +33,19 @@ bool onScreen(QSize size)
     return askedScreenSize() == size && screen && screen->geometry().size() == size;
 }
 
-void runOnScreen(QSize size, const QString &filter)
+std::optional<QString> givenProgramFolder()
+{
+    const QString folder = qEnvironmentVariable(kFolderVar);
+    return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
+}
+
+void runOnScreen(QSize size, const QString &filter, const QString &programFolder)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QString::fromLatin1(kFolderVar));
+    if (!programFolder.isEmpty())
+        env.insert(QString::fromLatin1(kFolderVar), programFolder);
     env.insert(QString::fromLatin1(kScreenVar),
                QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

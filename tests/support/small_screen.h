@@ -29,9 +29,13 @@ bool onScreen(QSize size);
 inline bool onSmallScreen() { return onScreen(kSmallScreen); }
 // Runs the tests `filter` names in a second process of this test program on
 // a screen of that size; fails the running test, with their output, unless
-// they ran and passed.
-void runOnScreen(QSize size, const QString &filter);
+// they ran and passed. Given `programFolder` (this process's), they work in
+// it: they find its data and settings as this process left them, and leave
+// theirs to it (a window closed on the smaller screen, opened here again).
+void runOnScreen(QSize size, const QString &filter, const QString &programFolder = {});
 inline void runOnSmallScreen(const QString &filter) { runOnScreen(kSmallScreen, filter); }
+// The program folder the process that ran this one gave it, if any.
+std::optional<QString> givenProgramFolder();
 // Saves in the settings file `iniFile` the place the user left a window of
 // `section` at, as the window's closing saves it: its frame's corner and its
 // own size, not maximised (a place taken on a larger screen, say).
