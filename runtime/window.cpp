@@ -440,8 +440,57 @@ public:
         return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frame, frame);
     }
 
+    // The window sized for its contents to need no scrolling where `room`
+    // allows: at least their minimum, with a scroll bar's room beside what
+    // still scrolls, within the room.
+    void fitWindow(const QSize &room)
+    {
+        QWidget *window = parentWidget();
+        QSize need = widget()->minimumSizeHint();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        if (need.height() > room.height())
+            need.rwidth() += bar;
+        if (need.width() > room.width())
+            need.rheight() += bar;
+        window->setMinimumSize(need.boundedTo(room));
+        window->resize(window->size().expandedTo(need).boundedTo(room));
+    }
+
+    // Contents that need more room once the window shows (a record's
+    // details filled in, wider than the empty form) widen the window as far
+    // as the screen allows, as the window's own layout would: what the
+    // screen has room for is never left to scroll.
+    void growToContents()
+    {
+        QWidget *window = parentWidget();
+        const QWindow *handle = window ? window->windowHandle() : nullptr;
+        if (!window || !widget() || !window->isVisible() || !isResizable(window) || !handle ||
+            handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+            return;
+        if (const QRect area = availableArea(rt::win::frameRect(window), programFrame()); !area.isEmpty())
+            fitWindow(roomOn(window, area));
+    }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override { event->ignore(); }
+    // As the window shows, and each time its contents are laid out again,
+    // they are laid out first (as they were about to be), then looked at.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool contentsChange = watched == widget() && event->type() == QEvent::LayoutRequest;
+        const bool shows = watched == parentWidget() && event->type() == QEvent::Show;
+        if ((contentsChange || shows) && !growing_) {
+            growing_ = true;
+            if (QLayout *layout = widget()->layout())
+                layout->activate();
+            growToContents();
+            growing_ = false;
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    bool growing_ = false;
 };
 
 // Puts the window's contents (its layout and the controls it places) in a
@@ -458,6 +507,8 @@ bool scrollContents(QWidget *window)
     contents->setObjectName(QStringLiteral("zkContents"));
     area->setWidget(contents);
     contents->setLayout(own); // taken from the window with its controls
+    contents->installEventFilter(area);
+    window->installEventFilter(area);
     auto *column = new QVBoxLayout(window);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(area);
@@ -492,16 +543,8 @@ bool scrollWhatDoesNotFit(QWidget *window, const QSize &room)
 {
     if (fitsIn(window->minimumSize(), room) || !scrollContents(window))
         return false;
-    const ScrolledContents *area = ScrolledContents::of(window);
-    QSize need = area->widget()->minimumSizeHint();
-    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
-    if (need.height() > room.height())
-        need.rwidth() += bar;
-    if (need.width() > room.width())
-        need.rheight() += bar;
     // As large as its contents need, but for what the screen lacks.
-    window->setMinimumSize(need.boundedTo(room));
-    window->resize(window->size().expandedTo(need).boundedTo(room));
+    ScrolledContents::of(window)->fitWindow(room);
     return true;
 }
 

@@ -3,6 +3,9 @@
 # manager, as the program meets the desktops: a bare window manager, and with
 # "all", KDE with an icon theme of its own that holds few icons and inherits
 # only hicolor (as Breeze does), XFCE and GNOME.
+# The tests run as a second process (tests/support/second_process.h): the
+# X tests are no entries of the offscreen suites, and the run fails unless
+# every test the filter names ran and passed.
 # Usage: on_x11_desktops.sh <test executable> <gtest filter> [all|wm]
 set -euo pipefail
 tests="$(realpath "$1")"
@@ -39,7 +42,7 @@ run() {
   shift
   env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u KDE_SESSION_VERSION \
       -u GNOME_DESKTOP_SESSION_ID -u QT_QPA_PLATFORMTHEME -u XDG_DATA_DIRS -u XDG_CONFIG_HOME \
-      QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/run" "$@" "$TESTS" --gtest_filter="$FILTER" --gtest_brief=1 || rc=1
+      QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/run" ZK_TEST_SECOND_PROCESS=1 "$@" "$TESTS" --gtest_filter="$FILTER" --gtest_brief=1 || rc=1
 }
 run "window manager alone"
 if [ "$DESKTOPS" = all ]; then

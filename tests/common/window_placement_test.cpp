@@ -4,6 +4,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/small_screen.h"
+#include "tests/support/second_process.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -237,10 +238,9 @@ TEST(WindowPlacement, OnALaptopScreenTheSizeTheScreenForcesIsNotSavedAsTheUsers)
     testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("WindowPlacementOnALaptopScreen.*"));
 }
 
-TEST(WindowPlacementOnALaptopScreen, TheSizeSavedIsTheUsers)
+TEST_IN_SECOND_PROCESS(WindowPlacementOnALaptopScreen, TheSizeSavedIsTheUsers)
 {
-    if (!testsupport::onScreen(testsupport::kLaptopScreen))
-        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenTheSizeTheScreenForcesIsNotSavedAsTheUsers";
+    ASSERT_TRUE(testsupport::onScreen(testsupport::kLaptopScreen)) << "run by WindowPlacement.OnALaptopScreenTheSizeTheScreenForcesIsNotSavedAsTheUsers";
     class Contents : public QWidget {
     public:
         QSize sizeHint() const override { return {1150, 700}; }

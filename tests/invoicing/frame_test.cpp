@@ -36,6 +36,7 @@
 #include "tests/support/small_screen.h"
 #include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
+#include "tests/support/second_process.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -443,10 +444,9 @@ TEST_F(InvoicingFrame, TheInvoiceAndThirdPartyGroupsOpenTheirLists)
 // not in the screen's corner over the menu, the toolbar and the side bar:
 // an invoice shown from the list's "Visualiser", the bookkeeping window's
 // tools, twice.
-TEST_F(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
+TEST_F_IN_SECOND_PROCESS(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "run on an X display by windows_on_x11";
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run on an X display by invoicing_windows_on_x11";
     const RelationsFacturation relations;
     FenetreFacturation *frame = ouvrirCadreAvecUneFacture();
     ASSERT_NE(frame, nullptr);
@@ -520,10 +520,9 @@ TEST(InvoicingFrameOnALaptopScreen, TheListsLieWhollyOnIt)
     testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("InvoicingFrame.OnALaptopScreen*"));
 }
 
-TEST_F(InvoicingFrame, OnALaptopScreenTheListsLieWhollyOnIt)
+TEST_F_IN_SECOND_PROCESS(InvoicingFrame, OnALaptopScreenTheListsLieWhollyOnIt)
 {
-    if (!testsupport::onScreen(testsupport::kLaptopScreen))
-        GTEST_SKIP() << "run by InvoicingFrameOnALaptopScreen.TheListsLieWhollyOnIt";
+    ASSERT_TRUE(testsupport::onScreen(testsupport::kLaptopScreen)) << "run by InvoicingFrameOnALaptopScreen.TheListsLieWhollyOnIt";
     remettre(true);
     FenetreFacturation *frame = ouvrirCadre();
     ASSERT_NE(frame, nullptr);
@@ -583,11 +582,10 @@ TEST(InvoicingFrameOnAn800By600Screen, TheInvoiceFormAndViewRecordAreWithinReach
     testsupport::runOnScreen(testsupport::kSvgaScreen, QStringLiteral("InvoicingFrame.SideBarWindowsOnSmallerScreens"));
 }
 
-TEST_F(InvoicingFrame, SideBarWindowsOnSmallerScreens)
+TEST_F_IN_SECOND_PROCESS(InvoicingFrame, SideBarWindowsOnSmallerScreens)
 {
     const bool laptop = testsupport::onScreen(testsupport::kLaptopScreen);
-    if (!laptop && !testsupport::onScreen(testsupport::kSvgaScreen))
-        GTEST_SKIP() << "run by InvoicingFrameOnALaptopScreen and InvoicingFrameOnAn800By600Screen";
+    ASSERT_TRUE(laptop || testsupport::onScreen(testsupport::kSvgaScreen)) << "run by InvoicingFrameOnALaptopScreen and InvoicingFrameOnAn800By600Screen";
     const RelationsFacturation relations;
     FenetreFacturation *frame = ouvrirCadreAvecUneFacture();
     ASSERT_NE(frame, nullptr);

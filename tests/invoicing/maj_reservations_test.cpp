@@ -19,6 +19,7 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/small_screen.h"
+#include "tests/support/second_process.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -183,10 +184,9 @@ TEST(ReservationScreen, TheFormStaysWholeOnTheSmallScreen)
     testsupport::runOnSmallScreen(QStringLiteral("ReservationsOnSmallScreen.*"));
 }
 
-TEST_F(ReservationsOnSmallScreen, WithAndWithoutFurtherConditions)
+TEST_F_IN_SECOND_PROCESS(ReservationsOnSmallScreen, WithAndWithoutFurtherConditions)
 {
-    if (!testsupport::onSmallScreen())
-        GTEST_SKIP() << "run by ReservationScreen.TheFormStaysWholeOnTheSmallScreen";
+    ASSERT_TRUE(testsupport::onSmallScreen()) << "run by ReservationScreen.TheFormStaysWholeOnTheSmallScreen";
     data.puppy({.id = kChiot, .nom = "Filou", .sexe = "M"});
     deposit(1, kClient, rt::date::today(), 15000);
     auto call = open(rt::request::Change);

@@ -37,6 +37,7 @@
 #include "tests/support/small_screen.h"
 #include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
+#include "tests/support/second_process.h"
 
 #include <QAction>
 #include <QApplication>
@@ -699,10 +700,9 @@ TEST_F(KennelFrame, TheReproducteursHeaderStartsItsListAndAjouterPressesItsInser
 // On a real X display under a window manager (run by windows_on_x11): the
 // first opening of a window lies beside the side bar as the later ones do,
 // not in the screen's corner over the menu, the toolbar and the side bar.
-TEST_F(KennelFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
+TEST_F_IN_SECOND_PROCESS(KennelFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "run on an X display by windows_on_x11";
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run on an X display by kennel_windows_on_x11";
     FenetrePrincipale *frame = ouvrirCadreAvecUnCouple();
     ASSERT_NE(frame, nullptr);
     const int barRight = frame->hoteMenuGauche()->mapToGlobal(QPoint(frame->hoteMenuGauche()->width(), 0)).x();
@@ -735,10 +735,9 @@ TEST_F(KennelFrame, OnX11TheFirstOpeningsLieBesideTheSideBar)
 // maximised keeps no place and no size; it opens maximised again and,
 // restored, lies where and as large as it opens where nothing is saved: the
 // pedigree simulation, sized by its contents, not at a size of no window's.
-TEST_F(KennelFrame, OnX11ASimulationSavedMaximisedRestoresToItsOpeningPlaceAndSize)
+TEST_F_IN_SECOND_PROCESS(KennelFrame, OnX11ASimulationSavedMaximisedRestoresToItsOpeningPlaceAndSize)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "run on an X display by kennel_windows_on_x11";
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run on an X display by kennel_windows_on_x11";
     FenetrePrincipale *frame = ouvrirCadreAvecUnCouple();
     ASSERT_NE(frame, nullptr);
     const testsupport::WindowManagerHand hand;
@@ -786,10 +785,9 @@ TEST_F(KennelFrame, OnX11ASimulationSavedMaximisedRestoresToItsOpeningPlaceAndSi
 // On a real X display (run by kennel_windows_on_x11): the frame opens
 // maximised; restored by the user, it lies wholly on the screen's available
 // area, its title bar, status bar and borders included.
-TEST_F(KennelFrame, OnX11TheFrameRestoredLiesWhollyOnTheScreen)
+TEST_F_IN_SECOND_PROCESS(KennelFrame, OnX11TheFrameRestoredLiesWhollyOnTheScreen)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "run on an X display by kennel_windows_on_x11";
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run on an X display by kennel_windows_on_x11";
     installer();
     FenetrePrincipale *frame = ouvrirCadre();
     ASSERT_NE(frame, nullptr);
@@ -813,10 +811,9 @@ TEST(KennelFrameOnALaptopScreen, TheThirdPartiesLieWhollyOnIt)
     testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("KennelFrame.OnALaptopScreen*"));
 }
 
-TEST_F(KennelFrame, OnALaptopScreenTheThirdPartiesLieWhollyOnIt)
+TEST_F_IN_SECOND_PROCESS(KennelFrame, OnALaptopScreenTheThirdPartiesLieWhollyOnIt)
 {
-    if (!testsupport::onScreen(testsupport::kLaptopScreen))
-        GTEST_SKIP() << "run by KennelFrameOnALaptopScreen.TheThirdPartiesLieWhollyOnIt";
+    ASSERT_TRUE(testsupport::onScreen(testsupport::kLaptopScreen)) << "run by KennelFrameOnALaptopScreen.TheThirdPartiesLieWhollyOnIt";
     installer();
     FenetrePrincipale *frame = ouvrirCadre();
     ASSERT_NE(frame, nullptr);
@@ -850,10 +847,9 @@ TEST(KennelFrameOnALaptopScreen, TheSideBarsListsAndFormsAreWholeAndWithinReach)
     testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("KennelFrame.SideBarWindowsOnALaptopScreen"));
 }
 
-TEST_F(KennelFrame, SideBarWindowsOnALaptopScreen)
+TEST_F_IN_SECOND_PROCESS(KennelFrame, SideBarWindowsOnALaptopScreen)
 {
-    if (!testsupport::onScreen(testsupport::kLaptopScreen))
-        GTEST_SKIP() << "run by KennelFrameOnALaptopScreen.TheSideBarsListsAndFormsAreWholeAndWithinReach";
+    ASSERT_TRUE(testsupport::onScreen(testsupport::kLaptopScreen)) << "run by KennelFrameOnALaptopScreen.TheSideBarsListsAndFormsAreWholeAndWithinReach";
     installer();
     FenetrePrincipale *frame = ouvrirCadre();
     ASSERT_NE(frame, nullptr);
@@ -899,8 +895,6 @@ TEST_F(KennelFrame, SideBarWindowsOnALaptopScreen)
 // its own size again, "Liste des tiers" among them, opened from the side bar.
 TEST_F(KennelFrame, ClosedOnSmallerScreensTheWindowsReopenAtTheirOwnSize)
 {
-    if (testsupport::askedScreenSize())
-        GTEST_SKIP() << "run on the larger screen";
     installer();
     const auto ouvrirChacune = [this](const std::function<void(QWidget *, const FenetreAjustee &)> &vue) {
         FenetrePrincipale *frame = ouvrirCadre();
@@ -926,11 +920,10 @@ TEST_F(KennelFrame, ClosedOnSmallerScreensTheWindowsReopenAtTheirOwnSize)
     EXPECT_EQ(taillesEnregistrees(), propres);
 }
 
-TEST_F(KennelFrame, OnASmallerScreenTheWindowsAreFitted)
+TEST_F_IN_SECOND_PROCESS(KennelFrame, OnASmallerScreenTheWindowsAreFitted)
 {
     const std::optional<QString> shared = testsupport::givenProgramFolder();
-    if (!shared || !testsupport::askedScreenSize())
-        GTEST_SKIP() << "run by KennelFrame.ClosedOnSmallerScreensTheWindowsReopenAtTheirOwnSize";
+    ASSERT_TRUE(shared && testsupport::askedScreenSize()) << "run by KennelFrame.ClosedOnSmallerScreensTheWindowsReopenAtTheirOwnSize";
     rt::paths::setProgramFolder(*shared);
     FenetrePrincipale *frame = ouvrirCadre();
     ASSERT_NE(frame, nullptr);

@@ -8,6 +8,7 @@
 #include "tests/support/list_window_table.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/small_screen.h"
+#include "tests/support/second_process.h"
 
 namespace {
 
@@ -41,10 +42,9 @@ TEST(ListWindows, LieWhollyOnALaptopScreenEveryControlWithinReach)
     testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("ListWindowsOnSmallScreen.*"));
 }
 
-TEST_F(ListWindowsOnSmallScreen, EveryOne)
+TEST_F_IN_SECOND_PROCESS(ListWindowsOnSmallScreen, EveryOne)
 {
-    if (!testsupport::onSmallScreen() && !testsupport::onScreen(testsupport::kLaptopScreen))
-        GTEST_SKIP() << "run by ListWindows.ShowTenRowsAndTheirCaptionsOnTheSmallScreen and "
+    ASSERT_TRUE(testsupport::onSmallScreen() || testsupport::onScreen(testsupport::kLaptopScreen)) << "run by ListWindows.ShowTenRowsAndTheirCaptionsOnTheSmallScreen and "
                         "ListWindows.LieWhollyOnALaptopScreenEveryControlWithinReach";
     const QStringList lists = testsupport::listWindowNames(kennel::FenetrePrincipale::commandesProcedures(),
                                                            kSideBarAndOthers, kNoLists);

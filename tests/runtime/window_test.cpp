@@ -8,6 +8,7 @@
 #include "tests/support/small_screen.h"
 #include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
+#include "tests/support/second_process.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -435,10 +436,9 @@ TEST(WindowPlacement, OnALaptopScreenAWindowWiderThanTheRoomBesideTheSideBarLies
     testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("WindowPlacementOnALaptopScreen.*"));
 }
 
-TEST(WindowPlacementOnALaptopScreen, EveryWindowLiesWhollyOnIt)
+TEST_IN_SECOND_PROCESS(WindowPlacementOnALaptopScreen, EveryWindowLiesWhollyOnIt)
 {
-    if (!testsupport::onScreen(testsupport::kLaptopScreen))
-        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenAWindowWiderThanTheRoomBesideTheSideBarLiesWhollyOnIt";
+    ASSERT_TRUE(testsupport::onScreen(testsupport::kLaptopScreen)) << "run by WindowPlacement.OnALaptopScreenAWindowWiderThanTheRoomBesideTheSideBarLiesWhollyOnIt";
     FrameWithSideBar f;
     const struct {
         const char *name;
@@ -535,10 +535,9 @@ TEST(WindowPlacement, OnALaptopScreenAFormLargerThanItsRoomScrollsWithEveryContr
     testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("FormPlacementOnALaptopScreen.*"));
 }
 
-TEST(FormPlacementOnALaptopScreen, EveryControlWholeAndWithinReach)
+TEST_IN_SECOND_PROCESS(FormPlacementOnALaptopScreen, EveryControlWholeAndWithinReach)
 {
-    if (!testsupport::onScreen(testsupport::kLaptopScreen))
-        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenAFormLargerThanItsRoomScrollsWithEveryControlWhole";
+    ASSERT_TRUE(testsupport::onScreen(testsupport::kLaptopScreen)) << "run by WindowPlacement.OnALaptopScreenAFormLargerThanItsRoomScrollsWithEveryControlWhole";
     FrameWithSideBar f;
     const struct {
         const char *name;
@@ -581,10 +580,9 @@ TEST(FormPlacementOnALaptopScreen, EveryControlWholeAndWithinReach)
 
 // A list higher than the screen, in a window whose contents scroll: the
 // focus reaching it shows its header and first rows, not its end.
-TEST(FormPlacementOnALaptopScreen, AListTooHighForTheScreenShowsItsHeaderWhenItGetsTheFocus)
+TEST_IN_SECOND_PROCESS(FormPlacementOnALaptopScreen, AListTooHighForTheScreenShowsItsHeaderWhenItGetsTheFocus)
 {
-    if (!testsupport::onScreen(testsupport::kLaptopScreen))
-        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenAFormLargerThanItsRoomScrollsWithEveryControlWhole";
+    ASSERT_TRUE(testsupport::onScreen(testsupport::kLaptopScreen)) << "run by WindowPlacement.OnALaptopScreenAFormLargerThanItsRoomScrollsWithEveryControlWhole";
     FrameWithSideBar f;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Liste des factures"));
@@ -612,10 +610,9 @@ TEST(FormPlacementOnALaptopScreen, AListTooHighForTheScreenShowsItsHeaderWhenItG
 // A form that grows past the screen once it shows (its layout given more to
 // show, or a minimum it gives itself) is brought back within the screen,
 // what does not fit scrolling, every control whole and within reach.
-TEST(FormPlacementOnALaptopScreen, AFormGrowingPastTheScreenOnceShownScrolls)
+TEST_IN_SECOND_PROCESS(FormPlacementOnALaptopScreen, AFormGrowingPastTheScreenOnceShownScrolls)
 {
-    if (!testsupport::onScreen(testsupport::kLaptopScreen))
-        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenAFormLargerThanItsRoomScrollsWithEveryControlWhole";
+    ASSERT_TRUE(testsupport::onScreen(testsupport::kLaptopScreen)) << "run by WindowPlacement.OnALaptopScreenAFormLargerThanItsRoomScrollsWithEveryControlWhole";
     FrameWithSideBar f;
     for (const bool ownMinimum : {false, true}) {
         SCOPED_TRACE(ownMinimum ? "a minimum it gives itself" : "its layout");
@@ -650,10 +647,9 @@ TEST(WindowPlacement, OnALaptopScreenAWindowFittedByAnyRouteKeepsTheSizeItAsked)
     testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("FittedWindowOnALaptopScreen.*"));
 }
 
-TEST(FittedWindowOnALaptopScreen, KeepsTheSizeItAsked)
+TEST_IN_SECOND_PROCESS(FittedWindowOnALaptopScreen, KeepsTheSizeItAsked)
 {
-    if (!testsupport::onScreen(testsupport::kLaptopScreen))
-        GTEST_SKIP() << "run by WindowPlacement.OnALaptopScreenAWindowFittedByAnyRouteKeepsTheSizeItAsked";
+    ASSERT_TRUE(testsupport::onScreen(testsupport::kLaptopScreen)) << "run by WindowPlacement.OnALaptopScreenAWindowFittedByAnyRouteKeepsTheSizeItAsked";
     FrameWithSideBar f;
     enum Route { Rows, Width, Scroll, Beside };
     const struct {
@@ -753,13 +749,12 @@ TEST(FittedWindowOnALaptopScreen, KeepsTheSizeItAsked)
 }
 
 // Run by windows_on_x11 under a window manager, beside a frame with a side
-// bar; skipped on the offscreen platform, which has no window manager.
+// bar; the offscreen platform has no window manager.
 class WindowPlacementOnX11 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "run on an X display by windows_on_x11";
+        ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run on an X display by windows_on_x11";
         frame_.emplace();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame_->frame));
         QTest::qWait(300);
@@ -773,7 +768,7 @@ protected:
 // form laying out its pages) once sent the window to the screen's corner,
 // over the frame's menu, toolbar and side bar. Run by windows_on_x11 under a
 // window manager; the offscreen platform has no such moments.
-TEST_F(WindowPlacementOnX11, AWindowResizedAsItShowsStaysWhereItWasPlaced)
+TEST_F_IN_SECOND_PROCESS(WindowPlacementOnX11, AWindowResizedAsItShowsStaysWhereItWasPlaced)
 {
     for (int i = 0; i < 16; ++i) {
         QWidget list;
@@ -796,7 +791,7 @@ TEST_F(WindowPlacementOnX11, AWindowResizedAsItShowsStaysWhereItWasPlaced)
 // a window taken by its title bar as soon as it shows stays where the user
 // put it, also when the program resizes it as it shows (a list fitting its
 // rows, an invoice its preview) just before the user's move.
-TEST_F(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
+TEST_F_IN_SECOND_PROCESS(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
 {
     const testsupport::WindowManagerHand hand;
     struct Case {
@@ -844,7 +839,7 @@ TEST_F(WindowPlacementOnX11, AWindowTheUserMovesAsItShowsStaysWhereTheUserPutIt)
 // wholly on the screen and off the side bar: below the frame's toolbar, and
 // at the very top of the screen where the side bar starts there; a window
 // as tall as the screen allows too (a list of many rows).
-TEST_F(WindowPlacementOnX11, AWindowOpenedMaximisedRestoresToItsOwnPlace)
+TEST_F_IN_SECOND_PROCESS(WindowPlacementOnX11, AWindowOpenedMaximisedRestoresToItsOwnPlace)
 {
     const QSize sizes[] = {{640, 500}, {1062, 768}};
     for (const int barTop : {40, 0})

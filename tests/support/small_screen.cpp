@@ -1,4 +1,5 @@
 #include "tests/support/small_screen.h"
+#include "tests/support/second_process.h"
 #include "runtime/ini.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ std::optional<QString> givenProgramFolder()
 void runOnScreen(QSize size, const QString &filter, const QString &programFolder)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = secondProcessEnvironment();
     env.remove(QString::fromLatin1(kFolderVar));
     if (!programFolder.isEmpty())
         env.insert(QString::fromLatin1(kFolderVar), programFolder);
@@ -56,11 +57,11 @@ void runOnScreen(QSize size, const QString &filter, const QString &programFolder
     const bool ended = p.waitForFinished(300000);
     const QString out = QString::fromUtf8(p.readAll());
     ASSERT_TRUE(ended) << "still running after 5 minutes:\n" << out.toStdString();
-    // Every test the filter names ran (none skipped: the screen was small)
-    // and passed.
-    EXPECT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && out.contains(QLatin1String("[  PASSED  ]")) &&
-                !out.contains(QLatin1String("[  SKIPPED ]")))
-        << out.toStdString();
+    // A second process ends well only when every test the filter names ran,
+    // none skipped, and passed (second_process.h).
+    EXPECT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        << "the tests " << filter.toStdString() << " on a " << size.width() << " by " << size.height()
+        << " screen:\n" << out.toStdString();
 }
 
 void saveLeftAt(const QString &iniFile, const QString &section, QPoint corner, QSize size)

@@ -1,11 +1,11 @@
 #pragma once
 // The smallest screen the programs are made for: 1280 by 800 pixels. The
 // test programs run on a desktop-sized offscreen screen; a test of the
-// windows on the small one runs again in a second process of its test
-// program, whose screen has that size.
+// windows on the small one runs in a second process of its test program
+// (second_process.h), whose screen has that size.
 //
 //   TEST(Lists, OnTheSmallScreen) { testsupport::runOnSmallScreen("ListsOnSmallScreen.*"); }
-//   TEST(ListsOnSmallScreen, Run) { if (!testsupport::onSmallScreen()) GTEST_SKIP(); ... }
+//   TEST_IN_SECOND_PROCESS(ListsOnSmallScreen, Run) { ASSERT_TRUE(testsupport::onSmallScreen()); ... }
 //
 // Below it (an older laptop's 1024 by 768, an old 800 by 600) the windows
 // still lie wholly on the screen, what does not fit scrolling: runOnScreen
@@ -29,7 +29,7 @@ bool onScreen(QSize size);
 inline bool onSmallScreen() { return onScreen(kSmallScreen); }
 // Runs the tests `filter` names in a second process of this test program on
 // a screen of that size; fails the running test, with their output, unless
-// they ran and passed. Given `programFolder` (this process's), they work in
+// each ran, none skipped, and passed. Given `programFolder` (this process's), they work in
 // it: they find its data and settings as this process left them, and leave
 // theirs to it (a window closed on the smaller screen, opened here again).
 void runOnScreen(QSize size, const QString &filter, const QString &programFolder = {});

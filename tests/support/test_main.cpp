@@ -2,6 +2,7 @@
 // windows can be opened and driven headless.
 #include "runtime/app.h"
 #include "tests/support/list_models.h"
+#include "tests/support/second_process.h"
 #include "tests/support/small_screen.h"
 #include "tests/support/wait.h"
 
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace {
 // The offscreen screen is a common desktop's, 1920 by 1080 (Qt's own default
@@ -42,6 +46,40 @@ class ApplicationExitLeft : public ::testing::EmptyTestEventListener {
             ADD_FAILURE() << "the application was told to end (QCoreApplication::exit) and the test left it so";
     }
 };
+
+// CTest takes a test whose output holds Google Test's mark of a skipped test
+// for skipped, whatever its result: a failure quoting another process's
+// output, or any text holding that mark, would read as a skip. The printer
+// writes each failure's message with the mark's brackets turned to parentheses.
+class FailuresNeverReadAsSkips : public ::testing::TestEventListener {
+public:
+    explicit FailuresNeverReadAsSkips(::testing::TestEventListener *printer) : printer_(printer) {}
+
+    void OnTestPartResult(const ::testing::TestPartResult &result) override
+    {
+        std::string message = result.message();
+        static const std::string mark = "[  SKIPPED ]";
+        for (std::size_t at = message.find(mark); at != std::string::npos; at = message.find(mark, at))
+            message.replace(at, mark.size(), "(  SKIPPED )");
+        printer_->OnTestPartResult(
+            ::testing::TestPartResult(result.type(), result.file_name(), result.line_number(), message.c_str()));
+    }
+    void OnTestProgramStart(const ::testing::UnitTest &u) override { printer_->OnTestProgramStart(u); }
+    void OnTestIterationStart(const ::testing::UnitTest &u, int i) override { printer_->OnTestIterationStart(u, i); }
+    void OnEnvironmentsSetUpStart(const ::testing::UnitTest &u) override { printer_->OnEnvironmentsSetUpStart(u); }
+    void OnEnvironmentsSetUpEnd(const ::testing::UnitTest &u) override { printer_->OnEnvironmentsSetUpEnd(u); }
+    void OnTestSuiteStart(const ::testing::TestSuite &s) override { printer_->OnTestSuiteStart(s); }
+    void OnTestStart(const ::testing::TestInfo &t) override { printer_->OnTestStart(t); }
+    void OnTestEnd(const ::testing::TestInfo &t) override { printer_->OnTestEnd(t); }
+    void OnTestSuiteEnd(const ::testing::TestSuite &s) override { printer_->OnTestSuiteEnd(s); }
+    void OnEnvironmentsTearDownStart(const ::testing::UnitTest &u) override { printer_->OnEnvironmentsTearDownStart(u); }
+    void OnEnvironmentsTearDownEnd(const ::testing::UnitTest &u) override { printer_->OnEnvironmentsTearDownEnd(u); }
+    void OnTestIterationEnd(const ::testing::UnitTest &u, int i) override { printer_->OnTestIterationEnd(u, i); }
+    void OnTestProgramEnd(const ::testing::UnitTest &u) override { printer_->OnTestProgramEnd(u); }
+
+private:
+    std::unique_ptr<::testing::TestEventListener> printer_;
+};
 } // namespace
 
 int main(int argc, char **argv)
@@ -64,6 +102,10 @@ int main(int argc, char **argv)
     rt::app::loadTranslations();
     testsupport::testEveryListModel(app);
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new ApplicationExitLeft);
-    return RUN_ALL_TESTS();
+    testsupport::leaveOutSecondProcessTests();
+    ::testing::TestEventListeners &listeners = ::testing::UnitTest::GetInstance()->listeners();
+    if (::testing::TestEventListener *printer = listeners.default_result_printer())
+        listeners.Append(new FailuresNeverReadAsSkips(listeners.Release(printer)));
+    listeners.Append(new ApplicationExitLeft);
+    return testsupport::secondProcessResult(RUN_ALL_TESTS());
 }

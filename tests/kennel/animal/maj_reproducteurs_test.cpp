@@ -18,6 +18,7 @@
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/small_screen.h"
+#include "tests/support/second_process.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -539,10 +540,9 @@ TEST(AnimalFormScreen, StaysWholeOnTheSmallScreenAfterEveryTab)
     testsupport::runOnSmallScreen(QStringLiteral("AnimalFormOnSmallScreen.*"));
 }
 
-TEST_F(AnimalFormOnSmallScreen, EveryTab)
+TEST_F_IN_SECOND_PROCESS(AnimalFormOnSmallScreen, EveryTab)
 {
-    if (!testsupport::onSmallScreen())
-        GTEST_SKIP() << "run by AnimalFormScreen.StaysWholeOnTheSmallScreenAfterEveryTab";
+    ASSERT_TRUE(testsupport::onSmallScreen()) << "run by AnimalFormScreen.StaysWholeOnTheSmallScreenAfterEveryTab";
     auto call = open(rt::request::Insert);
     FicheReproducteur *f = form(*call);
     ASSERT_NE(f, nullptr);

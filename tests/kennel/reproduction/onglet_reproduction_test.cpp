@@ -32,6 +32,7 @@
 #include "tests/support/painted_text.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/small_screen.h"
+#include "tests/support/second_process.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -948,10 +949,9 @@ TEST(OngletReproductionScreen, AFemalesFormStaysWholeOnTheSmallScreenAfterItsSub
     testsupport::runOnSmallScreen(QStringLiteral("OngletReproductionOnSmallScreen.*"));
 }
 
-TEST_F(OngletReproductionOnSmallScreen, EveryTabAndSubForm)
+TEST_F_IN_SECOND_PROCESS(OngletReproductionOnSmallScreen, EveryTabAndSubForm)
 {
-    if (!testsupport::onSmallScreen())
-        GTEST_SKIP() << "run by OngletReproductionScreen.AFemalesFormStaysWholeOnTheSmallScreenAfterItsSubForms";
+    ASSERT_TRUE(testsupport::onSmallScreen()) << "run by OngletReproductionScreen.AFemalesFormStaysWholeOnTheSmallScreenAfterItsSubForms";
     data.femelle(3, "Perle");
     data.male(4, "Rex", "du Val");
     data.chaleur(1, 3, A, A + 12);

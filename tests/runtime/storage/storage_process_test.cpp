@@ -5,6 +5,7 @@
 
 #include "runtime/paths.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/second_process.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,7 +32,7 @@ void say(const QByteArray &line)
 // Starts the helper with a role on the test's program folder.
 void startHelper(QProcess &p, const QString &role, const QString &folder)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = testsupport::secondProcessEnvironment();
     env.insert(kRoleVar, role);
     env.insert(kFolderVar, folder);
     // The programs' own setting: without its syncs SQLite does not keep a
@@ -89,12 +90,11 @@ QSet<qint64> ids(Table &t)
 
 } // namespace
 
-// The second process of the tests below; does nothing in a normal run.
-TEST(StorageHelperProcess, Run)
+// The second process of the tests below.
+TEST_IN_SECOND_PROCESS(StorageHelperProcess, Run)
 {
     const QString role = qEnvironmentVariable(kRoleVar);
-    if (role.isEmpty())
-        GTEST_SKIP() << "second process of the storage process tests";
+    ASSERT_FALSE(role.isEmpty()) << "second process of the storage process tests";
     rt::paths::setProgramFolder(qEnvironmentVariable(kFolderVar));
     TableSet set;
     Table &d = set[dogs()];
