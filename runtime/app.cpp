@@ -55,11 +55,21 @@ QString failureLine(const paths::FolderFailure &f)
 {
     return QString::fromUtf8("« %1 » ne peut être créé : %2").arg(QDir::toNativeSeparators(f.path), f.reason);
 }
+
+// The data folders the start's box named.
+QStringList &toldAtStart()
+{
+    static QStringList folders;
+    return folders;
+}
 } // namespace
 
 bool prepareDataFolders()
 {
     const QList<paths::FolderFailure> failures = paths::makeDataFolders();
+    toldAtStart().clear();
+    for (const paths::FolderFailure &f : failures)
+        toldAtStart() << f.folder;
     if (failures.isEmpty())
         return true;
     // The data files' folder: nothing can run without it.
@@ -86,6 +96,17 @@ bool prepareDataFolders()
                                             : QString::fromUtf8("Dossiers de données"),
                        text, msg::Icon::Exclamation, msg::Ok, msg::Ok, false});
     return true;
+}
+
+std::optional<QString> missingDataFolder(const QString &folder)
+{
+    paths::FolderFailure failure;
+    if (paths::makeDataFolder(folder, &failure))
+        return std::nullopt;
+    if (toldAtStart().contains(folder))
+        return QString();
+    return QString::fromUtf8("Le dossier %1 ;|sans lui, %2.||Déplacez ou renommez ce qui l'empêche d'être créé.")
+        .arg(failureLine(failure), withoutIt(folder));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace rt::app {
 
@@ -20,6 +21,12 @@ bool loadTranslations();
 // program cannot run, and this is false once the box is answered; without
 // any other the box says what will not work, and the program goes on.
 bool prepareDataFolders();
+
+// A data folder a task needs, made when it can be. Nothing when it is
+// there; when it cannot be made, an empty text if the start's box already
+// named it (the user was told once), else a text in the words of that box:
+// the folder, why, and what the task does not do without it.
+std::optional<QString> missingDataFolder(const QString &folder);
 
 // Runs a program: makes the QApplication, creates the data folders (ends
 // with code 1 when it cannot run without one), calls

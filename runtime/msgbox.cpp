@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -69,6 +70,17 @@ QString displayText(const QString &text)
     while (t.endsWith(' '))
         t.chop(1);
     t.replace('|', '\n');
+    return t;
+}
+
+QString boxText(const QString &text)
+{
+    // The space French puts before ; : ! ? » and after « is a no-break
+    // one, so that a wrapped line never starts with the mark alone.
+    static const QRegularExpression before(QStringLiteral(" (?=[;:!?\u00bb])")), after(QStringLiteral("(?<=\u00ab) "));
+    QString t = displayText(text);
+    t.replace(before, QStringLiteral("\u00a0"));
+    t.replace(after, QStringLiteral("\u00a0"));
     return t;
 }
 
@@ -176,7 +188,7 @@ private:
 std::unique_ptr<QMessageBox> makeWindow(const Box &box, QWidget *parent)
 {
     std::unique_ptr<QMessageBox> mb = std::make_unique<FittingBox>(
-        qtIcon(box.icon), displayText(box.caption), displayText(box.text), QMessageBox::NoButton, parent);
+        qtIcon(box.icon), displayText(box.caption), boxText(box.text), QMessageBox::NoButton, parent);
     mb->setWindowModality(Qt::ApplicationModal);
     // Without a caption the window manager shows the program's name: the box
     // carries it, so that it is made wide enough for it below.

@@ -36,6 +36,9 @@ struct Box {
 
 // '|' → line break, trailing blanks cut.
 QString displayText(const QString &text);
+// A box's text as it shows: displayText's, the space before ; : ! ? » and
+// after « made a no-break one, so a line never starts with the mark.
+QString boxText(const QString &text);
 
 // Shows the box (application-modal) and returns the button pressed. A box
 // closed with Escape or its close button returns Cancel when offered, else

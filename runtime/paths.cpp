@@ -60,24 +60,30 @@ const QStringList &dataFolders()
     return folders;
 }
 
+bool makeDataFolder(const QString &folder, FolderFailure *failure)
+{
+    const QString path = resolve(folder);
+    if (QDir().mkpath(path))
+        return true;
+    // Qt does not say why: asked again of the system.
+    const QFileInfo entry(path);
+    QString reason;
+    if (entry.exists() || entry.isSymLink())
+        reason = QStringLiteral("un fichier de ce nom occupe sa place");
+    else if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    else
+        return true; // made at the second try
+    *failure = {folder, path, reason};
+    return false;
+}
+
 QList<FolderFailure> makeDataFolders()
 {
     QList<FolderFailure> failures;
-    for (const QString &f : dataFolders()) {
-        const QString path = resolve(f);
-        if (QDir().mkpath(path))
-            continue;
-        // Qt does not say why: asked again of the system.
-        const QFileInfo entry(path);
-        QString reason;
-        if (entry.exists() || entry.isSymLink())
-            reason = QStringLiteral("un fichier de ce nom occupe sa place");
-        else if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
-            reason = QString::fromLocal8Bit(std::strerror(errno));
-        else
-            continue; // made at the second try
-        failures.append({f, path, reason});
-    }
+    for (const QString &f : dataFolders())
+        if (FolderFailure failure; !makeDataFolder(f, &failure))
+            failures.append(failure);
     return failures;
 }
 

@@ -26,6 +26,8 @@ struct FolderFailure {
 // Creates the missing data folders, each one that can be; the ones that
 // could not be made.
 QList<FolderFailure> makeDataFolders();
+// The same for one of them: true when it exists or was made, else why not.
+bool makeDataFolder(const QString &folder, FolderFailure *failure);
 // The same; true when every one exists.
 bool ensureDataFolders();
 

@@ -7,6 +7,7 @@
 #include "common/program_globals.h"
 #include "common/window_placement.h"
 
+#include "runtime/app.h"
 #include "runtime/context.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -157,7 +158,11 @@ QStringList faireJeuAutomatique(qint64 n)
     // A missing working file or folder is nothing to save: the copy is
     // passed over, as is any other failed copy of the numbered set. Each
     // container copied is checked: a damaged one is reported with its last
-    // sound copy, which the rotation then keeps.
+    // sound copy, which the rotation then keeps. Without the folder of the
+    // copies (a file in its place) nothing is copied, and that is said once:
+    // not again when the start's box said it.
+    if (const std::optional<QString> manque = rt::app::missingDataFolder(QStringLiteral("Sauvegardes")))
+        return manque->isEmpty() ? QStringList() : QStringList{*manque};
     QStringList echecs;
     std::vector<qint64> gardees(fichiersJeu().size(), -1);
     for (size_t i = 0; i < fichiersJeu().size(); ++i) {

@@ -7,6 +7,7 @@
 #include "common/program_globals.h"
 #include "common/tables/declarations.h"
 
+#include "runtime/app.h"
 #include "runtime/context.h"
 #include "runtime/instance.h"
 #include "runtime/storage/backup.h"
@@ -135,6 +136,31 @@ TEST(AutomaticSets, ThirteenStartsKeepTheLastElevenSets)
     EXPECT_EQ(QDir(folder.file("Sauvegardes")).entryList(QDir::Files).size(), expected.size());
     ASSERT_TRUE(rt::db::restoreOver(folder.file("Sauvegardes/12 - Reprod.tps"), folder.file("Fichiers/Reprod.tps")));
     EXPECT_EQ(texts(common::AFFIXES(), "LIBELLE"), departsUpTo(12) << "Après");
+}
+
+// A file in place of the copies' folder: no set can be made. The start's
+// box names the folder and says the automatic backups will not be made;
+// the backup then says nothing more. Without that box (the file put there
+// while the program ran), the backup says it once, in the start box's words.
+TEST(AutomaticSets, AFileInPlaceOfTheirFolderIsToldOnceInFrench)
+{
+    DataFolder folder;
+    KennelData().codes(common::AFFIXES(), {"Départ"});
+    ASSERT_TRUE(QDir(folder.file("Sauvegardes")).removeRecursively());
+    writeBytes(folder.file("Sauvegardes"), "pas un dossier");
+
+    const QStringList dit = kennel::faireJeuAutomatique(0);
+    ASSERT_EQ(dit.size(), 1) << dit.join(u'\n').toStdString();
+    for (const char *part : {"Sauvegardes", "un fichier de ce nom occupe sa place",
+                             "les sauvegardes automatiques des fichiers de données ne seront pas faites"})
+        EXPECT_TRUE(dit.front().contains(QString::fromUtf8(part))) << part << " in " << dit.front().toStdString();
+    EXPECT_FALSE(dit.front().contains(QStringLiteral("directory"))) << dit.front().toStdString();
+
+    MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QStringLiteral("Sauvegardes"));
+    ASSERT_TRUE(rt::app::prepareDataFolders());
+    EXPECT_EQ(kennel::faireJeuAutomatique(1), QStringList());
+    EXPECT_EQ(bytesOf(folder.file("Sauvegardes")), "pas un dossier");
 }
 
 TEST(AutomaticSets, RestoreWindowBringsASetBackAndRefusesOtherNumbers)

@@ -4,6 +4,7 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/small_screen.h"
 #include "tests/support/x11_frames.h"
+#include "tests/support/second_process.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -20,10 +21,21 @@
 #include <optional>
 #include <vector>
 
-TEST(MessageBox, TextsBreakOnBarsAndLoseTrailingBlanks)
+// A mark French sets apart by a space (; : ! ? and the quotes « ») keeps
+// to its word: a line of the box never starts with it, nor ends with «.
+TEST(MessageBox, TextsBreakOnBarsLoseTrailingBlanksAndKeepEachMarkWithItsWord)
 {
-    EXPECT_EQ(rt::msg::displayText("Une instance de cette application||est déjà ouverte!   "),
-              QString::fromUtf8("Une instance de cette application\n\nest déjà ouverte!"));
+    const struct {
+        const char *text, *shown;
+    } cases[] = {
+        {"Une instance de cette application||est déjà ouverte!   ", "Une instance de cette application\n\nest déjà ouverte!"},
+        {"occupe sa place ;|  sans lui, rien", "occupe sa place\u00a0;\n  sans lui, rien"},
+        {"« photos/a b.jpg » : barre oblique", "«\u00a0photos/a b.jpg\u00a0»\u00a0: barre oblique"},
+        {"Voulez-vous continuer ? Attention !", "Voulez-vous continuer\u00a0? Attention\u00a0!"},
+        {"http://exemple.fr à 12:30 ;-)", "http://exemple.fr à 12:30\u00a0;-)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rt::msg::boxText(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
 }
 
 TEST(MessageBox, TestHookAnswersInOrder)
@@ -151,10 +163,9 @@ TEST(MessageBox, OnEveryScreenALongTextScrollsInsideABoxThatLiesOnTheScreen)
     }
 }
 
-TEST(MessageBoxOnASmallerScreen, ALongTextScrollsAShortOneDoesNot)
+TEST_IN_SECOND_PROCESS(MessageBoxOnASmallerScreen, ALongTextScrollsAShortOneDoesNot)
 {
-    if (!testsupport::askedScreenSize())
-        GTEST_SKIP() << "run by MessageBox.OnEveryScreenALongTextScrollsInsideABoxThatLiesOnTheScreen";
+    ASSERT_TRUE(testsupport::askedScreenSize()) << "run by MessageBox.OnEveryScreenALongTextScrollsInsideABoxThatLiesOnTheScreen";
     enum Shown { Scrolling, InTheLabel, EitherWay };
     const struct {
         const char *what;
@@ -185,7 +196,7 @@ TEST(MessageBoxOnASmallerScreen, ALongTextScrollsAShortOneDoesNot)
                 auto *label = mb->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
                 ASSERT_NE(label, nullptr);
                 EXPECT_TRUE(label->isVisible());
-                EXPECT_EQ(label->text(), rt::msg::displayText(c.text));
+                EXPECT_EQ(label->text(), rt::msg::boxText(c.text));
                 continue;
             }
             ASSERT_NE(area, nullptr);
@@ -208,10 +219,9 @@ TEST(MessageBoxOnASmallerScreen, ALongTextScrollsAShortOneDoesNot)
 // Under a real window manager, its title bar and border as it draws them: a
 // long box lies wholly on the screen, its buttons in reach. Run by
 // message_boxes_on_x11; the offscreen platform draws no frame.
-TEST(MessageBoxOnX11, ALongBoxLiesOnTheScreenWithItsFrame)
+TEST_IN_SECOND_PROCESS(MessageBoxOnX11, ALongBoxLiesOnTheScreenWithItsFrame)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "run on an X display by message_boxes_on_x11";
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run on an X display by message_boxes_on_x11";
     for (const rt::msg::Box &box : boxesOfEveryKind(failedCopies(60))) {
         SCOPED_TRACE(box.caption.toStdString());
         const auto mb = rt::msg::makeWindow(box);
