@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <cstring>
 #include <map>
 
@@ -390,6 +391,101 @@ TEST_F(PagesSite, TheMenuLinksOnlyToPagesTheSiteHolds)
                     << s.toStdString();
             }
             ASSERT_TRUE(QFile::rename(folder.file(manquante), site() + u'/' + manquante));
+        }
+    }
+}
+
+// Whatever pages the breeder took off the site, its address (/ and
+// index.php) shows the home page or, without it, the first page the menu
+// draws, in the menu's order (an entry gone leaving its place to those
+// under it); a site without any page of the menu says so. No page left
+// links to a page gone: the lists of animals name an animal without a
+// link once fiches.php is gone. Every address a visitor reaches from the
+// site's pages answers, under every cache of a host, with PHP's errors
+// shown.
+TEST_F(PagesSite, TheSitesAddressAndEveryLinkLeadToAPageWhicheverPagesAreTakenOff)
+{
+    ASSERT_NO_FATAL_FAILURE(publier());
+    QStringList pages = QDir(site()).entryList({QStringLiteral("*.php")}, QDir::Files);
+    pages.removeOne(QStringLiteral("index.php"));
+    ASSERT_EQ(pages.size(), 13) << pages.join(u' ').toStdString();
+    const QStringList menu = [&] {
+        QStringList m = pages;
+        m.removeOne(QStringLiteral("fiches.php"));
+        return m;
+    }();
+    struct Cas {
+        QStringList otees;
+        QString entree; // the page the address shows; empty: none
+    };
+    std::vector<Cas> cas = {{{}, QStringLiteral("accueil.php")}};
+    for (const QString &p : pages)
+        cas.push_back({{p}, p == u"accueil.php" ? QStringLiteral("actual.php") : QStringLiteral("accueil.php")});
+    cas.push_back({{"accueil.php", "actual.php"}, QStringLiteral("femelles.php")});
+    cas.push_back({{"accueil.php", "actual.php", "femelles.php"}, QStringLiteral("males.php")});
+    cas.push_back(
+        {{"accueil.php", "femelles.php", "actual.php", "males.php", "etalons.php"}, QStringLiteral("chiots.php")});
+    cas.push_back({menu, QString()});
+    cas.push_back({pages, QString()});
+
+    // Every address reachable from `depart` by the site's links, each asked
+    // once: no answer but 200, none showing a PHP message or the server's
+    // folders.
+    const auto parcourir = [&](const testsupport::PhpServer &php, QStringList depart) {
+        QSet<QString> vues(depart.begin(), depart.end());
+        while (!depart.isEmpty()) {
+            const QString adresse = depart.takeFirst();
+            int status = 0;
+            const QByteArray corps = php.get(adresse, &status);
+            EXPECT_EQ(status, 200) << "/" << adresse.toStdString() << "\n" << corps.toStdString();
+            sansFuite("/" + adresse, corps);
+            if (!adresse.isEmpty() && !pageDe(adresse).endsWith(u".php"))
+                continue;
+            for (const QString &l : liens(QString::fromLatin1(corps)))
+                if (!vues.contains(l)) {
+                    vues.insert(l);
+                    depart << l;
+                }
+        }
+        return vues.size();
+    };
+    for (testsupport::PhpCache cache : cachesDesPages()) {
+        SCOPED_TRACE(cache.name);
+        cache.settings << QStringLiteral("display_errors=1") << QStringLiteral("error_reporting=-1");
+        testsupport::PhpServer php(site(), 1, cache.settings);
+        ASSERT_TRUE(php.ok());
+        for (const QString &p : pages + QStringList{QStringLiteral("index.php")})
+            pageOk(php, p); // compiled and kept by the cache
+        for (const Cas &c : cas) {
+            SCOPED_TRACE(c.otees.join(u' ').toStdString());
+            for (const QString &p : c.otees)
+                ASSERT_TRUE(QFile::rename(site() + u'/' + p, folder.file(p)));
+            const QString attendue = c.entree.isEmpty() ? QString() : page(php, c.entree);
+            for (const QString &adresse : {QString(), QStringLiteral("index.php")}) {
+                const QString entree = page(php, adresse);
+                if (!attendue.isEmpty()) {
+                    EXPECT_EQ(entree.toStdString(), attendue.toStdString()) << "/" << adresse.toStdString();
+                } else {
+                    EXPECT_TRUE(entree.contains("<p>Ce site ne pr&eacute;sente aucune page pour le moment.</p>"))
+                        << entree.toStdString();
+                    EXPECT_TRUE(liensDuMenu(entree).isEmpty()) << entree.toStdString();
+                }
+            }
+            QStringList depart = {QString(), QStringLiteral("index.php")};
+            for (const QString &p : pages)
+                if (!c.otees.contains(p))
+                    depart << p;
+            EXPECT_GT(parcourir(php, depart), depart.size());
+            // The animal's name stays in the list, a link while its page is there.
+            if (!c.otees.contains(u"femelles.php")) {
+                const QString femelles = page(php, "femelles.php");
+                EXPECT_TRUE(femelles.contains(c.otees.contains(u"fiches.php")
+                                                  ? QStringLiteral("<td>Ondine</td>")
+                                                  : QStringLiteral("<td><a href=\"fiches.php?id=1\">Ondine</a></td>")))
+                    << femelles.toStdString();
+            }
+            for (const QString &p : c.otees)
+                ASSERT_TRUE(QFile::rename(folder.file(p), site() + u'/' + p));
         }
     }
 }
