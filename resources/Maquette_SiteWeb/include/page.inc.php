@@ -61,50 +61,83 @@ function elev_page_du_site($page)
     return $vues[$page];
 }
 
-// The menu's entries under $parent. An animal's entry shows only under the
-// entry the page was opened from ($ouverte): a large kennel's menu would
-// otherwise carry every animal on every page.
-function elev_menu_branche($enfants, $parent, $ouverte)
+// The entries the menu draws under $parent, in order: each with its page,
+// the address it links to and the entries drawn under it. An animal's entry
+// shows only under the entry the page was opened from ($ouverte): a large
+// kennel's menu would otherwise carry every animal on every page. An entry
+// whose page the site does not hold (an animal's opens fiches.php) is not
+// drawn: the entries under it that open the same page go with it, the
+// others take its place, so the home page's going leaves the rest of the
+// menu.
+function elev_menu_arbre($enfants, $parent, $ouverte)
 {
-    $s = elev_menu_entrees($enfants, $parent, $ouverte);
-    return $s === '' ? '' : '<ul>' . $s . '</ul>';
-}
-
-// The items of the entries under $parent. An entry whose page the site does
-// not hold (an animal's opens fiches.php) is not drawn: the entries under it
-// that open the same page go with it, the others take its place, so the
-// home page's going leaves the rest of the menu.
-function elev_menu_entrees($enfants, $parent, $ouverte)
-{
+    $arbre = array();
     if (!isset($enfants[$parent])) {
-        return '';
+        return $arbre;
     }
-    $s = '';
     foreach ($enfants[$parent] as $e) {
         $animal = (int)$e['item'] > 0;
         if ($animal && $parent !== $ouverte) {
             continue;
         }
-        if (!elev_page_du_site($animal ? 'fiches.php' : $e['page'])) {
-            $s .= elev_menu_entrees($enfants, (int)$e['id'], $ouverte);
+        $page = $animal ? 'fiches.php' : (string)$e['page'];
+        if (!elev_page_du_site($page)) {
+            $arbre = array_merge($arbre, elev_menu_arbre($enfants, (int)$e['id'], $ouverte));
             continue;
         }
-        $lien = $animal ? 'fiches.php?id=' . (int)$e['item'] : $e['page'] . '?menu=' . (int)$e['id'];
-        $s .= '<li><a href="' . h($lien) . '">' . h($e['libelle']) . '</a>';
-        $s .= elev_menu_branche($enfants, (int)$e['id'], $ouverte);
-        $s .= '</li>';
+        $arbre[] = array(
+            'libelle' => $e['libelle'],
+            'page' => $page,
+            'lien' => $animal ? 'fiches.php?id=' . (int)$e['item'] : $page . '?menu=' . (int)$e['id'],
+            'sous' => elev_menu_arbre($enfants, (int)$e['id'], $ouverte),
+        );
     }
-    return $s;
+    return $arbre;
 }
 
-function elev_menu($db)
+// The entries drawn, as nested lists of links.
+function elev_menu_branche($arbre)
+{
+    if (!count($arbre)) {
+        return '';
+    }
+    $s = '<ul>';
+    foreach ($arbre as $e) {
+        $s .= '<li><a href="' . h($e['lien']) . '">' . h($e['libelle']) . '</a>' . elev_menu_branche($e['sous'])
+            . '</li>';
+    }
+    return $s . '</ul>';
+}
+
+// The menu's rows by their parent, each parent's in the order of their ids.
+function elev_menu_enfants($db)
 {
     $enfants = array();
     foreach (elev_lignes($db, 'SELECT * FROM `elev_menu` ORDER BY CAST(`id` AS UNSIGNED)') as $e) {
         $enfants[(int)$e['parent']][] = $e;
     }
+    return $enfants;
+}
+
+function elev_menu($db)
+{
     $entree = elev_entree($db);
-    return '<nav class="menu">' . elev_menu_branche($enfants, 0, $entree ? (int)$entree['id'] : -1) . '</nav>';
+    return '<nav class="menu">'
+        . elev_menu_branche(elev_menu_arbre(elev_menu_enfants($db), 0, $entree ? (int)$entree['id'] : -1)) . '</nav>';
+}
+
+// The page the site's address shows: the home page or, the breeder having
+// taken it off the site, the first page the menu draws on a page opened
+// from no entry (the entries whose page is gone leaving their place to
+// those under them, as the menu does); null when the menu holds no page.
+// The home page is looked for first: the database is asked only without it.
+function elev_page_d_entree()
+{
+    if (elev_page_du_site('accueil.php')) {
+        return 'accueil.php';
+    }
+    $arbre = elev_menu_arbre(elev_menu_enfants(elev_connexion()), 0, -1);
+    return count($arbre) ? $arbre[0]['page'] : null;
 }
 
 function elev_debut($db, $titre)

@@ -19,9 +19,10 @@ function elev_liste_reproducteurs($titre, $condition)
         $lignes[$i]['nom_complet'] = elev_nom_complet($l);
     }
     elev_debut($db, $race !== null ? $titre . ' - ' . $race : $titre);
+    // Each name opens the animal's page while the site holds that page.
     elev_tableau($lignes, array('nom_complet' => 'Nom', 'race' => 'Race', 'couleur' => 'Couleur',
-        'date_naissance' => 'Naissance'), function ($l) {
+        'date_naissance' => 'Naissance'), elev_page_du_site('fiches.php') ? function ($l) {
             return 'fiches.php?id=' . (int)$l['id'];
-        });
+        } : null);
     elev_fin();
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <cstring>
 #include <map>
 
@@ -19,6 +20,75 @@ struct PagesSite : testsupport::SiteLocal {
     {
         return rt::cp1252::decode(pageOk(php, chemin));
     }
+
+    // The page an address opens ("femelles.php" for "femelles.php?menu=3").
+    static QString pageDe(const QString &lien) { return lien.section(u'?', 0, 0); }
+
+    // The addresses of a page's menu, in order.
+    static QStringList liensDuMenu(const QString &p)
+    {
+        const qsizetype debut = p.indexOf(QStringLiteral("<nav class=\"menu\">"));
+        return debut < 0 ? QStringList() : liens(p.mid(debut, p.indexOf(QStringLiteral("</nav>"), debut) - debut));
+    }
+
+    // The addresses of this site an HTML text links to or loads (href and
+    // src), in order, relative to the site's root; the other sites' left.
+    static QStringList liens(const QString &html)
+    {
+        static const QRegularExpression attribut(QStringLiteral("(?:href|src)=\"([^\"]*)\""));
+        static const QRegularExpression ailleurs(QStringLiteral("^(?:[A-Za-z][A-Za-z0-9+.-]*:|//)"));
+        QStringList l;
+        auto it = attribut.globalMatch(html);
+        while (it.hasNext()) {
+            QString lien = it.next().captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            if (!lien.contains(ailleurs))
+                l << (lien.startsWith(u'/') ? lien.mid(1) : lien);
+        }
+        return l;
+    }
+
+    // Fails the test where a body shows the site's folder on the server or
+    // a PHP message, which a host that shows PHP's errors puts in the page.
+    void sansFuite(const QString &adresse, const QByteArray &corps) const
+    {
+        for (const QString &interdit : {site(), QDir(site()).canonicalPath(), QStringLiteral("Warning"),
+                                        QStringLiteral("Fatal error"), QStringLiteral("Stack trace"),
+                                        QStringLiteral("Parse error"), QStringLiteral("Notice"),
+                                        QStringLiteral("Deprecated"), QStringLiteral(".php on line")})
+            EXPECT_FALSE(corps.contains(interdit.toUtf8())) << adresse.toStdString() << " shows " << interdit.toStdString()
+                                                             << "\n" << corps.toStdString();
+    }
+
+    // The ways a host's PHP keeps the pages it compiled, and one more whose
+    // cache also answers is_file() (opcache.enable_file_override).
+    static std::vector<testsupport::PhpCache> cachesDesPages()
+    {
+        std::vector<testsupport::PhpCache> caches = testsupport::phpCaches();
+        caches.push_back({"fileOverride",
+                          {QStringLiteral("opcache.enable=1"), QStringLiteral("opcache.validate_timestamps=0"),
+                           QStringLiteral("opcache.enable_file_override=1")},
+                          true});
+        return caches;
+    }
+
+    // The site of a kennel with a female and a male of two breeds and a
+    // memory installed over the database, its pages made old enough for
+    // every cache to keep what it compiles of them.
+    void publier()
+    {
+        testsupport::KennelData()
+            .animal({.id = 1, .nom = "Ondine", .sexe = "F", .presence = "O", .race = "Berger"})
+            .animal({.id = 2, .nom = "Rex", .sexe = "M", .presence = "O", .race = "Beagle"})
+            .animal({.id = 3, .nom = "Vieux", .sexe = "M", .presence = "N", .race = "Berger"});
+        ASSERT_NO_FATAL_FAILURE(preparer(rt::date::today()));
+        {
+            testsupport::PhpServer php(site());
+            ASSERT_NO_FATAL_FAILURE(installer(php));
+        }
+        for (const QString &f : QDir(site()).entryList({QStringLiteral("*.php")}, QDir::Files))
+            ASSERT_TRUE(testsupport::ageFile(site() + u'/' + f));
+    }
+    QString site() const { return folder.file(QStringLiteral("Maquette_SiteWeb")); }
 };
 
 } // namespace
@@ -149,17 +219,8 @@ TEST_F(PagesSite, NoAnswerShowsTheServersFoldersOrAPhpMessageEvenWhereTheHostSho
         .animal({.id = 1, .nom = "Ondine", .sexe = "F", .presence = "O", .race = "Berger"})
         .row(common::CHIOTS(), {{"ID", 1}, {"NOM", "Pépite"}, {"RACE", "Berger"}, {"DATENAISSANCE", rt::date::today() - 60}});
     ASSERT_NO_FATAL_FAILURE(preparer(rt::date::today()));
-    const QString site = folder.file("Maquette_SiteWeb");
-    testsupport::PhpServer php(site, 1, {QStringLiteral("display_errors=1"), QStringLiteral("error_reporting=-1")});
+    testsupport::PhpServer php(site(), 1, {QStringLiteral("display_errors=1"), QStringLiteral("error_reporting=-1")});
     ASSERT_TRUE(php.ok());
-    const auto sansFuite = [&](const QString &adresse, const QByteArray &corps) {
-        for (const QString &interdit : {site, QDir(site).canonicalPath(), QStringLiteral("Warning"),
-                                        QStringLiteral("Fatal error"), QStringLiteral("Stack trace"),
-                                        QStringLiteral("Parse error"), QStringLiteral("Notice"),
-                                        QStringLiteral("Deprecated"), QStringLiteral(".php on line")})
-            EXPECT_FALSE(corps.contains(interdit.toUtf8())) << adresse.toStdString() << " shows " << interdit.toStdString()
-                                                             << "\n" << corps.toStdString();
-    };
     int status = 0;
     QByteArray corps = install(php, &status);
     EXPECT_EQ(status, 200);
@@ -286,54 +347,23 @@ TEST_F(PagesSite, TheAnimalAndPuppyPagesShowOnlyWhatIsKnown)
 // is_file() from its cache (opcache.enable_file_override) too.
 TEST_F(PagesSite, TheMenuLinksOnlyToPagesTheSiteHolds)
 {
-    testsupport::KennelData()
-        .animal({.id = 1, .nom = "Ondine", .sexe = "F", .presence = "O", .race = "Berger"})
-        .animal({.id = 2, .nom = "Rex", .sexe = "M", .presence = "O", .race = "Beagle"})
-        .animal({.id = 3, .nom = "Vieux", .sexe = "M", .presence = "N", .race = "Berger"});
-    ASSERT_NO_FATAL_FAILURE(preparer(rt::date::today()));
-    const QString site = folder.file("Maquette_SiteWeb");
-    {
-        testsupport::PhpServer php(site);
-        ASSERT_NO_FATAL_FAILURE(installer(php));
-    }
-    // Served long ago: every cache keeps what it compiles of them.
-    for (const QString &f : QDir(site).entryList({QStringLiteral("*.php")}, QDir::Files))
-        ASSERT_TRUE(testsupport::ageFile(site + u'/' + f));
+    ASSERT_NO_FATAL_FAILURE(publier());
     // The pages the menu is looked at on: Berger's "Nos femelles" entry
     // shows Ondine's entry under it.
     const QStringList servies = {
         QStringLiteral("contacts.php"),
         "femelles.php?menu=" + QString::fromLatin1(
             db.sql("SELECT id FROM site_test.elev_menu WHERE parent = '3' AND libelle = 'Berger'").trimmed())};
-    // The addresses of a page's menu, in order.
-    const auto liens = [](const QString &p) {
-        const qsizetype debut = p.indexOf(QStringLiteral("<nav class=\"menu\">"));
-        QStringList l;
-        if (debut < 0)
-            return l;
-        auto it = QRegularExpression(QStringLiteral("href=\"([^\"]*)\""))
-                      .globalMatch(p.mid(debut, p.indexOf(QStringLiteral("</nav>"), debut) - debut));
-        while (it.hasNext())
-            l << it.next().captured(1);
-        return l;
-    };
-    const auto pageDe = [](const QString &lien) { return lien.section(u'?', 0, 0); };
-
-    std::vector<testsupport::PhpCache> caches = testsupport::phpCaches();
-    caches.push_back({"fileOverride",
-                      {QStringLiteral("opcache.enable=1"), QStringLiteral("opcache.validate_timestamps=0"),
-                       QStringLiteral("opcache.enable_file_override=1")},
-                      true});
-    for (const testsupport::PhpCache &cache : caches) {
+    for (const testsupport::PhpCache &cache : cachesDesPages()) {
         SCOPED_TRACE(cache.name);
-        testsupport::PhpServer php(site, 1, cache.settings);
+        testsupport::PhpServer php(site(), 1, cache.settings);
         ASSERT_TRUE(php.ok());
         // Every page present: every entry drawn, the memories' too (the
         // fixed one and one per breed).
         std::map<QString, QStringList> entiers;
         QStringList pages = {QStringLiteral("fiches.php")};
         for (const QString &s : servies) {
-            entiers[s] = liens(page(php, s));
+            entiers[s] = liensDuMenu(page(php, s));
             for (const QString &l : entiers[s])
                 if (!pages.contains(pageDe(l)))
                     pages << pageDe(l);
@@ -351,15 +381,111 @@ TEST_F(PagesSite, TheMenuLinksOnlyToPagesTheSiteHolds)
 
         for (const QString &manquante : pages) {
             SCOPED_TRACE(manquante.toStdString());
-            ASSERT_TRUE(QFile::rename(site + u'/' + manquante, folder.file(manquante)));
+            ASSERT_TRUE(QFile::rename(site() + u'/' + manquante, folder.file(manquante)));
             for (const QString &s : servies) {
                 if (pageDe(s) == manquante)
                     continue;
                 QStringList attendus = entiers[s];
                 attendus.removeIf([&](const QString &l) { return pageDe(l) == manquante; });
-                EXPECT_EQ(liens(page(php, s)).join(u' ').toStdString(), attendus.join(u' ').toStdString()) << s.toStdString();
+                EXPECT_EQ(liensDuMenu(page(php, s)).join(u' ').toStdString(), attendus.join(u' ').toStdString())
+                    << s.toStdString();
             }
-            ASSERT_TRUE(QFile::rename(folder.file(manquante), site + u'/' + manquante));
+            ASSERT_TRUE(QFile::rename(folder.file(manquante), site() + u'/' + manquante));
+        }
+    }
+}
+
+// Whatever pages the breeder took off the site, its address (/ and
+// index.php) shows the home page or, without it, the first page the menu
+// draws, in the menu's order (an entry gone leaving its place to those
+// under it); a site without any page of the menu says so. No page left
+// links to a page gone: the lists of animals name an animal without a
+// link once fiches.php is gone. Every address a visitor reaches from the
+// site's pages answers, under every cache of a host, with PHP's errors
+// shown.
+TEST_F(PagesSite, TheSitesAddressAndEveryLinkLeadToAPageWhicheverPagesAreTakenOff)
+{
+    ASSERT_NO_FATAL_FAILURE(publier());
+    QStringList pages = QDir(site()).entryList({QStringLiteral("*.php")}, QDir::Files);
+    pages.removeOne(QStringLiteral("index.php"));
+    ASSERT_EQ(pages.size(), 13) << pages.join(u' ').toStdString();
+    const QStringList menu = [&] {
+        QStringList m = pages;
+        m.removeOne(QStringLiteral("fiches.php"));
+        return m;
+    }();
+    struct Cas {
+        QStringList otees;
+        QString entree; // the page the address shows; empty: none
+    };
+    std::vector<Cas> cas = {{{}, QStringLiteral("accueil.php")}};
+    for (const QString &p : pages)
+        cas.push_back({{p}, p == u"accueil.php" ? QStringLiteral("actual.php") : QStringLiteral("accueil.php")});
+    cas.push_back({{"accueil.php", "actual.php"}, QStringLiteral("femelles.php")});
+    cas.push_back({{"accueil.php", "actual.php", "femelles.php"}, QStringLiteral("males.php")});
+    cas.push_back(
+        {{"accueil.php", "femelles.php", "actual.php", "males.php", "etalons.php"}, QStringLiteral("chiots.php")});
+    cas.push_back({menu, QString()});
+    cas.push_back({pages, QString()});
+
+    // Every address reachable from `depart` by the site's links, each asked
+    // once: no answer but 200, none showing a PHP message or the server's
+    // folders.
+    const auto parcourir = [&](const testsupport::PhpServer &php, QStringList depart) {
+        QSet<QString> vues(depart.begin(), depart.end());
+        while (!depart.isEmpty()) {
+            const QString adresse = depart.takeFirst();
+            int status = 0;
+            const QByteArray corps = php.get(adresse, &status);
+            EXPECT_EQ(status, 200) << "/" << adresse.toStdString() << "\n" << corps.toStdString();
+            sansFuite("/" + adresse, corps);
+            if (!adresse.isEmpty() && !pageDe(adresse).endsWith(u".php"))
+                continue;
+            for (const QString &l : liens(QString::fromLatin1(corps)))
+                if (!vues.contains(l)) {
+                    vues.insert(l);
+                    depart << l;
+                }
+        }
+        return vues.size();
+    };
+    for (testsupport::PhpCache cache : cachesDesPages()) {
+        SCOPED_TRACE(cache.name);
+        cache.settings << QStringLiteral("display_errors=1") << QStringLiteral("error_reporting=-1");
+        testsupport::PhpServer php(site(), 1, cache.settings);
+        ASSERT_TRUE(php.ok());
+        for (const QString &p : pages + QStringList{QStringLiteral("index.php")})
+            pageOk(php, p); // compiled and kept by the cache
+        for (const Cas &c : cas) {
+            SCOPED_TRACE(c.otees.join(u' ').toStdString());
+            for (const QString &p : c.otees)
+                ASSERT_TRUE(QFile::rename(site() + u'/' + p, folder.file(p)));
+            const QString attendue = c.entree.isEmpty() ? QString() : page(php, c.entree);
+            for (const QString &adresse : {QString(), QStringLiteral("index.php")}) {
+                const QString entree = page(php, adresse);
+                if (!attendue.isEmpty()) {
+                    EXPECT_EQ(entree.toStdString(), attendue.toStdString()) << "/" << adresse.toStdString();
+                } else {
+                    EXPECT_TRUE(entree.contains("<p>Ce site ne pr&eacute;sente aucune page pour le moment.</p>"))
+                        << entree.toStdString();
+                    EXPECT_TRUE(liensDuMenu(entree).isEmpty()) << entree.toStdString();
+                }
+            }
+            QStringList depart = {QString(), QStringLiteral("index.php")};
+            for (const QString &p : pages)
+                if (!c.otees.contains(p))
+                    depart << p;
+            EXPECT_GT(parcourir(php, depart), depart.size());
+            // The animal's name stays in the list, a link while its page is there.
+            if (!c.otees.contains(u"femelles.php")) {
+                const QString femelles = page(php, "femelles.php");
+                EXPECT_TRUE(femelles.contains(c.otees.contains(u"fiches.php")
+                                                  ? QStringLiteral("<td>Ondine</td>")
+                                                  : QStringLiteral("<td><a href=\"fiches.php?id=1\">Ondine</a></td>")))
+                    << femelles.toStdString();
+            }
+            for (const QString &p : c.otees)
+                ASSERT_TRUE(QFile::rename(folder.file(p), site() + u'/' + p));
         }
     }
 }
