@@ -97,12 +97,15 @@ struct NotesPhotos {
 // was asked to look for (Balayage::cherches), those the server holds
 // (`trouves`); what it has to tell of the site's photos (`photos`); the
 // manifest's file, as shown to the user, when it could not be written
-// after the run.
+// after the run. `laisses`: the files of the site's photos folders that
+// would have gone but whose name no command can carry (a line break in
+// it, made on the host): they stay on the server, told, and fail nothing.
 struct BilanEnvoi {
     QStringList motifs;
     QStringList echecs;
     QStringList restes;
     QStringList ecartes;
+    QStringList laisses;
     QStringList publies;
     QStringList supprimes;
     QStringList effaces;

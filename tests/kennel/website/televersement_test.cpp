@@ -1995,6 +1995,86 @@ TEST_F(Televersement, ACopyAnEarlierVersionStoredUnderAnOddNameLeavesOnceNoLonge
     EXPECT_TRUE(message.contains(milieu)) << message.toStdString();
 }
 
+// A name holding a line break (a host's file manager or a web application
+// can make one, FTP cannot) is listed by vsftpd and ProFTPD as it is: its
+// line goes on over the next lines of the listing. Such a file of the
+// photos folders, which the program would remove, is left on the server
+// and named once in the box, as the user can see it, with why; no removal
+// is asked for a part of its name, nothing else of the site is touched,
+// the upload ends "Transfert Terminé" and the data follows. Every other
+// name of its folder is read: the copies an earlier version left there
+// under a name with a space at an end or a control character still leave,
+// named, and the program's own photos stay.
+TEST_F(Televersement, ANameWithALineBreakIsLeftOnTheServerNamedOnceAndHidesNoOtherNameOfItsFolder)
+{
+    kennel::site::assurerMaquette();
+    for (const char *p : {"Photos/ondine.jpg", "Photos/cr.jpg"})
+        ecrire(folder.file(p), photo(64, 48, "JPG"));
+    // Made on the host.
+    const QStringList coupes = {QStringLiteral("photos/x\r\nDELE index.php"),
+                                QStringLiteral("photos/vignettes/y\nDELE index.php"), QStringLiteral("photos/z.jpg\n"),
+                                QStringLiteral("photos/cr.jpg\r")};
+    // What an earlier version sent, which no record and no file of Photos keeps.
+    const QStringList anciennes = {QStringLiteral("photos/ k.jpg"), QStringLiteral("photos/k2.jpg "),
+                                   QStringLiteral("photos/k3\u0001.jpg")};
+    using Forme = testsupport::FtpOptions::Listing;
+    const struct {
+        const char *serveur;
+        Forme forme;
+        QString laisses; // as the box names them
+    } cas[] = {
+        {"vsftpd", Forme::Vsftpd,
+         QStringLiteral("photos/cr.jpg[saut de ligne]|photos/x[saut de ligne]DELE index.php|photos/z.jpg[saut de "
+                        "ligne]|photos/vignettes/y[saut de ligne]DELE index.php")},
+        // (a CR ending a name goes as its line's end: the name reads as
+        // that of the program's own photo, which stays)
+        {"ProFTPD", Forme::ProFtpd,
+         QStringLiteral("photos/x[saut de ligne]DELE index.php|photos/z.jpg[saut de ligne]|photos/vignettes/y[saut "
+                        "de ligne]DELE index.php")},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.serveur);
+        ASSERT_NO_FATAL_FAILURE(demarrerServeur({.listing = c.forme}));
+        ASSERT_TRUE(QDir(distant(QString())).removeRecursively());
+        QFile::remove(folder.file("Fichiers/site_distant.txt"));
+        ASSERT_NO_FATAL_FAILURE(toutLeSite());
+        for (const QString &f : coupes + anciennes)
+            ecrire(distant(f), "sur l'hébergeur");
+        const QStringList avantSite = fichiers(distant(QString()));
+        const QString pourquoi = QStringLiteral("||%1 fichier(s) laissé(s) sur le serveur : leur nom contient un saut "
+                                                "de ligne, qui empêche le programme de les effacer. Effacez-les avec "
+                                                "le gestionnaire de fichiers de votre hébergeur :||")
+                                     .arg(c.laisses.count(u'|') + 1);
+        for (int tour = 1; tour <= 2; ++tour) {
+            SCOPED_TRACE(tour);
+            const qsizetype avant = serveur->commands().size();
+            const QStringList boites =
+                siteEntier(QStringLiteral("laissé(s) sur le serveur"), QStringLiteral("Transfert Terminé"));
+            ASSERT_EQ(boites.size(), 4);
+            QString attendu = QStringLiteral("Transfert Terminé") + pourquoi + c.laisses;
+            if (tour == 1)
+                attendu += QStringLiteral("||3 fichier(s) effacé(s) du serveur : aucune fiche ni le dossier Photos ne "
+                                          "les nomment plus (le dossier photos du site est réservé au programme) "
+                                          ":||photos/[espace]k.jpg|photos/k2.jpg[espace]|photos/k3[U+0001].jpg");
+            EXPECT_EQ(boites[2].toStdString(), attendu.toStdString());
+            EXPECT_EQ(boites[3], QStringLiteral("Transfert Terminé"));
+            EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), tour == 1 ? 3 : 0);
+            // Nothing else of the site touched.
+            QStringList restent = avantSite;
+            for (const QString &f : anciennes)
+                restent.removeAll(f);
+            const auto vus = [](QStringList l) {
+                for (QString &f : l)
+                    f = rt::ftp::visibleName(f);
+                return l.join(u' ').toStdString();
+            };
+            EXPECT_EQ(vus(fichiers(distant(QString()))), vus(restent));
+            for (const QString &f : coupes)
+                EXPECT_EQ(contenu(distant(f)), "sur l'hébergeur") << rt::ftp::visibleName(f).toStdString();
+        }
+    }
+}
+
 // On a server that stores such a name under another (Pure-FTPd), the named
 // photo missing from Photos whose rewritten copy the server holds is on
 // the site, not "never sent"; with no copy at all it was not sent. Either
