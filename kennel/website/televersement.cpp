@@ -308,8 +308,8 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
                 // and one the run neither sends nor knows from the manifest
                 // (whose deleted files are among those asked already), in
                 // any case. A name the program no longer sends (a space at
-                // an end, a control character) that an earlier version
-                // stored goes too once the photo is no longer the
+                // an end, a control character, a '\\') that an earlier
+                // version stored goes too once the photo is no longer the
                 // program's: the server took it, and takes it back. One no
                 // command can carry (a line break in it, made on the host)
                 // stays, named.
@@ -766,7 +766,7 @@ SortPhoto sortPhoto(const QString &chemin, const PhotosDuProgramme &photos, bool
     // A thumbnail goes with its photo.
     if (nom.startsWith(kDossierVignettes + u'/'))
         nom = nom.mid(kDossierVignettes.size() + 1);
-    if (nom.isEmpty() || nom.contains(u'/') || nom.contains(u'\\'))
+    if (nom.isEmpty() || nom.contains(u'/'))
         return SortPhoto::Gardee;
     return photos.fichiers.contains(nom) || photos.nommees.contains(nom.toCaseFolded()) ? SortPhoto::Gardee : hors;
 }
