@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace rt::ftp {
 
@@ -708,13 +709,11 @@ QString listedName(const QString &n)
     return base == QLatin1String(".") || base == QLatin1String("..") ? QString() : base;
 }
 
-} // namespace
-
-bool readListLine(const QByteArray &raw, Entry *entry)
+// One entry of a LIST answer: its line, its line end taken off (a
+// carriage return left at its end is the name's), and the lines that
+// carried the rest of a name holding a line break, each after its LF.
+bool readEntry(const QByteArray &line, Entry *entry)
 {
-    QByteArray line = raw;
-    if (line.endsWith('\r'))
-        line.chop(1);
     // The fields up to the name, each with where it ends.
     struct Field {
         QByteArray text;
@@ -775,22 +774,31 @@ bool readListLine(const QByteArray &raw, Entry *entry)
     return false;
 }
 
-namespace {
-
-// Every line of a listing's answer, its line ends taken off.
-QList<QByteArray> listingLines(const QByteArray &listing)
+// The lines of a listing's answer, cut at each LF (the last one's own
+// end needs none). A server lists a name as it is: one holding a line
+// break (a host's file manager can make one, FTP cannot) spans two lines
+// or more, joined again by the caller. libcurl hands an answer over with
+// each CR LF, and each CR alone, made LF: the line breaks of a name arrive
+// as LFs.
+QList<QByteArray> answerLines(const QByteArray &listing)
 {
-    QList<QByteArray> lines;
-    for (QByteArray line : listing.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!line.trimmed().isEmpty())
-            lines << line;
-    }
+    QList<QByteArray> lines = listing.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
     return lines;
 }
 
+// `line` without the CR of its end, for a libcurl that would leave it.
+QByteArray withoutLineEnd(QByteArray line)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
 } // namespace
+
+bool readListLine(const QByteArray &line, Entry *entry) { return readEntry(withoutLineEnd(line), entry); }
 
 Result Session::list(const QStringList &folders, QStringList *names)
 {
@@ -798,8 +806,8 @@ Result Session::list(const QStringList &folders, QStringList *names)
     QByteArray listing;
     const Result r = d->listing(folders, true, &listing);
     if (r.ok())
-        for (const QByteArray &line : listingLines(listing))
-            if (const QString n = listedName(QString::fromUtf8(line.trimmed())); !n.isEmpty())
+        for (const QByteArray &line : answerLines(listing))
+            if (const QString n = listedName(QString::fromUtf8(withoutLineEnd(line))); !n.isEmpty())
                 names->append(n);
     return r;
 }
@@ -811,16 +819,29 @@ Result Session::list(const QStringList &folders, std::vector<Entry> *entries)
     Result r = d->listing(folders, false, &listing);
     if (!r.ok())
         return r;
+    // Once a line read as an entry, the next lines that read as none carry
+    // the rest of its name, line breaks and all: a server of `ls -l`'s form
+    // writes each of its entries so.
     bool unread = false;
-    for (const QByteArray &line : listingLines(listing)) {
+    std::optional<QByteArray> entry; // the entry's lines, joined again
+    const auto readPending = [&] {
         Entry e;
-        if (readListLine(line, &e)) {
-            if (!e.name.isEmpty())
-                entries->push_back(std::move(e));
-        } else if (!line.startsWith("total ")) {
+        if (entry && readEntry(withoutLineEnd(*entry), &e) && !e.name.isEmpty())
+            entries->push_back(std::move(e));
+        entry.reset();
+    };
+    for (const QByteArray &line : answerLines(listing)) {
+        Entry e;
+        if (readEntry(withoutLineEnd(line), &e)) {
+            readPending();
+            entry = line;
+        } else if (entry) {
+            *entry += '\n' + line;
+        } else if (!line.trimmed().isEmpty() && !line.startsWith("total ")) {
             unread = true;
         }
     }
+    readPending();
     if (!unread)
         return r;
     // Every name from the names' list, with what the lines read told.

@@ -122,12 +122,18 @@ public:
     Result removeEach(const QStringList &folders, const QStringList &names);
     // Fetches `name` of the folder into localPath (created or replaced).
     Result download(const QStringList &folders, const QString &name, const QString &localPath);
-    // The names in the folder (files and folders alike, without "." and "..").
+    // The names in the folder (files and folders alike, without "." and
+    // ".."), each whole, a space at an end included; one line each, so a
+    // name holding a line break comes in parts.
     Result list(const QStringList &folders, QStringList *names);
     // The same with each file's size and each name's kind, where the server
-    // tells them (LIST, one command as for the names alone). Should a line
-    // of the answer not be read (a form other than `ls -l`), the names are
-    // asked again (NLST): every name is given, those lines' without size.
+    // tells them (LIST, one command as for the names alone). A name holding
+    // a line break (made on the host: FTP cannot) goes on over the lines
+    // that follow its entry's and read as no entry: it is read whole, its
+    // line breaks as LFs (libcurl gives a listing's CR LF, and a CR alone,
+    // as LF). Should a line that follows no entry not be read (a form other
+    // than `ls -l`), the names are asked again (NLST): every name is given,
+    // those lines' without size.
     Result list(const QStringList &folders, std::vector<Entry> *entries);
 
 private:

@@ -302,18 +302,21 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
                 // (a name no command can give is left: it would hold back the others)
                 if (!connus.contains(chemin(n.name)) && rt::ftp::isPlainRemoteName(n.name))
                     restes << n.name;
-            } else if (n.kind == rt::ftp::Entry::Kind::File && rt::ftp::isListedRemoteName(n.name) &&
-                       !connusPlies.contains(chemin(n.name).toCaseFolded()) && !aRetirer.contains(chemin(n.name))) {
+            } else if (n.kind == rt::ftp::Entry::Kind::File && !connusPlies.contains(chemin(n.name).toCaseFolded()) &&
+                       !aRetirer.contains(chemin(n.name))) {
                 // Only a name the listing tells is a file (never a folder),
                 // and one the run neither sends nor knows from the manifest
                 // (whose deleted files are among those asked already), in
                 // any case. A name the program no longer sends (a space at
-                // an end, a control character) that an earlier version
-                // stored goes too once the photo is no longer the
-                // program's: the server took it, and takes it back.
+                // an end, a control character, a '\\') that an earlier
+                // version stored goes too once the photo is no longer the
+                // program's: the server took it, and takes it back. One no
+                // command can carry (a line break in it, made on the host)
+                // stays, named.
+                const bool effacable = rt::ftp::isListedRemoteName(n.name);
                 if (balayage.retirer && balayage.retirer(chemin(n.name)))
-                    aRetirer << chemin(n.name);
-                else if (balayage.retenir && balayage.retenir(chemin(n.name)))
+                    (effacable ? aRetirer : bilan.laisses) << chemin(n.name);
+                else if (effacable && balayage.retenir && balayage.retenir(chemin(n.name)))
                     bilan.photos.retenues << chemin(n.name);
             }
         }
@@ -763,7 +766,7 @@ SortPhoto sortPhoto(const QString &chemin, const PhotosDuProgramme &photos, bool
     // A thumbnail goes with its photo.
     if (nom.startsWith(kDossierVignettes + u'/'))
         nom = nom.mid(kDossierVignettes.size() + 1);
-    if (nom.isEmpty() || nom.contains(u'/') || nom.contains(u'\\'))
+    if (nom.isEmpty() || nom.contains(u'/'))
         return SortPhoto::Gardee;
     return photos.fichiers.contains(nom) || photos.nommees.contains(nom.toCaseFolded()) ? SortPhoto::Gardee : hors;
 }
@@ -955,19 +958,26 @@ void annoncerPhotosLocales(const NotesPhotos &notes)
 void annoncerBilan(const BilanEnvoi &bilan)
 {
     const QStringList ecartes = lignesEcartes(bilan.ecartes);
-    // Nothing leaves the server untold, nor is a missing photo passed over.
+    // Nothing leaves the server untold, nor is a missing photo passed over,
+    // nor a file the program would remove and cannot.
     const QString suite = paragraphe(QStringLiteral("%1 fichier(s) laissé(s) de côté : le serveur ne peut prendre leur "
                                                     "nom. Renommez-les pour les envoyer")
                                          .arg(ecartes.size()),
                                      ecartes) +
+                          paragraphe(QStringLiteral("%1 fichier(s) laissé(s) sur le serveur : leur nom contient un saut "
+                                                    "de ligne, qui empêche le programme de les effacer. Effacez-les "
+                                                    "avec le gestionnaire de fichiers de votre hébergeur")
+                                         .arg(bilan.laisses.size()),
+                                     visibles(bilan.laisses)) +
                           textePhotos(bilan.photos, bilan.effaces);
     if (bilan.ok()) {
         if (suite.isEmpty())
             rt::msg::show(QString(), kTermine, rt::msg::Icon::None);
         else
             rt::msg::show(kTitreFtp, kTermine + suite,
-                          ecartes.isEmpty() && !aRegarder(bilan.photos) ? rt::msg::Icon::Information
-                                                                         : rt::msg::Icon::Exclamation);
+                          ecartes.isEmpty() && bilan.laisses.isEmpty() && !aRegarder(bilan.photos)
+                              ? rt::msg::Icon::Information
+                              : rt::msg::Icon::Exclamation);
         return;
     }
     // What failed beside the files first, then the files alone, counted.

@@ -97,12 +97,15 @@ struct NotesPhotos {
 // was asked to look for (Balayage::cherches), those the server holds
 // (`trouves`); what it has to tell of the site's photos (`photos`); the
 // manifest's file, as shown to the user, when it could not be written
-// after the run.
+// after the run. `laisses`: the files of the site's photos folders that
+// would have gone but whose name no command can carry (a line break in
+// it, made on the host): they stay on the server, told, and fail nothing.
 struct BilanEnvoi {
     QStringList motifs;
     QStringList echecs;
     QStringList restes;
     QStringList ecartes;
+    QStringList laisses;
     QStringList publies;
     QStringList supprimes;
     QStringList effaces;
@@ -247,7 +250,9 @@ PhotosDuProgramme photosDuProgramme(rt::Context &ctx);
 // and it is neither in Photos nor shipped with the template. A photo named
 // but missing from Photos is kept. A name a server stores in place of one
 // of the program's (Pure-FTPd writes a leading or trailing space, and any
-// control character, as '_') is the program's too. With `sousDossiers`, a
+// control character, as '_') is the program's too; one the program no
+// longer sends (a space at an end, a control character, a '\\') goes by
+// the same rule. With `sousDossiers`, a
 // file below another folder of the site's photos ("photos/<folder>/…",
 // which only a copy of a folder inside Photos put there: no page shows
 // it) goes as well; without, it stays (a folder of the server's photos

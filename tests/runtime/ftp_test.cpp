@@ -34,6 +34,15 @@ rt::ftp::Server loopback(int port, const QString &password)
     return s;
 }
 
+// Names as a failure prints them, each fault seen (rt::ftp::visibleName).
+std::string visibles(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &n : names)
+        out << QStringLiteral("« %1 »").arg(rt::ftp::visibleName(n));
+    return out.join(u' ').toStdString();
+}
+
 struct SilentServer : ::testing::Test {
     void SetUp() override { ASSERT_GT(silent.port(), 0); }
     rt::ftp::Server server(int connectTimeout) const
@@ -513,32 +522,71 @@ TEST(FtpListing, EachServersLinesGiveTheNameTheSizeAndTheKind)
     }
 }
 
-// A session's listing gives each file's size and each name's kind; from a
-// server whose lines it cannot read, every name all the same, without size.
-TEST(FtpListing, ASessionListsSizesAndKindsAndNamesAloneWhereTheLinesCannotBeRead)
+// A session's listing gives each file's size and each name's kind, and
+// every name whole, a space at an end or a control character in it. A name
+// holding a line break (a host's file manager can make one, FTP cannot)
+// goes on over the next lines of the answer, which read as no entry: it is
+// one name, and every other name of its folder is read from the same
+// answer. The line breaks read are those that reach the program: libcurl
+// hands a listing over with each CR LF, and each CR alone, made LF, and
+// ProFTPD sends a CR at a name's end just before its line's own LF. From a
+// server whose lines cannot be read, every name all the same (asked again,
+// NLST), whole, without size.
+TEST(FtpListing, ASessionListsEveryNameWholeWithItsSizeAndKindWhateverTheServersForm)
 {
-    for (const bool dos : {false, true}) {
-        SCOPED_TRACE(dos ? "IIS form" : "ls -l form");
+    using Form = testsupport::FtpOptions::Listing;
+    using Kind = rt::ftp::Entry::Kind;
+    const QStringList simples = {QStringLiteral("chiot é 1.jpg"), QStringLiteral(" k.jpg"), QStringLiteral("k2.jpg "),
+                                 QStringLiteral("k3\u0001.jpg")};
+    const QStringList coupes = {QStringLiteral("x\r\nDELE index.php"), QStringLiteral("y\nDELE index.php"),
+                                QStringLiteral("z.jpg\n"), QStringLiteral("cr.jpg\r")};
+    const QStringList lues = {QStringLiteral("x\nDELE index.php"), QStringLiteral("y\nDELE index.php"),
+                              QStringLiteral("z.jpg\n")};
+    const struct {
+        const char *nom;
+        Form forme;
+        QStringList coupesLues; // the names with a line break, as read; none: not told apart
+    } cas[] = {
+        {"pyftpdlib", Form::Pyftpdlib, lues + QStringList{QStringLiteral("cr.jpg\n")}},
+        {"vsftpd", Form::Vsftpd, lues + QStringList{QStringLiteral("cr.jpg\n")}},
+        {"ProFTPD", Form::ProFtpd, lues + QStringList{QStringLiteral("cr.jpg")}},
+        {"IIS", Form::Iis, {}},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
         QTemporaryDir home;
         QDir(home.path()).mkpath(QStringLiteral("site/photos"));
-        QFile f(home.filePath(QStringLiteral("site/chiot é 1.jpg")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("12345");
-        f.close();
-        testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p"), {.dosListing = dos});
+        for (const QString &n : simples + coupes) {
+            QFile f(home.filePath(QStringLiteral("site/") + n));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
+            f.write("12345");
+        }
+        testsupport::FtpServer ftp(home.path(), QStringLiteral("u"), QStringLiteral("p"), {.listing = c.forme});
         ASSERT_GT(ftp.port(), 0) << ftp.errors().toStdString();
         rt::ftp::Session session(loopback(ftp.port(), QStringLiteral("p")));
         std::vector<rt::ftp::Entry> entries;
         const rt::ftp::Result r = session.list({QStringLiteral("site")}, &entries);
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
-        std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
-        ASSERT_EQ(entries.size(), 2u);
-        EXPECT_EQ(entries[0].name, QStringLiteral("chiot é 1.jpg"));
-        EXPECT_EQ(entries[1].name, QStringLiteral("photos"));
-        EXPECT_EQ(entries[0].size, dos ? -1 : 5);
-        EXPECT_EQ(entries[0].kind, dos ? rt::ftp::Entry::Kind::Unknown : rt::ftp::Entry::Kind::File);
-        EXPECT_EQ(entries[1].kind, dos ? rt::ftp::Entry::Kind::Unknown : rt::ftp::Entry::Kind::Folder);
+        const bool lignesLues = c.forme != Form::Iis;
+        QStringList attendus = simples + c.coupesLues + QStringList{QStringLiteral("photos")}, noms;
+        for (const rt::ftp::Entry &e : entries) {
+            noms << e.name;
+            if (!attendus.contains(e.name))
+                continue;
+            SCOPED_TRACE(rt::ftp::visibleName(e.name).toStdString());
+            const bool dossier = e.name == QLatin1String("photos");
+            EXPECT_EQ(e.kind, !lignesLues ? Kind::Unknown : dossier ? Kind::Folder : Kind::File);
+            if (!dossier) {
+                EXPECT_EQ(e.size, lignesLues ? 5 : -1);
+            }
+        }
+        // (what the names' list makes of a name with a line break: its parts)
+        if (!lignesLues)
+            noms.removeIf([&](const QString &n) { return !attendus.contains(n); });
+        attendus.sort();
+        noms.sort();
+        EXPECT_EQ(visibles(noms), visibles(attendus));
         EXPECT_EQ(ftp.commands().count(QStringLiteral("LIST")), 1);
-        EXPECT_EQ(ftp.commands().count(QStringLiteral("NLST")), dos ? 1 : 0);
+        EXPECT_EQ(ftp.commands().count(QStringLiteral("NLST")), lignesLues ? 0 : 1);
     }
 }

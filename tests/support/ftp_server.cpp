@@ -7,14 +7,14 @@ namespace testsupport {
 FtpServer::FtpServer(const QString &home, const QString &user, const QString &password, FtpOptions options)
 {
     const char *script = R"(
-import errno, os, sys, time
+import errno, os, re, stat, sys, time
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.basicConfig(level=logging.ERROR)
-user, password, home, work, quota, tls, drop, rate, late, tls13, dos, pure = sys.argv[1:13]
+user, password, home, work, quota, tls, drop, rate, late, tls13, form, pure = sys.argv[1:13]
 quota, drop, rate = int(quota), int(drop), int(rate)
 journal = open(os.path.join(work, 'events'), 'a', buffering=1)
 commands = open(os.path.join(work, 'commands'), 'a', buffering=1)
@@ -59,13 +59,28 @@ class Fs(AbstractedFS):
         f = super().open(filename, mode)
         return Quota(f) if (quota or drop) and ('w' in mode or 'a' in mode) else f
 
-    if dos == '1':
+    # LIST in the form a test asked for; every name as it is on disk, a
+    # line break in it included.
+    if form != 'pyftpdlib':
         def format_list(self, basedir, listing, ignore_err=True):
-            for name in listing:
+            for name in sorted(listing):
                 st = os.lstat(os.path.join(basedir, name))
-                when = time.strftime('%m-%d-%y  %I:%M%p', time.localtime(st.st_mtime))
-                what = '<DIR>' if os.path.isdir(os.path.join(basedir, name)) else str(st.st_size)
-                yield ('%s %20s %s\r\n' % (when, what, name)).encode('utf8', self.cmd_channel.unicode_errors)
+                when = time.localtime(st.st_mtime)
+                if form == 'iis':
+                    what = '<DIR>' if stat.S_ISDIR(st.st_mode) else str(st.st_size)
+                    line = '%s %20s %s\r\n' % (time.strftime('%m-%d-%y  %I:%M%p', when), what, name)
+                elif form == 'vsftpd':
+                    line = '%s %4d %-8d %-8d %8d %s %s\r\n' % (
+                        stat.filemode(st.st_mode), st.st_nlink, st.st_uid, st.st_gid, st.st_size,
+                        time.strftime('%b %d %H:%M', when), name)
+                else:
+                    # ProFTPD sends a listing in ASCII mode: each LF not
+                    # after a CR goes as CR LF, those of the names too.
+                    line = '%s %3d %-8s %-8s %8d %s %2d %s %s\n' % (
+                        stat.filemode(st.st_mode), st.st_nlink, 'eleveur', 'eleveur', st.st_size,
+                        time.strftime('%b', when), when.tm_mday, time.strftime('%H:%M', when), name)
+                    line = re.sub('(?<!\r)\n', '\r\n', line)
+                yield line.encode('utf8', self.cmd_channel.unicode_errors)
 
 base = FTPHandler
 if tls == '1':
@@ -229,13 +244,15 @@ s = FTPServer(('127.0.0.1', 0), Handler)
 print(s.socket.getsockname()[1], flush=True)
 s.serve_forever()
 )";
+    const QString formes[] = {QStringLiteral("pyftpdlib"), QStringLiteral("vsftpd"), QStringLiteral("proftpd"),
+                              QStringLiteral("iis")};
     process_.setProgram(QStringLiteral("/usr/bin/python3"));
     process_.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), user, password, home, work_.path(),
                            QString::number(options.quota), options.tls ? QStringLiteral("1") : QStringLiteral("0"),
                            QString::number(options.dropAfter), QString::number(options.bytesPerSecond),
                            options.lateSessionTickets ? QStringLiteral("1") : QStringLiteral("0"),
                            options.tls13Only ? QStringLiteral("1") : QStringLiteral("0"),
-                           options.dosListing ? QStringLiteral("1") : QStringLiteral("0"),
+                           formes[int(options.listing)],
                            options.pureFtpdNames ? QStringLiteral("1") : QStringLiteral("0")});
     process_.start();
     if (process_.waitForStarted(5000) && process_.waitForReadyRead(20000))

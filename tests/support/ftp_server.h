@@ -29,9 +29,15 @@ struct FtpOptions {
     bool lateSessionTickets = false;
     // With tls: TLS 1.3 only, as a host that refuses every older version.
     bool tls13Only = false;
-    // LIST answered in the form of Windows' IIS ("03-05-24  02:22PM  1234
-    // name", "<DIR>" for a folder), which is not `ls -l`'s.
-    bool dosListing = false;
+    // The form of LIST's answer: pyftpdlib's own (`ls -l`'s, the owner and
+    // group by name, "Mar 05 14:22"); vsftpd's (the owner and group by
+    // number, the names in order); ProFTPD's ("Mar  5 14:22", sent in
+    // ASCII mode: each LF not after a CR goes as CR LF, those of a name
+    // too); Windows' IIS ("03-05-24  02:22PM  1234 name", "<DIR>" for a
+    // folder), which is not `ls -l`'s. Every name as it is on disk, a line
+    // break in it included, as those servers list it.
+    enum class Listing { Pyftpdlib, Vsftpd, ProFtpd, Iis };
+    Listing listing = Listing::Pyftpdlib;
     // Names written as Pure-FTPd (1.0.50) writes them: a file stored (STOR,
     // APPE), renamed to (RNTO) or a folder made (MKD) under a name whose
     // control characters (anywhere) and leading and trailing spaces each

@@ -149,6 +149,44 @@ struct Televersement : testsupport::SiteFolder {
         return siteEntier(site, QStringLiteral("Transfert Terminé")).value(2);
     }
 
+    // The ways the site's photos go: the whole site (the template's copy,
+    // then the server), the data window with the photos (the template's
+    // copy, the local site, then the server), the local site alone (the
+    // template's copy, then the local site).
+    enum class Voie { SiteDistant, Donnees, SiteLocal };
+    static constexpr Voie kVoies[] = {Voie::SiteDistant, Voie::Donnees, Voie::SiteLocal};
+    // Gives `voie` a remote folder and a local site (`local`) no other way
+    // shares; the folders it puts the photos in, each ending in '/': the
+    // remote folder when it goes to the server, then the local site when
+    // it goes there.
+    QStringList lieuxDeVoie(Voie voie, const QTemporaryDir &local)
+    {
+        const QString distantVoie = QStringLiteral("www/voie%1/").arg(int(voie));
+        setSetting("ZMX:FTP_REPERTOIRE_DISTANT", distantVoie);
+        setSetting("ZMX:DOSSIERSITEWEB", local.path());
+        QStringList sites;
+        if (voie != Voie::SiteLocal)
+            sites << racine.filePath(distantVoie);
+        if (voie != Voie::SiteDistant)
+            sites << local.path() + u'/';
+        return sites;
+    }
+    // An upload `voie` makes: the text of the box of its photos, which
+    // holds `attendu`. The local site alone shows none while it has
+    // nothing to tell ("Transfert Terminé" or nothing awaited).
+    QString envoiPar(Voie voie, const QString &attendu)
+    {
+        switch (voie) {
+        case Voie::SiteDistant:
+            return boiteDuSite(attendu);
+        case Voie::Donnees:
+            return fenetreDonnees(attendu);
+        case Voie::SiteLocal:
+            return siteLocalEntier(attendu == QStringLiteral("Transfert Terminé") ? QString() : attendu);
+        }
+        return {};
+    }
+
     // A fresh database `base` of the user "distant", and the remote
     // configuration on it, as the web-site window writes it before FTP_SITE.
     void configurationDistante(const char *base, const QString &mdp)
@@ -1559,35 +1597,14 @@ TEST_F(Televersement, APhotosFolderMissingUnreadableOrEmptyLosesNoPhotoAndTheFol
     const QStringList photos = {QStringLiteral("galerie.jpg"), QStringLiteral("ondine.jpg"),
                                 QStringLiteral("plume.jpg"), QStringLiteral("souvenir.jpg")};
     const QString dossier = QDir::toNativeSeparators(folder.file("Photos"));
-    enum class Voie { SiteDistant, Donnees, SiteLocal };
-    for (const Voie voie : {Voie::SiteDistant, Voie::Donnees, Voie::SiteLocal}) {
+    for (const Voie voie : kVoies) {
         SCOPED_TRACE(int(voie));
-        // Each way its own remote folder and local site.
-        const QString distantVoie = QStringLiteral("www/voie%1/").arg(int(voie));
-        setSetting("ZMX:FTP_REPERTOIRE_DISTANT", distantVoie);
         QTemporaryDir local;
-        setSetting("ZMX:DOSSIERSITEWEB", local.path());
+        const QStringList sites = lieuxDeVoie(voie, local);
         QDir(folder.file("Photos")).removeRecursively();
         for (const QString &p : photos)
             ecrire(folder.file("Photos/" + p), photo(64, 48, "JPG"));
-        // Where the way puts the photos.
-        QStringList sites;
-        if (voie != Voie::SiteLocal)
-            sites << racine.filePath(distantVoie);
-        if (voie != Voie::SiteDistant)
-            sites << local.path() + u'/';
-        // An upload the way makes; the box of its photos holds `attendu`.
-        const auto envoi = [&](const QString &attendu) -> QString {
-            switch (voie) {
-            case Voie::SiteDistant:
-                return boiteDuSite(attendu);
-            case Voie::Donnees:
-                return fenetreDonnees(attendu);
-            case Voie::SiteLocal:
-                return siteLocalEntier(attendu == QStringLiteral("Transfert Terminé") ? QString() : attendu);
-            }
-            return {};
-        };
+        const auto envoi = [&](const QString &attendu) { return envoiPar(voie, attendu); };
         const auto enLigne = [&](const QString &p) {
             for (const QString &site : sites)
                 for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")})
@@ -1923,10 +1940,12 @@ TEST_F(Televersement, AFileTheServerCannotPutInPlaceIsToldWithTheFilesTheOthersR
 
 // A server that keeps names as sent (vsftpd, ProFTPD) holds the copies an
 // earlier version sent under names the program no longer sends (a space at
-// an end, a control character). Such a copy stays while the photo is the
-// program's, and leaves, named as the user can see it, once no record and
-// no file of Photos keeps it: the photo deleted, or renamed as the box
-// advised. A named photo missing from Photos is shown so too, and counts
+// an end, a control character, a backslash), as the template's copy and
+// the local site hold theirs. Such a copy stays while the photo is the
+// program's, with the advice to rename it, and leaves every place, named
+// as the user can see it, once no record and no file of Photos keeps it:
+// the photo deleted, or renamed as the box advised; whichever way the
+// photos go. A named photo missing from Photos is shown so too, and counts
 // as on the site whichever form the server holds it under.
 TEST_F(Televersement, ACopyAnEarlierVersionStoredUnderAnOddNameLeavesOnceNoLongerThePrograms)
 {
@@ -1934,65 +1953,205 @@ TEST_F(Televersement, ACopyAnEarlierVersionStoredUnderAnOddNameLeavesOnceNoLonge
     testsupport::KennelData()
         .puppy({.id = 1, .nom = "Espace", .sexe = "F", .more = {{"PHOTO", QStringLiteral(" espace initial.jpg")}}})
         .puppy({.id = 2, .nom = "Milieu", .sexe = "M", .more = {{"PHOTO", QStringLiteral("mi\u001blieu.jpg")}}});
-    const QStringList odd = {QStringLiteral(" espace initial.jpg"), QStringLiteral("espace final.jpg "),
-                             QStringLiteral("\u0001debut.jpg"), QStringLiteral("Tab\tmilieu.jpg"),
-                             QStringLiteral("barre\\inverse.jpg")};
-    for (const QString &n : odd)
-        ecrire(folder.file("Photos/" + n), photo(64, 48, "JPG"));
-    ecrire(folder.file("Photos/ondine.jpg"), photo(64, 48, "JPG"));
-    // What an earlier version sent, under the names as they were; the
-    // photo Milieu names is no longer in Photos.
-    for (const QString &n : odd + QStringList{QStringLiteral("mi\u001blieu.jpg")})
-        for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")})
-            ecrire(distant(d + n), "copie ancienne");
+    // Each with how a box shows it.
+    const struct {
+        QString nom, montre;
+    } odd[] = {
+        {QStringLiteral(" espace initial.jpg"), QStringLiteral("[espace]espace initial.jpg")},
+        {QStringLiteral("espace final.jpg "), QStringLiteral("espace final.jpg[espace]")},
+        {QStringLiteral("\u0001debut.jpg"), QStringLiteral("[U+0001]debut.jpg")},
+        {QStringLiteral("Tab\tmilieu.jpg"), QStringLiteral("Tab[tabulation]milieu.jpg")},
+        {QStringLiteral("barre\\inverse.jpg"), QStringLiteral("barre\\inverse.jpg")},
+        {QStringLiteral("retour\\arriere.jpg"), QStringLiteral("retour\\arriere.jpg")},
+    };
+    const QString milieuNom = QStringLiteral("mi\u001blieu.jpg");
+    QStringList anciennes = {milieuNom};
+    for (const auto &o : odd)
+        anciennes << o.nom;
+    // Three deleted from Photos; two renamed there as the box advises (the
+    // first in its record too); the one ending in a space kept.
+    const std::map<QString, QString> renommees = {{odd[0].nom, QStringLiteral("espace initial.jpg")},
+                                                  {odd[5].nom, QStringLiteral("retour arriere.jpg")}};
     const QString dossier = QDir::toNativeSeparators(folder.file("Photos"));
     const QString milieu = QStringLiteral("||1 photo(s) nommée(s) dans vos fiches absente(s) du dossier %1 : elles "
                                           "restent sur le site telles qu'elles y sont. Remettez-les dans ce dossier "
                                           ":||« mi[U+001B]lieu.jpg » : caractère de contrôle ; renommez-la, dans ce "
                                           "dossier et dans sa fiche, pour la publier")
                                .arg(dossier);
-    const auto enLigne = [&](const QString &n) {
-        return QFile::exists(distant("photos/" + n)) && QFile::exists(distant("photos/vignettes/" + n));
-    };
-    // Still the program's: left aside, the copies kept.
-    QString message = boiteDuSite(QStringLiteral("laissé(s) de côté"));
-    EXPECT_TRUE(message.contains(milieu)) << message.toStdString();
-    EXPECT_FALSE(message.contains(QStringLiteral("effacé"))) << message.toStdString();
-    for (const QString &n : odd + QStringList{QStringLiteral("mi\u001blieu.jpg")})
-        EXPECT_TRUE(enLigne(n)) << n.toStdString();
-
-    // Two deleted, one renamed as the box advises, in Photos and its record.
-    for (const QString &n : {odd[2], odd[3]})
-        ASSERT_TRUE(QFile::remove(folder.file("Photos/" + n)));
-    ASSERT_TRUE(QFile::rename(folder.file("Photos/" + odd[0]), folder.file("Photos/espace initial.jpg")));
-    {
+    const QString ecartes = QStringLiteral("laissé(s) de côté : le serveur ne peut prendre leur nom. Renommez-les "
+                                           "pour les envoyer :||");
+    const auto photoDuChiot = [](const QString &nom) {
         testsupport::KennelData d;
         rt::db::Table &chiots = d.table(common::CHIOTS());
         chiots.record().clear();
         chiots.record().setInteger(QStringLiteral("ID"), 1);
         ASSERT_EQ(chiots.get(QStringLiteral("KEY_ID")), rt::db::kOk);
-        chiots.record().setText(QStringLiteral("PHOTO"), QStringLiteral("espace initial.jpg"));
+        chiots.record().setText(QStringLiteral("PHOTO"), nom);
         ASSERT_EQ(chiots.put(), rt::db::kOk);
+    };
+    for (const Voie voie : kVoies) {
+        SCOPED_TRACE(int(voie));
+        QTemporaryDir local;
+        const bool serveurVise = voie != Voie::SiteLocal;
+        // Where the way puts the photos, the template's copy first. A
+        // picture has its thumbnail, a name ending in a space none.
+        const QStringList sites = QStringList{folder.file("Maquette_SiteWeb/")} + lieuxDeVoie(voie, local);
+        ASSERT_NO_FATAL_FAILURE(photoDuChiot(odd[0].nom));
+        QDir(folder.file("Photos")).removeRecursively();
+        for (const auto &o : odd)
+            ecrire(folder.file("Photos/" + o.nom), photo(64, 48, "JPG"));
+        ecrire(folder.file("Photos/ondine.jpg"), photo(64, 48, "JPG"));
+        const auto copies = [&](const QString &nom, const QStringList &ou) {
+            QStringList out;
+            for (const QString &site : ou)
+                for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")})
+                    if (d == QLatin1String("photos/") || nom.endsWith(QLatin1String(".jpg")))
+                        out << site + d + nom;
+            return out;
+        };
+        // What an earlier version sent, under the names as they were; the
+        // photo Milieu names is no longer in Photos.
+        if (serveurVise)
+            for (const QString &n : anciennes)
+                for (const QString &c : copies(n, {sites[1]}))
+                    ecrire(c, "copie ancienne");
+
+        // Still the program's: left aside with the advice, every copy kept.
+        QString message = envoiPar(voie, serveurVise ? QStringLiteral("laissé(s) de côté") : QString());
+        if (serveurVise) {
+            // (in the order of the names)
+            std::map<QString, QString> parNom;
+            for (const auto &o : odd)
+                parNom[o.nom] =
+                    QStringLiteral("« photos/%1 » : %2").arg(o.montre, rt::ftp::nameFaults(o.nom).join(", "));
+            QStringList lignes;
+            for (const auto &[nom, ligne] : parNom)
+                lignes << ligne;
+            EXPECT_TRUE(message.contains(QStringLiteral("6 fichier(s) ") + ecartes + lignes.join(u'|')))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(milieu)) << message.toStdString();
+        }
+        EXPECT_FALSE(message.contains(QStringLiteral("effacé"))) << message.toStdString();
+        for (const auto &o : odd)
+            for (const QString &c : copies(o.nom, sites))
+                EXPECT_TRUE(QFile::exists(c)) << c.toStdString();
+
+        for (const auto &o : {odd[2], odd[3], odd[4]})
+            ASSERT_TRUE(QFile::remove(folder.file("Photos/" + o.nom)));
+        for (const auto &[ancien, nouveau] : renommees)
+            ASSERT_TRUE(QFile::rename(folder.file("Photos/" + ancien), folder.file("Photos/" + nouveau)));
+        ASSERT_NO_FATAL_FAILURE(photoDuChiot(renommees.at(odd[0].nom)));
+        const qsizetype avant = serveur->commands().size();
+        const QString ou = voie == Voie::SiteDistant ? QStringLiteral("du serveur")
+                           : voie == Voie::Donnees   ? QStringLiteral("du serveur et du site local")
+                                                     : QStringLiteral("du site local");
+        message = envoiPar(voie, QStringLiteral("effacé(s) ") + ou);
+        const QStringList lignes = message.split(u'|');
+        EXPECT_TRUE((QStringLiteral("||") + message)
+                        .contains(QStringLiteral("||10 fichier(s) effacé(s) ") + ou + QStringLiteral(" : ")))
+            << message.toStdString();
+        for (const auto &o : {odd[0], odd[2], odd[3], odd[4], odd[5]}) {
+            for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")})
+                EXPECT_TRUE(lignes.contains(d + o.montre))
+                    << (d + o.montre).toStdString() << "\n" << message.toStdString();
+            for (const QString &c : copies(o.nom, sites))
+                EXPECT_FALSE(QFile::exists(c)) << c.toStdString();
+        }
+        for (const auto &[ancien, nouveau] : renommees)
+            for (const QString &c : copies(nouveau, sites))
+                EXPECT_TRUE(QFile::exists(c)) << c.toStdString();
+        for (const QString &c : copies(odd[1].nom, sites))
+            EXPECT_TRUE(QFile::exists(c)) << c.toStdString();
+        if (serveurVise) {
+            EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 10);
+            EXPECT_TRUE(message.contains(QStringLiteral("||1 fichier(s) ") + ecartes + QStringLiteral("« photos/") +
+                                         odd[1].montre + QStringLiteral(" » : espace à la fin")))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(milieu)) << message.toStdString();
+            for (const QString &c : copies(milieuNom, {sites[1]}))
+                EXPECT_TRUE(QFile::exists(c)) << c.toStdString();
+        }
     }
-    const qsizetype avant = serveur->commands().size();
-    message = boiteDuSite(QStringLiteral("effacé(s) du serveur"));
-    const QStringList lignes = message.split(u'|');
-    for (const QString &c : {QStringLiteral("photos/[espace]espace initial.jpg"),
-                             QStringLiteral("photos/vignettes/[espace]espace initial.jpg"),
-                             QStringLiteral("photos/[U+0001]debut.jpg"), QStringLiteral("photos/vignettes/[U+0001]debut.jpg"),
-                             QStringLiteral("photos/Tab[tabulation]milieu.jpg"),
-                             QStringLiteral("photos/vignettes/Tab[tabulation]milieu.jpg")})
-        EXPECT_TRUE(lignes.contains(c)) << c.toStdString() << "\n" << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("||6 fichier(s) effacé(s) du serveur"))) << message.toStdString();
-    EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 6);
-    for (const QString &n : {odd[0], odd[2], odd[3]}) {
-        EXPECT_FALSE(QFile::exists(distant("photos/" + n))) << n.toStdString();
-        EXPECT_FALSE(QFile::exists(distant("photos/vignettes/" + n))) << n.toStdString();
+}
+
+// A name holding a line break (a host's file manager or a web application
+// can make one, FTP cannot) is listed by vsftpd and ProFTPD as it is: its
+// line goes on over the next lines of the listing. Such a file of the
+// photos folders, which the program would remove, is left on the server
+// and named once in the box, as the user can see it, with why; no removal
+// is asked for a part of its name, nothing else of the site is touched,
+// the upload ends "Transfert Terminé" and the data follows. Every other
+// name of its folder is read: the copies an earlier version left there
+// under a name with a space at an end or a control character still leave,
+// named, and the program's own photos stay.
+TEST_F(Televersement, ANameWithALineBreakIsLeftOnTheServerNamedOnceAndHidesNoOtherNameOfItsFolder)
+{
+    kennel::site::assurerMaquette();
+    for (const char *p : {"Photos/ondine.jpg", "Photos/cr.jpg"})
+        ecrire(folder.file(p), photo(64, 48, "JPG"));
+    // Made on the host.
+    const QStringList coupes = {QStringLiteral("photos/x\r\nDELE index.php"),
+                                QStringLiteral("photos/vignettes/y\nDELE index.php"), QStringLiteral("photos/z.jpg\n"),
+                                QStringLiteral("photos/cr.jpg\r")};
+    // What an earlier version sent, which no record and no file of Photos keeps.
+    const QStringList anciennes = {QStringLiteral("photos/ k.jpg"), QStringLiteral("photos/k2.jpg "),
+                                   QStringLiteral("photos/k3\u0001.jpg")};
+    using Forme = testsupport::FtpOptions::Listing;
+    const struct {
+        const char *serveur;
+        Forme forme;
+        QString laisses; // as the box names them
+    } cas[] = {
+        {"vsftpd", Forme::Vsftpd,
+         QStringLiteral("photos/cr.jpg[saut de ligne]|photos/x[saut de ligne]DELE index.php|photos/z.jpg[saut de "
+                        "ligne]|photos/vignettes/y[saut de ligne]DELE index.php")},
+        // (a CR ending a name goes as its line's end: the name reads as
+        // that of the program's own photo, which stays)
+        {"ProFTPD", Forme::ProFtpd,
+         QStringLiteral("photos/x[saut de ligne]DELE index.php|photos/z.jpg[saut de ligne]|photos/vignettes/y[saut "
+                        "de ligne]DELE index.php")},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.serveur);
+        ASSERT_NO_FATAL_FAILURE(demarrerServeur({.listing = c.forme}));
+        ASSERT_TRUE(QDir(distant(QString())).removeRecursively());
+        QFile::remove(folder.file("Fichiers/site_distant.txt"));
+        ASSERT_NO_FATAL_FAILURE(toutLeSite());
+        for (const QString &f : coupes + anciennes)
+            ecrire(distant(f), "sur l'hébergeur");
+        const QStringList avantSite = fichiers(distant(QString()));
+        const QString pourquoi = QStringLiteral("||%1 fichier(s) laissé(s) sur le serveur : leur nom contient un saut "
+                                                "de ligne, qui empêche le programme de les effacer. Effacez-les avec "
+                                                "le gestionnaire de fichiers de votre hébergeur :||")
+                                     .arg(c.laisses.count(u'|') + 1);
+        for (int tour = 1; tour <= 2; ++tour) {
+            SCOPED_TRACE(tour);
+            const qsizetype avant = serveur->commands().size();
+            const QStringList boites =
+                siteEntier(QStringLiteral("laissé(s) sur le serveur"), QStringLiteral("Transfert Terminé"));
+            ASSERT_EQ(boites.size(), 4);
+            QString attendu = QStringLiteral("Transfert Terminé") + pourquoi + c.laisses;
+            if (tour == 1)
+                attendu += QStringLiteral("||3 fichier(s) effacé(s) du serveur : aucune fiche ni le dossier Photos ne "
+                                          "les nomment plus (le dossier photos du site est réservé au programme) "
+                                          ":||photos/[espace]k.jpg|photos/k2.jpg[espace]|photos/k3[U+0001].jpg");
+            EXPECT_EQ(boites[2].toStdString(), attendu.toStdString());
+            EXPECT_EQ(boites[3], QStringLiteral("Transfert Terminé"));
+            EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), tour == 1 ? 3 : 0);
+            // Nothing else of the site touched.
+            QStringList restent = avantSite;
+            for (const QString &f : anciennes)
+                restent.removeAll(f);
+            const auto vus = [](QStringList l) {
+                for (QString &f : l)
+                    f = rt::ftp::visibleName(f);
+                return l.join(u' ').toStdString();
+            };
+            EXPECT_EQ(vus(fichiers(distant(QString()))), vus(restent));
+            for (const QString &f : coupes)
+                EXPECT_EQ(contenu(distant(f)), "sur l'hébergeur") << rt::ftp::visibleName(f).toStdString();
+        }
     }
-    EXPECT_TRUE(enLigne(QStringLiteral("espace initial.jpg")));
-    for (const QString &n : {odd[1], odd[4], QStringLiteral("mi\u001blieu.jpg")})
-        EXPECT_TRUE(enLigne(n)) << n.toStdString();
-    EXPECT_TRUE(message.contains(milieu)) << message.toStdString();
 }
 
 // On a server that stores such a name under another (Pure-FTPd), the named
