@@ -6,12 +6,18 @@
 //
 // Each thumbnail is made from its photo (in "Photos", or shipped with the
 // template) into the template's "photos/vignettes", under the photo's own
-// name and format: at most kCoteVignette pixels on its longest side (a
-// smaller picture is kept at its size), JPEG at quality kQualiteVignette.
+// name (the pages find it so): at most kCoteVignette pixels on its longest
+// side (a smaller picture is kept at its size), a JPEG at quality
+// kQualiteVignette whatever the photo's format, or a PNG of 256 colours
+// for a picture with transparent parts, which a JPEG would fill in. A
+// browser reads a picture's format from its bytes, not from its name: the
+// thumbnail "chien.gif" that holds a JPEG shows as one. (Qt writes no GIF,
+// and a BMP thumbnail weighs 200 KB where a JPEG weighs 10.)
 // It carries its photo's modification time, so a thumbnail is made again
-// only when its photo changed, and the bytes of an unchanged one stay the
-// same: the upload sends only new or changed thumbnails. A file that is no
-// picture gets none (the pages then show the photo itself).
+// only when its photo changed, or when an earlier version wrote it in
+// another form, and the bytes of an unchanged one stay the same: the
+// upload sends only new or changed thumbnails. A file that is no picture
+// gets none (the pages then show the photo itself).
 #include <QSet>
 #include <QString>
 #include <QStringList>

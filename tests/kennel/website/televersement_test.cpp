@@ -16,6 +16,7 @@
 #include "kennel/website/maquette.h"
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/gif_writer.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QCheckBox>
 #include <QLabel>
@@ -209,21 +211,33 @@ struct Televersement : testsupport::SiteFolder {
         out.sort();
         return out;
     }
-    // A picture of w x h pixels with grain, as a camera gives (JPEG or PNG
-    // after the name's suffix).
-    static QByteArray photo(int w, int h, const char *format)
+    // A picture of w x h pixels with grain, as a camera gives, in `format`
+    // (JPG, PNG, BMP, GIF); `transparente`, its left quarter lets the
+    // page's background through.
+    static QByteArray photo(int w, int h, const char *format, bool transparente = false)
     {
-        QImage image(w, h, QImage::Format_RGB32);
+        QImage image(w, h, QImage::Format_ARGB32);
         QRandomGenerator grain(quint32(w * h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                image.setPixel(x, y, qRgb((x * 255 / w + int(grain.bounded(40))) % 256, (y * 255 / h) % 256,
-                                          int(grain.bounded(256))));
+                image.setPixel(x, y, qRgba((x * 255 / w + int(grain.bounded(40))) % 256, (y * 255 / h) % 256,
+                                           int(grain.bounded(256)), transparente && x < w / 4 ? 0 : 255));
+        if (qstrcmp(format, "GIF") == 0)
+            return testsupport::gif(image);
         QByteArray octets;
         QBuffer b(&octets);
         b.open(QIODevice::WriteOnly);
-        image.save(&b, format, 90);
+        (transparente ? image : image.convertToFormat(QImage::Format_RGB32)).save(&b, format, 90);
         return octets;
+    }
+    // The format a picture's name gives, as photo() takes it.
+    static const char *formatDuNom(const QString &nom)
+    {
+        const QString suffixe = QFileInfo(nom).suffix().toLower();
+        return suffixe == QLatin1String("png")   ? "PNG"
+               : suffixe == QLatin1String("gif") ? "GIF"
+               : suffixe == QLatin1String("bmp") ? "BMP"
+                                                 : "JPG";
     }
     static QByteArray contenu(const QString &chemin)
     {
@@ -701,10 +715,14 @@ TEST_F(Televersement, OnlyWhatChangedGoesUpOverOneConnectionAndDeletedPhotosGo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
 }
 
-// Each photo has its thumbnail beside it on the server (photos/vignettes/,
-// same name, 300 pixels on its longest side at most); "En images" and
-// "Nos chiots" show the thumbnails, each a link to its photo; a photo
-// deleted in the program takes its thumbnail with it.
+// Each picture the pages show has its thumbnail beside it on the server
+// (photos/vignettes/, same name, 300 pixels on its longest side at most),
+// whatever its type and the case of its name: small, in a form every
+// browser shows (a JPEG, or a PNG for a picture with transparent parts);
+// "En images" and "Nos chiots" show the thumbnails, each a link to its
+// photo. A thumbnail an earlier version made in its photo's own format,
+// or failed to make, is made on the next run; a photo deleted in the
+// program takes its thumbnail with it.
 TEST_F(Televersement, ThumbnailsGoUpWithThePhotosThePagesShowThemAndGoWithTheirPhoto)
 {
     ASSERT_NO_FATAL_FAILURE(configurationDistante("site_vignettes", QStringLiteral("d1st")));
@@ -712,21 +730,46 @@ TEST_F(Televersement, ThumbnailsGoUpWithThePhotosThePagesShowThemAndGoWithTheirP
     const struct {
         QString nom;
         QSize taille, vignette;
+        bool transparente = false;
     } photos[] = {{QStringLiteral("Plume é.jpg"), {1600, 1200}, {300, 225}},
                   {QStringLiteral("portrait.png"), {600, 900}, {200, 300}},
-                  {QStringLiteral("petite.jpg"), {200, 150}, {200, 150}}};
+                  {QStringLiteral("petite.jpg"), {200, 150}, {200, 150}},
+                  {QStringLiteral("MAJUSCULES.JPG"), {1024, 768}, {300, 225}},
+                  {QStringLiteral("long.jpeg"), {900, 600}, {300, 200}},
+                  {QStringLiteral("LONG.JPEG"), {600, 900}, {200, 300}},
+                  {QStringLiteral("PAYSAGE.PNG"), {1024, 768}, {300, 225}},
+                  {QStringLiteral("anime.gif"), {800, 600}, {300, 225}},
+                  {QStringLiteral("ANIME.GIF"), {240, 180}, {240, 180}},
+                  {QStringLiteral("scan.bmp"), {1024, 768}, {300, 225}},
+                  {QStringLiteral("SCAN.BMP"), {640, 480}, {300, 225}},
+                  {QStringLiteral("logo.png"), {400, 400}, {300, 300}, true},
+                  {QStringLiteral("logo.gif"), {200, 100}, {200, 100}, true}};
     for (const auto &p : photos)
-        ecrire(folder.file("Photos/" + p.nom), photo(p.taille.width(), p.taille.height(), p.nom.endsWith("png") ? "PNG" : "JPG"));
+        ecrire(folder.file("Photos/" + p.nom),
+               photo(p.taille.width(), p.taille.height(), formatDuNom(p.nom), p.transparente));
     ecrire(folder.file("Photos/notes.txt"), "pas une image");
-    ASSERT_NO_FATAL_FAILURE(toutLeSite());
-    for (const auto &p : photos) {
-        SCOPED_TRACE(p.nom.toStdString());
-        const QByteArray vignette = contenu(distant("photos/vignettes/" + p.nom));
-        EXPECT_EQ(QImage::fromData(vignette).size(), p.vignette);
-        if (p.taille.width() > 300) {
-            EXPECT_LT(vignette.size() * 5, contenu(distant("photos/" + p.nom)).size());
+    // Each thumbnail on the server, read as a browser reads it (its format
+    // from its bytes).
+    const auto verifier = [&] {
+        for (const auto &p : photos) {
+            SCOPED_TRACE(p.nom.toStdString());
+            QByteArray vignette = contenu(distant("photos/vignettes/" + p.nom));
+            QBuffer tampon(&vignette);
+            QImageReader lecteur(&tampon);
+            EXPECT_EQ(lecteur.format().toStdString(), p.transparente ? "png" : "jpeg");
+            const QImage image = lecteur.read();
+            EXPECT_EQ(image.size(), p.vignette);
+            EXPECT_EQ(p.transparente, !image.isNull() && qAlpha(image.pixel(0, image.height() / 2)) == 0);
+            // A JPEG of a photo weighs about 10 KB; a picture with
+            // transparent parts, in 256 colours, more.
+            EXPECT_LE(vignette.size(), (p.transparente ? 64 : 24) * 1024);
+            if (p.taille.width() > 300) {
+                EXPECT_LT(vignette.size() * 5, contenu(distant("photos/" + p.nom)).size());
+            }
         }
-    }
+    };
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    verifier();
     EXPECT_FALSE(QFile::exists(distant("photos/vignettes/notes.txt")));
 
     testsupport::PhpServer php(racine.filePath("www/elevage"));
@@ -734,16 +777,36 @@ TEST_F(Televersement, ThumbnailsGoUpWithThePhotosThePagesShowThemAndGoWithTheirP
     int status = 0;
     testsupport::httpGet(adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()), Variante::Distante), &status);
     ASSERT_EQ(status, 200);
-    const QByteArray plume = QUrl::toPercentEncoding(QStringLiteral("Plume é.jpg"));
     const QByteArray images = php.get("images.php", &status);
-    EXPECT_TRUE(images.contains("<a href=\"photos/" + plume + "\"><img src=\"photos/vignettes/" + plume + "\""))
-        << images.toStdString();
-    EXPECT_TRUE(images.contains("<img src=\"photos/vignettes/portrait.png\"")) << images.toStdString();
+    for (const auto &p : photos) {
+        SCOPED_TRACE(p.nom.toStdString());
+        const QByteArray nom = QUrl::toPercentEncoding(p.nom);
+        EXPECT_TRUE(images.contains("<a href=\"photos/" + nom + "\"><img src=\"photos/vignettes/" + nom + "\""))
+            << images.toStdString();
+        EXPECT_TRUE(php.get("photos/vignettes/" + nom, &status) == contenu(distant("photos/vignettes/" + p.nom)));
+        EXPECT_EQ(status, 200);
+    }
+    const QByteArray plume = QUrl::toPercentEncoding(QStringLiteral("Plume é.jpg"));
     const QByteArray chiots = php.get("chiots.php", &status);
     EXPECT_TRUE(chiots.contains("<a href=\"photos/" + plume + "\"><img class=\"chiot\" src=\"photos/vignettes/" + plume + "\""))
         << chiots.toStdString();
-    EXPECT_EQ(php.get("photos/vignettes/" + plume, &status), contenu(distant("photos/vignettes/Plume é.jpg")));
-    EXPECT_EQ(status, 200);
+
+    // What an earlier version left: the thumbnails of a BMP and of a PNG
+    // in their photo's format, as old as their photo (so taken for up to
+    // date), and none for a GIF, here and on the server.
+    for (const QString &nom : {QStringLiteral("scan.bmp"), QStringLiteral("PAYSAGE.PNG")}) {
+        const QString vignette = folder.file("Maquette_SiteWeb/photos/vignettes/" + nom);
+        ASSERT_TRUE(QImage(vignette).convertToFormat(QImage::Format_RGB32).save(vignette, formatDuNom(nom)));
+        QFile f(vignette);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            f.setFileTime(QFileInfo(folder.file("Photos/" + nom)).lastModified(), QFileDevice::FileModificationTime));
+    }
+    for (const QString &v :
+         {folder.file("Maquette_SiteWeb/photos/vignettes/anime.gif"), distant("photos/vignettes/anime.gif")})
+        ASSERT_TRUE(QFile::remove(v));
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    verifier();
 
     // The portrait deleted in the program: gone from the server with its thumbnail.
     QFile::remove(folder.file("Photos/portrait.png"));
