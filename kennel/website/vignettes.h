@@ -37,8 +37,9 @@ bool faireVignette(const QString &photo, const QString &vignette);
 // What the program has of the site's photos, taken once before a run, on
 // the caller's side (a plain value: a worker thread may read it). A photo
 // of the site goes (from the copies, from the server) only when none of
-// these keeps it: the files of "Photos" and those shipped with the
-// template (`fichiers`, as spelt on disk), and the names the records give
+// these keeps it: the files of "Photos" the site takes (aPublier) and
+// those shipped with the template (`fichiers`, as spelt on disk; a file of
+// "Photos" left out goes as any other), and the names the records give
 // (`nommees`, case folded, with the forms a server stores them under, see
 // photoSupprimee). `lues` false: the records could not be read, and no
 // photo is taken as deleted. `manquantes`: named by a record but in
@@ -50,9 +51,13 @@ bool faireVignette(const QString &photo, const QString &vignette);
 // record names), it cannot tell which photos the gallery shows: then no
 // photo is taken as deleted either (the site's copies may be the last
 // ones), and the photos that would have gone are told as kept.
-// `aPublier`: the files of "Photos" the site takes (names, sorted): every
-// file but the hidden ones and those a system leaves (resteDuSysteme). `sousDossiers`: the
-// folders inside "Photos" (names, sorted), which no page of the site
+// `aPublier`: the files of "Photos" the site takes (names, sorted): the
+// pictures the pages show (estImage) and the files a record names, whatever
+// their type. `laisses`: its other files (names, sorted), a note, an
+// archive, a picture of a type no page shows: never published (the site
+// is public, they may be private), told. The hidden files and those a
+// system leaves (resteDuSysteme) are neither, and untold. `sousDossiers`:
+// the folders inside "Photos" (names, sorted), which no page of the site
 // shows: never published, told.
 struct PhotosDuProgramme {
     enum class Etat { Present, Absent, Illisible, Vide, SansPhoto };
@@ -62,6 +67,7 @@ struct PhotosDuProgramme {
     QSet<QString> nommees;
     QStringList manquantes;
     QStringList aPublier;
+    QStringList laisses;
     QStringList sousDossiers;
 };
 

@@ -151,6 +151,39 @@ struct Televersement : testsupport::SiteFolder {
         return siteEntier(site, QStringLiteral("Transfert Terminé")).value(2);
     }
 
+    // The three routes that carry the photos: the whole remote site, the
+    // data window with its photos, the local site.
+    enum class Voie { SiteDistant, Donnees, SiteLocal };
+    static constexpr Voie kVoies[] = {Voie::SiteDistant, Voie::Donnees, Voie::SiteLocal};
+    // Gives `voie` a remote folder and a local site (`local`) of its own;
+    // the sites it puts the photos in, each ending in '/'.
+    QStringList sitesDeLaVoie(Voie voie, const QTemporaryDir &local)
+    {
+        const QString distantVoie = QStringLiteral("www/voie%1/").arg(int(voie));
+        setSetting("ZMX:FTP_REPERTOIRE_DISTANT", distantVoie);
+        setSetting("ZMX:DOSSIERSITEWEB", local.path());
+        QStringList sites;
+        if (voie != Voie::SiteLocal)
+            sites << racine.filePath(distantVoie);
+        if (voie != Voie::SiteDistant)
+            sites << local.path() + u'/';
+        return sites;
+    }
+    // An upload `voie` makes, the box of its photos holding `attendu` (on
+    // the local site, none for "Transfert Terminé"): that box's text.
+    QString envoiPar(Voie voie, const QString &attendu)
+    {
+        switch (voie) {
+        case Voie::SiteDistant:
+            return boiteDuSite(attendu);
+        case Voie::Donnees:
+            return fenetreDonnees(attendu);
+        case Voie::SiteLocal:
+            return siteLocalEntier(attendu == QStringLiteral("Transfert Terminé") ? QString() : attendu);
+        }
+        return {};
+    }
+
     // A fresh database `base` of the user "distant", and the remote
     // configuration on it, as the web-site window writes it before FTP_SITE.
     void configurationDistante(const char *base, const QString &mdp)
@@ -770,7 +803,7 @@ TEST_F(Televersement, ThumbnailsGoUpWithThePhotosThePagesShowThemAndGoWithTheirP
     };
     ASSERT_NO_FATAL_FAILURE(toutLeSite());
     verifier();
-    EXPECT_FALSE(QFile::exists(distant("photos/vignettes/notes.txt")));
+    EXPECT_FALSE(QFile::exists(distant("photos/notes.txt")) || QFile::exists(distant("photos/vignettes/notes.txt")));
 
     testsupport::PhpServer php(racine.filePath("www/elevage"));
     ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
@@ -1622,35 +1655,14 @@ TEST_F(Televersement, APhotosFolderMissingUnreadableOrEmptyLosesNoPhotoAndTheFol
     const QStringList photos = {QStringLiteral("galerie.jpg"), QStringLiteral("ondine.jpg"),
                                 QStringLiteral("plume.jpg"), QStringLiteral("souvenir.jpg")};
     const QString dossier = QDir::toNativeSeparators(folder.file("Photos"));
-    enum class Voie { SiteDistant, Donnees, SiteLocal };
-    for (const Voie voie : {Voie::SiteDistant, Voie::Donnees, Voie::SiteLocal}) {
+    for (const Voie voie : kVoies) {
         SCOPED_TRACE(int(voie));
-        // Each way its own remote folder and local site.
-        const QString distantVoie = QStringLiteral("www/voie%1/").arg(int(voie));
-        setSetting("ZMX:FTP_REPERTOIRE_DISTANT", distantVoie);
         QTemporaryDir local;
-        setSetting("ZMX:DOSSIERSITEWEB", local.path());
+        const QStringList sites = sitesDeLaVoie(voie, local);
         QDir(folder.file("Photos")).removeRecursively();
         for (const QString &p : photos)
             ecrire(folder.file("Photos/" + p), photo(64, 48, "JPG"));
-        // Where the way puts the photos.
-        QStringList sites;
-        if (voie != Voie::SiteLocal)
-            sites << racine.filePath(distantVoie);
-        if (voie != Voie::SiteDistant)
-            sites << local.path() + u'/';
-        // An upload the way makes; the box of its photos holds `attendu`.
-        const auto envoi = [&](const QString &attendu) -> QString {
-            switch (voie) {
-            case Voie::SiteDistant:
-                return boiteDuSite(attendu);
-            case Voie::Donnees:
-                return fenetreDonnees(attendu);
-            case Voie::SiteLocal:
-                return siteLocalEntier(attendu == QStringLiteral("Transfert Terminé") ? QString() : attendu);
-            }
-            return {};
-        };
+        const auto envoi = [&](const QString &attendu) { return envoiPar(voie, attendu); };
         const auto enLigne = [&](const QString &p) {
             for (const QString &site : sites)
                 for (const QString &d : {QStringLiteral("photos/"), QStringLiteral("photos/vignettes/")})
@@ -1704,12 +1716,19 @@ TEST_F(Televersement, APhotosFolderMissingUnreadableOrEmptyLosesNoPhotoAndTheFol
             EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 0);
             for (const QString &p : photos)
                 EXPECT_TRUE(enLigne(p)) << p.toStdString();
-            // Nothing a system left is published.
+            // Nothing a system left is published, nor a file that is no
+            // picture and that no record names: those are named as left out.
             for (const QString &site : sites + QStringList{folder.file("Maquette_SiteWeb/")})
                 for (const QString &reste : {QStringLiteral(".directory"), QStringLiteral("Thumbs.db"),
-                                             QStringLiteral("@eaDir"), QStringLiteral("__MACOSX")})
+                                             QStringLiteral("@eaDir"), QStringLiteral("__MACOSX"),
+                                             QStringLiteral("notes.txt"), QStringLiteral("Photos 2024.zip")})
                     EXPECT_FALSE(QFileInfo::exists(site + "photos/" + reste)) << (site + reste).toStdString();
             EXPECT_FALSE(message.contains(QStringLiteral("eaDir"))) << message.toStdString();
+            EXPECT_EQ(message.contains(QStringLiteral(" laissé(s) de côté : le site ne publie de ce dossier que les "
+                                                      "photos JPG, JPEG, PNG, GIF et BMP, et les fichiers nommés dans "
+                                                      "vos fiches :||« Photos 2024.zip »|« notes.txt »")),
+                      QString::fromUtf8(e.etat) == QStringLiteral("ne contient aucune photo"))
+                << message.toStdString();
         }
         // The folder back, without the gallery's first picture; a banner put
         // by hand in the local site's photos.
@@ -1718,22 +1737,19 @@ TEST_F(Televersement, APhotosFolderMissingUnreadableOrEmptyLosesNoPhotoAndTheFol
         ASSERT_TRUE(QFile::remove(folder.file("Photos/galerie.jpg")));
         ecrire(local.filePath("photos/banniere club.jpg"), "à la main");
         // Every file a route removes is named, from the server as from the
-        // local site, once (the note and the archive went up with the
-        // folder that held nothing else, and leave with it).
+        // local site, once.
         const QString pourquoi = QStringLiteral(" : aucune fiche ni le dossier Photos ne les nomment plus (le dossier "
                                                 "photos du site est réservé au programme) :||");
         const QString attendu =
             voie == Voie::SiteDistant
-                ? QStringLiteral("||4 fichier(s) effacé(s) du serveur") + pourquoi +
-                      QStringLiteral("photos/Photos 2024.zip|photos/galerie.jpg|photos/notes.txt|"
-                                     "photos/vignettes/galerie.jpg")
+                ? QStringLiteral("||2 fichier(s) effacé(s) du serveur") + pourquoi +
+                      QStringLiteral("photos/galerie.jpg|photos/vignettes/galerie.jpg")
             : voie == Voie::SiteLocal
-                ? QStringLiteral("||5 fichier(s) effacé(s) du site local") + pourquoi +
-                      QStringLiteral("photos/Photos 2024.zip|photos/banniere club.jpg|photos/galerie.jpg|"
-                                     "photos/notes.txt|photos/vignettes/galerie.jpg")
-                : QStringLiteral("||4 fichier(s) effacé(s) du serveur et du site local") + pourquoi +
-                      QStringLiteral("photos/Photos 2024.zip|photos/galerie.jpg|photos/notes.txt|"
-                                     "photos/vignettes/galerie.jpg||1 fichier(s) effacé(s) du site local") +
+                ? QStringLiteral("||3 fichier(s) effacé(s) du site local") + pourquoi +
+                      QStringLiteral("photos/banniere club.jpg|photos/galerie.jpg|photos/vignettes/galerie.jpg")
+                : QStringLiteral("||2 fichier(s) effacé(s) du serveur et du site local") + pourquoi +
+                      QStringLiteral("photos/galerie.jpg|photos/vignettes/galerie.jpg||1 fichier(s) effacé(s) du "
+                                     "site local") +
                       pourquoi + QStringLiteral("photos/banniere club.jpg");
         const QString message = envoi(QStringLiteral("effacé(s)"));
         EXPECT_TRUE((QStringLiteral("||") + message).endsWith(attendu)) << message.toStdString();
@@ -1744,6 +1760,62 @@ TEST_F(Televersement, APhotosFolderMissingUnreadableOrEmptyLosesNoPhotoAndTheFol
                 EXPECT_FALSE(QFile::exists(site + d + "galerie.jpg")) << (site + d).toStdString();
         for (const QString &p : photos.mid(1))
             EXPECT_TRUE(enLigne(p)) << p.toStdString();
+    }
+}
+
+// Of "Photos", only the pictures the pages show and the files a record
+// names go to the sites, whatever their type: a note, an archive, a
+// picture of a type no page shows stay home (the site is public), named
+// once, as left out, in the box the route shows. Such a file an earlier
+// version published leaves the server, the local site and the copy as any
+// file no longer the program's, named as the removals are.
+TEST_F(Televersement, OnlyThePicturesThePagesShowAndTheFilesARecordNamesArePublishedOnEveryRoute)
+{
+    kennel::site::assurerMaquette();
+    testsupport::KennelData()
+        .animal({.id = 1, .nom = "Ondine", .more = {{"PHOTO", QStringLiteral("ondine.jpg")}}})
+        .puppy({.id = 1, .nom = "Plume", .sexe = "F", .more = {{"PHOTO", QStringLiteral("Plume.TIFF")}}});
+    const QStringList images = {QStringLiteral("galerie.png"), QStringLiteral("ondine.jpg")};
+    const QStringList laisses = {QStringLiteral("notes.txt"), QStringLiteral("photos2023.zip"),
+                                 QStringLiteral("x.webp"), QStringLiteral("y.tiff")};
+    for (const QString &p : images)
+        ecrire(folder.file("Photos/" + p), photo(64, 48, p.endsWith(QLatin1String("png")) ? "PNG" : "JPG"));
+    for (const QString &f : laisses + QStringList{QStringLiteral("Plume.TIFF"), QStringLiteral(".directory")})
+        ecrire(folder.file("Photos/" + f), "contenu");
+    const QString laissesDeCote =
+        QStringLiteral("4 fichier(s) du dossier %1 laissé(s) de côté : le site ne publie de ce dossier que les photos "
+                       "JPG, JPEG, PNG, GIF et BMP, et les fichiers nommés dans vos fiches :||« notes.txt »|"
+                       "« photos2023.zip »|« x.webp »|« y.tiff »")
+            .arg(QDir::toNativeSeparators(folder.file("Photos")));
+    for (const Voie voie : kVoies) {
+        SCOPED_TRACE(int(voie));
+        QTemporaryDir local;
+        const QStringList sites = sitesDeLaVoie(voie, local);
+        const QStringList dossiers = sites + QStringList{folder.file("Maquette_SiteWeb/")};
+        // What an earlier version published of them.
+        for (const QString &site : dossiers)
+            for (const QString &f : laisses.mid(0, 2))
+                ecrire(site + "photos/" + f, "contenu");
+        const QString message = envoiPar(voie, laissesDeCote);
+        EXPECT_TRUE(message.contains(laissesDeCote)) << message.toStdString();
+        EXPECT_EQ(message.count(QStringLiteral("laissé(s) de côté")), 1) << message.toStdString();
+        const QString ou = voie == Voie::SiteDistant ? QStringLiteral("du serveur")
+                           : voie == Voie::SiteLocal ? QStringLiteral("du site local")
+                                                     : QStringLiteral("du serveur et du site local");
+        EXPECT_TRUE(message.endsWith(QStringLiteral("2 fichier(s) effacé(s) %1 : aucune fiche ni le dossier Photos ne "
+                                                    "les nomment plus (le dossier photos du site est réservé au "
+                                                    "programme) :||photos/notes.txt|photos/photos2023.zip")
+                                         .arg(ou)))
+            << message.toStdString();
+        for (const QString &site : dossiers) {
+            SCOPED_TRACE(site.toStdString());
+            for (const QString &p : images)
+                EXPECT_TRUE(QFile::exists(site + "photos/" + p) && QFile::exists(site + "photos/vignettes/" + p))
+                    << p.toStdString();
+            EXPECT_EQ(contenu(site + "photos/Plume.TIFF"), "contenu");
+            for (const QString &f : laisses + QStringList{QStringLiteral(".directory")})
+                EXPECT_FALSE(QFileInfo::exists(site + "photos/" + f)) << f.toStdString();
+        }
     }
 }
 
