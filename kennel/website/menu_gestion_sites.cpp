@@ -99,9 +99,7 @@ rt::Task<> siteLocal(rt::Context &ctx, QWidget *fenetre)
         const QString photos = rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\photos"));
         const QString site = QDir::fromNativeSeparators(dossier);
         const PhotosDuProgramme programme = photosDuProgramme(ctx);
-        NotesPhotos notes;
-        notes.etat = programme.etat;
-        notes.sousDossiers = programme.sousDossiers;
+        NotesPhotos notes = notesPhotos(programme);
         // The photos (not the folders inside Photos: no page shows them) and
         // their thumbnails into the template, then the template into the
         // site: each step only when the one before went.

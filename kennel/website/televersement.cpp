@@ -684,6 +684,14 @@ PhotosDuProgramme photosDuProgramme(const std::optional<QStringList> &nommees)
         // user's: a folder emptied but for a ".directory" or a "Thumbs.db"
         // is empty, as is one holding only folders.
         bool vide = true;
+        // Only a picture the pages show, or a file a record names, is
+        // published and tells what the site shows: the others (a note, an
+        // archive) may be private, and tell nothing. (A picture whose name
+        // ends in a space is one: the upload leaves it out for its name,
+        // and says to rename it.)
+        QSet<QString> nommeesPliees;
+        for (const QString &n : nommees.value_or(QStringList()))
+            nommeesPliees.insert(n.toCaseFolded());
         for (fs::directory_iterator it(photos, e), fin; !e && it != fin; it.increment(e)) {
             std::error_code ec;
             const QString nom = QFile::decodeName(it->path().filename().string().c_str());
@@ -695,24 +703,18 @@ PhotosDuProgramme photosDuProgramme(const std::optional<QStringList> &nommees)
             }
             vide = false;
             if (it->is_regular_file(ec))
-                p.aPublier << nom;
+                (estImage(nom.trimmed()) || nommeesPliees.contains(nom.toCaseFolded()) ? p.aPublier : p.laisses)
+                    << nom;
         }
         p.aPublier.sort();
+        p.laisses.sort();
         p.sousDossiers.sort();
         for (const QString &f : std::as_const(p.aPublier))
             p.fichiers.insert(f);
-        // Only a picture, or a file a record names, tells what the site
-        // shows: files that are neither (a note, an archive) tell nothing.
-        QSet<QString> nommeesPliees;
-        for (const QString &n : nommees.value_or(QStringList()))
-            nommeesPliees.insert(n.toCaseFolded());
-        p.etat = e ? PhotosDuProgramme::Etat::Illisible
-                 : vide ? PhotosDuProgramme::Etat::Vide
-                 : std::any_of(p.aPublier.cbegin(), p.aPublier.cend(), [&](const QString &f) {
-                       return estImage(f) || nommeesPliees.contains(f.toCaseFolded());
-                   })
-                     ? PhotosDuProgramme::Etat::Present
-                     : PhotosDuProgramme::Etat::SansPhoto;
+        p.etat = e                     ? PhotosDuProgramme::Etat::Illisible
+                 : vide                ? PhotosDuProgramme::Etat::Vide
+                 : p.aPublier.isEmpty() ? PhotosDuProgramme::Etat::SansPhoto
+                                        : PhotosDuProgramme::Etat::Present;
     }
     for (const QString &f :
          QDir(rt::paths::resolve(QStringLiteral("Ressources/Maquette_SiteWeb/photos"))).entryList(QDir::Files | QDir::Hidden))
@@ -877,10 +879,19 @@ QStringList lignesManquantes(const QStringList &noms)
 bool aRegarder(const NotesPhotos &notes)
 {
     return (notes.etat != PhotosDuProgramme::Etat::Present && notes.siteAvecPhotos) || !notes.manquantes.isEmpty() ||
-           !notes.nonEnvoyees.isEmpty() || !notes.sousDossiers.isEmpty();
+           !notes.nonEnvoyees.isEmpty() || !notes.laisses.isEmpty() || !notes.sousDossiers.isEmpty();
 }
 
 } // namespace
+
+NotesPhotos notesPhotos(const PhotosDuProgramme &photos)
+{
+    NotesPhotos notes;
+    notes.etat = photos.etat;
+    notes.laisses = photos.laisses;
+    notes.sousDossiers = photos.sousDossiers;
+    return notes;
+}
 
 QString textePhotos(const NotesPhotos &notes, const QStringList &effaces)
 {
@@ -910,15 +921,21 @@ QString textePhotos(const NotesPhotos &notes, const QStringList &effaces)
                             .arg(notes.nonEnvoyees.size())
                             .arg(dossier),
                         lignesManquantes(notes.nonEnvoyees));
-    QStringList noms;
-    for (const QString &n : notes.sousDossiers)
-        noms << QStringLiteral("« %1 »").arg(rt::ftp::visibleName(n));
-    texte += paragraphe(QStringLiteral("%1 dossier(s) rangé(s) dans le dossier %2 non publié(s) : aucune page du site "
-                                       "ne montre les sous-dossiers des photos. Placez les photos à publier dans le "
-                                       "dossier %2 lui-même")
-                            .arg(noms.size())
-                            .arg(dossier),
-                        noms);
+    // What of Photos stays home: its files that are neither a picture the
+    // pages show nor named, its folders.
+    for (const auto &[entete, laisses] :
+         {std::pair{QStringLiteral("%1 fichier(s) du dossier %2 laissé(s) de côté : le site ne publie de ce dossier "
+                                   "que les photos JPG, JPEG, PNG, GIF et BMP, et les fichiers nommés dans vos fiches"),
+                    notes.laisses},
+          std::pair{QStringLiteral("%1 dossier(s) rangé(s) dans le dossier %2 non publié(s) : aucune page du site ne "
+                                   "montre les sous-dossiers des photos. Placez les photos à publier dans le dossier "
+                                   "%2 lui-même"),
+                    notes.sousDossiers}}) {
+        QStringList noms;
+        for (const QString &n : laisses)
+            noms << QStringLiteral("« %1 »").arg(rt::ftp::visibleName(n));
+        texte += paragraphe(entete.arg(laisses.size()).arg(dossier), noms);
+    }
     // Nothing leaves the server or the local site untold: a file gone from
     // both is named once.
     const auto effacesDe = [&](const QStringList &serveur, const QStringList &local, const QString &pourquoi) {
@@ -1128,8 +1145,7 @@ rt::Task<bool> televerser(rt::Context &ctx, const rt::db::Record &zmx, std::vect
     std::set<QString> retenues;
     NotesPhotos notes;
     if (photos) {
-        notes.etat = photos->etat;
-        notes.sousDossiers = photos->sousDossiers;
+        notes = notesPhotos(*photos);
         for (const auto &[chemin, e] : *manifeste) {
             notes.siteAvecPhotos = notes.siteAvecPhotos || photoDuSite(chemin, *photos);
             const SortPhoto sort = sortPhoto(chemin, *photos, true);

@@ -67,6 +67,7 @@ std::vector<Envoi> arbre(const QString &local, const QStringList &distant);
 // - the photos the records name that are missing from Photos (names):
 //   `manquantes` those the site holds, which stay there as they are,
 //   `nonEnvoyees` those it does not, which were not sent;
+// - `laisses`: the files of Photos left out (names), not published;
 // - `sousDossiers`: the folders inside Photos (names), not published;
 // - `retiresLocaux`: the files an earlier copy put in the local site from
 //   such a folder, removed from it (paths such as photos/Portée/a.jpg);
@@ -77,6 +78,7 @@ struct NotesPhotos {
     QStringList retenues;
     QStringList manquantes;
     QStringList nonEnvoyees;
+    QStringList laisses;
     QStringList sousDossiers;
     QStringList retiresLocaux;
     QStringList effacesLocaux;
@@ -270,6 +272,9 @@ bool photoSupprimee(const QString &chemin, const PhotosDuProgramme &photos);
 // of such folders) and the files kept only because Photos cannot be
 // looked at (retenues). Empty, or why a removal failed.
 QString retirerPhotosSupprimees(const QString &dossier, const PhotosDuProgramme &photos, NotesPhotos *notes = nullptr);
+// What a run that carries the photos tells of "Photos" itself, whatever
+// the sites hold: what it was found to be, its files and folders left out.
+NotesPhotos notesPhotos(const PhotosDuProgramme &photos);
 // The words a box carries about the site's photos (`effaces`: the files
 // the run removed from the server, empty for the local site), each part
 // after "||"; empty when there is nothing to tell.

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -65,6 +66,40 @@ QString copierPhotos(const PhotosDuProgramme &photos, const QString &cible)
     return {};
 }
 
+namespace {
+
+// True when some of the picture's pixels let the page's background through.
+bool transparente(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *ligne = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        if (std::any_of(ligne, ligne + argb.width(), [](QRgb p) { return qAlpha(p) < 255; }))
+            return true;
+    }
+    return false;
+}
+
+bool estJpeg(const QString &nom)
+{
+    return nom.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+           nom.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
+}
+
+// True for a thumbnail written as this version writes them: a JPEG, or a
+// PNG with transparency. An earlier version wrote each in its photo's own
+// format: a BMP, a PNG of a whole photo, many times heavier.
+bool vignetteAJour(const QString &vignette)
+{
+    QImageReader lecteur(vignette);
+    const QByteArray format = lecteur.format();
+    return format == "jpeg" || (format == "png" && transparente(lecteur.read()));
+}
+
+} // namespace
+
 bool faireVignette(const QString &photo, const QString &vignette)
 {
     QImageReader lecteur(photo);
@@ -83,9 +118,13 @@ bool faireVignette(const QString &photo, const QString &vignette)
     QSaveFile f(vignette);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    QImageWriter ecrivain(&f, QFileInfo(photo).suffix().toLower().toLatin1());
-    ecrivain.setQuality(kQualiteVignette);
-    if (!ecrivain.write(petite) || !f.commit())
+    // A JPEG, or a PNG of 256 colours at most where the page's background
+    // must show through (a quarter of the weight of one in all its colours).
+    const bool png = transparente(petite);
+    QImageWriter ecrivain(&f, png ? "png" : "jpeg");
+    if (!png)
+        ecrivain.setQuality(kQualiteVignette);
+    if (!ecrivain.write(png ? petite.convertToFormat(QImage::Format_Indexed8) : petite) || !f.commit())
         return false;
     // The photo's time: the thumbnail is made again only when its photo changes.
     QFile fait(vignette);
@@ -111,7 +150,9 @@ QString mettreAJourVignettes(const PhotosDuProgramme &programme)
             photos[nom] = QFileInfo(dossierPhotos + u'/' + nom);
     for (const auto &[nom, photo] : photos) {
         const QFileInfo vignette(cible + u'/' + nom);
-        if (vignette.exists() && vignette.lastModified() == photo.lastModified())
+        // (a JPEG photo's thumbnail has always been a JPEG)
+        if (vignette.exists() && vignette.lastModified() == photo.lastModified() &&
+            (estJpeg(nom) || vignetteAJour(vignette.filePath())))
             continue;
         // A picture that cannot be read keeps no thumbnail of an earlier version.
         if (!faireVignette(photo.filePath(), vignette.filePath()) && vignette.exists() &&

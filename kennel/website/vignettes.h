@@ -6,12 +6,18 @@
 //
 // Each thumbnail is made from its photo (in "Photos", or shipped with the
 // template) into the template's "photos/vignettes", under the photo's own
-// name and format: at most kCoteVignette pixels on its longest side (a
-// smaller picture is kept at its size), JPEG at quality kQualiteVignette.
+// name (the pages find it so): at most kCoteVignette pixels on its longest
+// side (a smaller picture is kept at its size), a JPEG at quality
+// kQualiteVignette whatever the photo's format, or a PNG of 256 colours
+// for a picture with transparent parts, which a JPEG would fill in. A
+// browser reads a picture's format from its bytes, not from its name: the
+// thumbnail "chien.gif" that holds a JPEG shows as one. (Qt writes no GIF,
+// and a BMP thumbnail weighs 200 KB where a JPEG weighs 10.)
 // It carries its photo's modification time, so a thumbnail is made again
-// only when its photo changed, and the bytes of an unchanged one stay the
-// same: the upload sends only new or changed thumbnails. A file that is no
-// picture gets none (the pages then show the photo itself).
+// only when its photo changed, or when an earlier version wrote it in
+// another form, and the bytes of an unchanged one stay the same: the
+// upload sends only new or changed thumbnails. A file that is no picture
+// gets none (the pages then show the photo itself).
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -31,8 +37,9 @@ bool faireVignette(const QString &photo, const QString &vignette);
 // What the program has of the site's photos, taken once before a run, on
 // the caller's side (a plain value: a worker thread may read it). A photo
 // of the site goes (from the copies, from the server) only when none of
-// these keeps it: the files of "Photos" and those shipped with the
-// template (`fichiers`, as spelt on disk), and the names the records give
+// these keeps it: the files of "Photos" the site takes (aPublier) and
+// those shipped with the template (`fichiers`, as spelt on disk; a file of
+// "Photos" left out goes as any other), and the names the records give
 // (`nommees`, case folded, with the forms a server stores them under, see
 // photoSupprimee). `lues` false: the records could not be read, and no
 // photo is taken as deleted. `manquantes`: named by a record but in
@@ -44,9 +51,13 @@ bool faireVignette(const QString &photo, const QString &vignette);
 // record names), it cannot tell which photos the gallery shows: then no
 // photo is taken as deleted either (the site's copies may be the last
 // ones), and the photos that would have gone are told as kept.
-// `aPublier`: the files of "Photos" the site takes (names, sorted): every
-// file but the hidden ones and those a system leaves (resteDuSysteme). `sousDossiers`: the
-// folders inside "Photos" (names, sorted), which no page of the site
+// `aPublier`: the files of "Photos" the site takes (names, sorted): the
+// pictures the pages show (estImage) and the files a record names, whatever
+// their type. `laisses`: its other files (names, sorted), a note, an
+// archive, a picture of a type no page shows: never published (the site
+// is public, they may be private), told. The hidden files and those a
+// system leaves (resteDuSysteme) are neither, and untold. `sousDossiers`:
+// the folders inside "Photos" (names, sorted), which no page of the site
 // shows: never published, told.
 struct PhotosDuProgramme {
     enum class Etat { Present, Absent, Illisible, Vide, SansPhoto };
@@ -56,6 +67,7 @@ struct PhotosDuProgramme {
     QSet<QString> nommees;
     QStringList manquantes;
     QStringList aPublier;
+    QStringList laisses;
     QStringList sousDossiers;
 };
 

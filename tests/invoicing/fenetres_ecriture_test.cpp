@@ -15,6 +15,7 @@
 #include "tests/common/form/form_driver.h"
 #include "tests/invoicing/dossier_facturation.h"
 #include "tests/support/file_answers.h"
+#include "tests/support/gif_writer.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
@@ -106,42 +107,6 @@ protected:
     testsupport::MessageAnswers answers;
 };
 
-// A plain GIF of one colour (Qt reads GIF but does not write it): LZW
-// codes of three bits, a clear code every two pixels so they never widen.
-QByteArray gif(int w, int h)
-{
-    QByteArray g("GIF89a");
-    const auto mot = [&g](int v) { g.append(char(v & 0xff)).append(char(v >> 8)); };
-    mot(w);
-    mot(h);
-    g.append(char(0x80)).append('\0').append('\0');       // two colours, no background, no aspect
-    g.append(QByteArray::fromHex("2050a0ffffff"));          // the palette
-    g.append(char(0x2c));
-    mot(0), mot(0), mot(w), mot(h);
-    g.append('\0').append(char(2));                         // no local palette; LZW of 2 bits
-    QByteArray donnees;
-    quint32 tampon = 0;
-    int bits = 0;
-    const auto code = [&](int c) {
-        tampon |= quint32(c) << bits;
-        for (bits += 3; bits >= 8; bits -= 8, tampon >>= 8)
-            donnees.append(char(tampon & 0xff));
-    };
-    for (int i = 0; i < w * h; ++i) {
-        if (i % 2 == 0)
-            code(4);
-        code(0);
-    }
-    code(5);
-    if (bits > 0)
-        donnees.append(char(tampon & 0xff));
-    for (int i = 0; i < donnees.size(); i += 255) {
-        const QByteArray bloc = donnees.mid(i, 255);
-        g.append(char(bloc.size())).append(bloc);
-    }
-    g.append('\0').append(char(0x3b));
-    return g;
-}
 
 } // namespace
 
@@ -238,7 +203,7 @@ TEST_F(FenetresEcriture, ScannedDocumentStoredUnderTheNameOfTheFileWritten)
     ASSERT_TRUE(portrait.save(sources + QStringLiteral("/photo.jpg")));
     QFile animee(sources + QStringLiteral("/photo.gif"));
     ASSERT_TRUE(animee.open(QIODevice::WriteOnly));
-    animee.write(gif(600, 900));
+    animee.write(testsupport::gif(portrait));
     animee.close();
     ASSERT_EQ(QImage(animee.fileName()).size(), QSize(600, 900));
     testsupport::FileAnswers fichiers;

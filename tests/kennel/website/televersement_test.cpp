@@ -16,6 +16,7 @@
 #include "kennel/website/maquette.h"
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/gif_writer.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QCheckBox>
 #include <QLabel>
@@ -247,21 +249,33 @@ struct Televersement : testsupport::SiteFolder {
         out.sort();
         return out;
     }
-    // A picture of w x h pixels with grain, as a camera gives (JPEG or PNG
-    // after the name's suffix).
-    static QByteArray photo(int w, int h, const char *format)
+    // A picture of w x h pixels with grain, as a camera gives, in `format`
+    // (JPG, PNG, BMP, GIF); `transparente`, its left quarter lets the
+    // page's background through.
+    static QByteArray photo(int w, int h, const char *format, bool transparente = false)
     {
-        QImage image(w, h, QImage::Format_RGB32);
+        QImage image(w, h, QImage::Format_ARGB32);
         QRandomGenerator grain(quint32(w * h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                image.setPixel(x, y, qRgb((x * 255 / w + int(grain.bounded(40))) % 256, (y * 255 / h) % 256,
-                                          int(grain.bounded(256))));
+                image.setPixel(x, y, qRgba((x * 255 / w + int(grain.bounded(40))) % 256, (y * 255 / h) % 256,
+                                           int(grain.bounded(256)), transparente && x < w / 4 ? 0 : 255));
+        if (qstrcmp(format, "GIF") == 0)
+            return testsupport::gif(image);
         QByteArray octets;
         QBuffer b(&octets);
         b.open(QIODevice::WriteOnly);
-        image.save(&b, format, 90);
+        (transparente ? image : image.convertToFormat(QImage::Format_RGB32)).save(&b, format, 90);
         return octets;
+    }
+    // The format a picture's name gives, as photo() takes it.
+    static const char *formatDuNom(const QString &nom)
+    {
+        const QString suffixe = QFileInfo(nom).suffix().toLower();
+        return suffixe == QLatin1String("png")   ? "PNG"
+               : suffixe == QLatin1String("gif") ? "GIF"
+               : suffixe == QLatin1String("bmp") ? "BMP"
+                                                 : "JPG";
     }
     static QByteArray contenu(const QString &chemin)
     {
@@ -739,10 +753,14 @@ TEST_F(Televersement, OnlyWhatChangedGoesUpOverOneConnectionAndDeletedPhotosGo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 5000));
 }
 
-// Each photo has its thumbnail beside it on the server (photos/vignettes/,
-// same name, 300 pixels on its longest side at most); "En images" and
-// "Nos chiots" show the thumbnails, each a link to its photo; a photo
-// deleted in the program takes its thumbnail with it.
+// Each picture the pages show has its thumbnail beside it on the server
+// (photos/vignettes/, same name, 300 pixels on its longest side at most),
+// whatever its type and the case of its name: small, in a form every
+// browser shows (a JPEG, or a PNG for a picture with transparent parts);
+// "En images" and "Nos chiots" show the thumbnails, each a link to its
+// photo. A thumbnail an earlier version made in its photo's own format,
+// or failed to make, is made on the next run; a photo deleted in the
+// program takes its thumbnail with it.
 TEST_F(Televersement, ThumbnailsGoUpWithThePhotosThePagesShowThemAndGoWithTheirPhoto)
 {
     ASSERT_NO_FATAL_FAILURE(configurationDistante("site_vignettes", QStringLiteral("d1st")));
@@ -750,38 +768,83 @@ TEST_F(Televersement, ThumbnailsGoUpWithThePhotosThePagesShowThemAndGoWithTheirP
     const struct {
         QString nom;
         QSize taille, vignette;
+        bool transparente = false;
     } photos[] = {{QStringLiteral("Plume é.jpg"), {1600, 1200}, {300, 225}},
                   {QStringLiteral("portrait.png"), {600, 900}, {200, 300}},
-                  {QStringLiteral("petite.jpg"), {200, 150}, {200, 150}}};
+                  {QStringLiteral("petite.jpg"), {200, 150}, {200, 150}},
+                  {QStringLiteral("MAJUSCULES.JPG"), {1024, 768}, {300, 225}},
+                  {QStringLiteral("long.jpeg"), {900, 600}, {300, 200}},
+                  {QStringLiteral("LONG.JPEG"), {600, 900}, {200, 300}},
+                  {QStringLiteral("PAYSAGE.PNG"), {1024, 768}, {300, 225}},
+                  {QStringLiteral("anime.gif"), {800, 600}, {300, 225}},
+                  {QStringLiteral("ANIME.GIF"), {240, 180}, {240, 180}},
+                  {QStringLiteral("scan.bmp"), {1024, 768}, {300, 225}},
+                  {QStringLiteral("SCAN.BMP"), {640, 480}, {300, 225}},
+                  {QStringLiteral("logo.png"), {400, 400}, {300, 300}, true},
+                  {QStringLiteral("logo.gif"), {200, 100}, {200, 100}, true}};
     for (const auto &p : photos)
-        ecrire(folder.file("Photos/" + p.nom), photo(p.taille.width(), p.taille.height(), p.nom.endsWith("png") ? "PNG" : "JPG"));
+        ecrire(folder.file("Photos/" + p.nom),
+               photo(p.taille.width(), p.taille.height(), formatDuNom(p.nom), p.transparente));
     ecrire(folder.file("Photos/notes.txt"), "pas une image");
-    ASSERT_NO_FATAL_FAILURE(toutLeSite());
-    for (const auto &p : photos) {
-        SCOPED_TRACE(p.nom.toStdString());
-        const QByteArray vignette = contenu(distant("photos/vignettes/" + p.nom));
-        EXPECT_EQ(QImage::fromData(vignette).size(), p.vignette);
-        if (p.taille.width() > 300) {
-            EXPECT_LT(vignette.size() * 5, contenu(distant("photos/" + p.nom)).size());
+    // Each thumbnail on the server, read as a browser reads it (its format
+    // from its bytes).
+    const auto verifier = [&] {
+        for (const auto &p : photos) {
+            SCOPED_TRACE(p.nom.toStdString());
+            QByteArray vignette = contenu(distant("photos/vignettes/" + p.nom));
+            QBuffer tampon(&vignette);
+            QImageReader lecteur(&tampon);
+            EXPECT_EQ(lecteur.format().toStdString(), p.transparente ? "png" : "jpeg");
+            const QImage image = lecteur.read();
+            EXPECT_EQ(image.size(), p.vignette);
+            EXPECT_EQ(p.transparente, !image.isNull() && qAlpha(image.pixel(0, image.height() / 2)) == 0);
+            // A JPEG of a photo weighs about 10 KB; a picture with
+            // transparent parts, in 256 colours, more.
+            EXPECT_LE(vignette.size(), (p.transparente ? 64 : 24) * 1024);
+            if (p.taille.width() > 300) {
+                EXPECT_LT(vignette.size() * 5, contenu(distant("photos/" + p.nom)).size());
+            }
         }
-    }
-    EXPECT_FALSE(QFile::exists(distant("photos/vignettes/notes.txt")));
+    };
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    verifier();
+    EXPECT_FALSE(QFile::exists(distant("photos/notes.txt")) || QFile::exists(distant("photos/vignettes/notes.txt")));
 
     testsupport::PhpServer php(racine.filePath("www/elevage"));
     ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
     int status = 0;
     testsupport::httpGet(adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()), Variante::Distante), &status);
     ASSERT_EQ(status, 200);
-    const QByteArray plume = QUrl::toPercentEncoding(QStringLiteral("Plume é.jpg"));
     const QByteArray images = php.get("images.php", &status);
-    EXPECT_TRUE(images.contains("<a href=\"photos/" + plume + "\"><img src=\"photos/vignettes/" + plume + "\""))
-        << images.toStdString();
-    EXPECT_TRUE(images.contains("<img src=\"photos/vignettes/portrait.png\"")) << images.toStdString();
+    for (const auto &p : photos) {
+        SCOPED_TRACE(p.nom.toStdString());
+        const QByteArray nom = QUrl::toPercentEncoding(p.nom);
+        EXPECT_TRUE(images.contains("<a href=\"photos/" + nom + "\"><img src=\"photos/vignettes/" + nom + "\""))
+            << images.toStdString();
+        EXPECT_TRUE(php.get("photos/vignettes/" + nom, &status) == contenu(distant("photos/vignettes/" + p.nom)));
+        EXPECT_EQ(status, 200);
+    }
+    const QByteArray plume = QUrl::toPercentEncoding(QStringLiteral("Plume é.jpg"));
     const QByteArray chiots = php.get("chiots.php", &status);
     EXPECT_TRUE(chiots.contains("<a href=\"photos/" + plume + "\"><img class=\"chiot\" src=\"photos/vignettes/" + plume + "\""))
         << chiots.toStdString();
-    EXPECT_EQ(php.get("photos/vignettes/" + plume, &status), contenu(distant("photos/vignettes/Plume é.jpg")));
-    EXPECT_EQ(status, 200);
+
+    // What an earlier version left: the thumbnails of a BMP and of a PNG
+    // in their photo's format, as old as their photo (so taken for up to
+    // date), and none for a GIF, here and on the server.
+    for (const QString &nom : {QStringLiteral("scan.bmp"), QStringLiteral("PAYSAGE.PNG")}) {
+        const QString vignette = folder.file("Maquette_SiteWeb/photos/vignettes/" + nom);
+        ASSERT_TRUE(QImage(vignette).convertToFormat(QImage::Format_RGB32).save(vignette, formatDuNom(nom)));
+        QFile f(vignette);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            f.setFileTime(QFileInfo(folder.file("Photos/" + nom)).lastModified(), QFileDevice::FileModificationTime));
+    }
+    for (const QString &v :
+         {folder.file("Maquette_SiteWeb/photos/vignettes/anime.gif"), distant("photos/vignettes/anime.gif")})
+        ASSERT_TRUE(QFile::remove(v));
+    ASSERT_NO_FATAL_FAILURE(toutLeSite());
+    verifier();
 
     // The portrait deleted in the program: gone from the server with its thumbnail.
     QFile::remove(folder.file("Photos/portrait.png"));
@@ -1658,12 +1721,19 @@ TEST_F(Televersement, APhotosFolderMissingUnreadableOrEmptyLosesNoPhotoAndTheFol
             EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 0);
             for (const QString &p : photos)
                 EXPECT_TRUE(enLigne(p)) << p.toStdString();
-            // Nothing a system left is published.
+            // Nothing a system left is published, nor a file that is no
+            // picture and that no record names: those are named as left out.
             for (const QString &site : sites + QStringList{folder.file("Maquette_SiteWeb/")})
                 for (const QString &reste : {QStringLiteral(".directory"), QStringLiteral("Thumbs.db"),
-                                             QStringLiteral("@eaDir"), QStringLiteral("__MACOSX")})
+                                             QStringLiteral("@eaDir"), QStringLiteral("__MACOSX"),
+                                             QStringLiteral("notes.txt"), QStringLiteral("Photos 2024.zip")})
                     EXPECT_FALSE(QFileInfo::exists(site + "photos/" + reste)) << (site + reste).toStdString();
             EXPECT_FALSE(message.contains(QStringLiteral("eaDir"))) << message.toStdString();
+            EXPECT_EQ(message.contains(QStringLiteral(" laissé(s) de côté : le site ne publie de ce dossier que les "
+                                                      "photos JPG, JPEG, PNG, GIF et BMP, et les fichiers nommés dans "
+                                                      "vos fiches :||« Photos 2024.zip »|« notes.txt »")),
+                      QString::fromUtf8(e.etat) == QStringLiteral("ne contient aucune photo"))
+                << message.toStdString();
         }
         // The folder back, without the gallery's first picture; a banner put
         // by hand in the local site's photos.
@@ -1672,22 +1742,19 @@ TEST_F(Televersement, APhotosFolderMissingUnreadableOrEmptyLosesNoPhotoAndTheFol
         ASSERT_TRUE(QFile::remove(folder.file("Photos/galerie.jpg")));
         ecrire(local.filePath("photos/banniere club.jpg"), "à la main");
         // Every file a route removes is named, from the server as from the
-        // local site, once (the note and the archive went up with the
-        // folder that held nothing else, and leave with it).
+        // local site, once.
         const QString pourquoi = QStringLiteral(" : aucune fiche ni le dossier Photos ne les nomment plus (le dossier "
                                                 "photos du site est réservé au programme) :||");
         const QString attendu =
             voie == Voie::SiteDistant
-                ? QStringLiteral("||4 fichier(s) effacé(s) du serveur") + pourquoi +
-                      QStringLiteral("photos/Photos 2024.zip|photos/galerie.jpg|photos/notes.txt|"
-                                     "photos/vignettes/galerie.jpg")
+                ? QStringLiteral("||2 fichier(s) effacé(s) du serveur") + pourquoi +
+                      QStringLiteral("photos/galerie.jpg|photos/vignettes/galerie.jpg")
             : voie == Voie::SiteLocal
-                ? QStringLiteral("||5 fichier(s) effacé(s) du site local") + pourquoi +
-                      QStringLiteral("photos/Photos 2024.zip|photos/banniere club.jpg|photos/galerie.jpg|"
-                                     "photos/notes.txt|photos/vignettes/galerie.jpg")
-                : QStringLiteral("||4 fichier(s) effacé(s) du serveur et du site local") + pourquoi +
-                      QStringLiteral("photos/Photos 2024.zip|photos/galerie.jpg|photos/notes.txt|"
-                                     "photos/vignettes/galerie.jpg||1 fichier(s) effacé(s) du site local") +
+                ? QStringLiteral("||3 fichier(s) effacé(s) du site local") + pourquoi +
+                      QStringLiteral("photos/banniere club.jpg|photos/galerie.jpg|photos/vignettes/galerie.jpg")
+                : QStringLiteral("||2 fichier(s) effacé(s) du serveur et du site local") + pourquoi +
+                      QStringLiteral("photos/galerie.jpg|photos/vignettes/galerie.jpg||1 fichier(s) effacé(s) du "
+                                     "site local") +
                       pourquoi + QStringLiteral("photos/banniere club.jpg");
         const QString message = envoi(QStringLiteral("effacé(s)"));
         EXPECT_TRUE((QStringLiteral("||") + message).endsWith(attendu)) << message.toStdString();
@@ -1698,6 +1765,62 @@ TEST_F(Televersement, APhotosFolderMissingUnreadableOrEmptyLosesNoPhotoAndTheFol
                 EXPECT_FALSE(QFile::exists(site + d + "galerie.jpg")) << (site + d).toStdString();
         for (const QString &p : photos.mid(1))
             EXPECT_TRUE(enLigne(p)) << p.toStdString();
+    }
+}
+
+// Of "Photos", only the pictures the pages show and the files a record
+// names go to the sites, whatever their type: a note, an archive, a
+// picture of a type no page shows stay home (the site is public), named
+// once, as left out, in the box the route shows. Such a file an earlier
+// version published leaves the server, the local site and the copy as any
+// file no longer the program's, named as the removals are.
+TEST_F(Televersement, OnlyThePicturesThePagesShowAndTheFilesARecordNamesArePublishedOnEveryRoute)
+{
+    kennel::site::assurerMaquette();
+    testsupport::KennelData()
+        .animal({.id = 1, .nom = "Ondine", .more = {{"PHOTO", QStringLiteral("ondine.jpg")}}})
+        .puppy({.id = 1, .nom = "Plume", .sexe = "F", .more = {{"PHOTO", QStringLiteral("Plume.TIFF")}}});
+    const QStringList images = {QStringLiteral("galerie.png"), QStringLiteral("ondine.jpg")};
+    const QStringList laisses = {QStringLiteral("notes.txt"), QStringLiteral("photos2023.zip"),
+                                 QStringLiteral("x.webp"), QStringLiteral("y.tiff")};
+    for (const QString &p : images)
+        ecrire(folder.file("Photos/" + p), photo(64, 48, p.endsWith(QLatin1String("png")) ? "PNG" : "JPG"));
+    for (const QString &f : laisses + QStringList{QStringLiteral("Plume.TIFF"), QStringLiteral(".directory")})
+        ecrire(folder.file("Photos/" + f), "contenu");
+    const QString laissesDeCote =
+        QStringLiteral("4 fichier(s) du dossier %1 laissé(s) de côté : le site ne publie de ce dossier que les photos "
+                       "JPG, JPEG, PNG, GIF et BMP, et les fichiers nommés dans vos fiches :||« notes.txt »|"
+                       "« photos2023.zip »|« x.webp »|« y.tiff »")
+            .arg(QDir::toNativeSeparators(folder.file("Photos")));
+    for (const Voie voie : kVoies) {
+        SCOPED_TRACE(int(voie));
+        QTemporaryDir local;
+        const QStringList sites = lieuxDeVoie(voie, local);
+        const QStringList dossiers = sites + QStringList{folder.file("Maquette_SiteWeb/")};
+        // What an earlier version published of them.
+        for (const QString &site : dossiers)
+            for (const QString &f : laisses.mid(0, 2))
+                ecrire(site + "photos/" + f, "contenu");
+        const QString message = envoiPar(voie, laissesDeCote);
+        EXPECT_TRUE(message.contains(laissesDeCote)) << message.toStdString();
+        EXPECT_EQ(message.count(QStringLiteral("laissé(s) de côté")), 1) << message.toStdString();
+        const QString ou = voie == Voie::SiteDistant ? QStringLiteral("du serveur")
+                           : voie == Voie::SiteLocal ? QStringLiteral("du site local")
+                                                     : QStringLiteral("du serveur et du site local");
+        EXPECT_TRUE(message.endsWith(QStringLiteral("2 fichier(s) effacé(s) %1 : aucune fiche ni le dossier Photos ne "
+                                                    "les nomment plus (le dossier photos du site est réservé au "
+                                                    "programme) :||photos/notes.txt|photos/photos2023.zip")
+                                         .arg(ou)))
+            << message.toStdString();
+        for (const QString &site : dossiers) {
+            SCOPED_TRACE(site.toStdString());
+            for (const QString &p : images)
+                EXPECT_TRUE(QFile::exists(site + "photos/" + p) && QFile::exists(site + "photos/vignettes/" + p))
+                    << p.toStdString();
+            EXPECT_EQ(contenu(site + "photos/Plume.TIFF"), "contenu");
+            for (const QString &f : laisses + QStringList{QStringLiteral(".directory")})
+                EXPECT_FALSE(QFileInfo::exists(site + "photos/" + f)) << f.toStdString();
+        }
     }
 }
 
