@@ -248,9 +248,10 @@ void FenetreGestionSites::closeEvent(QCloseEvent *event)
 rt::Task<> MenuGestionSites(rt::Context &ctx)
 {
     using namespace kennel::site;
-    // The window opens all the same: each of its actions stops on the reason.
-    if (const QString echec = assurerMaquette(); !echec.isEmpty())
-        rt::msg::show(kTitreMaquette, echec, rt::msg::Icon::Exclamation);
+    // A copy that cannot be made ready is not told here: the window opens
+    // all the same, and each action that needs the copy stops on the
+    // reason, telling it once with what it leaves undone.
+    assurerMaquette();
     FenetreGestionSites fenetre(ctx);
     common::INIRESTOREWINDOW(QStringLiteral("MenuGestionSites"), common::kKennelIni, &fenetre);
     co_await ctx.run(fenetre);

@@ -515,13 +515,24 @@ TEST_F(Maquette, AFailedCopyGivesTheSystemsReason)
 
 // A file where the copy needs a folder (the copy itself, one of its
 // folders) is a copy that cannot be made: said in one line naming that
-// file, by the window's opening and by each action it stops; nothing goes
-// to the sites, and the shipped files below it are not taken for files the
-// user deleted.
+// file, in the one box of each action it stops, with what that action
+// leaves undone (the window's opening, which needs the copy for no action
+// yet, says nothing of it); nothing goes to the sites, and the shipped
+// files below it are not taken for files the user deleted.
 TEST_F(MaquetteEnvoyee, AFileWhereTheCopyNeedsAFolderIsToldOnceNamingItAndNothingIsSent)
 {
+    using kennel::site::FenetreGestionSites;
     QTemporaryDir local;
     setSetting("ZMX:DOSSIERSITEWEB", local.path());
+    const struct {
+        const char *nom;
+        QToolButton *(FenetreGestionSites::*bouton)() const;
+        const char *suite; // what the action leaves undone
+    } actions[] = {
+        {"full upload", &FenetreGestionSites::boutonDistant, "Le fichier de configuration précédent est conservé."},
+        {"local site", &FenetreGestionSites::boutonLocal, "Le fichier de configuration précédent est conservé."},
+        {"data update", &FenetreGestionSites::boutonDonnees, "Les données du site ne sont pas mises à jour"},
+    };
     for (const QString &dossier : {QString(), QStringLiteral("themes"), QStringLiteral("themes/Nature"),
                                    QStringLiteral("install")}) {
         SCOPED_TRACE(dossier.toStdString());
@@ -541,19 +552,22 @@ TEST_F(MaquetteEnvoyee, AFileWhereTheCopyNeedsAFolderIsToldOnceNamingItAndNothin
             testsupport::MessageAnswers aucune;
             EXPECT_EQ(assurerMaquette().toStdString(), raison.toStdString());
         }
-        testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Ok, raison).answer(rt::msg::Ok, raison).answer(rt::msg::Ok, raison);
-        rt::Contexts contexts;
-        auto *fenetre = demarrer<kennel::site::FenetreGestionSites>(contexts, "MenuGestionSites");
-        ASSERT_NE(fenetre, nullptr);
-        fenetre->boutonDistant()->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 2; }, 20000));
-        fenetre->boutonLocal()->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 3; }, 20000));
-        fenetre->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 20000));
-        for (const rt::msg::Box &b : answers.shown())
+        for (const auto &a : actions) {
+            SCOPED_TRACE(a.nom);
+            testsupport::MessageAnswers answers;
+            answers.answer(rt::msg::Ok, raison);
+            rt::Contexts contexts;
+            auto *fenetre = demarrer<FenetreGestionSites>(contexts, "MenuGestionSites");
+            ASSERT_NE(fenetre, nullptr);
+            (fenetre->*a.bouton)()->click();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.shown().empty(); }, 20000));
+            fenetre->close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 20000));
+            ASSERT_EQ(answers.shown().size(), 1u);
+            const rt::msg::Box &b = answers.shown().front();
             EXPECT_EQ(b.text.count(QStringLiteral("Maquette_SiteWeb")), 1) << b.text.toStdString();
+            EXPECT_TRUE(b.text.contains(QString::fromUtf8(a.suite))) << b.text.toStdString();
+        }
         EXPECT_EQ(serveur->commands(), QStringList());
         EXPECT_EQ(fichiers(local.path()), QStringList());
         EXPECT_FALSE(lire(releve()).contains("supprime")) << lire(releve()).toStdString();
