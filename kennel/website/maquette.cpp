@@ -410,25 +410,106 @@ bool versionLivree(const QString &chemin, const QString &fichier)
                             lireVersions(rt::paths::resolve(kVersions)).value(chemin).contains(h));
 }
 
-QString reprendre(const std::vector<Reprise> &reprises, const QString &origine, const QStringList &avis)
+QString misesDeCote() { return rt::paths::resolve(QStringLiteral("Maquette_SiteWeb_versions_mises_de_cote")); }
+
+namespace {
+
+// When a version was last changed, in a box or in a file's name (which
+// holds neither '/' nor ':').
+QString quand(const QDateTime &date, bool pourUnNom)
 {
-    QStringList repris;
+    if (!date.isValid())
+        return QStringLiteral("date de modification inconnue");
+    return date.toString(pourUnNom ? QStringLiteral("'modifiée le 'dd-MM-yyyy' à 'HH'h'mm")
+                                   : QStringLiteral("'modifiée le 'dd/MM/yyyy' à 'HH:mm"));
+}
+
+// Where `version` of the template's file `chemin` is set aside: the file's
+// folder below misesDeCote(), its name followed by where the version came
+// from and when it was changed, before the extension, so it still opens as
+// the page it is. A place that exists holds these very bytes (set aside by
+// an earlier run that stopped short); one holding anything else (another
+// version set aside the same minute) gives the next number.
+QString placeMiseDeCote(const QString &chemin, const Version &version)
+{
+    const qsizetype barre = chemin.lastIndexOf(u'/');
+    const QString dossier = misesDeCote() + u'/' + chemin.left(barre + 1);
+    const QString nom = chemin.mid(barre + 1);
+    const qsizetype point = nom.lastIndexOf(u'.');
+    const QString base = point > 0 ? nom.left(point) : nom;
+    const QString extension = point > 0 ? nom.mid(point) : QString();
+    const QString marque = version.lieu + QStringLiteral(", ") + quand(version.date, true);
+    const QByteArray octets = empreinte(version.fichier);
+    for (int n = 1;; ++n) {
+        const QString place = dossier + base + QStringLiteral(" (") + marque +
+                              (n == 1 ? QString() : QStringLiteral(", %1").arg(n)) + u')' + extension;
+        if (const QFileInfo info(place);
+            !info.exists() || (info.isFile() && !octets.isEmpty() && empreinte(place) == octets))
+            return place;
+    }
+}
+
+} // namespace
+
+QString reprendre(const std::vector<Reprise> &reprises, const QStringList &avis)
+{
+    // The files taken back as the only version found, by where they came
+    // from, in order; those of which the other site held an older one.
+    std::vector<std::pair<QString, QStringList>> repris;
+    QStringList departages;
     QStringList echecs;
     for (const Reprise &r : reprises) {
+        QString place;
+        // The older version is safe before the later one takes its place anywhere.
+        if (r.ecartee) {
+            place = placeMiseDeCote(r.chemin, *r.ecartee);
+            if (const QString raison = QFileInfo::exists(place) ? QString() : copierFichier(r.ecartee->fichier, place);
+                !raison.isEmpty()) {
+                echecs << echecCopie(r.ecartee->fichier, place, raison);
+                continue;
+            }
+        }
         const QString copie = dossierCopie() + u'/' + r.chemin;
-        if (const QString raison = copierFichier(r.fichier, copie); !raison.isEmpty())
-            echecs << echecCopie(r.fichier, copie, raison);
-        else
-            repris << r.chemin;
+        if (const QString raison = copierFichier(r.version.fichier, copie); !raison.isEmpty()) {
+            echecs << echecCopie(r.version.fichier, copie, raison);
+            continue;
+        }
+        if (r.ecartee) {
+            departages << QStringLiteral("- %1 : la version %2, %3, a été reprise ; celle %4, %5, est gardée sous le "
+                                         "nom « %6 »")
+                              .arg(QDir::toNativeSeparators(r.chemin), r.version.origine, quand(r.version.date, false),
+                                   r.ecartee->origine, quand(r.ecartee->date, false),
+                                   QDir::toNativeSeparators(QDir(misesDeCote()).relativeFilePath(place)));
+            continue;
+        }
+        auto groupe =
+            std::find_if(repris.begin(), repris.end(), [&](const auto &g) { return g.first == r.version.origine; });
+        if (groupe == repris.end())
+            groupe = repris.insert(repris.end(), {r.version.origine, {}});
+        groupe->second << r.chemin;
     }
     QStringList avant;
-    if (!repris.isEmpty())
-        avant << QStringLiteral("Le dossier « %1 » a été refait depuis « %2 », le précédent ayant disparu. Ces "
-                                "fichiers du modèle du site, que vous aviez modifiés, y ont été repris %3 :|")
-                         .arg(QDir::toNativeSeparators(dossierCopie()),
-                              QDir::toNativeSeparators(rt::paths::resolve(kModele)), origine) +
-                     listeDeFichiers(repris) +
+    for (const auto &[origine, chemins] : repris)
+        avant << QStringLiteral("Ces fichiers du modèle du site, que vous aviez modifiés, y ont été repris %1 :|")
+                         .arg(origine) +
+                     listeDeFichiers(chemins) +
                      QStringLiteral("||Votre site continue de les utiliser tels que vous les aviez modifiés.");
+    const QString copie = QDir::toNativeSeparators(dossierCopie());
+    if (!departages.isEmpty())
+        avant << QStringLiteral("Le serveur et le site local tenaient chacun une version différente de ces fichiers du "
+                                "modèle du site, que vous aviez modifiés : la plus récente y a été reprise, "
+                                "l'autre est gardée dans le dossier « %1 », qui n'est publié ni sur le "
+                                "serveur ni sur le site local :|")
+                         .arg(QDir::toNativeSeparators(misesDeCote())) +
+                     departages.join(u'|') +
+                     QStringLiteral("||C'est la version reprise que le programme publie désormais, sur le serveur "
+                                    "comme sur le site local. Pour publier plutôt l'autre, copiez-la dans le dossier "
+                                    "« %1 » à la place du fichier de même nom.")
+                         .arg(copie);
+    if (!avant.isEmpty())
+        avant.first() = QStringLiteral("Le dossier « %1 » a été refait depuis « %2 », le précédent ayant disparu. ")
+                            .arg(copie, QDir::toNativeSeparators(rt::paths::resolve(kModele))) +
+                        avant.first();
     if (const QString echec = preparer(avant + avis); !echec.isEmpty())
         echecs << echec;
     return echecs.join(u'|');

@@ -37,10 +37,14 @@
 // changed version may live on at the sites the copy went to. The record
 // marks each file so filled in, and while the copy's file is still that
 // version the local site's action and the full upload look for the user's
-// version there (reprise.h) and take it back into the copy (reprendre).
+// version there (reprise.h) and take it back into the copy (reprendre);
+// when the two sites hold two different versions of the user's, the later
+// is taken back and the other set aside beside the copy, never lost.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace kennel::site {
@@ -63,20 +67,40 @@ QStringList fichiersRefaits();
 // a release shipped: today's, or one the versions list names.
 bool versionLivree(const QString &chemin, const QString &fichier);
 
-// The user's version of a file of the copy (a path in the template), found
-// in `fichier`.
-struct Reprise {
-    QString chemin;
+// A version of the user's of a file of the copy, as one of the sites held
+// it: where its bytes are now, where it came from (`origine`, such as "du
+// serveur « … »"), the short name of that place (`lieu`: "serveur", "site
+// local") and when it was last changed there (invalid: not known).
+struct Version {
     QString fichier;
+    QString origine;
+    QString lieu;
+    QDateTime date;
 };
 
+// The user's version of a file of the copy (a path in the template) to take
+// back; `ecartee`, when the other site held another version of the user's,
+// older, which is set aside (misesDeCote).
+struct Reprise {
+    QString chemin;
+    Version version;
+    std::optional<Version> ecartee;
+};
+
+// The folder beside the copy where a version set aside lies, below the
+// file's folders in the template, its name saying where it came from and
+// when it was last changed ("contacts (site local, modifiée le 14-12-2026
+// à 10h05).php"). No action publishes it.
+QString misesDeCote();
+
 // Puts each version of `reprises` in the copy in place of the file filled
-// in, then makes the copy ready as assurerMaquette does. One box tells the
-// files taken back and where they came from (`origine`, such as "du site
-// local « … »"), the paragraphs `avis`, and what assurerMaquette tells.
-// Empty, or why a version could not be taken back (the copy's file then
-// stays as it was, and is looked for again next time) or the copy made
-// ready.
-QString reprendre(const std::vector<Reprise> &reprises, const QString &origine, const QStringList &avis = {});
+// in, the version set aside first copied into misesDeCote(), then makes the
+// copy ready as assurerMaquette does. One box tells the files taken back
+// and where they came from, those of which two versions were found (both
+// named, with where each came from and where the older one lies now), the
+// paragraphs `avis`, and what assurerMaquette tells. Empty, or why a
+// version could not be set aside or taken back (the copy's file then stays
+// as it was, and is looked for again next time) or the copy made ready.
+QString reprendre(const std::vector<Reprise> &reprises, const QStringList &avis = {});
 
 } // namespace kennel::site

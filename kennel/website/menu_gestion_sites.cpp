@@ -43,7 +43,7 @@ QString champ(const rt::db::Record &r, const char *nom) { return rt::db::trimRig
 
 } // namespace
 
-QString copierDossier(const QString &source, const QString &cible, bool sousDossiers)
+QString copierDossier(const QString &source, const QString &cible, bool sousDossiers, const QStringList &sauf)
 {
     namespace fs = std::filesystem;
     std::error_code e;
@@ -68,7 +68,8 @@ QString copierDossier(const QString &source, const QString &cible, bool sousDoss
                 fs::create_directories(vers, ec);
             else
                 it.disable_recursion_pending();
-        } else
+        } else if (sauf.isEmpty() ||
+                   !sauf.contains(QFile::decodeName(fs::relative(it->path(), src).generic_string().c_str())))
             fs::copy_file(it->path(), vers, fs::copy_options::overwrite_existing, ec);
         if (ec)
             return QStringLiteral("La copie de %1 vers %2 a échoué : %3")
@@ -102,22 +103,33 @@ rt::Task<> siteLocal(rt::Context &ctx, QWidget *fenetre)
         NotesPhotos notes = notesPhotos(programme);
         // The photos (not the folders inside Photos: no page shows them) and
         // their thumbnails into the template, then the template into the
-        // site: each step only when the one before went.
-        const std::function<QString()> etapes[] = {
-            [&] { return copierPhotos(programme, photos); },
-            [&] { return copierDossier(rt::paths::resolve(QStringLiteral("Images")),
-                                       rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\images"))); },
-            [&] { return retirerPhotosSupprimees(photos, programme); },
-            [&] { return mettreAJourVignettes(programme); },
-            [&] { return reprendreDuSiteLocal(site); },
-            [&] { return copierDossier(maquette, site); },
-            [&] { return retirerPhotosSupprimees(site + QStringLiteral("/photos"), programme, &notes); }};
-        for (const auto &etape : etapes) {
-            if (const QString echec = etape(); !echec.isEmpty()) {
-                rt::msg::show(kTitre, echec, rt::msg::Icon::Exclamation);
-                co_return;
+        // site: each step only when the one before went. The user's
+        // versions of a copy made again are taken back from the local site
+        // (and the server) before the template goes over them; those that
+        // could not be settled stay in the local site as they are.
+        QStringList retenus;
+        const auto etapes = [&](std::initializer_list<std::function<QString()>> liste) {
+            for (const auto &etape : liste) {
+                if (const QString echec = etape(); !echec.isEmpty()) {
+                    rt::msg::show(kTitre, echec, rt::msg::Icon::Exclamation);
+                    return false;
+                }
             }
-        }
+            return true;
+        };
+        if (!etapes({[&] { return copierPhotos(programme, photos); },
+                     [&] {
+                         return copierDossier(rt::paths::resolve(QStringLiteral("Images")),
+                                              rt::paths::resolve(QStringLiteral("Maquette_SiteWeb\\images")));
+                     },
+                     [&] { return retirerPhotosSupprimees(photos, programme); },
+                     [&] { return mettreAJourVignettes(programme); }}))
+            co_return;
+        if (!co_await reprendreDuSiteLocal(ctx, *zmx, site, &retenus))
+            co_return;
+        if (!etapes({[&] { return copierDossier(maquette, site, true, retenus); },
+                     [&] { return retirerPhotosSupprimees(site + QStringLiteral("/photos"), programme, &notes); }}))
+            co_return;
         annoncerPhotosLocales(notes);
     }
     co_await MessageConfigOK(ctx, dossier, copier);
@@ -246,9 +258,10 @@ void FenetreGestionSites::closeEvent(QCloseEvent *event)
 rt::Task<> MenuGestionSites(rt::Context &ctx)
 {
     using namespace kennel::site;
-    // The window opens all the same: each of its actions stops on the reason.
-    if (const QString echec = assurerMaquette(); !echec.isEmpty())
-        rt::msg::show(kTitreMaquette, echec, rt::msg::Icon::Exclamation);
+    // A copy that cannot be made ready is not told here: the window opens
+    // all the same, and each action that needs the copy stops on the
+    // reason, telling it once with what it leaves undone.
+    assurerMaquette();
     FenetreGestionSites fenetre(ctx);
     common::INIRESTOREWINDOW(QStringLiteral("MenuGestionSites"), common::kKennelIni, &fenetre);
     co_await ctx.run(fenetre);

@@ -5,6 +5,7 @@
 // own context and keeps the window inert until it ends.
 #include "runtime/context.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -15,10 +16,12 @@ namespace kennel::site {
 
 // Copies every file under `source` into `cible` (sub-folders included
 // unless `sousDossiers` is false, replacing files of the same name), but
-// what a system or a file manager left there (resteDuSysteme). A missing
-// or empty source copies nothing and is no failure. Empty, or why a copy
-// failed, naming the file.
-QString copierDossier(const QString &source, const QString &cible, bool sousDossiers = true);
+// what a system or a file manager left there (resteDuSysteme) and the
+// files `sauf` names (paths below `source`, with '/'), which stay in
+// `cible` as they are. A missing or empty source copies nothing and is no
+// failure. Empty, or why a copy failed, naming the file.
+QString copierDossier(const QString &source, const QString &cible, bool sousDossiers = true,
+                      const QStringList &sauf = {});
 
 class FenetreGestionSites : public QWidget {
     Q_OBJECT

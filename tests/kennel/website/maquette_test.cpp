@@ -7,11 +7,13 @@
 #include "kennel/website/configurations_sites.h"
 #include "kennel/website/menu_gestion_sites.h"
 #include "kennel/website/message_lignes.h"
+#include "runtime/background.h"
 #include "runtime/date.h"
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/opened_urls.h"
+#include "tests/support/silent_server.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -43,6 +45,14 @@ void ecrire(const QString &chemin, const QByteArray &octets)
     QFile f(chemin);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << chemin.toStdString();
     ASSERT_EQ(f.write(octets), octets.size());
+}
+
+// Gives a file the modification time an editor or a copy left it.
+void dater(const QString &chemin, const QDateTime &date)
+{
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) << chemin.toStdString();
+    ASSERT_TRUE(f.setFileTime(date, QFileDevice::FileModificationTime)) << chemin.toStdString();
 }
 
 // Every file under a folder, relative paths, sorted.
@@ -129,7 +139,9 @@ struct MaquetteEnvoyee : Maquette {
     // its own, the windows it opens answered as the user goes on
     // ("Continuer" to the configuration's, "Terminer" to the data's); its
     // boxes are the caller's to answer.
-    void action(rt::Task<> (*faire)(rt::Context &, QWidget *))
+    // `pendant`, when given, is called meanwhile, as often as the wait
+    // looks: what the user does while the action runs.
+    void action(rt::Task<> (*faire)(rt::Context &, QWidget *), const std::function<void()> &pendant = {})
     {
         testsupport::OpenedUrls adresses;
         rt::Contexts contexts;
@@ -140,9 +152,35 @@ struct MaquetteEnvoyee : Maquette {
                     w->boutonContinuer()->click();
                 if (auto *w = topLevel<kennel::site::FenetreLignesOK>())
                     w->boutonTerminer()->click();
+                if (pendant)
+                    pendant();
                 return contexts.count() == 0;
             },
             60000));
+    }
+    // The two routes that publish the copy: the full upload ("Création /
+    // M.A.J du site distant") and the local site's action.
+    enum class Voie { Serveur, SiteLocal };
+    // One of them run to its end, the upload's two questions answered (Yes,
+    // OK), then each of the boxes `boites` names (a part of its text), in
+    // order, with OK. The boxes shown after the questions.
+    std::vector<rt::msg::Box> agir(Voie voie, const QStringList &boites, const std::function<void()> &pendant = {})
+    {
+        testsupport::MessageAnswers answers;
+        if (voie == Voie::Serveur) {
+            answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
+                .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"));
+        }
+        for (const QString &b : boites)
+            answers.answer(rt::msg::Ok, b);
+        action(voie == Voie::Serveur ? kennel::site::siteDistant : kennel::site::siteLocal, pendant);
+        const std::size_t questions = voie == Voie::Serveur ? std::min<std::size_t>(2, answers.shown().size()) : 0;
+        return {answers.shown().begin() + questions, answers.shown().end()};
+    }
+    // The boxes of a full upload that went: the template's, then the data's.
+    static QStringList termine()
+    {
+        return {QStringLiteral("Transfert Terminé"), QStringLiteral("Transfert Terminé")};
     }
 };
 
@@ -515,13 +553,24 @@ TEST_F(Maquette, AFailedCopyGivesTheSystemsReason)
 
 // A file where the copy needs a folder (the copy itself, one of its
 // folders) is a copy that cannot be made: said in one line naming that
-// file, by the window's opening and by each action it stops; nothing goes
-// to the sites, and the shipped files below it are not taken for files the
-// user deleted.
+// file, in the one box of each action it stops, with what that action
+// leaves undone (the window's opening, which needs the copy for no action
+// yet, says nothing of it); nothing goes to the sites, and the shipped
+// files below it are not taken for files the user deleted.
 TEST_F(MaquetteEnvoyee, AFileWhereTheCopyNeedsAFolderIsToldOnceNamingItAndNothingIsSent)
 {
+    using kennel::site::FenetreGestionSites;
     QTemporaryDir local;
     setSetting("ZMX:DOSSIERSITEWEB", local.path());
+    const struct {
+        const char *nom;
+        QToolButton *(FenetreGestionSites::*bouton)() const;
+        const char *suite; // what the action leaves undone
+    } actions[] = {
+        {"full upload", &FenetreGestionSites::boutonDistant, "Le fichier de configuration précédent est conservé."},
+        {"local site", &FenetreGestionSites::boutonLocal, "Le fichier de configuration précédent est conservé."},
+        {"data update", &FenetreGestionSites::boutonDonnees, "Les données du site ne sont pas mises à jour"},
+    };
     for (const QString &dossier : {QString(), QStringLiteral("themes"), QStringLiteral("themes/Nature"),
                                    QStringLiteral("install")}) {
         SCOPED_TRACE(dossier.toStdString());
@@ -541,19 +590,22 @@ TEST_F(MaquetteEnvoyee, AFileWhereTheCopyNeedsAFolderIsToldOnceNamingItAndNothin
             testsupport::MessageAnswers aucune;
             EXPECT_EQ(assurerMaquette().toStdString(), raison.toStdString());
         }
-        testsupport::MessageAnswers answers;
-        answers.answer(rt::msg::Ok, raison).answer(rt::msg::Ok, raison).answer(rt::msg::Ok, raison);
-        rt::Contexts contexts;
-        auto *fenetre = demarrer<kennel::site::FenetreGestionSites>(contexts, "MenuGestionSites");
-        ASSERT_NE(fenetre, nullptr);
-        fenetre->boutonDistant()->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 2; }, 20000));
-        fenetre->boutonLocal()->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 3; }, 20000));
-        fenetre->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 20000));
-        for (const rt::msg::Box &b : answers.shown())
+        for (const auto &a : actions) {
+            SCOPED_TRACE(a.nom);
+            testsupport::MessageAnswers answers;
+            answers.answer(rt::msg::Ok, raison);
+            rt::Contexts contexts;
+            auto *fenetre = demarrer<FenetreGestionSites>(contexts, "MenuGestionSites");
+            ASSERT_NE(fenetre, nullptr);
+            (fenetre->*a.bouton)()->click();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.shown().empty(); }, 20000));
+            fenetre->close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return contexts.count() == 0; }, 20000));
+            ASSERT_EQ(answers.shown().size(), 1u);
+            const rt::msg::Box &b = answers.shown().front();
             EXPECT_EQ(b.text.count(QStringLiteral("Maquette_SiteWeb")), 1) << b.text.toStdString();
+            EXPECT_TRUE(b.text.contains(QString::fromUtf8(a.suite))) << b.text.toStdString();
+        }
         EXPECT_EQ(serveur->commands(), QStringList());
         EXPECT_EQ(fichiers(local.path()), QStringList());
         EXPECT_FALSE(lire(releve()).contains("supprime")) << lire(releve()).toStdString();
@@ -578,7 +630,6 @@ TEST_F(MaquetteEnvoyee, OnANewComputerPagesTakenOffStayOffAndEditedPagesAreTaken
     setSetting("ZMX:DOSSIERSITEWEB", local.path());
     setSetting("ZMX:SITE_URL_LOCAL", QStringLiteral("http://localhost/elevage"));
     setSetting("ZMX:SITE_URL_DISTANT", QStringLiteral("http://www.elevage.example"));
-    enum class Voie { Serveur, SiteLocal };
     struct Cas {
         const char *nom;
         Voie voie;
@@ -619,24 +670,13 @@ TEST_F(MaquetteEnvoyee, OnANewComputerPagesTakenOffStayOffAndEditedPagesAreTaken
         QDir(local.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(local.path()));
         const QString site = c.voie == Voie::Serveur ? distant(QString()) : local.path() + u'/';
-        // The site action; the box about the template holds `dit`: its text.
-        const auto agir = [&](const QStringList &dit) {
-            testsupport::MessageAnswers answers;
-            if (c.voie == Voie::Serveur) {
-                answers.answer(rt::msg::Yes, QStringLiteral("effacera votre site actuel"))
-                    .answer(rt::msg::Ok, QStringLiteral("peut durer un long moment"));
-            }
-            if (!dit.isEmpty())
-                answers.answer(rt::msg::Ok, dit.first());
-            if (c.voie == Voie::Serveur) {
-                answers.answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"))
-                    .answer(rt::msg::Ok, QStringLiteral("Transfert Terminé"));
-            }
-            action(c.voie == Voie::Serveur ? kennel::site::siteDistant : kennel::site::siteLocal);
-            const std::size_t n = c.voie == Voie::Serveur ? 2 : 0;
-            if (dit.isEmpty() || answers.shown().size() <= n)
-                return rt::msg::Box();
-            return answers.shown()[n];
+        // The site action; the box about the template holds `dit`: that box.
+        const auto agirEtLire = [&](const QStringList &dit) {
+            QStringList boites = dit.isEmpty() ? QStringList() : QStringList{dit.first()};
+            if (c.voie == Voie::Serveur)
+                boites += termine();
+            const std::vector<rt::msg::Box> montrees = agir(c.voie, boites);
+            return dit.isEmpty() || montrees.empty() ? rt::msg::Box() : montrees.front();
         };
         // The site as the breeder left it: a page taken off, contacts.php as `enLigne`.
         ecrire(modele("contacts.php"), c.avant);
@@ -648,7 +688,7 @@ TEST_F(MaquetteEnvoyee, OnANewComputerPagesTakenOffStayOffAndEditedPagesAreTaken
             ASSERT_EQ(assurerMaquette(), QString());
         }
         ecrire(copie("contacts.php"), c.enLigne);
-        agir({});
+        agirEtLire({});
         ASSERT_EQ(lire(site + "contacts.php").toStdString(), c.enLigne.toStdString());
         ASSERT_FALSE(QFileInfo::exists(site + "souvenirs.php"));
 
@@ -658,7 +698,7 @@ TEST_F(MaquetteEnvoyee, OnANewComputerPagesTakenOffStayOffAndEditedPagesAreTaken
             ASSERT_TRUE(QFile::remove(releve()));
         }
         ecrire(modele("contacts.php"), livree);
-        const rt::msg::Box boite = agir(c.dit);
+        const rt::msg::Box boite = agirEtLire(c.dit);
         if (!c.dit.isEmpty()) {
             EXPECT_EQ(boite.caption, kennel::site::kTitreMaquette);
             for (const QString &d : c.dit)
@@ -673,7 +713,7 @@ TEST_F(MaquetteEnvoyee, OnANewComputerPagesTakenOffStayOffAndEditedPagesAreTaken
                   c.releve)
             << "the record keeps it deleted";
 
-        agir({}); // told once
+        agirEtLire({}); // told once
         EXPECT_EQ(lire(copie("contacts.php")).toStdString(), c.apres.toStdString());
         EXPECT_EQ(lire(site + "contacts.php").toStdString(), c.apres.toStdString());
         EXPECT_EQ(QFileInfo::exists(site + "souvenirs.php"), !c.releve);
@@ -711,6 +751,221 @@ TEST_F(MaquetteEnvoyee, AnEditedPageTheServerDoesNotLetBeFetchedIsHeldBackUntilI
     EXPECT_EQ(lire(copie("contacts.php")).toStdString(), editee.toStdString());
     EXPECT_EQ(lire(distant("contacts.php")).toStdString(), editee.toStdString());
     toutLeSite();
+}
+
+// A page the breeder edited twice: "A" sent by both routes, then "B" by
+// one route only, an hour later; then a new computer (the copy lost, the
+// data folder kept with the template's record and the server's manifest).
+struct DeuxEditions : MaquetteEnvoyee {
+    QTemporaryDir local;
+    QByteArray livree, a, b;
+    // When each edit was made, in whole minutes as the boxes show them.
+    QDateTime dateA, dateB;
+
+    void SetUp() override
+    {
+        MaquetteEnvoyee::SetUp();
+        ASSERT_TRUE(local.isValid());
+        setSetting("ZMX:DOSSIERSITEWEB", local.path());
+        setSetting("ZMX:SITE_URL_LOCAL", QStringLiteral("http://localhost/elevage"));
+        setSetting("ZMX:SITE_URL_DISTANT", QStringLiteral("http://www.elevage.example"));
+        livree = lire(modele("contacts.php"));
+        a = livree + "<p>Visites sur rendez-vous.</p>\n";
+        b = a + "<p>Fax : 01 23 45 67 89</p>\n";
+        const QDateTime maintenant = QDateTime::currentDateTime();
+        const QDateTime minute(maintenant.date(), QTime(maintenant.time().hour(), maintenant.time().minute()));
+        dateA = minute.addSecs(-3 * 3600);
+        dateB = minute.addSecs(-3600);
+    }
+    QString dansLeSiteLocal(const QString &chemin) const { return local.path() + u'/' + chemin; }
+    QString misesDeCote(const QString &nom = {}) const
+    {
+        return folder.file(QStringLiteral("Maquette_SiteWeb_versions_mises_de_cote/") + nom);
+    }
+    QString sur(Voie voie, const QString &chemin) const
+    {
+        return voie == Voie::Serveur ? distant(chemin) : dansLeSiteLocal(chemin);
+    }
+    // Where a version came from, as the boxes say it and as a name set aside says it.
+    QString origine(Voie voie) const
+    {
+        if (voie == Voie::Serveur)
+            return QStringLiteral("du serveur « 127.0.0.1 »");
+        return QStringLiteral("du site local « %1 »").arg(QDir::toNativeSeparators(local.path()));
+    }
+    static QString lieu(Voie voie)
+    {
+        return voie == Voie::Serveur ? QStringLiteral("serveur") : QStringLiteral("site local");
+    }
+    // Nothing of a former case left: no copy, record, manifest, sites or versions set aside.
+    void repartir()
+    {
+        QDir(folder.file("Maquette_SiteWeb")).removeRecursively();
+        QDir(misesDeCote()).removeRecursively();
+        QFile::remove(releve());
+        QFile::remove(folder.file("Fichiers/site_distant.txt"));
+        QDir(racine.filePath("www")).removeRecursively();
+        QDir(local.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(local.path()));
+    }
+    // A on both sites, B sent an hour later by `derniere` alone, then the copy lost.
+    void editerPuisChangerDOrdinateur(Voie derniere)
+    {
+        ASSERT_EQ(assurerMaquette(), QString());
+        ecrire(copie("contacts.php"), a);
+        dater(copie("contacts.php"), dateA);
+        agir(Voie::Serveur, termine());
+        agir(Voie::SiteLocal, {});
+        dater(dansLeSiteLocal("contacts.php"), dateA);
+        ecrire(copie("contacts.php"), b);
+        dater(copie("contacts.php"), dateB);
+        agir(derniere, derniere == Voie::Serveur ? termine() : QStringList());
+        if (derniere == Voie::SiteLocal)
+            dater(dansLeSiteLocal("contacts.php"), dateB);
+        ASSERT_EQ(lire(distant("contacts.php")), derniere == Voie::Serveur ? b : a);
+        ASSERT_EQ(lire(dansLeSiteLocal("contacts.php")), derniere == Voie::SiteLocal ? b : a);
+        ASSERT_TRUE(QDir(folder.file("Maquette_SiteWeb")).removeRecursively());
+    }
+};
+
+// Whichever route comes first on the new computer finds both edits: it takes
+// the later one back into the copy and keeps the other beside it, where no
+// route publishes it; its box names both, where each came from, when each
+// was changed, and where the older lies. The other route then publishes
+// the later edit there too, saying nothing more.
+TEST_F(DeuxEditions, OnANewComputerTheLaterEditIsTakenBackAndTheOtherSetAsideByWhicheverRouteComesFirst)
+{
+    struct Cas {
+        const char *nom;
+        Voie derniere; // the route that sent B
+        Voie premiere; // the first route on the new computer
+    };
+    const Cas cas[] = {
+        {"B on the server, the local site's action first", Voie::Serveur, Voie::SiteLocal},
+        {"B on the server, the full upload first", Voie::Serveur, Voie::Serveur},
+        {"B on the local site, the full upload first", Voie::SiteLocal, Voie::Serveur},
+        {"B on the local site, the local site's action first", Voie::SiteLocal, Voie::SiteLocal},
+    };
+    const auto autre = [](Voie v) { return v == Voie::Serveur ? Voie::SiteLocal : Voie::Serveur; };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        repartir();
+        editerPuisChangerDOrdinateur(c.derniere);
+        const QString mise =
+            QStringLiteral("contacts (%1, modifiée le %2).php")
+                .arg(lieu(autre(c.derniere)), dateA.toString(QStringLiteral("dd-MM-yyyy' à 'HH'h'mm")));
+
+        const std::vector<rt::msg::Box> boites =
+            agir(c.premiere, QStringList{QStringLiteral("- contacts.php : ")} +
+                                 (c.premiere == Voie::Serveur ? termine() : QStringList()));
+        ASSERT_FALSE(boites.empty());
+        EXPECT_EQ(boites.front().caption, kennel::site::kTitreMaquette);
+        const QString &texte = boites.front().text;
+        for (const QString &dit :
+             {QStringLiteral("la version %1, modifiée le %2, a été reprise")
+                  .arg(origine(c.derniere), dateB.toString(QStringLiteral("dd/MM/yyyy' à 'HH:mm"))),
+              QStringLiteral("celle %1, modifiée le %2, est gardée sous le nom « %3 »")
+                  .arg(origine(autre(c.derniere)), dateA.toString(QStringLiteral("dd/MM/yyyy' à 'HH:mm")), mise),
+              QStringLiteral("« %1 »").arg(QDir::toNativeSeparators(misesDeCote().chopped(1)))})
+            EXPECT_TRUE(texte.contains(dit)) << dit.toStdString() << "\n" << texte.toStdString();
+        EXPECT_FALSE(texte.contains(QStringLiteral("tels que vous les aviez modifiés"))) << texte.toStdString();
+        EXPECT_EQ(lire(copie("contacts.php")).toStdString(), b.toStdString());
+        EXPECT_EQ(lire(sur(c.premiere, "contacts.php")).toStdString(), b.toStdString());
+        EXPECT_EQ(lire(misesDeCote(mise)).toStdString(), a.toStdString());
+
+        agir(autre(c.premiere), autre(c.premiere) == Voie::Serveur ? termine() : QStringList());
+        for (const QString &place : {copie("contacts.php"), distant("contacts.php"), dansLeSiteLocal("contacts.php")})
+            EXPECT_EQ(lire(place).toStdString(), b.toStdString()) << place.toStdString();
+        // A lies where it was set aside alone: published nowhere.
+        EXPECT_EQ(fichiers(misesDeCote()), QStringList{mise});
+        for (const QString &dossier : {folder.file("Maquette_SiteWeb"), distant(QString()), local.path()})
+            for (const QString &f : fichiers(dossier))
+                EXPECT_NE(lire(dossier + u'/' + f), a) << (dossier + u'/' + f).toStdString();
+    }
+}
+
+// A server that cannot be read while it may hold another edit of the page
+// overwrites nothing on either route: the local site's action takes back
+// neither edit and leaves the local site's as it is, the upload sends
+// nothing in place of the server's. Each cause is told once, in one box
+// with all it holds back; the next run, the server readable, settles it.
+TEST_F(DeuxEditions, OnANewComputerAServerThatCannotBeReadOverwritesNothingAndIsToldInOneBox)
+{
+    testsupport::SilentServer muet;
+    ASSERT_GT(muet.port(), 0);
+    enum class Panne { HorsDAtteinte, Identification, Lecture, Annuler };
+    const QString horsDAtteinte = QStringLiteral("La connexion au serveur est impossible.");
+    const QString identification = QStringLiteral("Le serveur a refusé l'identification (compte ou mot de passe).");
+    const QString lecture = QStringLiteral("- contacts.php : Le serveur a refusé de le transmettre.");
+    const QString interrompu = QStringLiteral("Transfert interrompu.");
+    struct Cas {
+        const char *nom;
+        Voie voie;
+        Panne panne;
+        QString cause;
+        QStringList suite; // the boxes after the one of the cause
+    };
+    const Cas cas[] = {
+        {"full upload, the server out of reach", Voie::Serveur, Panne::HorsDAtteinte, horsDAtteinte, {}},
+        {"full upload, the login refused", Voie::Serveur, Panne::Identification, identification, {}},
+        {"full upload, the fetch refused", Voie::Serveur, Panne::Lecture, lecture, termine()},
+        {"full upload, Annuler during the fetch", Voie::Serveur, Panne::Annuler, interrompu, {}},
+        {"local site, the server out of reach", Voie::SiteLocal, Panne::HorsDAtteinte, horsDAtteinte, {}},
+        {"local site, the login refused", Voie::SiteLocal, Panne::Identification, identification, {}},
+        {"local site, the fetch refused", Voie::SiteLocal, Panne::Lecture, lecture, {}},
+        {"local site, Annuler during the fetch", Voie::SiteLocal, Panne::Annuler, interrompu, {}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        repartir();
+        editerPuisChangerDOrdinateur(Voie::Serveur);
+        muet.dropWaitingClients();
+        // The server set, and known to the manifest, is one that does not
+        // answer, or never greets.
+        const int port = c.panne == Panne::HorsDAtteinte ? testsupport::freeLoopbackPort()
+                         : c.panne == Panne::Annuler     ? muet.port()
+                                                         : serveur->port();
+        const auto servir = [&](int de, int vers) {
+            QByteArray liste = lire(folder.file("Fichiers/site_distant.txt"));
+            liste.replace(QStringLiteral("@127.0.0.1:%1/").arg(de).toUtf8(),
+                          QStringLiteral("@127.0.0.1:%1/").arg(vers).toUtf8());
+            ecrire(folder.file("Fichiers/site_distant.txt"), liste);
+            setSetting("ZMX:FTP_HOTE", QStringLiteral("127.0.0.1:%1").arg(vers));
+        };
+        servir(serveur->port(), port);
+        if (c.panne == Panne::Identification)
+            setSetting("ZMX:FTP_MDP", QStringLiteral("pas le bon"));
+        if (c.panne == Panne::Lecture)
+            serveur->refuseRetrieve(QStringLiteral("contacts"));
+        // "Annuler" once the fetch waits for the server's greeting.
+        const auto annuler = [&] {
+            if (c.panne != Panne::Annuler || !muet.hasWaitingClient())
+                return;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *f = dynamic_cast<rt::WorkerWindow *>(w); f && f->isVisible())
+                    QTest::mouseClick(f->cancelButton(), Qt::LeftButton);
+        };
+        const std::vector<rt::msg::Box> boites = agir(c.voie, QStringList{c.cause} + c.suite, annuler);
+        EXPECT_EQ(boites.size(), 1 + c.suite.size());
+        ASSERT_FALSE(boites.empty());
+        EXPECT_EQ(boites.front().text.count(c.cause), 1) << boites.front().text.toStdString();
+        if (c.panne != Panne::Annuler) {
+            EXPECT_TRUE(boites.front().text.contains(QStringLiteral("- contacts.php")))
+                << boites.front().text.toStdString();
+        }
+        EXPECT_EQ(lire(copie("contacts.php")).toStdString(), livree.toStdString());
+        EXPECT_EQ(lire(distant("contacts.php")).toStdString(), b.toStdString());
+        EXPECT_EQ(lire(dansLeSiteLocal("contacts.php")).toStdString(), a.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(misesDeCote()));
+
+        servir(port, serveur->port());
+        setSetting("ZMX:FTP_MDP", QStringLiteral("mdp"));
+        serveur->refuseRetrieve({});
+        agir(c.voie, QStringList{QStringLiteral("- contacts.php : ")} +
+                         (c.voie == Voie::Serveur ? termine() : QStringList()));
+        EXPECT_EQ(lire(copie("contacts.php")).toStdString(), b.toStdString());
+        EXPECT_EQ(lire(sur(c.voie, "contacts.php")).toStdString(), b.toStdString());
+    }
 }
 
 // Every file of the template as it stands is in the list of shipped
