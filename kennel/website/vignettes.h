@@ -11,7 +11,7 @@
 // kQualiteVignette whatever the photo's format, or a PNG of 256 colours
 // for a picture with transparent parts, which a JPEG would fill in. A
 // browser reads a picture's format from its bytes, not from its name: the
-// thumbnail "chien.gif" that holds a JPEG shows as one. (Qt writes no GIF,
+// thumbnail of chien.gif, a JPEG under that name, shows as one. (Qt writes no GIF,
 // and a BMP thumbnail weighs 200 KB where a JPEG weighs 10.)
 // It carries its photo's modification time, so a thumbnail is made again
 // only when its photo changed, or when an earlier version wrote it in
