@@ -824,19 +824,23 @@ Result Session::list(const QStringList &folders, std::vector<Entry> *entries)
     // writes each of its entries so.
     bool unread = false;
     std::optional<QByteArray> entry; // the entry's lines, joined again
+    Entry first;                     // its first line as read
+    bool continued = false;          // read again once joined
     const auto readPending = [&] {
-        Entry e;
-        if (entry && readEntry(withoutLineEnd(*entry), &e) && !e.name.isEmpty())
-            entries->push_back(std::move(e));
+        if (entry && (!continued || readEntry(withoutLineEnd(*entry), &first)) && !first.name.isEmpty())
+            entries->push_back(std::move(first));
         entry.reset();
+        continued = false;
     };
     for (const QByteArray &line : answerLines(listing)) {
         Entry e;
         if (readEntry(withoutLineEnd(line), &e)) {
             readPending();
             entry = line;
+            first = std::move(e);
         } else if (entry) {
             *entry += '\n' + line;
+            continued = true;
         } else if (!line.trimmed().isEmpty() && !line.startsWith("total ")) {
             unread = true;
         }
