@@ -89,13 +89,14 @@ bool estJpeg(const QString &nom)
 }
 
 // True for a thumbnail written as this version writes them: a JPEG, or a
-// PNG with transparency. An earlier version wrote each in its photo's own
-// format: a BMP, a PNG of a whole photo, many times heavier.
+// PNG of 256 colours (its header says so: nothing is decoded). An earlier
+// version wrote each in its photo's own format: a BMP, a PNG in all its
+// colours, many times heavier.
 bool vignetteAJour(const QString &vignette)
 {
     QImageReader lecteur(vignette);
     const QByteArray format = lecteur.format();
-    return format == "jpeg" || (format == "png" && transparente(lecteur.read()));
+    return format == "jpeg" || (format == "png" && lecteur.imageFormat() == QImage::Format_Indexed8);
 }
 
 } // namespace
