@@ -424,6 +424,25 @@ QString quand(const QDateTime &date, bool pourUnNom)
                                    : QStringLiteral("'modifiée le 'dd/MM/yyyy' à 'HH:mm"));
 }
 
+// Why a version was taken back over the other, in a box's line.
+QString pourquoi(Motif motif)
+{
+    switch (motif) {
+    case Motif::PlusRecente: return QStringLiteral("car c'est la plus récente");
+    case Motif::DateDuFichierPlusRecente: return QStringLiteral("car la date de son fichier est la plus récente");
+    case Motif::MemeDate:
+        return QStringLiteral("car les deux portent la même date de modification, et le programme reprend alors celle "
+                              "du serveur");
+    case Motif::DateInconnue:
+        return QStringLiteral("car on ne sait pas quand l'autre a été modifiée, et le programme la compte alors comme "
+                              "la plus ancienne");
+    case Motif::DatesInconnues:
+        return QStringLiteral("car on ne sait quand aucune des deux a été modifiée, et le programme reprend alors "
+                              "celle du serveur");
+    }
+    return {};
+}
+
 // Where `version` of the template's file `chemin` is set aside: the file's
 // folder below misesDeCote(), its name followed by where the version came
 // from and when it was changed, before the extension, so it still opens as
@@ -453,10 +472,35 @@ QString placeMiseDeCote(const QString &chemin, const Version &version)
 
 QString reprendre(const std::vector<Reprise> &reprises, const QStringList &avis)
 {
+    // A file where the folder of the versions set aside (or one of its
+    // folders) belongs: none of them could be kept, so nothing is taken
+    // back; the copy's files stay as filled in, looked for again next time.
+    QStringList bloques;
+    QStringList enTravers;
+    for (const Reprise &r : reprises)
+        if (const QString f = r.ecartee ? fichierAuLieuDeDossier(misesDeCote(), r.chemin) : QString(); !f.isEmpty()) {
+            bloques << r.chemin;
+            if (!enTravers.contains(QDir::toNativeSeparators(f)))
+                enTravers << QDir::toNativeSeparators(f);
+        }
+    if (!enTravers.isEmpty())
+        return QStringLiteral("Le serveur et le site local tiennent chacun une version différente de ces fichiers du "
+                              "modèle du site, que vous aviez modifiés :|") +
+               listeDeFichiers(bloques) +
+               (enTravers.size() == 1
+                    ? QStringLiteral("||Aucune n'a été reprise : le programme doit d'abord garder l'autre dans le "
+                                     "dossier « %1 », mais le fichier « %2 » est à la place d'un dossier dont il a "
+                                     "besoin. Supprimez ce fichier ou renommez-le, puis recommencez.")
+                          .arg(QDir::toNativeSeparators(misesDeCote()), enTravers.first())
+                    : QStringLiteral("||Aucune n'a été reprise : le programme doit d'abord garder l'autre dans le "
+                                     "dossier « %1 », mais les fichiers « %2 » sont à la place de dossiers dont il a "
+                                     "besoin. Supprimez ces fichiers ou renommez-les, puis recommencez.")
+                          .arg(QDir::toNativeSeparators(misesDeCote()), enTravers.join(QStringLiteral(" », « "))));
     // The files taken back as the only version found, by where they came
     // from, in order; those of which the other site held an older one.
     std::vector<std::pair<QString, QStringList>> repris;
     QStringList departages;
+    bool dateDUnFichierLocal = false;
     QStringList echecs;
     for (const Reprise &r : reprises) {
         QString place;
@@ -475,11 +519,12 @@ QString reprendre(const std::vector<Reprise> &reprises, const QStringList &avis)
             continue;
         }
         if (r.ecartee) {
-            departages << QStringLiteral("- %1 : la version %2, %3, a été reprise ; celle %4, %5, est gardée sous le "
-                                         "nom « %6 »")
+            departages << QStringLiteral("- %1 : la version %2, %3, a été reprise, %4 ; celle %5, %6, est gardée sous "
+                                         "le nom « %7 »")
                               .arg(QDir::toNativeSeparators(r.chemin), r.version.origine, quand(r.version.date, false),
-                                   r.ecartee->origine, quand(r.ecartee->date, false),
+                                   pourquoi(r.motif), r.ecartee->origine, quand(r.ecartee->date, false),
                                    QDir::toNativeSeparators(QDir(misesDeCote()).relativeFilePath(place)));
+            dateDUnFichierLocal = dateDUnFichierLocal || r.motif == Motif::DateDuFichierPlusRecente;
             continue;
         }
         auto groupe =
@@ -497,11 +542,17 @@ QString reprendre(const std::vector<Reprise> &reprises, const QStringList &avis)
     const QString copie = QDir::toNativeSeparators(dossierCopie());
     if (!departages.isEmpty())
         avant << QStringLiteral("Le serveur et le site local tenaient chacun une version différente de ces fichiers du "
-                                "modèle du site, que vous aviez modifiés : la plus récente y a été reprise, "
+                                "modèle du site, que vous aviez modifiés : de chacun, une version y a été reprise, "
                                 "l'autre est gardée dans le dossier « %1 », qui n'est publié ni sur le "
                                 "serveur ni sur le site local :|")
                          .arg(QDir::toNativeSeparators(misesDeCote())) +
                      departages.join(u'|') +
+                     (dateDUnFichierLocal
+                          ? QStringLiteral("||La date d'un fichier du site local est celle où il y a été écrit pour "
+                                           "la dernière fois : un site local restauré ou copié sans les dates de ses "
+                                           "fichiers paraît modifié à ce moment-là, et la version gardée à part peut "
+                                           "alors être la plus récente.")
+                          : QString()) +
                      QStringLiteral("||C'est la version reprise que le programme publie désormais, sur le serveur "
                                     "comme sur le site local. Pour publier plutôt l'autre, copiez-la dans le dossier "
                                     "« %1 » à la place du fichier de même nom.")

@@ -78,13 +78,23 @@ struct Version {
     QDateTime date;
 };
 
+// Why a version was taken back over the other site's, set aside.
+enum class Motif {
+    PlusRecente,              // the server's: the local site's file's time is the earlier
+    DateDuFichierPlusRecente, // the local site's: its file's time is the later (a restore sets it too)
+    MemeDate,                 // equal times: the server's
+    DateInconnue,             // the other's time is not known: it counts as older than any
+    DatesInconnues,           // neither time known: the server's
+};
+
 // The user's version of a file of the copy (a path in the template) to take
 // back; `ecartee`, when the other site held another version of the user's,
-// older, which is set aside (misesDeCote).
+// which is set aside (misesDeCote), and why this one was taken.
 struct Reprise {
     QString chemin;
     Version version;
     std::optional<Version> ecartee;
+    Motif motif = Motif::PlusRecente;
 };
 
 // The folder beside the copy where a version set aside lies, below the
@@ -97,10 +107,12 @@ QString misesDeCote();
 // in, the version set aside first copied into misesDeCote(), then makes the
 // copy ready as assurerMaquette does. One box tells the files taken back
 // and where they came from, those of which two versions were found (both
-// named, with where each came from and where the older one lies now), the
-// paragraphs `avis`, and what assurerMaquette tells. Empty, or why a
-// version could not be set aside or taken back (the copy's file then stays
-// as it was, and is looked for again next time) or the copy made ready.
+// named, with where each came from, when each was changed, why the one was
+// taken, and where the other lies now), the paragraphs `avis`, and what
+// assurerMaquette tells. Empty, or why a version could not be set aside or
+// taken back (the copy's file then stays as it was, and is looked for
+// again next time) or the copy made ready. A file where the folder of the
+// versions set aside belongs takes nothing back at all: said, naming it.
 QString reprendre(const std::vector<Reprise> &reprises, const QStringList &avis = {});
 
 } // namespace kennel::site

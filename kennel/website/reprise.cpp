@@ -121,19 +121,19 @@ struct Serveur {
 };
 
 // A time the manifest keeps (a file's modification time, nanoseconds of
-// the file system's clock) as a date; 0 is none.
-QDateTime dateDuFichier(qint64 temps)
+// the file system's clock) as a date; none when it is not known.
+QDateTime dateDuFichier(std::optional<qint64> temps)
 {
-    if (temps == 0)
+    if (!temps)
         return {};
     using namespace std::chrono;
-    const file_clock::time_point t{duration_cast<file_clock::duration>(nanoseconds(temps))};
+    const file_clock::time_point t{duration_cast<file_clock::duration>(nanoseconds(*temps))};
     const milliseconds depuis1970 = duration_cast<milliseconds>(file_clock::to_sys(t).time_since_epoch());
     return QDateTime::fromMSecsSinceEpoch(depuis1970.count());
 }
 
 // A version of the user's one site holds, with its fingerprint, whose
-// time says when it was last changed (0: not known).
+// time says when it was last changed (when known).
 struct Tenue {
     Version version;
     Empreinte empreinte;
@@ -159,21 +159,27 @@ Tenue tenueDuServeur(const Serveur &s, const Lu &lu)
 {
     Empreinte e = empreinte(lu.fichier);
     const auto m = s.manifeste.find(lu.chemin);
-    e.date = m != s.manifeste.end() && m->second == e ? m->second.date : 0;
+    e.date = m != s.manifeste.end() && m->second == e ? m->second.date : std::nullopt;
     return {{lu.fichier, s.origine(), QStringLiteral("serveur"), dateDuFichier(e.date)}, e};
 }
 
 // The version of `chemin` to take back when the server holds `distante`
 // and the local site `locale`: the one changed last, the other set aside
-// when it is another (equal times keep the server's, an unknown time is
-// older than any).
+// when it is another. A time not known is older than any (whatever the
+// clock's epoch: it is never a number set against the times known);
+// equal times, or none known, keep the server's.
 Reprise departager(const QString &chemin, const Tenue &distante, const std::optional<Tenue> &locale)
 {
     if (!locale || locale->empreinte == distante.empreinte)
         return {chemin, distante.version, std::nullopt};
-    if (locale->empreinte.date > distante.empreinte.date)
-        return {chemin, locale->version, distante.version};
-    return {chemin, distante.version, locale->version};
+    const std::optional<qint64> &ici = locale->empreinte.date, &la = distante.empreinte.date;
+    if (ici && !la)
+        return {chemin, locale->version, distante.version, Motif::DateInconnue};
+    if (!ici)
+        return {chemin, distante.version, locale->version, la ? Motif::DateInconnue : Motif::DatesInconnues};
+    if (*ici > *la)
+        return {chemin, locale->version, distante.version, Motif::DateDuFichierPlusRecente};
+    return {chemin, distante.version, locale->version, *ici == *la ? Motif::MemeDate : Motif::PlusRecente};
 }
 
 // "- <path>" for each file, one a line, with why it could not be read
@@ -188,11 +194,12 @@ QString nonLus(const std::vector<const Lu *> &lus, bool raisons)
 }
 
 // Takes `reprises` back into the copy (reprendre), `avis` in its box;
-// false when something could not be, told.
-bool reprendreEtDire(const std::vector<Reprise> &reprises, const QStringList &avis)
+// false when something could not be, told with what the action then
+// leaves undone (`nonFait`).
+bool reprendreEtDire(const std::vector<Reprise> &reprises, const QStringList &avis, const QString &nonFait)
 {
     if (const QString echec = reprendre(reprises, avis); !echec.isEmpty()) {
-        rt::msg::show(kTitreMaquette, echec, rt::msg::Icon::Exclamation);
+        rt::msg::show(kTitreMaquette, echec + QStringLiteral("||") + nonFait, rt::msg::Icon::Exclamation);
         return false;
     }
     return true;
@@ -259,7 +266,9 @@ rt::Task<bool> reprendreDuSiteLocal(rt::Context &ctx, const rt::db::Record &zmx,
                     nonLus(echecs, lecture.horsDAtteinte.isEmpty()) +
                     QStringLiteral("||Le site local les garde tels qu'ils y sont ; la prochaine mise à jour du site "
                                    "local lira de nouveau ceux du serveur.");
-    co_return reprendreEtDire(reprises, avis);
+    co_return reprendreEtDire(reprises, avis,
+                              QStringLiteral("Rien n'a été copié dans le site local « %1 ».")
+                                  .arg(QDir::toNativeSeparators(site)));
 }
 
 rt::Task<bool> reprendreDuServeur(rt::Context &ctx, const rt::db::Record &zmx, std::vector<Envoi> *envois)
@@ -323,7 +332,9 @@ rt::Task<bool> reprendreDuServeur(rt::Context &ctx, const rt::db::Record &zmx, s
                     nonLus(echecs, true) +
                     QStringLiteral("||Ils restent sur le serveur tels qu'ils y sont ; le prochain envoi les lira de "
                                    "nouveau.");
-    co_return reprendreEtDire(reprises, avis);
+    co_return reprendreEtDire(reprises, avis,
+                              QStringLiteral("Aucun fichier n'a été envoyé au serveur : le site en ligne reste tel "
+                                             "qu'il était."));
 }
 
 } // namespace kennel::site

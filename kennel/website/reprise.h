@@ -16,12 +16,13 @@
 // one of the computer that wrote both, never the server's: the local
 // site's file's modification time against the time the manifest keeps of
 // the version the program sent (its file's modification time in the copy
-// when it went). A time the manifest does not keep (a list written by an
-// earlier release, or a server's file changed by other hands since)
-// counts as older than any; equal times keep the server's version. A local
-// site restored from a backup without its files' times looks changed at
-// the restore: its version is taken back and the server's set aside, both
-// named with their dates.
+// when it went). A time not known (a list written by an earlier release,
+// a server's file changed by other hands since) counts as older than any;
+// equal times, or none known, keep the server's version. A local site
+// restored from a backup without its files' times looks changed at the
+// restore: its version is taken back and the server's set aside, both
+// named with their dates, the box saying that time is its file's, which a
+// restore sets (it calls a version the most recent only when known to be).
 #include "kennel/website/televersement.h"
 #include "runtime/context.h"
 #include "runtime/storage/record.h"

@@ -445,18 +445,19 @@ Balayage balayageDuSite(const Manifeste &manifeste, const std::vector<Envoi> &mo
 
 namespace {
 
-// The size and modification time of a file, from one look at it.
-std::pair<qint64, qint64> tailleEtDate(const QString &local)
+// The size and modification time of a file, from one look at it (-1 and
+// none when it cannot be looked at).
+std::pair<qint64, std::optional<qint64>> tailleEtDate(const QString &local)
 {
     namespace fs = std::filesystem;
     std::error_code e;
     const fs::path p(QFile::encodeName(local).toStdString());
     const auto taille = fs::file_size(p, e);
     if (e)
-        return {-1, 0};
+        return {-1, std::nullopt};
     const auto date = fs::last_write_time(p, e);
     if (e)
-        return {-1, 0};
+        return {-1, std::nullopt};
     return {qint64(taille), qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count())};
 }
 
@@ -469,7 +470,7 @@ Empreinte empreinte(const QString &local)
     QCryptographicHash h(QCryptographicHash::Sha1);
     if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
         return {};
-    return {f.size(), h.result().toHex(), f.size() == taille ? date : 0};
+    return {f.size(), h.result().toHex(), f.size() == taille ? date : std::nullopt};
 }
 
 QString cleManifeste(const rt::ftp::Server &serveur, const QStringList &racine)
@@ -511,12 +512,18 @@ Manifeste lireBloc(const QString &texte)
     const QStringList lignes = texte.split(u'\n', Qt::SkipEmptyParts);
     for (qsizetype i = 1; i < lignes.size(); ++i) {
         const QStringList champs = lignes[i].split(u'\t');
-        // path, size, SHA-1, and the file's time (a manifest written before
-        // the time was kept has none).
+        // path, size, SHA-1, and the file's time when it is known (a
+        // manifest written before the time was kept has none; releases that
+        // kept it wrote 0 for a time they could not read).
         bool ok = false;
         if (champs.size() == 3 || champs.size() == 4)
-            if (const qint64 taille = champs[1].toLongLong(&ok); ok)
-                m[champs[0]] = {taille, champs[2].toLatin1(), champs.value(3).toLongLong()};
+            if (const qint64 taille = champs[1].toLongLong(&ok); ok) {
+                std::optional<qint64> date;
+                if (bool lue = false; champs.size() == 4)
+                    if (const qint64 t = champs[3].toLongLong(&lue); lue && t != 0)
+                        date = t;
+                m[champs[0]] = {taille, champs[2].toLatin1(), date};
+            }
     }
     return m;
 }
@@ -575,8 +582,8 @@ bool ecrireManifeste(const QString &cle, const Manifeste &manifeste, QString *no
     }
     QString texte = kEnteteManifeste + cle + u'\n';
     for (const auto &[chemin, e] : manifeste)
-        texte += chemin + u'\t' + QString::number(e.taille) + u'\t' + QString::fromLatin1(e.sha1) + u'\t' +
-                 QString::number(e.date) + u'\n';
+        texte += chemin + u'\t' + QString::number(e.taille) + u'\t' + QString::fromLatin1(e.sha1) +
+                 (e.date ? u'\t' + QString::number(*e.date) : QString()) + u'\n';
     return ecrireTexte(fichierManifeste(), texte) || echec(fichierManifeste());
 }
 
@@ -586,7 +593,7 @@ Changements changements(std::vector<Envoi> envois, const Manifeste &manifeste, b
     for (Envoi &e : envois) {
         const QString chemin = cheminDistant(e);
         const auto connu = tout ? manifeste.end() : manifeste.find(chemin);
-        if (connu != manifeste.end() && connu->second.date != 0 &&
+        if (connu != manifeste.end() && connu->second.date &&
             tailleEtDate(e.local) == std::pair{connu->second.taille, connu->second.date}) {
             out.presumes.push_back({std::move(e), connu->second.taille});
             continue;

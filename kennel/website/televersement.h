@@ -191,12 +191,15 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
 // to "Fichiers/site_distant_autres.txt" (one such block per site), so each
 // site keeps its own; a site with no list is empty.
 // `date`, the file's modification time when it was fingerprinted
-// (nanoseconds), spares the reading of a file whose size and time are
-// those of the manifest; it takes no part in the comparison.
+// (nanoseconds of the file system's clock, whose epoch is the library's:
+// libstdc++ counts from 2174, so real times are negative), spares the
+// reading of a file whose size and time are those of the manifest; it
+// takes no part in the comparison. None when not known: no number stands
+// for it, since any would be some real time on some clock.
 struct Empreinte {
     qint64 taille = -1;
     QByteArray sha1;
-    qint64 date = 0;
+    std::optional<qint64> date;
     bool operator==(const Empreinte &o) const { return taille == o.taille && sha1 == o.sha1; }
 };
 Empreinte empreinte(const QString &local);

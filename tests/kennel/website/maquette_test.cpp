@@ -27,6 +27,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sys/fsuid.h>
 
 namespace {
@@ -961,6 +962,169 @@ TEST_F(DeuxEditions, OnANewComputerAServerThatCannotBeReadOverwritesNothingAndIs
         servir(port, serveur->port());
         setSetting("ZMX:FTP_MDP", QStringLiteral("mdp"));
         serveur->refuseRetrieve({});
+        agir(c.voie, QStringList{QStringLiteral("- contacts.php : ")} +
+                         (c.voie == Voie::Serveur ? termine() : QStringList()));
+        EXPECT_EQ(lire(copie("contacts.php")).toStdString(), b.toStdString());
+        EXPECT_EQ(lire(sur(c.voie, "contacts.php")).toStdString(), b.toStdString());
+    }
+}
+
+// The version taken back is the one changed last, as far as the times
+// known tell: a time not known counts as older than any (the server's
+// version's line in the manifest written by a release that kept no time,
+// or holding 0; the server's file rewritten by another tool, as an FTP
+// client in ASCII mode makes its line ends CRLF, so the manifest no longer
+// describes it), equal times keep the server's. The box says which was
+// taken and why, and calls it the most recent only when its time is known
+// to be the later; a local site's file whose time is the later is said to
+// be so, with the warning that a restore sets that time. Each case by either route first; the other route
+// then publishes the version taken, saying nothing more.
+TEST_F(DeuxEditions, TheVersionTakenIsTheOneKnownToBeChangedLastAndTheBoxSaysWhy)
+{
+    const QString plusRecente = QStringLiteral("car c'est la plus récente");
+    const QString fichierPlusRecent = QStringLiteral("car la date de son fichier est la plus récente");
+    const QString restauration = QStringLiteral("un site local restauré ou copié sans les dates de ses fichiers");
+    const QString memeDate = QStringLiteral(
+        "car les deux portent la même date de modification, et le programme reprend alors celle du serveur");
+    const QString inconnue = QStringLiteral(
+        "car on ne sait pas quand l'autre a été modifiée, et le programme la compte alors comme la plus ancienne");
+    // A copy of the local site restored half an hour before now, without its files' times.
+    const QDateTime dateR = dateB.addSecs(1800);
+    // When a version was changed, as the box says it and as a name set aside says it (null: not known).
+    const auto quand = [](const QDateTime &d, bool pourUnNom) {
+        if (d.isNull())
+            return QStringLiteral("date de modification inconnue");
+        return d.toString(pourUnNom ? QStringLiteral("'modifiée le 'dd-MM-yyyy' à 'HH'h'mm")
+                                    : QStringLiteral("'modifiée le 'dd/MM/yyyy' à 'HH:mm"));
+    };
+    enum class Etat { ServeurPlusRecent, SiteLocalPlusRecent, MemeDate, SansDate, DateZero, Reecrit, Restaure };
+    struct Cas {
+        const char *nom;
+        Etat etat;
+        Voie reprise; // where the version taken back came from
+        QString dit;  // why, in the box
+        bool avertit; // the warning about a local site's file's time
+    };
+    const Cas cas[] = {
+        {"B on the server, later", Etat::ServeurPlusRecent, Voie::Serveur, plusRecente, false},
+        {"B on the local site, later", Etat::SiteLocalPlusRecent, Voie::SiteLocal, fichierPlusRecent, true},
+        {"B on the local site at A's very time", Etat::MemeDate, Voie::Serveur, memeDate, false},
+        {"the server's A without a time in the manifest", Etat::SansDate, Voie::SiteLocal, inconnue, false},
+        {"the server's A of time 0 in the manifest", Etat::DateZero, Voie::SiteLocal, inconnue, false},
+        {"the server's A rewritten by another tool", Etat::Reecrit, Voie::SiteLocal, inconnue, false},
+        {"the local site's A restored without its time", Etat::Restaure, Voie::SiteLocal, fichierPlusRecent, true},
+    };
+    const auto autre = [](Voie v) { return v == Voie::Serveur ? Voie::SiteLocal : Voie::Serveur; };
+    const QByteArray aCrlf = QByteArray(a).replace("\n", "\r\n");
+    for (const Cas &c : cas) {
+        for (const Voie premiere : {Voie::Serveur, Voie::SiteLocal}) {
+            SCOPED_TRACE(std::string(c.nom) + (premiere == Voie::Serveur ? ", the full upload first"
+                                                                          : ", the local site's action first"));
+            repartir();
+            const bool bSurLeServeur = c.etat == Etat::ServeurPlusRecent || c.etat == Etat::Restaure;
+            editerPuisChangerDOrdinateur(bSurLeServeur ? Voie::Serveur : Voie::SiteLocal);
+            // What each site holds now, and when it was changed as the program can know it.
+            std::map<Voie, QByteArray> tenue = {{Voie::Serveur, bSurLeServeur ? b : a},
+                                                {Voie::SiteLocal, bSurLeServeur ? a : b}};
+            std::map<Voie, QDateTime> date = {{Voie::Serveur, bSurLeServeur ? dateB : dateA},
+                                              {Voie::SiteLocal, bSurLeServeur ? dateA : dateB}};
+            switch (c.etat) {
+            case Etat::MemeDate:
+                dater(dansLeSiteLocal("contacts.php"), dateA);
+                date[Voie::SiteLocal] = dateA;
+                break;
+            case Etat::SansDate:
+            case Etat::DateZero: {
+                QString liste = QString::fromUtf8(lire(folder.file("Fichiers/site_distant.txt")));
+                const QRegularExpression ligne(
+                    QStringLiteral("(\ncontacts\\.php\t[0-9]+\t[0-9a-f]{40})\t-?[0-9]+\n"));
+                ASSERT_TRUE(liste.contains(ligne)) << liste.toStdString();
+                liste.replace(ligne, c.etat == Etat::SansDate ? QStringLiteral("\\1\n") : QStringLiteral("\\1\t0\n"));
+                ecrire(folder.file("Fichiers/site_distant.txt"), liste.toUtf8());
+                date[Voie::Serveur] = {};
+                break;
+            }
+            case Etat::Reecrit:
+                ecrire(distant("contacts.php"), aCrlf);
+                tenue[Voie::Serveur] = aCrlf;
+                date[Voie::Serveur] = {};
+                break;
+            case Etat::Restaure:
+                dater(dansLeSiteLocal("contacts.php"), dateR);
+                date[Voie::SiteLocal] = dateR;
+                break;
+            default: break;
+            }
+            const Voie ecartee = autre(c.reprise);
+            const QString mise = QStringLiteral("contacts (%1, %2).php").arg(lieu(ecartee), quand(date[ecartee], true));
+
+            const std::vector<rt::msg::Box> boites =
+                agir(premiere, QStringList{QStringLiteral("- contacts.php : ")} +
+                                   (premiere == Voie::Serveur ? termine() : QStringList()));
+            ASSERT_FALSE(boites.empty());
+            EXPECT_EQ(boites.front().caption, kennel::site::kTitreMaquette);
+            const QString &texte = boites.front().text;
+            const QString ligne =
+                QStringLiteral("- contacts.php : la version %1, %2, a été reprise, %3 ; celle %4, %5, est gardée "
+                               "sous le nom « %6 »")
+                    .arg(origine(c.reprise), quand(date[c.reprise], false), c.dit, origine(ecartee),
+                         quand(date[ecartee], false), mise);
+            EXPECT_TRUE(texte.contains(ligne)) << ligne.toStdString() << "\n" << texte.toStdString();
+            EXPECT_EQ(texte.contains(QStringLiteral("la plus récente")), c.dit != memeDate && c.dit != inconnue)
+                << texte.toStdString();
+            EXPECT_EQ(texte.contains(restauration), c.avertit) << texte.toStdString();
+            EXPECT_EQ(lire(copie("contacts.php")).toStdString(), tenue[c.reprise].toStdString());
+            EXPECT_EQ(lire(sur(premiere, "contacts.php")).toStdString(), tenue[c.reprise].toStdString());
+            EXPECT_EQ(lire(misesDeCote(mise)).toStdString(), tenue[ecartee].toStdString());
+
+            agir(autre(premiere), autre(premiere) == Voie::Serveur ? termine() : QStringList());
+            for (const QString &place :
+                 {copie("contacts.php"), distant("contacts.php"), dansLeSiteLocal("contacts.php")})
+                EXPECT_EQ(lire(place).toStdString(), tenue[c.reprise].toStdString()) << place.toStdString();
+            EXPECT_EQ(fichiers(misesDeCote()), QStringList{mise});
+        }
+    }
+}
+
+// A file where the folder of the versions set aside belongs stops either
+// route before anything is sent or copied, in one box in French that
+// names that file, says what was not done and what to do; nothing is
+// taken back. The file gone, the next run settles it.
+TEST_F(DeuxEditions, AFileWhereTheSetAsideFolderBelongsStopsEitherRouteInOneBoxNamingIt)
+{
+    const QString dossier = folder.file("Maquette_SiteWeb_versions_mises_de_cote");
+    const struct {
+        const char *nom;
+        Voie voie;
+        QString nonFait;
+    } cas[] = {
+        {"full upload", Voie::Serveur, QStringLiteral("Aucun fichier n'a été envoyé au serveur")},
+        {"local site", Voie::SiteLocal,
+         QStringLiteral("Rien n'a été copié dans le site local « %1 »").arg(QDir::toNativeSeparators(local.path()))},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        repartir();
+        QFile::remove(dossier);
+        editerPuisChangerDOrdinateur(Voie::SiteLocal);
+        ecrire(dossier, "un fichier");
+        const qsizetype avant = serveur->commands().size();
+        const std::vector<rt::msg::Box> boites = agir(c.voie, {QStringLiteral("Supprimez ce fichier ou renommez-le")});
+        ASSERT_EQ(boites.size(), 1u);
+        const rt::msg::Box &boite = boites.front();
+        EXPECT_EQ(boite.caption, kennel::site::kTitreMaquette);
+        for (const QString &dit : {QStringLiteral("le fichier « %1 »").arg(QDir::toNativeSeparators(dossier)),
+                                   QStringLiteral("- contacts.php"), c.nonFait})
+            EXPECT_TRUE(boite.text.contains(dit)) << dit.toStdString() << "\n" << boite.text.toStdString();
+        EXPECT_FALSE(boite.text.contains(QStringLiteral("a échoué"))) << boite.text.toStdString();
+        for (const QString &verbe : serveur->commands().mid(avant))
+            EXPECT_TRUE(verbe != "STOR" && verbe != "DELE" && verbe != "MKD" && verbe != "RNFR") << verbe.toStdString();
+        EXPECT_EQ(lire(copie("contacts.php")).toStdString(), livree.toStdString());
+        EXPECT_EQ(lire(distant("contacts.php")).toStdString(), a.toStdString());
+        EXPECT_EQ(lire(dansLeSiteLocal("contacts.php")).toStdString(), b.toStdString());
+        EXPECT_EQ(lire(dossier), "un fichier");
+
+        ASSERT_TRUE(QFile::remove(dossier));
         agir(c.voie, QStringList{QStringLiteral("- contacts.php : ")} +
                          (c.voie == Voie::Serveur ? termine() : QStringList()));
         EXPECT_EQ(lire(copie("contacts.php")).toStdString(), b.toStdString());
