@@ -488,13 +488,15 @@ QString reprendre(const std::vector<Reprise> &reprises, const QStringList &avis)
                               "modèle du site, que vous aviez modifiés :|") +
                listeDeFichiers(bloques) +
                (enTravers.size() == 1
-                    ? QStringLiteral("||Aucune n'a été reprise : le programme doit d'abord garder l'autre dans le "
-                                     "dossier « %1 », mais le fichier « %2 » est à la place d'un dossier dont il a "
-                                     "besoin. Supprimez ce fichier ou renommez-le, puis recommencez.")
+                    ? QStringLiteral("||Aucune n'a été reprise : le programme garde à part, dans le dossier « %1 », "
+                                     "celle qu'il ne reprend pas, et le fichier « %2 » est à la place d'un dossier "
+                                     "dont il a besoin pour cela. Supprimez ce fichier ou renommez-le, puis "
+                                     "recommencez.")
                           .arg(QDir::toNativeSeparators(misesDeCote()), enTravers.first())
-                    : QStringLiteral("||Aucune n'a été reprise : le programme doit d'abord garder l'autre dans le "
-                                     "dossier « %1 », mais les fichiers « %2 » sont à la place de dossiers dont il a "
-                                     "besoin. Supprimez ces fichiers ou renommez-les, puis recommencez.")
+                    : QStringLiteral("||Aucune n'a été reprise : le programme garde à part, dans le dossier « %1 », "
+                                     "celle qu'il ne reprend pas, et les fichiers « %2 » sont à la place de dossiers "
+                                     "dont il a besoin pour cela. Supprimez ces fichiers ou renommez-les, puis "
+                                     "recommencez.")
                           .arg(QDir::toNativeSeparators(misesDeCote()), enTravers.join(QStringLiteral(" », « "))));
     // The files taken back as the only version found, by where they came
     // from, in order; those of which the other site held an older one.
