@@ -238,7 +238,8 @@ TEST_F(PagesSite, NoAnswerShowsTheServersFoldersOrAPhpMessageEvenWhereTheHostSho
         for (const char *requete : {"?menu[]=1", "?page[]=", "?menu[]=3&page[]=2", "?id[]=1", "?menu[x]=1&id=1"})
             adresses << QLatin1String(p) + QLatin1String(requete);
     adresses << "sql/lignes.php" << "sql/lignes.php?db=1" << "admin/config.inc.php" << "admin/connexion.inc.php"
-             << "admin/tables.inc.php" << "admin/fonctions.inc.php" << "include/page.inc.php" << "include/reproducteurs.inc.php"
+             << "admin/tables.inc.php" << "admin/fonctions.inc.php" << "admin/erreurs.inc.php" << "include/page.inc.php"
+             << "include/reproducteurs.inc.php"
              << "install/install.php" << "install/install.php?t[]=1&jeton[]=1";
     for (const QString &adresse : adresses) {
         corps = php.get(adresse, &status);
@@ -501,7 +502,9 @@ TEST_F(PagesSite, TheSitesAddressAndEveryLinkLeadToAPageWhicheverPagesAreTakenOf
 // other files, the site's address shows the home page and every page
 // answers, under every cache of a host, with PHP's errors shown, nothing
 // in them shown as text that the page meant as markup; a kept
-// include/page.inc.php's own foot is on every page. The earlier versions
+// include/page.inc.php's own foot is on every page. The install page keeps
+// its answers too: refused without the program's token, and with it the
+// data script run and its rows counted. The earlier versions
 // are those of the list of every version shipped, as they stand in
 // tests/kennel/website/anciennes/maquette (scripts/maquette_versions.sh).
 TEST_F(PagesSite, EveryPageWorksBesideAnyEarlierVersionOfAFileTheBreederChanged)
@@ -582,6 +585,10 @@ TEST_F(PagesSite, EveryPageWorksBesideAnyEarlierVersionOfAFileTheBreederChanged)
     ASSERT_EQ(pages.size(), 13) << pages.join(u' ').toStdString();
     pages << QStringLiteral("fiches.php?id=1");
 
+    // The program's call, which writes the whole data again, is made under
+    // the first cache only: the install page takes no other path under the
+    // others, and each run is a commit to the database.
+    bool appelDuProgramme = true;
     for (testsupport::PhpCache cache : cachesDesPages()) {
         SCOPED_TRACE(cache.name);
         cache.settings << QStringLiteral("display_errors=1") << QStringLiteral("error_reporting=-1");
@@ -590,6 +597,18 @@ TEST_F(PagesSite, EveryPageWorksBesideAnyEarlierVersionOfAFileTheBreederChanged)
         for (size_t n = 0; n < cas.size(); ++n) {
             SCOPED_TRACE(cas[n].nom.toStdString());
             const QString dossier = QString::number(n) + u'/';
+            int statut = 0;
+            QByteArray install = php.get(dossier + QStringLiteral("install/install.php"), &statut);
+            EXPECT_EQ(statut, 403) << install.toStdString();
+            EXPECT_TRUE(install.contains("Acc&egrave;s refus&eacute;")) << install.toStdString();
+            sansFuite("/" + dossier + "install/install.php", install, racine);
+            if (appelDuProgramme) {
+                install = testsupport::httpGet(adresseInstallation(php.url(QString::number(n)), Variante::Locale), &statut);
+                EXPECT_EQ(statut, 200) << install.toStdString();
+                EXPECT_TRUE(install.contains("<p>Script de donn&eacute;es ex&eacute;cut&eacute;.</p>")) << install.toStdString();
+                EXPECT_TRUE(install.contains("<td>elev_chiots</td><td class=\"lignes\">1</td>")) << install.toStdString();
+                sansFuite("/" + dossier + "install/install.php?t=", install, racine);
+            }
             std::map<QString, QByteArray> corps;
             for (const QString &adresse : QStringList{QString(), QStringLiteral("index.php")} + pages) {
                 int status = 0;
@@ -611,5 +630,6 @@ TEST_F(PagesSite, EveryPageWorksBesideAnyEarlierVersionOfAFileTheBreederChanged)
             EXPECT_EQ(corps[QString()].toStdString(), corps[QStringLiteral("accueil.php")].toStdString());
             EXPECT_EQ(corps[QStringLiteral("index.php")].toStdString(), corps[QStringLiteral("accueil.php")].toStdString());
         }
+        appelDuProgramme = false;
     }
 }
