@@ -2,6 +2,7 @@
 // The home page: its title, its picture with the caption under it, its text
 // with its line breaks, and the map text.
 require_once __DIR__ . '/include/page.inc.php';
+require_once __DIR__ . '/admin/fonctions.inc.php';
 
 // The map block: the embed code a map service gives (one <iframe> whose
 // address is https) becomes that frame, with only its address and size

@@ -3,6 +3,7 @@
 // it: one item a line, date~place~text, Windows-1252; inside a field "\\"
 // stands for a backslash, "\~" for a tilde and "\n" for a line break.
 require_once __DIR__ . '/include/page.inc.php';
+require_once __DIR__ . '/admin/fonctions.inc.php';
 
 // The three fields of a line, unescaped.
 function elev_champs_news($ligne)

@@ -1,6 +1,7 @@
 <?php
 // The puppies the breeding program publishes.
 require_once __DIR__ . '/include/page.inc.php';
+require_once __DIR__ . '/admin/fonctions.inc.php';
 
 // A puppy's photo, from photos/ where the breeding program copies them; a
 // name that is not one plain file name gives none. A puppy gone without a
@@ -35,7 +36,7 @@ foreach ($chiots as $i => $c) {
     $chiots[$i]['etat'] = (int)$c['reservation_id'] > 0 ? "R\xE9serv\xE9" : (trim($c['cause_sortie']) !== '' ? $c['cause_sortie'] : 'Disponible');
 }
 elev_debut($db, $race !== null ? 'Nos chiots - ' . $race : 'Nos chiots');
-elev_tableau($chiots, array('photo_html' => 'Photo', 'nom_complet' => 'Nom', 'race' => 'Race', 'sexe' => 'Sexe', 'couleur' => 'Couleur',
+elev_tableau_html($chiots, array('photo_html' => 'Photo', 'nom_complet' => 'Nom', 'race' => 'Race', 'sexe' => 'Sexe', 'couleur' => 'Couleur',
     'date_naissance' => 'Naissance', 'parents' => 'Parents', 'etat' => "\xC9tat"), null, array('photo_html'));
 elev_liens_pages($page, $pages, elev_adresse_menu('chiots.php'));
 elev_fin();

@@ -1,6 +1,7 @@
 <?php
 // The kennel's identity, as the settings give it.
 require_once __DIR__ . '/include/page.inc.php';
+require_once __DIR__ . '/admin/fonctions.inc.php';
 $db = elev_connexion();
 elev_debut($db, 'Contacts');
 $lignes = array(

@@ -1,6 +1,7 @@
 <?php
 // The record of one breeding animal, with its producer and its results.
 require_once __DIR__ . '/include/page.inc.php';
+require_once __DIR__ . '/admin/fonctions.inc.php';
 $db = elev_connexion();
 $id = elev_parametre_numero('id');
 $id = $id === null ? '0' : $id;

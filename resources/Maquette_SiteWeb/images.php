@@ -2,6 +2,7 @@
 // The kennel's photos, as the breeding program copied them into photos/, in
 // pages of a fixed number of pictures, each shown as its thumbnail.
 require_once __DIR__ . '/include/page.inc.php';
+require_once __DIR__ . '/admin/fonctions.inc.php';
 define('ELEV_PHOTOS_PAR_PAGE', 24);
 $db = elev_connexion();
 elev_debut($db, 'En images');

@@ -5,6 +5,7 @@
 // run here, at the top level, as when they are asked for by name: the
 // settings they read are global.
 require_once __DIR__ . '/include/page.inc.php';
+require_once __DIR__ . '/admin/fonctions.inc.php';
 $elev_page_montree = elev_page_d_entree();
 if ($elev_page_montree !== null) {
     require __DIR__ . '/' . $elev_page_montree;

@@ -3,6 +3,7 @@
 // expected birth from today on or, for a mating without an expected date,
 // a mating of the last 70 days), with the names of the stud and the dam.
 require_once __DIR__ . '/include/page.inc.php';
+require_once __DIR__ . '/admin/fonctions.inc.php';
 $db = elev_connexion();
 $race = elev_race_choisie($db);
 $sql = 'SELECT s.*, m.nom AS nom_male, f.nom AS nom_chienne FROM `elev_saillies` s ' .

@@ -1,6 +1,7 @@
 <?php
 // Show and trial results; by year when opened from a year's menu entry.
 require_once __DIR__ . '/include/page.inc.php';
+require_once __DIR__ . '/admin/fonctions.inc.php';
 $db = elev_connexion();
 $e = elev_entree($db);
 $annee = $e && (int)$e['parent'] === 9 ? $e['libelle'] : null;

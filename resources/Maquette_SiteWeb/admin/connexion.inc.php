@@ -3,6 +3,7 @@
 // connection in latin1 (MySQL's name for Windows-1252, the code page of the
 // breeding data) and the pages sent as windows-1252.
 require_once __DIR__ . '/tables.inc.php';
+require_once __DIR__ . '/erreurs.inc.php';
 if (file_exists(__DIR__ . '/config.inc.php')) {
     require_once __DIR__ . '/config.inc.php';
 }
@@ -14,29 +15,6 @@ ob_start();
 function h($texte)
 {
     return htmlspecialchars((string)$texte, ENT_QUOTES | ENT_SUBSTITUTE, 'Windows-1252');
-}
-
-// Ends the page with a plain message in French and the given status; what
-// the page had written so far is dropped. $message is HTML.
-function elev_erreur_page($statut, $message)
-{
-    while (ob_get_level() > 0) {
-        ob_end_clean();
-    }
-    http_response_code($statut);
-    header('Content-Type: text/html; charset=windows-1252');
-    echo '<!DOCTYPE html><html><head><meta charset="windows-1252"><title>Erreur</title></head><body>';
-    echo '<p>' . $message . '</p></body></html>';
-    exit;
-}
-
-// A database failure: visitors are told that the site is unavailable, never
-// why (the reason names the database, its user and its host); the server's
-// own log keeps the reason for the webmaster.
-function elev_erreur_base($raison)
-{
-    error_log('Site de l\'elevage : ' . $raison);
-    elev_erreur_page(500, 'Le site est momentan&eacute;ment indisponible. Veuillez r&eacute;essayer plus tard.');
 }
 
 function elev_connexion()

@@ -20,6 +20,9 @@
 // may have kept from an earlier upload, which a host may run for a minute
 // or for good after the file changed, and which eval never uses.
 require_once __DIR__ . '/../admin/connexion.inc.php';
+// Loaded after it: a connection include the breeder changed and kept from
+// the first releases lacks the failure pages this page ends with.
+require_once __DIR__ . '/../admin/erreurs.inc.php';
 
 // How far the time of the call may be from the server's clock, either way,
 // in seconds: the program opens the address as soon as it has made it, and

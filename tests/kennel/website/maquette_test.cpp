@@ -365,6 +365,14 @@ TEST_F(Maquette, AShippedFileTheUserDeletedStaysDeletedOnlyAFileNeverCopiedIsFil
         {"a file a later release adds", [&] { ecrire(modele("nouvelle.php"), "<?php // nouvelle page ?>\n"); },
          "nouvelle.php", false, false},
         {"a file of the program's folders", [&] { oter("sql/index.html"); }, "sql/index.html", false, false},
+        // The functions the pages share came with a later release: a copy an
+        // earlier release made lacks them and gets them.
+        {"a file of the program's folders, from a copy of an earlier release without record",
+         [&] {
+             oter("admin/fonctions.inc.php");
+             ASSERT_TRUE(QFile::remove(releve()));
+         },
+         "admin/fonctions.inc.php", false, false},
         // Made again while the record tells of the former copy: what the user
         // deleted from it stays deleted (told when it was deleted).
         {"the copy lost (a new computer)",

@@ -4,7 +4,9 @@
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/kennel_data.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QSet>
 #include <cstring>
@@ -47,11 +49,14 @@ struct PagesSite : testsupport::SiteLocal {
         return l;
     }
 
-    // Fails the test where a body shows the site's folder on the server or
-    // a PHP message, which a host that shows PHP's errors puts in the page.
-    void sansFuite(const QString &adresse, const QByteArray &corps) const
+    // Fails the test where a body shows the site's folder on the server (by
+    // default the template copy) or a PHP message, which a host that shows
+    // PHP's errors puts in the page.
+    void sansFuite(const QString &adresse, const QByteArray &corps, QString dossier = {}) const
     {
-        for (const QString &interdit : {site(), QDir(site()).canonicalPath(), QStringLiteral("Warning"),
+        if (dossier.isEmpty())
+            dossier = site();
+        for (const QString &interdit : {dossier, QDir(dossier).canonicalPath(), QStringLiteral("Warning"),
                                         QStringLiteral("Fatal error"), QStringLiteral("Stack trace"),
                                         QStringLiteral("Parse error"), QStringLiteral("Notice"),
                                         QStringLiteral("Deprecated"), QStringLiteral(".php on line")})
@@ -233,7 +238,8 @@ TEST_F(PagesSite, NoAnswerShowsTheServersFoldersOrAPhpMessageEvenWhereTheHostSho
         for (const char *requete : {"?menu[]=1", "?page[]=", "?menu[]=3&page[]=2", "?id[]=1", "?menu[x]=1&id=1"})
             adresses << QLatin1String(p) + QLatin1String(requete);
     adresses << "sql/lignes.php" << "sql/lignes.php?db=1" << "admin/config.inc.php" << "admin/connexion.inc.php"
-             << "admin/tables.inc.php" << "include/page.inc.php" << "include/reproducteurs.inc.php"
+             << "admin/tables.inc.php" << "admin/fonctions.inc.php" << "admin/erreurs.inc.php" << "include/page.inc.php"
+             << "include/reproducteurs.inc.php"
              << "install/install.php" << "install/install.php?t[]=1&jeton[]=1";
     for (const QString &adresse : adresses) {
         corps = php.get(adresse, &status);
@@ -487,5 +493,143 @@ TEST_F(PagesSite, TheSitesAddressAndEveryLinkLeadToAPageWhicheverPagesAreTakenOf
             for (const QString &p : c.otees)
                 ASSERT_TRUE(QFile::rename(folder.file(p), site() + u'/' + p));
         }
+    }
+}
+
+// An upgrade keeps a file of the site the breeder changed as it stands, and
+// tells them their site goes on using it. Whatever earlier version of a
+// file of the site (a page, an include) they changed, kept beside today's
+// other files, the site's address shows the home page and every page
+// answers, under every cache of a host, with PHP's errors shown, nothing
+// in them shown as text that the page meant as markup; a kept
+// include/page.inc.php's own foot is on every page. The install page keeps
+// its answers too: refused without the program's token, and with it the
+// data script run and its rows counted. The earlier versions
+// are those of the list of every version shipped, as they stand in
+// tests/kennel/website/anciennes/maquette (scripts/maquette_versions.sh).
+TEST_F(PagesSite, EveryPageWorksBesideAnyEarlierVersionOfAFileTheBreederChanged)
+{
+    // A puppy gone: its photo cell is HTML made by the page.
+    testsupport::KennelData().row(common::CHIOTS(), {{"ID", 1}, {"NOM", "Filou"}, {"RACE", "Berger"},
+                                                     {"DATENAISSANCE", rt::date::today() - 90},
+                                                     {"CAUSESORTIE", "Vendu"}, {"DATESORTIE", rt::date::today() - 2}});
+    ASSERT_NO_FATAL_FAILURE(publier());
+    const QString anciennes = testsupport::sourceFolder() + QStringLiteral("/tests/kennel/website/anciennes/maquette");
+    const auto empreinte = [](const QByteArray &texte) {
+        return QCryptographicHash::hash(texte, QCryptographicHash::Sha256).toHex();
+    };
+    const auto lire = [](const QString &chemin) {
+        QFile f(chemin);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // Every earlier version of a PHP file of the site the list holds (the
+    // program's install page apart) is there, as it was shipped.
+    struct Cas {
+        QString nom;    // the earlier version's file
+        QString chemin; // in the site
+        QByteArray texte; // the breeder's: the earlier version, one line changed
+        bool pied;        // the changed line is the foot of every page
+    };
+    std::vector<Cas> cas;
+    QDirIterator it(anciennes, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString fichier = it.next();
+        const QString nom = QDir(anciennes).relativeFilePath(fichier);
+        const QByteArray texte = lire(fichier);
+        const QString hex = nom.section(u'.', -2, -2);
+        EXPECT_TRUE(empreinte(texte).startsWith(hex.toLatin1())) << nom.toStdString();
+        const QString chemin = nom.section(u'.', 0, -3);
+        const QByteArray pied = "echo '</main></body></html>';";
+        Cas c{nom, chemin, texte, texte.contains(pied)};
+        if (c.pied) {
+            c.texte.replace(pied, "echo '</main><footer>Elevage du Val - membre du club</footer></body></html>';");
+        } else {
+            ASSERT_TRUE(texte.startsWith("<?php\n")) << nom.toStdString();
+            c.texte.replace(0, 5, "<?php // Changé pour mon site.");
+        }
+        cas.push_back(c);
+    }
+    QStringList attendues;
+    for (const QByteArray &ligne : lire(testsupport::sourceResources() + QStringLiteral("/Maquette_SiteWeb_versions.txt")).split('\n')) {
+        const QList<QByteArray> champs = ligne.simplified().split(' ');
+        if (champs.size() != 2 || ligne.startsWith('#') || !champs[1].endsWith(".php") || champs[1].startsWith("install/"))
+            continue;
+        const QString chemin = QString::fromUtf8(champs[1]);
+        if (empreinte(lire(testsupport::sourceResources() + "/Maquette_SiteWeb/" + chemin)) != champs[0])
+            attendues << chemin + u'.' + QString::fromLatin1(champs[0].left(12)) + QStringLiteral(".txt");
+    }
+    ASSERT_FALSE(attendues.isEmpty());
+    for (const QString &a : attendues)
+        EXPECT_TRUE(QFile::exists(anciennes + u'/' + a)) << a.toStdString() << ": run scripts/maquette_versions.sh";
+    EXPECT_EQ(cas.size(), size_t(attendues.size()));
+
+    // One site a case, side by side under one folder the host serves.
+    const QString racine = folder.file(QStringLiteral("cas"));
+    for (size_t n = 0; n < cas.size(); ++n) {
+        const QString dossier = racine + u'/' + QString::number(n);
+        std::error_code e;
+        std::filesystem::create_directories(racine.toStdString(), e);
+        std::filesystem::copy(site().toStdString(), dossier.toStdString(), std::filesystem::copy_options::recursive, e);
+        ASSERT_FALSE(e) << e.message();
+        QFile f(dossier + u'/' + cas[n].chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << f.fileName().toStdString();
+        f.write(cas[n].texte);
+        f.close();
+        QDirIterator php(dossier, {QStringLiteral("*.php")}, QDir::Files, QDirIterator::Subdirectories);
+        while (php.hasNext())
+            ASSERT_TRUE(testsupport::ageFile(php.next()));
+    }
+    QStringList pages = QDir(site()).entryList({QStringLiteral("*.php")}, QDir::Files);
+    pages.removeOne(QStringLiteral("index.php"));
+    ASSERT_EQ(pages.size(), 13) << pages.join(u' ').toStdString();
+    pages << QStringLiteral("fiches.php?id=1");
+
+    // The program's call, which writes the whole data again, is made under
+    // the first cache only: the install page takes no other path under the
+    // others, and each run is a commit to the database.
+    bool appelDuProgramme = true;
+    for (testsupport::PhpCache cache : cachesDesPages()) {
+        SCOPED_TRACE(cache.name);
+        cache.settings << QStringLiteral("display_errors=1") << QStringLiteral("error_reporting=-1");
+        testsupport::PhpServer php(racine, 1, cache.settings);
+        ASSERT_TRUE(php.ok());
+        for (size_t n = 0; n < cas.size(); ++n) {
+            SCOPED_TRACE(cas[n].nom.toStdString());
+            const QString dossier = QString::number(n) + u'/';
+            int statut = 0;
+            QByteArray install = php.get(dossier + QStringLiteral("install/install.php"), &statut);
+            EXPECT_EQ(statut, 403) << install.toStdString();
+            EXPECT_TRUE(install.contains("Acc&egrave;s refus&eacute;")) << install.toStdString();
+            sansFuite("/" + dossier + "install/install.php", install, racine);
+            if (appelDuProgramme) {
+                install = testsupport::httpGet(adresseInstallation(php.url(QString::number(n)), Variante::Locale), &statut);
+                EXPECT_EQ(statut, 200) << install.toStdString();
+                EXPECT_TRUE(install.contains("<p>Script de donn&eacute;es ex&eacute;cut&eacute;.</p>")) << install.toStdString();
+                EXPECT_TRUE(install.contains("<td>elev_chiots</td><td class=\"lignes\">1</td>")) << install.toStdString();
+                sansFuite("/" + dossier + "install/install.php?t=", install, racine);
+            }
+            std::map<QString, QByteArray> corps;
+            for (const QString &adresse : QStringList{QString(), QStringLiteral("index.php")} + pages) {
+                int status = 0;
+                const QByteArray c = php.get(dossier + adresse, &status);
+                EXPECT_EQ(status, 200) << "/" << (dossier + adresse).toStdString() << "\n" << c.toStdString();
+                sansFuite("/" + dossier + adresse, c, racine);
+                EXPECT_FALSE(c.contains("&lt;")) << "/" << (dossier + adresse).toStdString() << "\n" << c.toStdString();
+                if (cas[n].pied) {
+                    EXPECT_TRUE(c.contains("<footer>Elevage du Val - membre du club</footer></body></html>"))
+                        << "/" << (dossier + adresse).toStdString() << "\n" << c.toStdString();
+                }
+                corps[adresse] = c;
+            }
+            // The puppy's cell made by today's page.
+            if (cas[n].chemin != u"chiots.php") {
+                EXPECT_TRUE(corps[QStringLiteral("chiots.php")].contains("<span class=\"vendu\">Vendu</span>"))
+                    << corps[QStringLiteral("chiots.php")].toStdString();
+            }
+            EXPECT_EQ(corps[QString()].toStdString(), corps[QStringLiteral("accueil.php")].toStdString());
+            EXPECT_EQ(corps[QStringLiteral("index.php")].toStdString(), corps[QStringLiteral("accueil.php")].toStdString());
+        }
+        appelDuProgramme = false;
     }
 }
