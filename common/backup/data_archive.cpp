@@ -51,8 +51,29 @@ const QStringList &dossiersArchive()
     return dossiers;
 }
 
-bool ecrireArchiveDonnees(const QString &archive, QString *erreur)
+bool ecrireArchiveDonnees(const QString &archive, QString *erreur, QStringList *nonSauvegardes)
 {
+    // A folder that is not there is made (empty, nothing to save); one that
+    // cannot be (a file in its place) is named with why, in the words of
+    // the start's box. Without the data files' folder the archive would be
+    // no backup of the data: none is written.
+    QSet<QString> absents;
+    for (const QString &dossier : dossiersArchive()) {
+        rt::paths::FolderFailure echec;
+        if (rt::paths::makeDataFolder(dossier, &echec))
+            continue;
+        const QString ligne = QStringLiteral("« %1 » ne peut être sauvegardé : %2")
+                                  .arg(QDir::toNativeSeparators(echec.path), echec.reason);
+        if (dossier == QLatin1String("Fichiers")) {
+            poser(erreur, QStringLiteral("Le dossier %1.|Il contient les fichiers de données : sans lui, l'archive ne "
+                                         "serait pas une sauvegarde des données.")
+                              .arg(ligne));
+            return false;
+        }
+        absents.insert(dossier);
+        if (nonSauvegardes)
+            *nonSauvegardes << ligne;
+    }
     QTemporaryDir instantanes(modeleTemporaire(QStringLiteral("zksauvegarde")));
     if (!instantanes.isValid()) {
         poser(erreur, QStringLiteral("Impossible de créer un dossier de travail : %1").arg(instantanes.errorString()));
@@ -65,7 +86,7 @@ bool ecrireArchiveDonnees(const QString &archive, QString *erreur)
         for (const QString &dossier : dossiersArchive()) {
             const QString racine = rt::paths::resolve(dossier);
             zip.addFolder(dossier + '/');
-            if (!QFileInfo(racine).isDir())
+            if (absents.contains(dossier) || !QFileInfo(racine).isDir())
                 continue;
             QDirIterator it(racine, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                             QDirIterator::Subdirectories);

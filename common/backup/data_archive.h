@@ -17,9 +17,12 @@ const QStringList &dossiersArchive();
 
 // Writes the archive (replacing the file), then reads it back whole. false
 // and *erreur (French) when anything failed: a file that cannot be read, a
-// disk full, an archive that does not read back; a file left at the path
-// is then not a usable backup and is removed.
-bool ecrireArchiveDonnees(const QString &archive, QString *erreur = nullptr);
+// disk full, an archive that does not read back, the data files' folder
+// that cannot be made (a file in its place); a file left at the path is
+// then not a usable backup and is removed. Another folder that cannot be
+// made is in the archive as an empty folder, and *nonSauvegardes gets a
+// line for it: "« <path> » ne peut être sauvegardé : <why>".
+bool ecrireArchiveDonnees(const QString &archive, QString *erreur = nullptr, QStringList *nonSauvegardes = nullptr);
 
 // What a restore found in an archive before it changed anything.
 struct ArchiveDonnees {

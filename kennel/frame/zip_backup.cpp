@@ -11,6 +11,7 @@
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
 
+#include "runtime/app.h"
 #include "runtime/context.h"
 #include "runtime/files.h"
 #include "runtime/icons.h"
@@ -108,17 +109,33 @@ void FenetreSauvegarde::valider()
     if (archive_.isEmpty())
         return;
     QString erreur;
+    QStringList nonSauvegardes;
     bool ok;
     {
         rt::win::BusyCursor attente;
-        ok = common::ecrireArchiveDonnees(archive_, &erreur);
+        ok = common::ecrireArchiveDonnees(archive_, &erreur, &nonSauvegardes);
     }
     if (!ok) {
         // Said as it is: the window stays open for another try.
         rt::msg::show(QString(), QStringLiteral("La sauvegarde a échoué :||") + erreur, rt::msg::Icon::Hand);
         return;
     }
-    rt::msg::show(QString(), QStringLiteral("Sauvegarde terminée"), rt::msg::Icon::None);
+    if (nonSauvegardes.isEmpty()) {
+        rt::msg::show(QString(), QStringLiteral("Sauvegarde terminée"), rt::msg::Icon::None);
+    } else {
+        // A folder left out is no silent gap in the backup.
+        const bool un = nonSauvegardes.size() == 1;
+        QString texte = un ? QStringLiteral("Sauvegarde terminée, sans un dossier de données :|")
+                           : QStringLiteral("Sauvegarde terminée, sans %1 dossiers de données :|")
+                                 .arg(nonSauvegardes.size());
+        for (const QString &ligne : std::as_const(nonSauvegardes))
+            texte += QStringLiteral("|- ") + ligne + u'.';
+        texte += un ? QStringLiteral("||L'archive le contient vide. Déplacez ou renommez ce qui l'empêche d'être "
+                                     "créé, puis refaites la sauvegarde.")
+                    : QStringLiteral("||L'archive les contient vides. Déplacez ou renommez ce qui les empêche d'être "
+                                     "créés, puis refaites la sauvegarde.");
+        rt::msg::show(QString(), texte, rt::msg::Icon::Exclamation);
+    }
     sauvegardee_ = true;
     setArchive({});
     close();
@@ -157,7 +174,9 @@ rt::Task<> LANCERESTAURATION(rt::Context &ctx)
                       rt::msg::Icon::Hand);
         co_return;
     }
-    // A safety set of the data as they are now, then the hand-over.
+    // A safety set of the data as they are now, then the hand-over. A data
+    // folder that cannot be made, told here or at the start, is handed over
+    // as told: the restore program's start does not tell it again.
     for (const QString &echec : faireJeuAutomatique(common::NB_UTILISATIONS))
         rt::msg::show(QStringLiteral("Sauvegarde automatique"), echec, rt::msg::Icon::Hand);
     DonneesLibres libres(ctx, QStringLiteral("restaurer les données"),
@@ -172,7 +191,7 @@ rt::Task<> LANCERESTAURATION(rt::Context &ctx)
         rt::msg::show(QStringLiteral("Restauration"), e->erreur.text + etape + e->fichier, rt::msg::Icon::Hand);
         co_return;
     }
-    const rt::proc::Result r = rt::proc::runAndWait(programme);
+    const rt::proc::Result r = rt::proc::runAndWait(programme, rt::app::toldDataFoldersArguments());
     if (!r.started) {
         common::ecrireMarqueOuverture(proprietaires, common::FLAG_OUVERTURE_LIBRE);
         rt::msg::show(QStringLiteral("Restauration"),

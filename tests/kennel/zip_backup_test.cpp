@@ -9,7 +9,9 @@
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 
+#include "runtime/app.h"
 #include "runtime/context.h"
+#include "runtime/process.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/file_answers.h"
@@ -18,7 +20,9 @@
 #include "tests/support/message_answers.h"
 #include "tests/support/qt_print.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -157,4 +161,146 @@ TEST(Handover, WithoutTheRestoreProgramNothingChangesAndWithItTheProgramCloses)
     EXPECT_TRUE(QFile::exists(folder.file("restauration.txt")));
     EXPECT_TRUE(QFile::exists(folder.file("Sauvegardes/9 - Reprod.tps")));
     EXPECT_EQ(marker(), common::FLAG_OUVERTURE_POSE);
+}
+
+namespace {
+
+// A file where a data folder belongs, as a user or a copy can leave one
+// while the program runs; the folder moved aside (remettre() puts it back).
+void fichierALaPlace(const DataFolder &folder, const QString &dossier)
+{
+    ASSERT_TRUE(QDir().rename(folder.file(dossier), folder.file(dossier + ".de-cote")));
+    QFile f(folder.file(dossier));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pas un dossier");
+}
+
+void remettre(const DataFolder &folder, const QString &dossier)
+{
+    ASSERT_TRUE(QFile::remove(folder.file(dossier)));
+    ASSERT_TRUE(QDir().rename(folder.file(dossier + ".de-cote"), folder.file(dossier)));
+}
+
+QByteArray octetsDe(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A folder of the backup with a file in its place cannot be saved: the
+// backup's last box says so, naming the folder and why in the words of the
+// start's box, and what the archive holds of it (an empty folder, so that
+// it still restores). Without the data files' folder the archive would be
+// no backup of the data: the backup fails, says why, and leaves no archive.
+TEST(ZipBackup, AFolderOfTheBackupWithAFileInItsPlaceIsNamedInTheLastBox)
+{
+    for (const QString &dossier : common::dossiersArchive()) {
+        SCOPED_TRACE(dossier.toStdString());
+        DataFolder folder;
+        KennelData().codes(common::RACES(), {"Beauceron"});
+        rt::Contexts contexts;
+        ASSERT_EQ(contexts.start(frameCallingBackup), 1);
+        kennel::FenetreSauvegarde *w = nullptr;
+        ASSERT_TRUE(
+            waitUntil([&] { return (w = qobject_cast<kennel::FenetreSauvegarde *>(contexts.find(1)->window())); }));
+        const QPointer<kennel::FenetreSauvegarde> fenetre = w;
+        ASSERT_NO_FATAL_FAILURE(fichierALaPlace(folder, dossier));
+        const QString archive = folder.file("sauvegarde.zip");
+        w->setArchive(archive);
+        const bool essentiel = dossier == QLatin1String("Fichiers");
+        const QString chemin = QDir::toNativeSeparators(folder.file(dossier));
+        MessageAnswers answers;
+        answers.answer(rt::msg::Ok, chemin);
+        QTest::mouseClick(w->findChild<QPushButton *>("OKBUTTON"), Qt::LeftButton);
+        ASSERT_EQ(answers.shown().size(), 1u);
+        const rt::msg::Box &boite = answers.shown().front();
+        EXPECT_TRUE(boite.text.contains(QStringLiteral("« %1 » ne peut être sauvegardé : un fichier de ce nom occupe "
+                                                       "sa place")
+                                            .arg(chemin)))
+            << boite.text.toStdString();
+        EXPECT_EQ(boite.text.startsWith(QStringLiteral("Sauvegarde terminée")), !essentiel) << boite.text.toStdString();
+        EXPECT_EQ(boite.text.startsWith(QStringLiteral("La sauvegarde a échoué")), essentiel)
+            << boite.text.toStdString();
+        EXPECT_EQ(boite.icon, essentiel ? rt::msg::Icon::Hand : rt::msg::Icon::Exclamation);
+        EXPECT_EQ(octetsDe(folder.file(dossier)), "pas un dossier"); // the user's file as it was
+        if (essentiel) {
+            EXPECT_FALSE(QFile::exists(archive));
+            EXPECT_TRUE(fenetre && fenetre->isVisible()); // for another try
+            ASSERT_NO_FATAL_FAILURE(remettre(folder, dossier)); // so that the tables open again
+            if (fenetre)
+                fenetre->close();
+        } else {
+            const common::ArchiveDonnees contenu = common::verifierArchiveDonnees(archive);
+            EXPECT_TRUE(contenu.valide()) << contenu.erreur.toStdString();
+            EXPECT_TRUE(contenu.conteneurs.contains("Fichiers/Reprod.tps"));
+        }
+        ASSERT_TRUE(waitUntil([&] { return !fenetre; }));
+        contexts.find(1)->window()->close();
+        ASSERT_TRUE(waitUntil([&] { return contexts.count() == 0; }));
+    }
+}
+
+// "Restauration" with a file in place of the copies' folder: the safety set
+// of the data cannot be made. The breeding program tells it once (its
+// start's box, or the automatic backup's when the file came later) and the
+// restore program it starts, told so, does not tell it again; started
+// alone, the restore program tells it itself, once.
+TEST(Handover, AFileInPlaceOfTheCopiesFolderIsToldInOneBoxOnEveryRoute)
+{
+    const struct {
+        const char *cas;
+        bool auDemarrage;
+        const char *titre;
+    } cas[] = {{"there at the start", true, "Dossier de données"},
+               {"put there while the program runs", false, "Sauvegarde automatique"}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.cas);
+        DataFolder folder;
+        common::NB_UTILISATIONS = 9;
+        QFile script(folder.file("zembrestore"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QDir::toNativeSeparators(folder.file("Sauvegardes")));
+        if (c.auDemarrage) {
+            ASSERT_NO_FATAL_FAILURE(fichierALaPlace(folder, QStringLiteral("Sauvegardes")));
+        }
+        ASSERT_TRUE(rt::app::prepareDataFolders()); // the breeding program's start
+        if (!c.auDemarrage) {
+            ASSERT_NO_FATAL_FAILURE(fichierALaPlace(folder, QStringLiteral("Sauvegardes")));
+        }
+        // The restore program's start, with what it is handed.
+        bool lance = false;
+        rt::proc::setRunHook([&](const QString &, const QStringList &arguments) {
+            lance = true;
+            EXPECT_TRUE(rt::app::prepareDataFolders(rt::app::dataFoldersToldBefore(arguments)));
+            rt::proc::Result r;
+            r.started = true;
+            r.exitCode = 0;
+            return r;
+        });
+        rt::Contexts contexts;
+        ASSERT_EQ(contexts.start(standInFrame), 1);
+        ASSERT_TRUE(waitUntil([&] { return contexts.find(1)->window() != nullptr; }));
+        ASSERT_EQ(common::startProcedure(contexts, "LANCERESTAURATION"), 2);
+        EXPECT_TRUE(waitUntil([&] { return contexts.count() == 0; }));
+        rt::proc::setRunHook({});
+        EXPECT_TRUE(lance);
+        EXPECT_EQ(answers.shown().size(), 1u);
+        if (!answers.shown().empty()) {
+            EXPECT_EQ(answers.shown().front().caption, QString::fromUtf8(c.titre));
+        }
+        EXPECT_EQ(octetsDe(folder.file("Sauvegardes")), "pas un dossier");
+    }
+    DataFolder folder;
+    ASSERT_NO_FATAL_FAILURE(fichierALaPlace(folder, QStringLiteral("Sauvegardes")));
+    MessageAnswers answers;
+    answers.answer(rt::msg::Ok, QDir::toNativeSeparators(folder.file("Sauvegardes")));
+    EXPECT_TRUE(rt::app::prepareDataFolders(rt::app::dataFoldersToldBefore({})));
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown().front().caption, QStringLiteral("Dossier de données"));
 }
