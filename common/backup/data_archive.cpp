@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -34,6 +35,12 @@ bool fichierDeTravail(const QString &nom)
            n.startsWith(QLatin1String("zktransactions.db-mj"));
 }
 
+// A line of what a backup could not take.
+QString nonSauvegarde(const QString &chemin, const QString &pourquoi)
+{
+    return QStringLiteral("« %1 » ne peut être sauvegardé : %2").arg(QDir::toNativeSeparators(chemin), pourquoi);
+}
+
 bool estConteneur(const QString &entree) { return entree.endsWith(QLatin1String(".tps"), Qt::CaseInsensitive); }
 
 // A scratch folder inside the program folder (same disk, so renames hold),
@@ -51,7 +58,7 @@ const QStringList &dossiersArchive()
     return dossiers;
 }
 
-bool ecrireArchiveDonnees(const QString &archive, QString *erreur, QStringList *nonSauvegardes)
+bool ecrireArchiveDonnees(const QString &archive, QString *erreur, NonSauvegardes *nonSauvegardes)
 {
     // A folder that is not there is made (empty, nothing to save); one that
     // cannot be (a file in its place) is named with why, in the words of
@@ -62,8 +69,7 @@ bool ecrireArchiveDonnees(const QString &archive, QString *erreur, QStringList *
         rt::paths::FolderFailure echec;
         if (rt::paths::makeDataFolder(dossier, &echec))
             continue;
-        const QString ligne = QStringLiteral("« %1 » ne peut être sauvegardé : %2")
-                                  .arg(QDir::toNativeSeparators(echec.path), echec.reason);
+        const QString ligne = nonSauvegarde(echec.path, echec.reason);
         if (dossier == QLatin1String("Fichiers")) {
             poser(erreur, QStringLiteral("Le dossier %1.|Il contient les fichiers de données : sans lui, l'archive ne "
                                          "serait pas une sauvegarde des données.")
@@ -72,7 +78,7 @@ bool ecrireArchiveDonnees(const QString &archive, QString *erreur, QStringList *
         }
         absents.insert(dossier);
         if (nonSauvegardes)
-            *nonSauvegardes << ligne;
+            nonSauvegardes->dossiers << ligne;
     }
     QTemporaryDir instantanes(modeleTemporaire(QStringLiteral("zksauvegarde")));
     if (!instantanes.isValid()) {
@@ -81,6 +87,7 @@ bool ecrireArchiveDonnees(const QString &archive, QString *erreur, QStringList *
     }
     const QString cheminArchive = QFileInfo(archive).absoluteFilePath();
     int instantane = 0;
+    QStringList donneesIllisibles;
     {
         rt::zip::Writer zip(archive);
         for (const QString &dossier : dossiersArchive()) {
@@ -100,6 +107,21 @@ bool ecrireArchiveDonnees(const QString &archive, QString *erreur, QStringList *
                 }
                 if (fichierDeTravail(info.fileName()) || info.absoluteFilePath() == cheminArchive)
                     continue;
+                // A file that cannot be read is left out and named; a pipe
+                // or a device is never opened: reading one may wait for ever.
+                QString pourquoi;
+                if (info.exists() && !info.isFile())
+                    pourquoi = QStringLiteral("ce n'est ni un fichier ni un dossier");
+                else if (QFile f(chemin); !f.open(QIODevice::ReadOnly))
+                    pourquoi = f.errorString();
+                if (!pourquoi.isEmpty()) {
+                    const QString ligne = nonSauvegarde(chemin, pourquoi);
+                    if (dossier == QLatin1String("Fichiers"))
+                        donneesIllisibles << ligne;
+                    else if (nonSauvegardes)
+                        nonSauvegardes->fichiers << ligne;
+                    continue;
+                }
                 QString source = chemin;
                 if (rt::db::isContainerFile(chemin)) {
                     // One consistent state of each container, taken now and
@@ -113,6 +135,14 @@ bool ecrireArchiveDonnees(const QString &archive, QString *erreur, QStringList *
                 }
                 zip.addFile(entree, source);
             }
+        }
+        if (!donneesIllisibles.isEmpty()) {
+            QString texte = QStringLiteral("Dans le dossier des fichiers de données :|");
+            for (const QString &ligne : std::as_const(donneesIllisibles))
+                texte += QStringLiteral("|- ") + ligne + u'.';
+            texte += donneesIllisibles.size() == 1 ? QStringLiteral("||Sans lui, ") : QStringLiteral("||Sans eux, ");
+            poser(erreur, texte + QStringLiteral("l'archive ne serait pas une sauvegarde des données."));
+            return false;
         }
         if (!zip.close()) {
             poser(erreur, zip.error());

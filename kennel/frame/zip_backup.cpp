@@ -51,6 +51,37 @@ void rouvrir(const std::vector<rt::db::Table *> &tables)
                       rt::msg::Icon::Hand);
 }
 
+// The last box of a backup that left something out: no silent gap in it.
+QString texteNonSauvegardes(const common::NonSauvegardes &non)
+{
+    const auto lignes = [](const QStringList &liste) {
+        QString texte;
+        for (const QString &ligne : liste)
+            texte += QStringLiteral("|- ") + ligne + u'.';
+        return texte;
+    };
+    QStringList parties;
+    if (const qsizetype n = non.dossiers.size()) {
+        parties << (n == 1 ? QStringLiteral("sans un dossier de données :|")
+                           : QStringLiteral("sans %1 dossiers de données :|").arg(n)) +
+                       lignes(non.dossiers) +
+                       (n == 1 ? QStringLiteral("||L'archive le contient vide. Déplacez ou renommez ce qui l'empêche "
+                                                "d'être créé")
+                               : QStringLiteral("||L'archive les contient vides. Déplacez ou renommez ce qui les "
+                                                "empêche d'être créés"));
+    }
+    if (const qsizetype n = non.fichiers.size()) {
+        parties << (n == 1 ? QStringLiteral("sans un fichier :|") : QStringLiteral("sans %1 fichiers :|").arg(n)) +
+                       lignes(non.fichiers) +
+                       (n == 1 ? QStringLiteral("||L'archive ne le contient pas. Remplacez ou supprimez ce qui "
+                                                "empêche de le lire")
+                               : QStringLiteral("||L'archive ne les contient pas. Remplacez ou supprimez ce qui "
+                                                "empêche de les lire"));
+    }
+    return QStringLiteral("Sauvegarde terminée, ") + parties.join(QStringLiteral(".||Et ")) +
+           QStringLiteral(", puis refaites la sauvegarde.");
+}
+
 } // namespace
 
 FenetreSauvegarde::FenetreSauvegarde(QWidget *parent) : QWidget(parent)
@@ -109,7 +140,7 @@ void FenetreSauvegarde::valider()
     if (archive_.isEmpty())
         return;
     QString erreur;
-    QStringList nonSauvegardes;
+    common::NonSauvegardes nonSauvegardes;
     bool ok;
     {
         rt::win::BusyCursor attente;
@@ -120,22 +151,10 @@ void FenetreSauvegarde::valider()
         rt::msg::show(QString(), QStringLiteral("La sauvegarde a échoué :||") + erreur, rt::msg::Icon::Hand);
         return;
     }
-    if (nonSauvegardes.isEmpty()) {
+    if (nonSauvegardes.vide())
         rt::msg::show(QString(), QStringLiteral("Sauvegarde terminée"), rt::msg::Icon::None);
-    } else {
-        // A folder left out is no silent gap in the backup.
-        const bool un = nonSauvegardes.size() == 1;
-        QString texte = un ? QStringLiteral("Sauvegarde terminée, sans un dossier de données :|")
-                           : QStringLiteral("Sauvegarde terminée, sans %1 dossiers de données :|")
-                                 .arg(nonSauvegardes.size());
-        for (const QString &ligne : std::as_const(nonSauvegardes))
-            texte += QStringLiteral("|- ") + ligne + u'.';
-        texte += un ? QStringLiteral("||L'archive le contient vide. Déplacez ou renommez ce qui l'empêche d'être "
-                                     "créé, puis refaites la sauvegarde.")
-                    : QStringLiteral("||L'archive les contient vides. Déplacez ou renommez ce qui les empêche d'être "
-                                     "créés, puis refaites la sauvegarde.");
-        rt::msg::show(QString(), texte, rt::msg::Icon::Exclamation);
-    }
+    else
+        rt::msg::show(QString(), texteNonSauvegardes(nonSauvegardes), rt::msg::Icon::Exclamation);
     sauvegardee_ = true;
     setArchive({});
     close();
