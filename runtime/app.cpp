@@ -56,20 +56,36 @@ QString failureLine(const paths::FolderFailure &f)
     return QString::fromUtf8("« %1 » ne peut être créé : %2").arg(QDir::toNativeSeparators(f.path), f.reason);
 }
 
-// The data folders the start's box named.
+// The data folders the start's box named, or left out because the
+// program that started this one had told them.
 QStringList &toldAtStart()
 {
     static QStringList folders;
     return folders;
 }
+
+// Those missingDataFolder() gave a text for since.
+QStringList &toldSince()
+{
+    static QStringList folders;
+    return folders;
+}
+
+const QString kToldOption = QStringLiteral("--dossiers-signales=");
 } // namespace
 
-bool prepareDataFolders()
+bool prepareDataFolders(const QStringList &toldBefore)
 {
-    const QList<paths::FolderFailure> failures = paths::makeDataFolders();
+    QList<paths::FolderFailure> failures = paths::makeDataFolders();
     toldAtStart().clear();
+    toldSince().clear();
     for (const paths::FolderFailure &f : failures)
         toldAtStart() << f.folder;
+    // What the user already read in the starting program's box is not told
+    // again; the data files' folder always is: the program ends for it.
+    failures.removeIf([&](const paths::FolderFailure &f) {
+        return f.folder != QLatin1String("Fichiers") && toldBefore.contains(f.folder);
+    });
     if (failures.isEmpty())
         return true;
     // The data files' folder: nothing can run without it.
@@ -105,8 +121,28 @@ std::optional<QString> missingDataFolder(const QString &folder)
         return std::nullopt;
     if (toldAtStart().contains(folder))
         return QString();
+    if (!toldSince().contains(folder))
+        toldSince() << folder;
     return QString::fromUtf8("Le dossier %1 ;|sans lui, %2.||Déplacez ou renommez ce qui l'empêche d'être créé.")
         .arg(failureLine(failure), withoutIt(folder));
+}
+
+QStringList toldDataFoldersArguments()
+{
+    QStringList told = toldAtStart();
+    for (const QString &f : toldSince())
+        if (!told.contains(f))
+            told << f;
+    return told.isEmpty() ? QStringList() : QStringList{kToldOption + told.join(u',')};
+}
+
+QStringList dataFoldersToldBefore(const QStringList &arguments)
+{
+    QStringList told;
+    for (const QString &a : arguments)
+        if (a.startsWith(kToldOption))
+            told += a.mid(kToldOption.size()).split(u',', Qt::SkipEmptyParts);
+    return told;
 }
 
 namespace {
@@ -119,7 +155,7 @@ int runLoop(int argc, char **argv, const QString &applicationName,
     QApplication::setOrganizationName(applicationName);
     if (!loadTranslations())
         std::fprintf(stderr, "Traductions françaises de Qt introuvables : textes de Qt en anglais\n");
-    if (!prepareDataFolders())
+    if (!prepareDataFolders(dataFoldersToldBefore(QCoreApplication::arguments())))
         return 1;
     std::unique_ptr<Session> session = start();
     if (!session)

@@ -2,6 +2,7 @@
 // Start of a program of the suite: the application object, the program folder
 // (the current folder), the data folders created on first start.
 #include <QApplication>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,7 +21,10 @@ bool loadTranslations();
 // system's reason: without "Fichiers", which holds the data files, the
 // program cannot run, and this is false once the box is answered; without
 // any other the box says what will not work, and the program goes on.
-bool prepareDataFolders();
+// `toldBefore`: the folders the program that started this one already told
+// its user of (dataFoldersToldBefore), left out of the box: one cause is
+// told once.
+bool prepareDataFolders(const QStringList &toldBefore = {});
 
 // A data folder a task needs, made when it can be. Nothing when it is
 // there; when it cannot be made, an empty text if the start's box already
@@ -28,8 +32,17 @@ bool prepareDataFolders();
 // the folder, why, and what the task does not do without it.
 std::optional<QString> missingDataFolder(const QString &folder);
 
+// The arguments a program hands to a program of the suite it starts, naming
+// the data folders that cannot be made whose failure its user was told of
+// (by its start's box, or by a text of missingDataFolder since); none when
+// there are none. The program started reads them back with
+// dataFoldersToldBefore() and its start's box leaves those folders out.
+QStringList toldDataFoldersArguments();
+QStringList dataFoldersToldBefore(const QStringList &arguments);
+
 // Runs a program: makes the QApplication, creates the data folders (ends
-// with code 1 when it cannot run without one), calls
+// with code 1 when it cannot run without one; those its command line names
+// as told by the program that started it are not told again), calls
 // start() to show the first window, then runs the event loop. When the
 // environment variable ZK_AUTOCLOSE is set the loop ends as soon as it has
 // run once (used by the start-up smoke tests).

@@ -645,14 +645,28 @@ Result Session::publish(const QStringList &folders, const QString &name)
                       {"RNFR " + temporaryName(name).toUtf8(), "RNTO " + name.toUtf8()});
 }
 
+namespace {
+
+// A DELE refused for the name (553): never worth asking again.
+Result removal(Result r, long reply)
+{
+    if (r.code == CURLE_QUOTE_ERROR && reply == 553)
+        return {kNameNotAllowed, QStringLiteral("Le serveur n'accepte pas ce nom de fichier et refuse de l'effacer.")};
+    return r;
+}
+
+} // namespace
+
 Result Session::remove(const QStringList &folders, const QString &name)
 {
-    return d->command(folders, name, {"DELE " + name.toUtf8()});
+    const Result r = d->command(folders, name, {"DELE " + name.toUtf8()});
+    return removal(r, d->lastReply);
 }
 
 Result Session::removeListed(const QStringList &folders, const QString &name)
 {
-    return d->command(folders, name, {"DELE " + name.toUtf8()}, true);
+    const Result r = d->command(folders, name, {"DELE " + name.toUtf8()}, true);
+    return removal(r, d->lastReply);
 }
 
 Result Session::removeEach(const QStringList &folders, const QStringList &names)

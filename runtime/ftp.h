@@ -48,6 +48,11 @@ constexpr int kStopped = -2;
 // the server's reply: its code does not tell whether the name, the
 // account's rights or anything else is the cause.
 constexpr int kNameRefused = -3;
+// Result::code of a removal the server refused for the file's name itself
+// (reply 553, "file name not allowed": Pure-FTPd's "Prohibited file name"
+// for a name holding a '\\'), which asking again never changes. Other
+// refusals of a removal (550: the account's rights...) stay libcurl's code.
+constexpr int kNameNotAllowed = -4;
 
 // One name of a folder's listing. The size and the kind are those the
 // server told; a line of its listing this session cannot read gives the
@@ -66,7 +71,7 @@ struct Entry {
 bool readListLine(const QByteArray &line, Entry *entry);
 
 struct Result {
-    int code = 0;    // 0 done; libcurl's code; -1 the local file unreadable; kStopped; kNameRefused
+    int code = 0; // 0 done; libcurl's code; -1 the local file unreadable; kStopped; kNameRefused; kNameNotAllowed
     // In French, what failed; empty when done. It names no file (but a name
     // the server cannot take): the caller names the file as its user knows
     // it, a path in a site, a file of a backup.
@@ -109,13 +114,15 @@ public:
     // The name `name` travels under in this session (rt::ftp::temporaryName
     // with a word drawn for the session).
     QString temporaryName(const QString &name) const;
-    // Removes `name` from the folder.
+    // Removes `name` from the folder (kNameNotAllowed when the server does
+    // not take the name).
     Result remove(const QStringList &folders, const QString &name);
     // Removes a file under the name the server's own listing gave, which
     // may be one this program never sends (a space at an end, a control
     // character, a '\\': isPlainRemoteName) yet one the server stored: the
     // command carries it as it is. Refused only for a name no command line
-    // can carry or that is not one name (isListedRemoteName).
+    // can carry or that is not one name (isListedRemoteName), or by the
+    // server for the name itself (kNameNotAllowed).
     Result removeListed(const QStringList &folders, const QString &name);
     // Removes each of `names` from the folder in one operation; a name
     // already gone, or refused, is no failure.

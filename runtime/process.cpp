@@ -35,19 +35,6 @@ QString suiteProgram(const QString &name)
     return {};
 }
 
-bool startDetached(const QString &program, const QStringList &arguments,
-                   const QString &workingFolder, QString *error)
-{
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(arguments);
-    p.setWorkingDirectory(folderOr(workingFolder));
-    const bool ok = p.startDetached();
-    if (!ok && error)
-        *error = p.errorString();
-    return ok;
-}
-
 namespace {
 RunHook &runHookRef()
 {
@@ -63,6 +50,25 @@ FindHook &findHookRef()
 
 void setRunHook(RunHook hook) { runHookRef() = std::move(hook); }
 void setFindHook(FindHook hook) { findHookRef() = std::move(hook); }
+
+bool startDetached(const QString &program, const QStringList &arguments,
+                   const QString &workingFolder, QString *error)
+{
+    if (runHookRef()) {
+        const Result r = runHookRef()(program, arguments);
+        if (!r.started && error)
+            *error = r.error;
+        return r.started;
+    }
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(arguments);
+    p.setWorkingDirectory(folderOr(workingFolder));
+    const bool ok = p.startDetached();
+    if (!ok && error)
+        *error = p.errorString();
+    return ok;
+}
 
 QString findProgram(const QString &name)
 {

@@ -35,8 +35,9 @@ Result runAndWait(const QString &program, const QStringList &arguments = {},
 // empty when it is not installed.
 QString findProgram(const QString &name);
 
-// Test hooks: when set, runAndWait() and findProgram() call them instead of
-// running or looking for anything (a test records the argument vectors).
+// Test hooks: when set, runAndWait(), startDetached() and findProgram() call
+// them instead of running or looking for anything (a test records the
+// argument vectors; startDetached() takes `started` and `error`).
 using RunHook = std::function<Result(const QString &program, const QStringList &arguments)>;
 void setRunHook(RunHook hook);
 using FindHook = std::function<QString(const QString &name)>;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -34,6 +35,12 @@ bool fichierDeTravail(const QString &nom)
            n.startsWith(QLatin1String("zktransactions.db-mj"));
 }
 
+// A line of what a backup could not take.
+QString nonSauvegarde(const QString &chemin, const QString &pourquoi)
+{
+    return QStringLiteral("« %1 » ne peut être sauvegardé : %2").arg(QDir::toNativeSeparators(chemin), pourquoi);
+}
+
 bool estConteneur(const QString &entree) { return entree.endsWith(QLatin1String(".tps"), Qt::CaseInsensitive); }
 
 // A scratch folder inside the program folder (same disk, so renames hold),
@@ -51,8 +58,28 @@ const QStringList &dossiersArchive()
     return dossiers;
 }
 
-bool ecrireArchiveDonnees(const QString &archive, QString *erreur)
+bool ecrireArchiveDonnees(const QString &archive, QString *erreur, NonSauvegardes *nonSauvegardes)
 {
+    // A folder that is not there is made (empty, nothing to save); one that
+    // cannot be (a file in its place) is named with why, in the words of
+    // the start's box. Without the data files' folder the archive would be
+    // no backup of the data: none is written.
+    QSet<QString> absents;
+    for (const QString &dossier : dossiersArchive()) {
+        rt::paths::FolderFailure echec;
+        if (rt::paths::makeDataFolder(dossier, &echec))
+            continue;
+        const QString ligne = nonSauvegarde(echec.path, echec.reason);
+        if (dossier == QLatin1String("Fichiers")) {
+            poser(erreur, QStringLiteral("Le dossier %1.|Il contient les fichiers de données : sans lui, l'archive ne "
+                                         "serait pas une sauvegarde des données.")
+                              .arg(ligne));
+            return false;
+        }
+        absents.insert(dossier);
+        if (nonSauvegardes)
+            nonSauvegardes->dossiers << ligne;
+    }
     QTemporaryDir instantanes(modeleTemporaire(QStringLiteral("zksauvegarde")));
     if (!instantanes.isValid()) {
         poser(erreur, QStringLiteral("Impossible de créer un dossier de travail : %1").arg(instantanes.errorString()));
@@ -60,12 +87,13 @@ bool ecrireArchiveDonnees(const QString &archive, QString *erreur)
     }
     const QString cheminArchive = QFileInfo(archive).absoluteFilePath();
     int instantane = 0;
+    QStringList donneesIllisibles;
     {
         rt::zip::Writer zip(archive);
         for (const QString &dossier : dossiersArchive()) {
             const QString racine = rt::paths::resolve(dossier);
             zip.addFolder(dossier + '/');
-            if (!QFileInfo(racine).isDir())
+            if (absents.contains(dossier) || !QFileInfo(racine).isDir())
                 continue;
             QDirIterator it(racine, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                             QDirIterator::Subdirectories);
@@ -79,6 +107,21 @@ bool ecrireArchiveDonnees(const QString &archive, QString *erreur)
                 }
                 if (fichierDeTravail(info.fileName()) || info.absoluteFilePath() == cheminArchive)
                     continue;
+                // A file that cannot be read is left out and named; a pipe
+                // or a device is never opened: reading one may wait for ever.
+                QString pourquoi;
+                if (info.exists() && !info.isFile())
+                    pourquoi = QStringLiteral("ce n'est ni un fichier ni un dossier");
+                else if (QFile f(chemin); !f.open(QIODevice::ReadOnly))
+                    pourquoi = f.errorString();
+                if (!pourquoi.isEmpty()) {
+                    const QString ligne = nonSauvegarde(chemin, pourquoi);
+                    if (dossier == QLatin1String("Fichiers"))
+                        donneesIllisibles << ligne;
+                    else if (nonSauvegardes)
+                        nonSauvegardes->fichiers << ligne;
+                    continue;
+                }
                 QString source = chemin;
                 if (rt::db::isContainerFile(chemin)) {
                     // One consistent state of each container, taken now and
@@ -92,6 +135,14 @@ bool ecrireArchiveDonnees(const QString &archive, QString *erreur)
                 }
                 zip.addFile(entree, source);
             }
+        }
+        if (!donneesIllisibles.isEmpty()) {
+            QString texte = QStringLiteral("Dans le dossier des fichiers de données :|");
+            for (const QString &ligne : std::as_const(donneesIllisibles))
+                texte += QStringLiteral("|- ") + ligne + u'.';
+            texte += donneesIllisibles.size() == 1 ? QStringLiteral("||Sans lui, ") : QStringLiteral("||Sans eux, ");
+            poser(erreur, texte + QStringLiteral("l'archive ne serait pas une sauvegarde des données."));
+            return false;
         }
         if (!zip.close()) {
             poser(erreur, zip.error());

@@ -15,11 +15,22 @@ namespace common {
 // The six folders, in the order they are archived.
 const QStringList &dossiersArchive();
 
+// What a backup that was written could not take, a line each: "« <path> »
+// ne peut être sauvegardé : <why>".
+struct NonSauvegardes {
+    QStringList dossiers; // cannot be made (a file in their place): in the archive, empty
+    QStringList fichiers; // cannot be read (gone, a pipe, refused): not in the archive
+    bool vide() const { return dossiers.isEmpty() && fichiers.isEmpty(); }
+};
+
 // Writes the archive (replacing the file), then reads it back whole. false
-// and *erreur (French) when anything failed: a file that cannot be read, a
-// disk full, an archive that does not read back; a file left at the path
-// is then not a usable backup and is removed.
-bool ecrireArchiveDonnees(const QString &archive, QString *erreur = nullptr);
+// and *erreur (French) when anything failed: a disk full, an archive that
+// does not read back, the data files' folder that cannot be made (a file in
+// its place) or a file of it that cannot be read; a file left at the path
+// is then not a usable backup and is removed. Another folder that cannot be
+// made is in the archive as an empty folder, another file that cannot be
+// read is left out, and *nonSauvegardes names each.
+bool ecrireArchiveDonnees(const QString &archive, QString *erreur = nullptr, NonSauvegardes *nonSauvegardes = nullptr);
 
 // What a restore found in an archive before it changed anything.
 struct ArchiveDonnees {

@@ -17,6 +17,7 @@
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 
+#include "runtime/app.h"
 #include "runtime/context.h"
 #include "runtime/icons.h"
 #include "runtime/instance.h"
@@ -127,8 +128,10 @@ QString rendreLaMain()
     if (const auto echec = common::ecrireMarqueOuverture(set[common::PROPRIETAIRES()], common::FLAG_OUVERTURE_POSE))
         return echec->erreur.text + QLatin1Char(' ') + echec->etape + QLatin1Char(' ') + echec->fichier;
     const QString elevage = rt::proc::suiteProgram(QStringLiteral("zembkennel.exe"));
+    // Handed back with the data folders already told, which the breeding
+    // program's start does not tell again.
     QString pourquoi;
-    if (elevage.isEmpty() || !rt::proc::startDetached(elevage, {}, {}, &pourquoi))
+    if (elevage.isEmpty() || !rt::proc::startDetached(elevage, rt::app::toldDataFoldersArguments(), {}, &pourquoi))
         return QStringLiteral("Le programme d'élevage (zembkennel) n'a pas pu être lancé. ") + pourquoi;
     return {};
 }

@@ -13,6 +13,7 @@
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 
+#include "runtime/app.h"
 #include "runtime/context.h"
 #include "runtime/icons.h"
 #include "runtime/instance.h"
@@ -179,8 +180,10 @@ rt::Task<> LANCEGESTION(rt::Context &ctx)
         zmx.close();
         co_return;
     }
+    // The data folders its user was told of are handed over as told: the
+    // invoicing program's start does not tell them again.
     QString error;
-    if (!rt::proc::startDetached(gestion, {}, {}, &error)) {
+    if (!rt::proc::startDetached(gestion, rt::app::toldDataFoldersArguments(), {}, &error)) {
         // Nobody takes over: the marker must not hide our next welcome window.
         common::effacerMarqueurOuverture(parametres);
         zmx.close();

@@ -11,6 +11,7 @@
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
 
+#include "runtime/app.h"
 #include "runtime/context.h"
 #include "runtime/files.h"
 #include "runtime/icons.h"
@@ -48,6 +49,37 @@ void rouvrir(const std::vector<rt::db::Table *> &tables)
     if (!echecs.isEmpty())
         rt::msg::show(QString(), QStringLiteral("Ces fichiers n'ont pas pu être rouverts :|") + echecs.join('|'),
                       rt::msg::Icon::Hand);
+}
+
+// The last box of a backup that left something out: no silent gap in it.
+QString texteNonSauvegardes(const common::NonSauvegardes &non)
+{
+    const auto lignes = [](const QStringList &liste) {
+        QString texte;
+        for (const QString &ligne : liste)
+            texte += QStringLiteral("|- ") + ligne + u'.';
+        return texte;
+    };
+    QStringList parties;
+    if (const qsizetype n = non.dossiers.size()) {
+        parties << (n == 1 ? QStringLiteral("sans un dossier de données :|")
+                           : QStringLiteral("sans %1 dossiers de données :|").arg(n)) +
+                       lignes(non.dossiers) +
+                       (n == 1 ? QStringLiteral("||L'archive le contient vide. Déplacez ou renommez ce qui l'empêche "
+                                                "d'être créé")
+                               : QStringLiteral("||L'archive les contient vides. Déplacez ou renommez ce qui les "
+                                                "empêche d'être créés"));
+    }
+    if (const qsizetype n = non.fichiers.size()) {
+        parties << (n == 1 ? QStringLiteral("sans un fichier :|") : QStringLiteral("sans %1 fichiers :|").arg(n)) +
+                       lignes(non.fichiers) +
+                       (n == 1 ? QStringLiteral("||L'archive ne le contient pas. Remplacez ou supprimez ce qui "
+                                                "empêche de le lire")
+                               : QStringLiteral("||L'archive ne les contient pas. Remplacez ou supprimez ce qui "
+                                                "empêche de les lire"));
+    }
+    return QStringLiteral("Sauvegarde terminée, ") + parties.join(QStringLiteral(".||Et ")) +
+           QStringLiteral(", puis refaites la sauvegarde.");
 }
 
 } // namespace
@@ -108,17 +140,21 @@ void FenetreSauvegarde::valider()
     if (archive_.isEmpty())
         return;
     QString erreur;
+    common::NonSauvegardes nonSauvegardes;
     bool ok;
     {
         rt::win::BusyCursor attente;
-        ok = common::ecrireArchiveDonnees(archive_, &erreur);
+        ok = common::ecrireArchiveDonnees(archive_, &erreur, &nonSauvegardes);
     }
     if (!ok) {
         // Said as it is: the window stays open for another try.
         rt::msg::show(QString(), QStringLiteral("La sauvegarde a échoué :||") + erreur, rt::msg::Icon::Hand);
         return;
     }
-    rt::msg::show(QString(), QStringLiteral("Sauvegarde terminée"), rt::msg::Icon::None);
+    if (nonSauvegardes.vide())
+        rt::msg::show(QString(), QStringLiteral("Sauvegarde terminée"), rt::msg::Icon::None);
+    else
+        rt::msg::show(QString(), texteNonSauvegardes(nonSauvegardes), rt::msg::Icon::Exclamation);
     sauvegardee_ = true;
     setArchive({});
     close();
@@ -157,7 +193,9 @@ rt::Task<> LANCERESTAURATION(rt::Context &ctx)
                       rt::msg::Icon::Hand);
         co_return;
     }
-    // A safety set of the data as they are now, then the hand-over.
+    // A safety set of the data as they are now, then the hand-over. A data
+    // folder that cannot be made, told here or at the start, is handed over
+    // as told: the restore program's start does not tell it again.
     for (const QString &echec : faireJeuAutomatique(common::NB_UTILISATIONS))
         rt::msg::show(QStringLiteral("Sauvegarde automatique"), echec, rt::msg::Icon::Hand);
     DonneesLibres libres(ctx, QStringLiteral("restaurer les données"),
@@ -172,7 +210,7 @@ rt::Task<> LANCERESTAURATION(rt::Context &ctx)
         rt::msg::show(QStringLiteral("Restauration"), e->erreur.text + etape + e->fichier, rt::msg::Icon::Hand);
         co_return;
     }
-    const rt::proc::Result r = rt::proc::runAndWait(programme);
+    const rt::proc::Result r = rt::proc::runAndWait(programme, rt::app::toldDataFoldersArguments());
     if (!r.started) {
         common::ecrireMarqueOuverture(proprietaires, common::FLAG_OUVERTURE_LIBRE);
         rt::msg::show(QStringLiteral("Restauration"),

@@ -399,6 +399,8 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
     // DELE (libcurl 21) is a file already gone, removed by hand, only when
     // its folder does not hold it (the sweep's listing, or one made now for
     // a folder the sweep could not list); otherwise it is still on line.
+    // Refused for its name, it stays there whatever the run: the host's file
+    // manager alone can remove it, which the box says, failing nothing.
     const auto absent = [&](const QStringList &dossiers, const QString &nom) {
         const QString dossier = dossiers.join(u'/');
         auto p = presents.find(dossier);
@@ -418,8 +420,11 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
         const rt::ftp::Result r = session.removeListed(racine + dossiers, nom);
         if (r.ok())
             bilan.effaces << c;
-        if (r.ok() || (r.code == 21 && absent(dossiers, nom)))
+        const bool refus = r.code == 21 || r.code == rt::ftp::kNameNotAllowed;
+        if (r.ok() || (refus && absent(dossiers, nom)))
             bilan.supprimes << c;
+        else if (r.code == rt::ftp::kNameNotAllowed)
+            bilan.nomsRefuses << c;
         else if (r.code == 21)
             bilan.restes << cheminVisible(c) + QStringLiteral(" : Le serveur a refusé d'effacer le fichier, qui reste en ligne : "
                                                "l'effacement sera demandé de nouveau au prochain envoi.");
@@ -993,13 +998,19 @@ void annoncerBilan(const BilanEnvoi &bilan)
                                                     "avec le gestionnaire de fichiers de votre hébergeur")
                                          .arg(bilan.laisses.size()),
                                      visibles(bilan.laisses)) +
+                          paragraphe(QStringLiteral("%1 fichier(s) laissé(s) sur le serveur : le serveur n'accepte pas "
+                                                    "leur nom et refuse de les effacer. Effacez-les avec le "
+                                                    "gestionnaire de fichiers de votre hébergeur")
+                                         .arg(bilan.nomsRefuses.size()),
+                                     visibles(bilan.nomsRefuses)) +
                           textePhotos(bilan.photos, bilan.effaces);
     if (bilan.ok()) {
         if (suite.isEmpty())
             rt::msg::show(QString(), kTermine, rt::msg::Icon::None);
         else
             rt::msg::show(kTitreFtp, kTermine + suite,
-                          ecartes.isEmpty() && bilan.laisses.isEmpty() && !aRegarder(bilan.photos)
+                          ecartes.isEmpty() && bilan.laisses.isEmpty() && bilan.nomsRefuses.isEmpty() &&
+                                  !aRegarder(bilan.photos)
                               ? rt::msg::Icon::Information
                               : rt::msg::Icon::Exclamation);
         return;

@@ -101,13 +101,17 @@ struct NotesPhotos {
 // manifest's file, as shown to the user, when it could not be written
 // after the run. `laisses`: the files of the site's photos folders that
 // would have gone but whose name no command can carry (a line break in
-// it, made on the host): they stay on the server, told, and fail nothing.
+// it, made on the host): they stay on the server, told, and fail nothing;
+// `nomsRefuses` the same for those whose removal the server refused for
+// the name itself (rt::ftp::kNameNotAllowed): asked again by each run,
+// told while they are there.
 struct BilanEnvoi {
     QStringList motifs;
     QStringList echecs;
     QStringList restes;
     QStringList ecartes;
     QStringList laisses;
+    QStringList nomsRefuses;
     QStringList publies;
     QStringList supprimes;
     QStringList effaces;
@@ -176,8 +180,9 @@ BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, co
 // another size), then removes on the server `suppressions` (paths below
 // the remote site folder) and the files the listing shows that
 // balayage.retirer picks, once every file was published. A removal the server
-// refuses is a file still there (bilan.restes, kept in the manifest and
-// asked again by the next run), unless the run's listing of its folder
+// refuses is a file still there (bilan.restes, or bilan.nomsRefuses when
+// refused for its name; kept in the manifest and asked again by the next
+// run), unless the run's listing of its folder
 // (or one made after the refusal) shows it gone: removed by hand, it is
 // removed all the same.
 BilanEnvoi envoyer(const rt::ftp::Server &serveur, const QStringList &racine, const std::vector<Envoi> &envois,

@@ -27,6 +27,7 @@
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/handover_told.h"
 #include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
@@ -802,6 +803,16 @@ TEST_F(InvoicingFrame, ClosingHandsBack)
             EXPECT_EQ(common::lireMarqueOuverture(set[common::PROPRIETAIRES()]), common::FLAG_OUVERTURE_POSE);
         }
     }
+}
+
+// The way back with a file in place of the copies' folder: told once, by
+// the invoicing program (its start's box, or, when the file came later, the
+// breeding program's start), never again by the breeding program it hands
+// back to. (The routes from the breeding program: tests/kennel.)
+TEST(Handover, AFileInPlaceOfTheCopiesFolderIsToldInOneBoxOnTheWayBack)
+{
+    testsupport::expectToldInOneBox({"back to the breeding program", "zembkennel",
+                                     [] { EXPECT_EQ(invoicing::rendreLaMain(), QString()); }, "Dossier de données"});
 }
 
 // The program itself, on a folder with the breeding data and the marker:

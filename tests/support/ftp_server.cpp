@@ -222,11 +222,12 @@ class Handler(base):
     def ftp_MKD(self, path):
         return super().ftp_MKD(made(path))
     # A refusal asked for `verb` ('dele', 'retr') of a name holding the part
-    # given, answered as a host answers for a file the account may not touch.
+    # given, answered with the reply given ("{nom}" the name), by default as
+    # a host answers for a file the account may not touch.
     def refused(self, verb, path):
-        part = refusal('refuse-' + verb)
+        part, _, reply = refusal('refuse-' + verb).partition('\n')
         if part and part in os.path.basename(path):
-            self.respond('550 Permission denied.')
+            self.respond((reply or '550 Permission denied.').replace('{nom}', os.path.basename(path)))
             return True
         return False
     def ftp_DELE(self, path):
@@ -276,7 +277,10 @@ void FtpServer::refuse(const QString &file, const QString &text)
         f.write(text.toUtf8());
 }
 
-void FtpServer::refuseDelete(const QString &part) { refuse(QStringLiteral("refuse-dele"), part); }
+void FtpServer::refuseDelete(const QString &part, const QString &reply)
+{
+    refuse(QStringLiteral("refuse-dele"), part.isEmpty() || reply.isEmpty() ? part : part + u'\n' + reply);
+}
 
 void FtpServer::refuseRetrieve(const QString &part) { refuse(QStringLiteral("refuse-retr"), part); }
 

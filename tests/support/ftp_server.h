@@ -65,10 +65,13 @@ public:
     // Every command the server received, its verb alone ("USER", "LIST",
     // "STOR"...), in order.
     QStringList commands() const;
-    // From now on, DELE of a name holding `part` is answered "550
-    // Permission denied.", as a host answers for a file the account may not
-    // remove; empty: every DELE the account's rights allow goes again.
-    void refuseDelete(const QString &part);
+    // From now on, DELE of a name holding `part` is answered `reply`
+    // ("{nom}" standing for the name), by default "550 Permission denied.",
+    // as a host answers for a file the account may not remove; Pure-FTPd
+    // answers "553 Prohibited file name: {nom}" for a name it does not take
+    // (a '\\' in it). Empty `part`: every DELE the account's rights allow
+    // goes again.
+    void refuseDelete(const QString &part, const QString &reply = {});
     // From now on, RETR of a name holding `part` is answered "550
     // Permission denied.", as a host answers for a file the account may not
     // read; empty: every file may be fetched again.

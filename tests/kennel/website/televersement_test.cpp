@@ -2277,6 +2277,55 @@ TEST_F(Televersement, ANameWithALineBreakIsLeftOnTheServerNamedOnceAndHidesNoOth
     }
 }
 
+// A server that does not take a name refuses its removal for the name
+// itself (Pure-FTPd: "553 Prohibited file name" for a name holding a '\'),
+// whatever the run: asking again never helps. Such a copy of a photo no
+// longer the program's is left on the server and named, as the user can
+// see it, with the one way out (the host's file manager), never with a
+// promise to ask again; the upload is "Transfert Terminé" and the data
+// follows. Each later run asks again (a server that takes the name lets it
+// go) and names it while it is there: the gallery still shows it. Once
+// removed by hand it is neither asked for nor named. Every route that
+// removes from the server tells it so.
+TEST_F(Televersement, ARemovalRefusedForTheNameIsLeftToTheHostsFileManagerAndNamedWhileThere)
+{
+    kennel::site::assurerMaquette();
+    ecrire(folder.file("Photos/ondine.jpg"), photo(64, 48, "JPG"));
+    serveur->refuseDelete(QStringLiteral("\\"), QStringLiteral("553 Prohibited file name: {nom}"));
+    const QStringList copies = {QStringLiteral("photos/barre\\inverse.jpg"),
+                                QStringLiteral("photos/vignettes/barre\\inverse.jpg")};
+    for (const Voie voie : {Voie::SiteDistant, Voie::Donnees}) {
+        SCOPED_TRACE(int(voie));
+        QTemporaryDir local;
+        const QString site = lieuxDeVoie(voie, local).front();
+        ASSERT_EQ(envoiPar(voie, QStringLiteral("Transfert Terminé")), QStringLiteral("Transfert Terminé"));
+        // What an earlier version sent, no record nor file of Photos keeping it.
+        for (const QString &c : copies)
+            ecrire(site + c, "copie ancienne");
+        for (int tour = 1; tour <= 2; ++tour) {
+            SCOPED_TRACE(tour);
+            const qsizetype avant = serveur->commands().size();
+            const QString message = envoiPar(voie, QStringLiteral("laissé(s) sur le serveur"));
+            EXPECT_EQ(message.toStdString(),
+                      QStringLiteral("Transfert Terminé||2 fichier(s) laissé(s) sur le serveur : le serveur n'accepte "
+                                     "pas leur nom et refuse de les effacer. Effacez-les avec le gestionnaire de "
+                                     "fichiers de votre hébergeur :||photos/barre\\inverse.jpg|photos/vignettes/"
+                                     "barre\\inverse.jpg")
+                          .toStdString());
+            EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 2);
+            for (const QString &c : copies)
+                EXPECT_EQ(contenu(site + c), "copie ancienne") << c.toStdString();
+        }
+        // Removed with the host's file manager: nothing more to ask or tell.
+        for (const QString &c : copies)
+            ASSERT_TRUE(QFile::remove(site + c));
+        const qsizetype avant = serveur->commands().size();
+        EXPECT_EQ(envoiPar(voie, QStringLiteral("Transfert Terminé")), QStringLiteral("Transfert Terminé"));
+        EXPECT_EQ(serveur->commands().mid(avant).count("DELE"), 0);
+        EXPECT_TRUE(QFile::exists(site + "photos/ondine.jpg"));
+    }
+}
+
 // On a server that stores such a name under another (Pure-FTPd), the named
 // photo missing from Photos whose rewritten copy the server holds is on
 // the site, not "never sent"; with no copy at all it was not sent. Either
