@@ -7,9 +7,10 @@ namespace testsupport {
 
 // Puts the shipped towns into the towns table of the current program folder
 // (its `Fichiers` made already), as the programs' start does: the first call
-// of a test process fills a folder of its own once, every call copies that
-// folder's towns file (the towns and the record of the list) over the
-// current folder's. False when either step failed.
+// of a test process fills a folder of its own once (about a second in the
+// Check build; CTest runs each test in a process of its own), every call
+// copies that folder's towns file (the towns and the record of the list)
+// over the current folder's. False when either step failed.
 bool mettreCommunesLivrees();
 
 // While it lives, the programs' start (common::livrerCommunes) puts these
