@@ -1,6 +1,7 @@
 #pragma once
 // What the list benchmarks share: a median of timed runs, random names and
 // the printed line of one figure at two table sizes.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QString>
@@ -23,6 +24,19 @@ inline double medianMicros(int runs, const std::function<void()> &body)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Runs the event loop until the condition holds: false after timeoutMs.
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 // Four to eleven capitals.

@@ -11,6 +11,8 @@
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 
+#include "bench/bench_common.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,17 +34,7 @@ namespace {
 constexpr qint32 kFemelle = 1, kEtalon = 2, kChaleur = 1, kSaillie = 1;
 constexpr qint32 kJour = 80000;
 
-bool waitUntil(const std::function<bool()> &condition)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using bench::waitUntil;
 
 void remplir(rt::db::TableSet &set, int autres)
 {

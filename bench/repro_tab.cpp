@@ -11,6 +11,8 @@
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 
+#include "bench/bench_common.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabWidget>
@@ -24,17 +26,7 @@ namespace {
 constexpr qint32 kFemelle = 1;
 constexpr int kChaleurs = 20, kTests = 40;
 
-bool waitUntil(const std::function<bool()> &condition)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using bench::waitUntil;
 
 void remplir(rt::db::TableSet &set, int autres)
 {

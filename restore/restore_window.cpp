@@ -2,6 +2,7 @@
 
 #include "common/backup/data_archive.h"
 #include "common/backup/handover.h"
+#include "common/tables/communes_livrees.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 
@@ -154,6 +155,9 @@ void FenetreRestauration::restaurer()
         return;
     }
     restaure_ = true;
+    // A backup made before the towns of France came with the programs (or
+    // with an older list) gets them now.
+    common::livrerCommunes();
     // The restored settings carry the marker of their own day: the breeding
     // program that handed over must find it set at its next start.
     if (passation) {

@@ -83,6 +83,9 @@ const rt::db::TableDecl &COULEURS();
 const rt::db::TableDecl &POILS();
 const rt::db::TableDecl &AFFIXES();
 const rt::db::TableDecl &COMMUNES();
+// Which list of shipped towns the towns table holds: one record in the
+// towns' own container (common/tables/communes_livrees.h).
+const rt::db::TableDecl &COMMUNES_LIVRAISON();
 const rt::db::TableDecl &FICHIER_LIBRE_6();
 const rt::db::TableDecl &FICHIER_LIBRE_7();
 const rt::db::TableDecl &FICHIER_LIBRE_8();

@@ -184,6 +184,18 @@ const TableDecl &COMMUNES()
     return d;
 }
 
+const TableDecl &COMMUNES_LIVRAISON()
+{
+    // Beside the towns, in their file: it goes wherever the file goes
+    // (backups, safety copies, restores), and the towns and the record of
+    // the list they came from are written in one transaction.
+    static const TableDecl d = TableDecl("COMMUNES_LIVRAISON", "VLV", "Communes livrées",
+                                         "Fichiers\\communes.tps\\!Livraison.tps")
+                                   .field("SOURCE", ft::String(40))
+                                   .field("EMPREINTE", ft::String(64));
+    return d;
+}
+
 namespace {
 // The five free lists are one shape; their key names are as the files have
 // them (list 9's spelling included).

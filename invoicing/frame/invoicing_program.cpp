@@ -13,6 +13,7 @@
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
+#include "common/tables/communes_livrees.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -91,6 +92,8 @@ rt::Task<> Main(rt::Context &ctx)
     std::vector<const rt::db::TableDecl *> creees;
     if (common::creerDonneesGestion(&manquante, &creees) != rt::db::kOk)
         rt::msg::stop(QStringLiteral("Les fichiers de la gestion n'ont pas pu être créés (table %1).").arg(manquante));
+    // The towns of France, when the breeding program has not put them in.
+    common::livrerCommunes();
     // A first start: the chart, journals and VAT codes an invoice needs.
     // Without them the program still works; the user creates them by hand.
     if (const QString echec = comptes::ecrireDonneesDeDepart(tables, creees); !echec.isEmpty())

@@ -9,6 +9,7 @@
 #include "common/opening/checkopen.h"
 #include "common/procedures.h"
 #include "common/program_globals.h"
+#include "common/tables/communes_livrees.h"
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
@@ -133,6 +134,9 @@ rt::Task<> Main(rt::Context &ctx)
     // The automatic backup runs before the frame opens, on this context.
     if (common::hasProcedure(QStringLiteral("LANCESAUVEGARDEAUTOMATIQUE")))
         co_await common::callProcedure(ctx, QStringLiteral("LANCESAUVEGARDEAUTOMATIQUE"));
+    // The towns of France: a new folder's, or those a newer list brings
+    // (after the backup, which keeps the data as they were).
+    common::livrerCommunes();
     ctx.GLOBALREQUEST = rt::request::None;
     ctx.GLOBALRESPONSE = rt::response::None;
     QApplication::setWindowIcon(rt::icons::icon(kIcone));

@@ -6,7 +6,20 @@ namespace rt::db {
 
 namespace {
 const QByteArray kSavepoint = "zk_bulk";
+
+// The columns of a record and their parameters: every slot, then every memo.
+void recordColumns(const TableDecl &d, QByteArray &cols, QByteArray &params)
+{
+    for (int s = 0; s < d.slotCount(); ++s) {
+        cols += (s ? ", " : "") + Table::sqlColumn(s);
+        params += s ? ", ?" : "?";
+    }
+    for (size_t m = 0; m < d.memos().size(); ++m) {
+        cols += ", m" + QByteArray::number(qsizetype(m));
+        params += ", ?";
+    }
 }
+} // namespace
 
 BulkLoad::BulkLoad(Table &table) : table_(table) {}
 
@@ -45,15 +58,7 @@ int BulkLoad::begin()
         return fail(e);
     }
     QByteArray cols, params;
-    const TableDecl &d = table_.decl();
-    for (int s = 0; s < d.slotCount(); ++s) {
-        cols += (s ? ", " : "") + Table::sqlColumn(s);
-        params += s ? ", ?" : "?";
-    }
-    for (size_t m = 0; m < d.memos().size(); ++m) {
-        cols += ", m" + QByteArray::number(qsizetype(m));
-        params += ", ?";
-    }
+    recordColumns(table_.decl(), cols, params);
     const QByteArray sql = "INSERT INTO " + workSql() + " (" + cols + ") VALUES (" + params + ")";
     const int rc = sqlite3_prepare_v2(conn.handle(), sql.constData(), int(sql.size()), &insert_, nullptr);
     if (rc != SQLITE_OK) {
@@ -72,14 +77,7 @@ int BulkLoad::add(const Record &record)
     Error e = record.validate();
     if (!e.ok())
         return fail(e);
-    const int n = table_.decl().slotCount();
-    int i = 1;
-    for (int s = 0; s < n; ++s)
-        table_.bindValue(insert_, i++, s, record.slot(s));
-    for (const QString &m : record.memos()) {
-        const QString t = trimRight(m);
-        sqlite3_bind_text16(insert_, i++, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
-    }
+    table_.bindRecord(insert_, record);
     const int rc = sqlite3_step(insert_);
     sqlite3_reset(insert_);
     if (rc != SQLITE_DONE)
@@ -134,6 +132,55 @@ void BulkLoad::abandon()
         conn.exec("ROLLBACK TO " + kSavepoint);
         conn.exec("RELEASE " + kSavepoint);
     }
+}
+
+AddMissing::AddMissing(Table &table) : table_(table) {}
+
+AddMissing::~AddMissing()
+{
+    if (insert_)
+        sqlite3_finalize(insert_);
+}
+
+int AddMissing::fail(const Error &e)
+{
+    error_ = e;
+    setLastError(e);
+    return e.code;
+}
+
+int AddMissing::add(const Record &record)
+{
+    if (!insert_) {
+        if (table_.ensureOpen())
+            return fail(table_.error());
+        // A unique index that holds the record's values already makes SQLite
+        // pass the record over; a draft's values never clash (the indexes
+        // leave drafts out).
+        QByteArray cols, params;
+        recordColumns(table_.decl(), cols, params);
+        const QByteArray sql = "INSERT OR IGNORE INTO " + table_.tableSql() + " (" + cols + ") VALUES (" + params + ")";
+        Connection &conn = *table_.conn_;
+        const int rc = sqlite3_prepare_v2(conn.handle(), sql.constData(), int(sql.size()), &insert_, nullptr);
+        if (rc != SQLITE_OK) {
+            insert_ = nullptr;
+            return fail(conn.errorOf(rc));
+        }
+    }
+    Error e = record.validate();
+    if (!e.ok())
+        return fail(e);
+    table_.bindRecord(insert_, record);
+    table_.conn_->startOperation();
+    const int rc = sqlite3_step(insert_);
+    sqlite3_reset(insert_);
+    if (rc != SQLITE_DONE)
+        return fail(table_.conn_->errorOf(rc));
+    if (sqlite3_changes(table_.conn_->handle()) > 0)
+        ++added_;
+    else
+        ++passedOver_;
+    return kOk;
 }
 
 } // namespace rt::db

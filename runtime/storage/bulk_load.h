@@ -55,4 +55,40 @@ private:
     qint64 added_ = 0;
 };
 
+// Adding many records to a table that holds records already, each one only
+// where none of the table's unique keys holds its values yet: the records
+// there win, the others are passed over (a shipped list put into a table the
+// user changed). One prepared insert into the table itself, its indexes
+// judging each record; no trigger is called (as for a bulk load). The
+// caller's transaction holds the whole of it, so a failure rolls back what
+// was added.
+//
+//   rt::db::AddMissing add(table);      // table open
+//   for (...) { fill record; add.add(record); }
+//   add.added();                        // how many went in
+class AddMissing {
+public:
+    explicit AddMissing(Table &table);
+    ~AddMissing();
+    AddMissing(const AddMissing &) = delete;
+    AddMissing &operator=(const AddMissing &) = delete;
+
+    // One record, checked as every write is: 0 whether it was added or
+    // passed over (a unique key taken), or the error (37 when the table is
+    // not open, 90 with 1002 for a text too long, ...).
+    int add(const Record &record);
+
+    const Error &error() const { return error_; }
+    qint64 added() const { return added_; }
+    qint64 passedOver() const { return passedOver_; }
+
+private:
+    int fail(const Error &e);
+
+    Table &table_;
+    Error error_;
+    sqlite3_stmt *insert_ = nullptr;
+    qint64 added_ = 0, passedOver_ = 0;
+};
+
 } // namespace rt::db

@@ -643,6 +643,17 @@ int Table::send(const QString &command)
 
 // --- Reading -------------------------------------------------------------
 
+void Table::bindRecord(sqlite3_stmt *s, const Record &record) const
+{
+    int i = 1;
+    for (int slot = 0; slot < decl_->slotCount(); ++slot)
+        bindValue(s, i++, slot, record.slot(slot));
+    for (const QString &m : record.memos()) {
+        const QString t = trimRight(m);
+        sqlite3_bind_text16(s, i++, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+    }
+}
+
 void Table::bindValue(sqlite3_stmt *s, int index, int slot, const Record::Value &v) const
 {
     if (decl_->fields()[size_t(decl_->fieldOfSlot(slot))].type.isText()) {
@@ -880,13 +891,8 @@ int Table::write(bool insert, bool draft)
         if (!st)
             return fail(e);
         sqlite3_stmt *s = st.get();
-        int i = 1;
-        for (int slot = 0; slot < decl_->slotCount(); ++slot)
-            bindValue(s, i++, slot, record_.slot(slot));
-        for (const QString &m : record_.memos()) {
-            const QString t = trimRight(m);
-            sqlite3_bind_text16(s, i++, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
-        }
+        bindRecord(s, record_);
+        int i = 1 + decl_->slotCount() + int(record_.memos().size());
         if (!insert) {
             sqlite3_bind_int64(s, i++, current_);
             sqlite3_bind_int64(s, i, version_);

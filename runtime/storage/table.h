@@ -173,7 +173,8 @@ public:
     QByteArray sqlKeyCondition(int key, const QByteArray &as) const;
 
 private:
-    friend class BulkLoad; // builds a work copy with this table's own SQL
+    friend class BulkLoad;   // builds a work copy with this table's own SQL
+    friend class AddMissing; // inserts with this table's own SQL
     struct KeySql;
     enum class Mode { Unset, Start, Anchor };
 
@@ -192,6 +193,8 @@ private:
                 const std::vector<Record::Value> &binds, qint64 rowBind, bool bindRow);
     int step(bool forward);
     void bindValue(struct sqlite3_stmt *s, int index, int slot, const Record::Value &v) const;
+    // Binds every slot, then every memo, from parameter 1 on.
+    void bindRecord(struct sqlite3_stmt *s, const Record &record) const;
     std::vector<Record::Value> keyValues(int key) const;
     int write(bool insert, bool draft);
     void deleteDraftsLeftOver();

@@ -26,6 +26,7 @@
 #include "runtime/list/embedded_list.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
+#include "tests/support/communes_livrees.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/handover_told.h"
 #include "tests/support/help_pages.h"
@@ -207,6 +208,9 @@ protected:
     }
 
     DataFolder folder;
+    // The start puts these few towns in (the shipped list is the towns
+    // tests').
+    testsupport::PetiteListeCommunes communes;
     std::unique_ptr<rt::Contexts> contexts = std::make_unique<rt::Contexts>();
 };
 
@@ -233,6 +237,14 @@ TEST_F(InvoicingFrame, ASecondInstanceIsRefused)
     MessageAnswers answers;
     answers.answer(rt::msg::Ok, "Une instance de cette application||est déjà ouverte!");
     EXPECT_EQ(invoicing::demarrer(), nullptr);
+}
+
+TEST_F(InvoicingFrame, AStartOnDataWithoutTownsPutsTheTownsOfFranceIn)
+{
+    ASSERT_EQ(count(common::COMMUNES()), 0);
+    remettre(true);
+    ASSERT_NE(ouvrirCadre(), nullptr);
+    EXPECT_EQ(texts(common::COMMUNES(), "CP"), QStringList({"69003", "69003", "20000"}));
 }
 
 // The frame, its side bar and the warning: OK only while the box is ticked,

@@ -27,6 +27,8 @@
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 
+#include "tests/support/communes_livrees.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
@@ -328,6 +330,9 @@ protected:
     }
 
     testsupport::TempProgramFolder folder;
+    // The start puts these few towns in: the shipped list is the towns
+    // tests' (tests/common/communes_livrees_test.cpp).
+    testsupport::PetiteListeCommunes communes;
     ProcedureSubstitute accueil{QStringLiteral("Accueil"),
                                 [](rt::Context &ctx) { return accueilFactice(ctx); }};
     ProcedureSubstitute sauvegarde{QStringLiteral("LANCESAUVEGARDEAUTOMATIQUE"),
@@ -419,6 +424,9 @@ TEST_F(KennelFrame, FirstStartAsksTheIdentityOnceCreatesTheDataThenGoesStraightT
     EXPECT_EQ(zmx.text("TELEPHONE_MOBILE"), QStringLiteral("0612345678"));
     EXPECT_EQ(zmx.text("NUM_VERSION"), QStringLiteral("6.53"));
     EXPECT_EQ(common::TITULAIRE_AFFIXE, QStringLiteral("du Val d'Or"));
+    // The towns of France came with the new data.
+    EXPECT_EQ(testsupport::texts(common::COMMUNES(), QStringLiteral("VILLE")),
+              QStringList({QStringLiteral("LYON"), QStringLiteral("LYON 3E"), QStringLiteral("AJACCIO")}));
 
     // The second start asks nothing.
     contexts = std::make_unique<rt::Contexts>();
@@ -619,6 +627,15 @@ TEST_F(KennelFrame, StartUpCopiesTheSettingsAndStampsTheVersion)
     frame->majBarreEtat(QDateTime(QDate(2024, 6, 5), QTime(14, 30, 5)));
     EXPECT_EQ(frame->zoneEtat(3)->text(), QStringLiteral("Mercredi, 05/06/2024"));
     EXPECT_EQ(frame->zoneEtat(4)->text(), QStringLiteral("14:30:05"));
+}
+
+TEST_F(KennelFrame, AnInstalledKennelWithoutTownsGetsThemAtItsNextStart)
+{
+    installer();
+    ASSERT_EQ(testsupport::count(common::COMMUNES()), 0);
+    ASSERT_NE(ouvrirCadre(), nullptr);
+    EXPECT_EQ(testsupport::texts(common::COMMUNES(), QStringLiteral("LIEU")),
+              QStringList({QStringLiteral("Lyon 3e Arrondissement (69)"), QString(), QStringLiteral("Ajaccio (2A)")}));
 }
 
 TEST_F(KennelFrame, TheMenusLockWhileAListIsOpenAndUnlockWhenItCloses)

@@ -11,6 +11,7 @@
 #include "runtime/instance.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/zip.h"
+#include "tests/support/communes_livrees.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
@@ -83,6 +84,7 @@ void changeAfterBackup(DataFolder &folder)
 TEST(Restore, BackupRoundTripsThroughTheRestoreProgram)
 {
     DataFolder folder;
+    PetiteListeCommunes communes;
     MessageAnswers answers;
     const QString archive = makeBackup(folder);
     changeAfterBackup(folder);
@@ -101,6 +103,8 @@ TEST(Restore, BackupRoundTripsThroughTheRestoreProgram)
     EXPECT_EQ(bytesOf(folder.file("Documents/pedigree.txt")), "Rex, fils de Ulysse");
     // Not started by a hand-over: the marker stays as the archive has it.
     EXPECT_EQ(marker(), common::FLAG_OUVERTURE_LIBRE);
+    // A backup without the towns of France gets them.
+    EXPECT_EQ(texts(common::COMMUNES(), "VILLE"), (QStringList{"LYON", "LYON 3E", "AJACCIO"}));
 }
 
 // The window opens in the middle of the screen with the program's icon,
@@ -192,6 +196,7 @@ TEST(Restore, ArchivesThatAreNotSoundBackupsAreRefusedAndChangeNothing)
 TEST(Restore, RefusedWhileTheOtherProgramsUseTheDataUnlessHandedOver)
 {
     DataFolder folder;
+    PetiteListeCommunes communes;
     MessageAnswers answers;
     const QString archive = makeBackup(folder);
     changeAfterBackup(folder);

@@ -124,3 +124,26 @@ TEST(BulkLoad, TheCallersRollbackUndoesAFinishedLoad)
     set.rollback();
     EXPECT_EQ(namesInKey(t, "KEY_NOM"), QStringList{"Ancien"});
 }
+
+TEST(AddMissing, AddsOnlyTheRecordsWhoseUniqueKeysAreFreeAndTheRollbackUndoesThem)
+{
+    testsupport::TempProgramFolder folder;
+    TableSet set;
+    Table &t = ready(set, dogs());
+    putDog(t, 1, "Ancien");
+    Table &c = ready(set, care());
+    ASSERT_EQ(set.begin({&t, &c}), kOk);
+    {
+        AddMissing add(t);
+        // Id 1 is taken: that one is passed over, the record there stays.
+        for (const Record &r : {dog(2, "Bella"), dog(1, "Autre"), dog(3, "max")})
+            ASSERT_EQ(add.add(r), kOk) << add.error().driverText.toStdString();
+        EXPECT_EQ(add.added(), 2);
+        EXPECT_EQ(add.passedOver(), 1);
+        // A value the field cannot take is refused.
+        EXPECT_EQ(add.add(dog(9, QString(21, u'x'))), kDriver);
+        EXPECT_EQ(namesInKey(t, "KEY_NOM"), (QStringList{"Ancien", "Bella", "max"}));
+    }
+    set.rollback();
+    EXPECT_EQ(namesInKey(t, "KEY_NOM"), QStringList{"Ancien"});
+}
