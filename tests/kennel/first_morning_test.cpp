@@ -1,7 +1,9 @@
 // The first morning of a new kennel, through the real windows and the side
 // bar, on an empty program folder: the identity, the first animals with
 // their code values added on the spot, a cancelled new animal that leaves
-// the list usable, and the end of the program.
+// the list usable, and the end of the program; the towns that come with the
+// data: the kennel's own town kept by its record, a show result saved at a
+// town of the list.
 #include "kennel/register/complement_livrees.h"
 #include "kennel/animal/maj_reproducteurs.h"
 #include "kennel/frame/identity_form.h"
@@ -9,11 +11,15 @@
 #include "kennel/frame/main_frame.h"
 #include "kennel/frame/side_menu.h"
 #include "kennel/stock/affiche_reproducteurs.h"
+#include "kennel/shows/affiche_resultats.h"
+#include "kennel/thirdparties/affiche_tiers.h"
+#include "kennel/thirdparties/maj_tiers.h"
 
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 
 #include "runtime/context.h"
+#include "runtime/form/form.h"
 #include "runtime/list/picker.h"
 #include "runtime/paths.h"
 #include "runtime/storage/table.h"
@@ -21,6 +27,7 @@
 #include "runtime/window.h"
 
 #include "tests/common/form/form_driver.h"
+#include "tests/support/kennel_data.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/program_folder.h"
@@ -34,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -55,7 +63,7 @@ template <class W>
 W *fenetre()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<W *>(w); found && found->isVisible())
+        if (auto *found = dynamic_cast<W *>(w); found && found->isVisible())
             return found;
     return nullptr;
 }
@@ -281,4 +289,104 @@ TEST_F(FirstMorning, FromAnEmptyFolderToFourAnimalsThenQuitter)
     FenetrePrincipale::courante()->commande("?EXIT")->trigger();
     ASSERT_TRUE(attendre([&] { return fini && contexts->count() == 0; }));
     EXPECT_EQ(animal(5, "NOM"), u("<absent>"));
+}
+
+TEST_F(FirstMorning, TheTownsComeWithTheDataTheKennelKeepsItsTownAndAShowResultIsSavedAtATownOfTheList)
+{
+    ASSERT_TRUE(rt::paths::ensureDataFolders());
+    testsupport::MessageAnswers answers;
+    answers.withEventLoops();
+    contexts->start([](rt::Context &ctx) { return kennel::Main(ctx); }, QStringLiteral("Main"));
+
+    ASSERT_TRUE(attendre([] { return fenetre<kennel::FicheIdentite>() != nullptr; }));
+    auto *identite = fenetre<kennel::FicheIdentite>();
+    identite->saisie("TITRE")->setText(u("Elevage du Val Fleuri"));
+    identite->saisie("NOM_RESPONSABLE")->setText(u("MARTIN"));
+    identite->saisie("CP")->setText(u("69003"));
+    identite->saisie("VILLE")->setText(u("LYON"));
+    identite->accept();
+    ASSERT_TRUE(attendre([this] {
+        auto *frame = FenetrePrincipale::courante();
+        return frame && frame->isVisible() && barre() && barre()->isVisible();
+    }));
+    auto tiers = [](const char *champ) {
+        rt::db::TableSet set;
+        Table &t = set[common::TIERS()];
+        EXPECT_EQ(t.open(), 0);
+        t.setInteger("ID", 1);
+        EXPECT_EQ(t.get("KEY_ID"), 0);
+        return t.text(QString::fromLatin1(champ)).trimmed();
+    };
+    ASSERT_EQ(tiers("VILLE"), u("LYON"));
+
+    // « Tiers » › the kennel's own record › Modifier: a fax, OK.
+    cliquerEntete("TIERS");
+    ASSERT_TRUE(attendre([] { return fenetre<kennel::ListeTiers>() != nullptr; }));
+    kennel::ListeTiers *liste = fenetre<kennel::ListeTiers>();
+    QTableView *vue = liste->list()->view();
+    ASSERT_TRUE(attendre([liste] { return liste->tiers().hasRows(); }));
+    QTest::keyClick(vue, Qt::Key_Home);
+    QTest::keyClicks(vue, "MA");
+    ASSERT_TRUE(attendre([liste] {
+        const rt::list::Row *r = liste->tiers().highlightedRow();
+        return r && r->records[0].integer("ID") == 1;
+    })) << liste->tiers().highlightedRow()->records[0].text("NOM").toStdString();
+    liste->changeButton()->click();
+    ASSERT_TRUE(attendre([] { return fenetre<kennel::FicheTiers>() != nullptr; }));
+    kennel::FicheTiers *fiche = fenetre<kennel::FicheTiers>();
+    auto *ville = fiche->findChild<QComboBox *>(QStringLiteral("ville"));
+    ASSERT_NE(ville, nullptr);
+    EXPECT_EQ(ville->currentText().trimmed(), u("LYON")) << "the stored town shows";
+    auto *fax = fiche->findChild<QLineEdit *>(QStringLiteral("fax"));
+    ASSERT_NE(fax, nullptr);
+    fax->setFocus();
+    formtest::typeText(fax, u("0478000000"));
+    fiche->ok();
+    ASSERT_TRUE(attendre([] { return fenetre<kennel::FicheTiers>() == nullptr; }));
+    EXPECT_EQ(tiers("FAX"), u("0478000000"));
+    EXPECT_EQ(tiers("VILLE"), u("LYON"));
+    EXPECT_EQ(tiers("CODEPOSTAL"), u("69003"));
+    liste->close();
+
+    // « Expositions » › Ajouter: a dog and a class the kennel has, the show
+    // at Lyon's place in the list of towns.
+    {
+        rt::db::TableSet set;
+        testsupport::KennelData data{set};
+        data.animal({.id = 1, .nom = "Rex", .sexe = "M", .presence = "O"})
+            .row(common::EXPOS_CLASSES(), {{"ID", 1}, {"LIBELLE", "Ouverte"}, {"ABV", "O"}})
+            .codes(common::EXPOS_QUALIFICATIFS(), {"Excellent"})
+            .codes(common::EXPOS_TITRES(), {"CACS"});
+    }
+    cliquerEntete("EXPOSITIONS");
+    ASSERT_TRUE(attendre([] { return fenetre<kennel::resultats::ListeResultats>() != nullptr; }));
+    fenetre<kennel::resultats::ListeResultats>()->insertButton()->click();
+    ASSERT_TRUE(attendre([] { return fenetre<rt::form::UpdateForm>() != nullptr; }));
+    auto *resultat = fenetre<rt::form::UpdateForm>();
+    auto ecrire = [resultat](const char *champ, const QString &texte) {
+        QWidget *w = resultat->findChild<QWidget *>(QString::fromLatin1(champ));
+        ASSERT_NE(w, nullptr) << champ;
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            w = combo->lineEdit();
+        w->setFocus();
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->clear();
+        formtest::typeText(w, texte);
+    };
+    ecrire("IDCHIEN", u("1"));
+    ecrire("LIEU", u("Lyon 3e Arrondissement (69)"));
+    ecrire("CLASSE", u("Ouverte"));
+    ecrire("QUALIFICATIF", u("Excellent"));
+    ecrire("TITRE", u("CACS"));
+    resultat->ok();
+    ASSERT_TRUE(attendre([] { return fenetre<rt::form::UpdateForm>() == nullptr; }));
+    rt::db::TableSet set;
+    Table &expos = set[common::EXPOSITIONS()];
+    ASSERT_EQ(expos.open(), 0);
+    ASSERT_EQ(expos.records(), 1);
+    expos.set(QStringLiteral("KEY_ID"));
+    ASSERT_EQ(expos.next(), 0);
+    EXPECT_EQ(expos.text("LIEU").trimmed(), u("Lyon 3e Arrondissement (69)"));
+    EXPECT_EQ(expos.integer("IDCHIEN"), 1);
+    EXPECT_TRUE(answers.shown().empty()) << answers.shown().front().text.toStdString();
 }
