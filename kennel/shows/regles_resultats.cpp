@@ -19,7 +19,7 @@ QString titreLieuRefuse() { return QStringLiteral("Lieu non trouvé !"); }
 QString messageLieuRefuse()
 {
     return QStringLiteral("Le lieu doit être une commune de la liste.|"
-                          "Une commune qui manque s'ajoute par le menu Paramétrage > Fichiers > Communes.");
+                          "Une commune qui manque s'ajoute par le menu|Paramétrage > Fichiers > Communes.");
 }
 
 } // namespace kennel::resultats
