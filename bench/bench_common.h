@@ -1,6 +1,8 @@
 #pragma once
 // What the list benchmarks share: a median of timed runs, random names and
 // the printed line of one figure at two table sizes.
+#include "runtime/msgbox.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -27,7 +29,7 @@ inline double medianMicros(int runs, const std::function<void()> &body)
 }
 
 // Runs the event loop until the condition holds: false after timeoutMs.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
 {
     QElapsedTimer t;
     t.start();
@@ -48,6 +50,23 @@ inline QString randomName(QRandomGenerator &rng)
     for (int i = 0; i < n; ++i)
         s += letters.at(int(rng.bounded(int(letters.size()))));
     return s;
+}
+
+// A benchmark that opens windows: offscreen unless a platform is named,
+// the storage without syncs (before its QApplication), and every box
+// answered OK, its text on stderr (after it).
+inline void prepareWindows()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZK_STORAGE_SYNC", "OFF");
+}
+inline void answerBoxesOk()
+{
+    rt::msg::setHook([](const rt::msg::Box &box) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(box.text));
+        return int(rt::msg::Ok);
+    });
 }
 
 // "name   1k … us   100k … us   ratio …".

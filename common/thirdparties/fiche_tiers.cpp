@@ -317,6 +317,10 @@ void FicheTiers::build()
     communes.filterBy = QStringLiteral("CODEPOSTAL");
     communes.filterKey = QStringLiteral("K_CP");
     communes.valueLength = 30;
+    // A town the table lacks for the postcode (abroad, or stored before the
+    // table had it) is typed and kept: opening and saving loses nothing.
+    communes.keepUnlisted = true;
+    communes.typing = capitals(CapitalTown);
     if (v.townFromList) {
         // Typed or chosen, found as the keys compare, kept as listed.
         communes.sorted = true;
@@ -329,7 +333,6 @@ void FicheTiers::build()
         communes.choiceOnly = true;
     }
     villes_ = &bindCode(ville, QStringLiteral("VILLE"), communes);
-    rt::form::applyTyping(ville, capitals(CapitalTown)); // typed, when it is not a drop list
     // The towns follow the postcode each time it is accepted.
     cp.setCheck([this](bool) { return villes_->refill(); });
     bindText(pays, QStringLiteral("PAYS"), capitals(CapitalCountry));

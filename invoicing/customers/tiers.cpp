@@ -28,7 +28,8 @@ const common::TiersVariant &varianteTiers()
                                         "Web",
                                         HistoryKey::CtrlApostrophe,
                                         false,
-                                        common::CapitalName | common::CapitalCountry,
+                                        // a town typed (none listed for the postcode) as the listed ones
+                                        common::CapitalName | common::CapitalCountry | common::CapitalTown,
                                         false,
                                         false,
                                         false,

@@ -3,10 +3,10 @@
 // and their two variants as options. The first variant (the result lists')
 // chooses the dog; the second (the animal form's) shows the dog of the
 // caller's REPRODUCTEURS buffer, read-only. All number a new result on
-// opening, refuse a place outside the towns, add the other codes on demand
-// (a show's class is refused when missing, with message 11; a trial's codes
-// match on their first 20 characters, 30 for a title) and keep the highest
-// distinction to one result of a dog.
+// opening, refuse a place outside the towns (saying where a town is added),
+// add the other codes on demand (a show's class is refused when missing,
+// with message 11; a trial's codes match on their first 20 characters, 30
+// for a title) and keep the highest distinction to one result of a dog.
 #include "common/form/form_services.h"
 #include "common/frame/frame_services.h"
 #include "common/procedures.h"
@@ -177,8 +177,16 @@ public:
         f->addRow(rangDate);
 
         lieu_ = combo(page, "LIEU");
+        // As wide as a place label, whatever the towns: measured on every
+        // town of France at each opening, its width would cost a moment.
+        lieu_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        lieu_->setMinimumContentsLength(32);
         rt::form::CodeTable lieux{&common::COMMUNES(), QStringLiteral("LIEU"), QString(), QString(), QStringLiteral("Lieu")};
         lieux.refuseSilently = true;
+        // Told, once a refusal: the form cannot add a town, the menu can.
+        lieux.refused = [](const QString &) {
+            rt::msg::show(titreLieuRefuse(), messageLieuRefuse(), rt::msg::Icon::Exclamation);
+        };
         lieux.matchLength = 45;
         bindCode(lieu_, QStringLiteral("LIEU"), lieux);
         f->addRow(travail_ ? QStringLiteral(" Lieu du concours :") : QStringLiteral("Lieu de l'exposition :"), lieu_);

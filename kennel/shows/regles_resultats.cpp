@@ -14,4 +14,12 @@ QString messageDistinction()
     return QStringLiteral("Il ne peut y avoir qu'une seule \"Plus Haute Distinction\"");
 }
 
+QString titreLieuRefuse() { return QStringLiteral("Lieu non trouvé !"); }
+
+QString messageLieuRefuse()
+{
+    return QStringLiteral("Le lieu doit être une commune de la liste.|"
+                          "Une commune qui manque s'ajoute par le menu|Paramétrage > Fichiers > Communes.");
+}
+
 } // namespace kennel::resultats

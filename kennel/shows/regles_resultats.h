@@ -20,4 +20,9 @@ bool distinctionARetirer(const EtatDistinction &etat, const std::function<bool()
 // The message, as it stands.
 QString messageDistinction();
 
+// A place the towns lack (typed, or blank): the box's caption and text,
+// which say where a missing town is added.
+QString titreLieuRefuse();
+QString messageLieuRefuse();
+
 } // namespace kennel::resultats

@@ -18,12 +18,13 @@ const TiersVariant &tiersVariant(TiersForm form)
     const QString &ini = common::kKennelIni;
     // Caps Lock is on in the name, the postcode, the country and the phones,
     // and in a town typed after the postcode (the producer's country comes
-    // after its town too); the client form leaves it alone.
+    // after its town too; MAJ_Tiers types a town only where the towns table
+    // has none for the postcode); the client form leaves it alone.
     const unsigned capsLock = common::CapitalAll | common::CapitalTown;
     static const TiersVariant variants[] = {
         {"MAJ_Tiers", ini, common::TIERS, "Ajouter un tiers  (New)", "Modifier un tiers  (%1)", statuses, civilities,
          true, true, false, true, true, "Localisation sur Google Map.", true, false, "Web", HistoryKey::CtrlApostrophe,
-         false, 0, false, false, false, false, common::CapitalAll},
+         false, 0, false, false, false, false, capsLock},
         {"MAJ_Clients", ini, common::TIERS_ALIAS, "Ajout d'un client", "Modification d'un client",
          {u("Particulier"), u("Eleveur"), u("Magasin"), u("Autre")}, civilities.mid(0, 7), false, false, true, false,
          false, "", false, false, "Web", HistoryKey::CtrlApostrophe, false, 0, true, false, false},

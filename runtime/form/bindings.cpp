@@ -6,6 +6,7 @@
 #include "runtime/cp1252.h"
 #include "runtime/fixedtext.h"
 #include "runtime/form/form.h"
+#include "runtime/list/view.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
 #include "runtime/storage/record.h"
@@ -30,6 +31,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace rt::form {
@@ -265,6 +267,8 @@ void Binding::recall(const db::Record &history, db::Record &record) const
     for (int e = 0; e < f.dim; ++e)
         record.slot(f.firstSlot + e) = history.slot(f.firstSlot + e);
 }
+
+void Binding::watchAgain() { form_.watch(*this); }
 
 void Binding::focusBack(bool beep) const
 {
@@ -747,20 +751,18 @@ CodeBinding::CodeBinding(UpdateForm &form, QComboBox *combo, const QString &fiel
 {
     combo->setEditable(!code_.choiceOnly);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    if (combo->lineEdit())
-        combo->lineEdit()->setMaxLength(maxChars(form, field_));
+    prepareEdit();
     if (!code_.heading.isEmpty()) {
         auto *model = new QStandardItemModel(0, 1, combo);
         model->setHorizontalHeaderLabels({code_.heading});
         combo->setModel(model);
         auto *view = new QTreeView(combo);
+        view->setUniformRowHeights(true); // one line each: a long list lays out at once
         view->setRootIsDecorated(false);
         view->setHeaderHidden(false);
         view->header()->setStretchLastSection(true);
         combo->setView(view);
     }
-    if (combo->lineEdit())
-        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { changed(); });
     QObject::connect(combo, &QComboBox::activated, combo, [this](int) {
         if (form_.loading())
             return;
@@ -769,12 +771,37 @@ CodeBinding::CodeBinding(UpdateForm &form, QComboBox *combo, const QString &fiel
     });
 }
 
+void CodeBinding::prepareEdit()
+{
+    QLineEdit *edit = combo_ ? combo_->lineEdit() : nullptr;
+    if (!edit)
+        return;
+    edit->setMaxLength(maxChars(form_, field_));
+    QObject::connect(edit, &QLineEdit::textEdited, combo_, [this] { changed(); });
+    applyTyping(combo_, code_.typing);
+}
+
+void CodeBinding::setTyped(bool typed)
+{
+    if (!combo_ || combo_->isEditable() == typed)
+        return;
+    const QSignalBlocker block(combo_);
+    combo_->setEditable(typed);
+    if (typed) {
+        combo_->setInsertPolicy(QComboBox::NoInsert);
+        prepareEdit();
+        watchAgain();
+    }
+}
+
 void CodeBinding::showValue(const QString &value)
 {
     const int at = find(value);
     combo_->setCurrentIndex(at);
     if (combo_->isEditable())
         combo_->setEditText(at >= 0 ? entries_[at] : value);
+    if (code_.keepUnlisted) // a value the entries lack shows in their place
+        combo_->setPlaceholderText(!combo_->isEditable() && at < 0 ? value : QString());
 }
 
 QString CodeBinding::valueOf(const QString &entry) const
@@ -794,7 +821,7 @@ QString CodeBinding::take(db::Record &record)
 {
     if (!combo_)
         return {};
-    if (code_.choiceOnly && combo_->currentIndex() < 0)
+    if (code_.choiceOnly && !combo_->isEditable() && combo_->currentIndex() < 0)
         return {}; // nothing chosen: the value stays
     record.setText(field_, valueOf(combo_->currentText()).left(maxChars(form_, field_)));
     return {};
@@ -811,10 +838,30 @@ bool CodeBinding::fill()
     const db::Record kept = t.record();
     QStringList labels;
     int rc = 0;
+    bool inOrder = false; // read sorted, as the key compares
     if (code_.filterField.isEmpty()) {
-        rc = t.set(-1);
-        while (rc == 0 && (rc = t.next()) == 0)
-            labels << db::trimRight(t.text(code_.labelField));
+        // Every label in one read (a place list holds every town of France,
+        // 35 000: a read a row would cost a second), in the order of a key
+        // on the label when there is one, so that nothing is left to sort.
+        const int key = code_.sorted ? labelKey() : -1;
+        const int label = code_.table->fieldIndex(code_.labelField);
+        list::View view(t);
+        view.setOrderKey(key);
+        rc = view.open();
+        if (rc == 0)
+            rc = view.readFirst(std::numeric_limits<int>::max(), true, [&] {
+                labels << db::trimRight(t.record().text(label));
+                return true;
+            });
+        if (rc == 0 && key >= 0 && code_.table->keys()[size_t(key)].optional()) {
+            // The blank labels such a key leaves out come first.
+            const qint64 blanks = t.records() - t.records(key);
+            for (qint64 i = 0; i < blanks; ++i)
+                labels.prepend(QString());
+        }
+        inOrder = key >= 0;
+        if (rc == 0)
+            rc = db::kNotAvailable; // read to the end
     } else {
         // The rows of the other field's value, from their first on the key.
         const QString wanted = db::trimRight(form_.record().text(code_.filterBy));
@@ -836,7 +883,9 @@ bool CodeBinding::fill()
     }
     if (!code_.labelPrefix.isEmpty())
         labels.removeIf([&](const QString &l) { return !l.startsWith(code_.labelPrefix, Qt::CaseInsensitive); });
-    entries_ = code_.sorted ? codeListEntries(labels, code_.listedOnce) : labels;
+    if (inOrder && code_.listedOnce)
+        labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
+    entries_ = code_.sorted && !inOrder ? codeListEntries(labels, code_.listedOnce) : labels;
     filled_ = true;
     if (!combo_)
         return true;
@@ -874,10 +923,45 @@ int findCodeEntry(const QStringList &entries, const QString &value, int matchLen
     return -1;
 }
 
+int findSortedCodeEntry(const QStringList &entries, const QString &value, int matchLength)
+{
+    // The entries a value matches begin with it: side by side from where
+    // it would stand in the order.
+    const QString wanted = matchLength > 0 ? db::trimRight(value.left(matchLength)) : db::trimRight(value);
+    if (wanted.isEmpty())
+        return !entries.isEmpty() && entries.front().isEmpty() ? 0 : -1; // a blank label sorts first
+    const auto less = [](const QString &e, const QString &w) { return rt::cp1252::compareNoCase(e, w) < 0; };
+    for (auto it = std::lower_bound(entries.begin(), entries.end(), wanted, less);
+         it != entries.end() && rt::cp1252::compareNoCase(it->left(wanted.size()), wanted) == 0; ++it) {
+        const QString entry = matchLength > 0 ? db::trimRight(it->left(matchLength)) : db::trimRight(*it);
+        if (rt::cp1252::compareNoCase(entry, wanted) == 0)
+            return int(it - entries.begin());
+    }
+    return -1;
+}
+
+int CodeBinding::labelKey() const
+{
+    // A key on the label alone, ascending, comparing as the list sorts.
+    const int label = code_.table->fieldIndex(code_.labelField);
+    const auto &keys = code_.table->keys();
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const db::KeyDecl &key = keys[k];
+        if (key.components.size() == 1 && key.components.front().field == label &&
+            !key.components.front().descending && !key.caseSensitive())
+            return int(k);
+    }
+    return -1;
+}
+
 int CodeBinding::find(const QString &value) const
 {
-    if (code_.valueLength <= 0)
-        return findCodeEntry(entries_, value, code_.matchLength);
+    if (code_.valueLength <= 0) {
+        // A long sorted list (every town) is searched, not read through.
+        if (!code_.sorted || entries_.size() < 64)
+            return findCodeEntry(entries_, value, code_.matchLength);
+        return findSortedCodeEntry(entries_, value, code_.matchLength);
+    }
     for (int i = 0; i < entries_.size(); ++i) {
         const QString entry = valueOf(entries_[i]);
         if (rt::cp1252::compareNoCase(entry, value) == 0)
@@ -892,17 +976,31 @@ bool CodeBinding::refill()
         return false;
     if (code_.choiceOnly || code_.typedFromList) {
         db::Record &r = form_.record();
-        if (entries_.isEmpty())
-            r.setText(field_, QString());
-        else if (db::trimRight(r.text(field_)).isEmpty())
+        if (entries_.isEmpty()) {
+            if (!code_.keepUnlisted)
+                r.setText(field_, QString());
+        } else if (db::trimRight(r.text(field_)).isEmpty()) {
             r.setText(field_, valueOf(entries_.front()).left(maxChars(form_, field_)));
+        }
         dirty_ = false;
     }
+    if (code_.choiceOnly && code_.keepUnlisted)
+        setTyped(entries_.isEmpty()); // nothing to choose from: the value is typed
     if (combo_) {
         const QSignalBlocker block(combo_);
         showValue(db::trimRight(form_.record().text(field_)));
     }
     return true;
+}
+
+bool CodeBinding::storedAtStart(const QString &value) const
+{
+    const db::Record *start = form_.copyAtStart();
+    if (!start || db::trimRight(start->text(field_)) != value)
+        return false;
+    return code_.filterBy.isEmpty() ||
+           rt::cp1252::compareNoCase(db::trimRight(start->text(code_.filterBy)),
+                                     db::trimRight(form_.record().text(code_.filterBy))) == 0;
 }
 
 bool CodeBinding::accept(bool inPass)
@@ -919,6 +1017,10 @@ bool CodeBinding::accept(bool inPass)
         form_.record().setText(field_, valueOf(entries_[at]));
         const QSignalBlocker block(combo_);
         showValue(entries_[at]);
+        return true;
+    }
+    if (code_.keepUnlisted && !value.isEmpty() && (entries_.isEmpty() || storedAtStart(value))) {
+        dirty_ = false; // nothing to choose from, or the value the record came with
         return true;
     }
     if (value.isEmpty() && code_.typedFromList && !entries_.isEmpty())

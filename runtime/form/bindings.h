@@ -127,6 +127,8 @@ public:
 protected:
     // Control changed by the user: store it (not while the form loads).
     void changed();
+    // The form watches the controls again (a line edit made since).
+    void watchAgain();
 
     UpdateForm &form_;
     int field_ = -1; // index in the table's declaration, -1: none
@@ -303,6 +305,17 @@ struct CodeTable {
     // empty): the refill rules of a choice-only list apply, and an empty
     // field is refused while the list has entries.
     bool typedFromList = false;
+    // A dependent list's value that the table lacks is not lost (the town of
+    // a postcode the towns table does not know, a town stored before the
+    // table had it): a refill to an empty list keeps the field, and while
+    // the list is empty the value typed is taken as it stands (a choice-only
+    // list takes typing then, and only then); the value stored when the form
+    // opened passes as long as the field it follows is unchanged. A
+    // choice-only list shows a value none of its entries holds in their
+    // place, nothing highlighted.
+    bool keepUnlisted = false;
+    // How letters are typed into the control when it takes typing.
+    Typing typing = Typing::AsTyped;
     // Refuse only: a value (blank included) not in the list sends the focus
     // back without a question; `refused` (when set) tells the user first.
     bool refuseSilently = false;
@@ -328,6 +341,9 @@ QStringList codeListEntries(QStringList labels, bool listedOnce);
 // regard to case, trailing blanks ignored), on their first `matchLength`
 // characters (0: whole): its index, or -1.
 int findCodeEntry(const QStringList &entries, const QString &value, int matchLength = 0);
+// The same answer in a list sorted as codeListEntries sorts (or read in a
+// key's order), found by a binary search: a list of every town.
+int findSortedCodeEntry(const QStringList &entries, const QString &value, int matchLength = 0);
 
 class CodeBinding : public Binding {
 public:
@@ -350,6 +366,15 @@ private:
     int find(const QString &value) const;
     void showValue(const QString &value);
     QString valueOf(const QString &entry) const;
+    // The key on the label alone that orders the list as it sorts, or -1.
+    int labelKey() const;
+    // The control takes typing or not (keepUnlisted's choice-only list).
+    void setTyped(bool typed);
+    // The line edit of a control that takes typing, made ready.
+    void prepareEdit();
+    // The value is the one stored when the form opened, its list's own
+    // field unchanged (keepUnlisted).
+    bool storedAtStart(const QString &value) const;
 
     QPointer<QComboBox> combo_;
     CodeTable code_;

@@ -138,6 +138,8 @@ public:
     int response() const { return response_; }
     // The record or a memo differs from the copy taken when editing began.
     bool recordChanged() const;
+    // That copy (none before editing began).
+    const db::Record *copyAtStart() const { return copy_ ? &*copy_ : nullptr; }
     // A control holds typing not yet accepted (perhaps a value refused).
     bool typingPending() const;
     // True while OK's accept-all pass runs.

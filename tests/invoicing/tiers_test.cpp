@@ -18,6 +18,7 @@
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/common/form/tiers_towns.h"
 #include "tests/support/close_contexts.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
@@ -335,6 +336,16 @@ TEST_F(TiersFacturation, AThirdPartyWithAnInvoiceIsKeptAndAnEmptyAffixSavesWitho
     rt::db::Table &affixes = data.table(common::AFFIXES());
     affixes.set(-1);
     EXPECT_NE(affixes.next(), 0); // still empty
+}
+
+// The invoicing program's member of the family: a stored town the towns
+// table lacks is kept when another field changes, so is a town typed at a
+// postcode the table does not know (a foreign client's invoice carries it),
+// and a known postcode offers its towns.
+TEST_F(TiersFacturation, AStoredOrForeignTownIsKeptAndAKnownPostcodeOffersItsTowns)
+{
+    formtest::seedTowns(data);
+    formtest::expectTownsKeptAndOffered(contexts, data, {"MAJ_Tiers", common::TIERS, true, true, false, true});
 }
 
 TEST_F(TiersFacturation, ClientsOpenFromTheCallersChoiceTheLetterNarrowsThemAndTheChosenOneBecomesAnOwner)

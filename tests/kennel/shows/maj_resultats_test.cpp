@@ -1,6 +1,6 @@
 // The show and trial result forms offscreen with queued answers: a cancelled insert, a
 // saved one with its three-digit placing, a place outside the towns refused
-// without a message, an unknown class (message 11), a qualifier added on
+// with the way to add a town, an unknown class (message 11), a qualifier added on
 // demand, the highest distinction kept to one result of a dog, and a
 // trial's qualifier matched on its first 20 characters.
 #include "common/frame/frame_services.h"
@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,11 +113,13 @@ TEST_F(ShowForm, ACancelledInsertLeavesNothingAndASavedOneKeepsItsId)
     testsupport::MessageAnswers boxes;
     call = open(rt::request::Insert);
     ASSERT_NE(form, nullptr);
-    // A place outside the towns: refused without a message.
+    // A place outside the towns: refused, with the way to add a town.
     type(control<QComboBox>("LIEU"), "Lyon");
+    boxes.answer(rt::msg::Ok, "Communes");
     form->ok();
     formtest::settle();
     EXPECT_FALSE(call->done);
+    ASSERT_EQ(boxes.shown().size(), 1u);
     // An unknown class: message 11.
     type(control<QComboBox>("LIEU"), "paris (75)");
     type(control<QComboBox>("CLASSE"), "Inconnue");
@@ -124,10 +127,10 @@ TEST_F(ShowForm, ACancelledInsertLeavesNothingAndASavedOneKeepsItsId)
     form->ok();
     formtest::settle();
     EXPECT_FALSE(call->done);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].text.contains("Expos_Classes")) << boxes.shown()[0].text.toStdString();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.shown()[1].text.contains("Expos_Classes")) << boxes.shown()[1].text.toStdString();
     // The field, then the table it must be in.
-    EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8("La valeur de EXP:Classe doit être dans le fichier Expos_Classes."));
+    EXPECT_EQ(boxes.shown()[1].text, QString::fromUtf8("La valeur de EXP:Classe doit être dans le fichier Expos_Classes."));
     // A known class, a placing of three digits, a new qualifier added (in
     // capitals: the placing left Caps Lock on).
     type(control<QComboBox>("CLASSE"), "Ouverte");
@@ -137,13 +140,65 @@ TEST_F(ShowForm, ACancelledInsertLeavesNothingAndASavedOneKeepsItsId)
     form->ok();
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     EXPECT_EQ(call->response, rt::response::Completed);
-    ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown()[1].caption, QString::fromUtf8("Qualificatif non trouvé !"));
-    EXPECT_EQ(boxes.shown()[1].icon, rt::msg::Icon::Exclamation);
+    ASSERT_EQ(boxes.shown().size(), 3u);
+    EXPECT_EQ(boxes.shown()[2].caption, QString::fromUtf8("Qualificatif non trouvé !"));
+    EXPECT_EQ(boxes.shown()[2].icon, rt::msg::Icon::Exclamation);
     EXPECT_EQ(results("LIEU"), (QStringList{"1:Paris (75)", "2:Paris (75)"}));
     EXPECT_EQ(results("CLASSEMENT"), (QStringList{"1:", "2:123"}));
     EXPECT_EQ(results("QUALIFICATIF"), (QStringList{"1:", "2:SUPERBE"}));
     EXPECT_EQ(testsupport::texts(common::EXPOS_QUALIFICATIFS(), "LIBELLE"), (QStringList{"Excellent", "SUPERBE"}));
+}
+
+// Every result form: a place the towns lack, typed or blank, is told in one
+// box (by OK, which judges the place again, or by leaving it), naming the
+// menu that adds a town; the focus back on the place, the typing kept,
+// nothing saved. A listed place then saves.
+TEST_F(ShowForm, APlaceOutsideTheTownsIsToldOnceWithTheMenuThatAddsATown)
+{
+    // A long list, as every town of France makes it: searched, not read through.
+    for (int i = 0; i < 80; ++i)
+        data.row(common::COMMUNES(), {{"CODE_INSEE", QString::number(i)}, {"LIEU", QStringLiteral("Ville %1 (01)").arg(i)}});
+    for (const char *procedure : {"MAJ_Expos", "MAJ_Expos2", "MAJ_Travail", "MAJ_Travail2"}) {
+        SCOPED_TRACE(procedure);
+        const bool travail = QByteArray(procedure).startsWith("MAJ_Travail");
+        const rt::db::TableDecl &table = travail ? common::TRAVAILCONCOURS() : common::EXPOSITIONS();
+        testsupport::MessageAnswers boxes;
+        auto call = open(rt::request::Insert, 0, QString::fromLatin1(procedure), table);
+        ASSERT_NE(form, nullptr);
+        if (!travail)
+            type(control<QComboBox>("CLASSE"), "Ouverte");
+        auto *lieu = control<QComboBox>("LIEU");
+        const auto onPlace = [&] { return form->focusWidget() == lieu || form->focusWidget() == lieu->lineEdit(); };
+        const QString told = QString::fromUtf8("Paramétrage > Fichiers > Communes");
+        for (const char *typed : {"Lyon", ""}) {
+            SCOPED_TRACE(typed);
+            type(lieu, QString::fromLatin1(typed));
+            control<QLineEdit>("JUGE")->setFocus();
+            boxes.answer(rt::msg::Ok, told);
+            form->ok();
+            formtest::settle();
+            EXPECT_FALSE(call->done);
+            EXPECT_EQ(boxes.shown().size(), typed[0] ? 1u : 2u);
+            EXPECT_EQ(lieu->currentText(), QString::fromLatin1(typed));
+            EXPECT_TRUE(onPlace());
+        }
+        // Left by Tab: told once, the focus back.
+        type(lieu, "Lyon");
+        boxes.answer(rt::msg::Ok, told);
+        QTest::keyClick(lieu->lineEdit(), Qt::Key_Tab);
+        formtest::settle();
+        ASSERT_EQ(boxes.shown().size(), 3u);
+        EXPECT_EQ(lieu->currentText(), "Lyon");
+        EXPECT_TRUE(onPlace());
+        EXPECT_EQ(boxes.shown().back().caption, QString::fromUtf8("Lieu non trouvé !"));
+
+        EXPECT_EQ(lieu->count(), 81);
+        type(lieu, "paris (75)");
+        form->ok();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+        EXPECT_EQ(call->response, rt::response::Completed);
+        EXPECT_TRUE(results("LIEU", table).last().endsWith(":Paris (75)")) << results("LIEU", table).join(',').toStdString();
+    }
 }
 
 TEST_F(ShowForm, TheHighestDistinctionStaysWithOneResultOfTheDog)
@@ -206,6 +261,7 @@ TEST_F(ShowForm, APictureIsPublishedOnlyByASaveAtItsSize)
     ASSERT_NE(form, nullptr);
     choisir("large.jpg");
     type(control<QComboBox>("LIEU"), "Lyon");
+    boxes.answer(rt::msg::Ok, "Communes");
     form->ok();
     formtest::settle();
     form->cancel();

@@ -10,6 +10,7 @@
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/common/form/tiers_towns.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -368,7 +369,8 @@ TEST_F(MajTiers, EachRoleFormOpensAsItsVariantSays)
         {"MAJ_Producteurs", common::TIERS_ALIAS_PRODUCTEUR(), "Ajouter un tiers  (New)", "FRANCE", "", "Web", 5, true,
          false, true, true},
     };
-    data.thirdParty({.id = 1, .nom = "ELEVAGE"});
+    data.thirdParty({.id = 1, .nom = "ELEVAGE"})
+        .row(common::COMMUNES(), {{"CODE_INSEE", "1"}, {"CP", "24200"}, {"VILLE", "SARLAT"}});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.procedure);
         auto call = open(rt::request::Insert, 0, c.procedure, c.view);
@@ -386,6 +388,8 @@ TEST_F(MajTiers, EachRoleFormOpensAsItsVariantSays)
         EXPECT_EQ(control<QLabel>(f, "compte")->isVisible(), c.coordinates);
         EXPECT_EQ(control<QPushButton>(f, "ajoutCommune")->isVisible(), c.addTown);
         EXPECT_EQ(control<QPushButton>(f, "carte")->isVisible(), c.map);
+        // At a postcode with towns (at one without, every town is typed).
+        typeAndLeave(control<QLineEdit>(f, "codePostal"), "24200");
         EXPECT_EQ(control<QComboBox>(f, "ville")->isEditable(), c.townTyped);
         control<QPushButton>(f, "annuler")->click();
         finish(*call);
@@ -541,6 +545,22 @@ TEST_F(MajTiers, AClientTakesTheListedTownAndAForeignPostcodeSavesWithoutTown)
     control<QPushButton>(f, "annuler")->click(); // no question
     finish(*call);
     EXPECT_FALSE(read(id + 1));
+}
+
+// Every member of the family: a stored town the towns table lacks is shown
+// and kept when another field changes, a town typed at a postcode the
+// table does not know is kept, a known postcode offers its towns.
+TEST_F(MajTiers, EveryFormKeepsAStoredOrForeignTownAndOffersTheTownsOfAKnownPostcode)
+{
+    formtest::seedTowns(data);
+    const formtest::TownForm forms[] = {
+        {"MAJ_Tiers", common::TIERS, true, true, false, true},
+        {"MAJ_Clients", common::TIERS_ALIAS, true, false, true, false},
+        {"MAJ_Fournisseurs", common::TIERS_ALIAS_PRODUCTEUR, false, false, true, true},
+        {"MAJ_Producteurs", common::TIERS_ALIAS_PRODUCTEUR, true, false, true, true},
+    };
+    for (const auto &f : forms)
+        formtest::expectTownsKeptAndOffered(*contexts, data, f);
 }
 
 // Deleting through the client form tests the rule set of its view: the
