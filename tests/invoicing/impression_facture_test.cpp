@@ -1,20 +1,32 @@
 // The printed invoice rendered to PDF without any window and read back: the
 // amount of a line under the heading of its VAT code, goods without the
 // animal and vaccination boxes, the total in words, the footer on every page,
-// only the document's own lines; the headings' and the words' texts as a table.
+// only the document's own lines; the headings' and the words' texts as a table;
+// a new kennel's clients typed with the towns that come with the data, each
+// invoice carrying its client's town.
 #include "invoicing/invoices/impression_facture.h"
 
+#include "common/procedures.h"
 #include "common/program_globals.h"
+#include "common/tables/communes_livrees.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "runtime/date.h"
+#include "runtime/form/form.h"
 #include "runtime/paths.h"
 #include "runtime/report/await.h"
+#include "tests/common/form/form_driver.h"
 #include "tests/invoicing/rapport_run.h"
+#include "tests/support/wait.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/message_answers.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/qt_print.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -80,14 +92,14 @@ protected:
     }
     void TearDown() override { common::SKIP_PREVISUALISATION.clear(); }
 
-    void facture(qint32 num, const char *origine, qint32 chien, const char *nomChien)
+    void facture(qint32 num, const char *origine, qint32 chien, const char *nomChien, qint32 client = 3)
     {
         data.row(common::FACTURES(), {{"NUM_FACT", num},
                                       {"LIB_FACT", "FACTURE"},
                                       {"TYPE_FACT", "FACTUR"},
                                       {"DATE_FACT", rt::date::fromQDate(QDate(2025, 3, 1))},
                                       {"DEVISE", "EURO"},
-                                      {"NUM_CLI_FACT", 3},
+                                      {"NUM_CLI_FACT", client},
                                       {"FICHIERORIGINE", origine},
                                       {"ID_CHIEN", chien},
                                       {"NOMCHIEN", nomChien},
@@ -221,4 +233,76 @@ TEST_F(ImpressionFacture, NoLinePrintsNothing)
     EXPECT_FALSE(QFile::exists(ui.fileName));
 
     EXPECT_FALSE(invoicing::lireFactureImprimee(tables, 12).has_value()); // no such invoice
+}
+
+// The towns that come with the data, as the programs' start puts them in;
+// the invoicing program's third-party form adds two clients: one at a
+// postcode of the list, offered its town, one abroad, whose town is typed.
+// Each client's invoice prints the client's town.
+TEST_F(ImpressionFacture, ANewKennelsClientsKeepTheirTownsOnTheirInvoices)
+{
+    common::livrerCommunes();
+    testsupport::MessageAnswers boxes; // none expected
+    rt::Contexts contexts;
+    const auto ajouterClient = [&](const char *nom, const char *codePostal, const char *villeTapee) -> qint32 {
+        auto call = formtest::start(
+            contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Tiers")); },
+            rt::request::Insert, [](rt::Context &ctx) {
+                rt::db::Table &t = ctx.local<rt::db::TableSet>()[common::TIERS()];
+                t.open();
+                t.record().clear();
+            });
+        auto *f = formtest::window<rt::form::UpdateForm>(contexts, *call);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return 0;
+        const auto taper = [](QWidget *w, const QString &texte) {
+            w->setFocus();
+            formtest::typeText(w, texte);
+            QTest::keyClick(w, Qt::Key_Tab);
+            formtest::settle();
+        };
+        taper(f->findChild<QLineEdit *>(QStringLiteral("nom")), QString::fromLatin1(nom));
+        taper(f->findChild<QLineEdit *>(QStringLiteral("codePostal")), QString::fromLatin1(codePostal));
+        auto *ville = f->findChild<QComboBox *>(QStringLiteral("ville"));
+        EXPECT_NE(ville, nullptr);
+        if (!ville)
+            return 0;
+        if (villeTapee) {
+            EXPECT_EQ(ville->count(), 0) << codePostal;
+            ville->lineEdit()->clear();
+            taper(ville->lineEdit(), QString::fromUtf8(villeTapee));
+        } else {
+            QStringList offertes;
+            for (int i = 0; i < ville->count(); ++i)
+                offertes << ville->itemText(i);
+            EXPECT_EQ(offertes, QStringList{QStringLiteral("PARIS")}) << codePostal;
+        }
+        f->findChild<QPushButton *>(QStringLiteral("ok"))->click();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+        rt::db::Table &tiers = data.table(common::TIERS());
+        qint32 id = 0;
+        tiers.set(QStringLiteral("KEY_ID"));
+        while (tiers.next() == 0)
+            id = qint32(tiers.integer("ID"));
+        return id;
+    };
+    const qint32 paris = ajouterClient("DURAND", "75001", nullptr);
+    const qint32 bruxelles = ajouterClient("PEETERS", "B-1000", "Bruxelles");
+    ASSERT_GT(paris, 3);
+    ASSERT_GT(bruxelles, paris);
+
+    struct Cas {
+        qint32 num, client;
+        const char *ligneVille;
+    } cas[] = {{21, paris, "75001 PARIS"}, {22, bruxelles, "B-1000 BRUXELLES"}};
+    for (const Cas &c : cas) {
+        facture(c.num, "M", invoicing::kIdMarchandise, "Croquettes", c.client);
+        ligne(c.num, 1, "Croquettes", 4500, 550);
+        const Issue i = imprimer(c.num);
+        ASSERT_EQ(i.reponse, 1);
+        const QString p = testsupport::pdfText(ui.fileName, 1).simplified();
+        EXPECT_TRUE(p.contains(QString::fromLatin1(c.ligneVille))) << p.toStdString();
+    }
+    EXPECT_TRUE(boxes.shown().empty());
 }
