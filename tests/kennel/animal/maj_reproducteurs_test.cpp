@@ -21,6 +21,8 @@
 #include "tests/support/second_process.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -558,6 +560,58 @@ TEST_F_IN_SECOND_PROCESS(AnimalFormOnSmallScreen, EveryTab)
         }
     }
     testsupport::expectNothingClipped(f);
+    click(f, "CANCEL");
+    finish(*call);
+}
+
+// With a photo, and rows in the trial, show and owner lists whose places
+// and names take two lines, every list of the first tab still shows its
+// three whole rows and its bars, on the screen the programs are made for
+// and below it, where the form's contents scroll.
+TEST(AnimalFormScreen, WithAPhotoTheListsKeepTheirRowsOnSmallerScreens)
+{
+    for (const QSize screen : {testsupport::kLaptopScreen, testsupport::kSvgaScreen}) {
+        SCOPED_TRACE(QStringLiteral("%1 by %2").arg(screen.width()).arg(screen.height()).toStdString());
+        testsupport::runOnScreen(screen, QStringLiteral("AnimalFormOnSmallScreen.WithAPhoto"));
+    }
+}
+
+TEST_F_IN_SECOND_PROCESS(AnimalFormOnSmallScreen, WithAPhoto)
+{
+    ASSERT_TRUE(testsupport::askedScreenSize()) << "run by AnimalFormScreen.StaysWholeOnTheSmallScreenAfterEveryTab and AnimalFormScreen.WithAPhotoTheListsKeepTheirRowsOnSmallerScreens";
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Photos")));
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    ASSERT_TRUE(picture.save(folder.file(QStringLiteral("Photos/Heloise.jpg"))));
+    data.animal({.id = 1,
+                 .nom = u("Xylophene-Heloise de la Grande Foret"),
+                 .sexe = "F",
+                 .race = "Beagle",
+                 .more = {{"PHOTO", "Heloise.jpg"}}});
+    data.row(common::EXPOS_CLASSES(), {{"LIBELLE", "Ouverte"}, {"ABV", "O"}});
+    for (int i = 1; i <= 4; ++i) {
+        data.row(common::TRAVAILCONCOURS(), {{"ID", i},
+                                             {"IDCHIEN", 1},
+                                             {"DATE", rt::date::fromQDate(QDate(2025, 12 - i, 1))},
+                                             {"LIEU", u("Saint-Remy-de-Provence")},
+                                             {"TYPE", u("Pistage FCI")}});
+        data.row(common::EXPOSITIONS(), {{"ID", i},
+                                         {"IDCHIEN", 1},
+                                         {"DATE", rt::date::fromQDate(QDate(2026, 3 - i, 1))},
+                                         {"LIEU", u("Exposition Internationale de Lyon")},
+                                         {"CLASSE", "Ouverte"}});
+        const char *const owners[] = {"MARTIN", "DE LA ROCHEFOUCAULD", "VANDERBROUCKE", "LEFEBVRE-DESCHAMPS"};
+        data.thirdParty({.id = i, .nom = u(owners[i - 1]), .civilite = "M."});
+        data.row(common::REPROD_PROP(), {{"ID", i}, {"IDCHIEN", 1}, {"TIERSID", i}, {"ACTUEL", "1"}});
+    }
+    for (rt::db::Table *t : tables.openTables())
+        t->close();
+    auto call = open(rt::request::Change, 1);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(control<QLabel>(f, "IMAGE1")->isVisibleTo(f)) << "the photo shows";
+    testsupport::expectNothingClipped(f);
+    testsupport::expectWithinReach(f);
     click(f, "CANCEL");
     finish(*call);
 }
