@@ -8,8 +8,10 @@
 #include "runtime/list/picker.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "common/window_placement.h"
 #include "kennel/animal/module_state.h"
 #include "runtime/date.h"
+#include "runtime/ini.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/kennel_data.h"
@@ -612,6 +614,54 @@ TEST_F_IN_SECOND_PROCESS(AnimalFormOnSmallScreen, WithAPhoto)
     ASSERT_TRUE(control<QLabel>(f, "IMAGE1")->isVisibleTo(f)) << "the photo shows";
     testsupport::expectNothingClipped(f);
     testsupport::expectWithinReach(f);
+    click(f, "CANCEL");
+    finish(*call);
+}
+
+// A height the user gives the form by hand, as low as its minimum lets it,
+// is saved and is the one it opens at again: on the screen the programs are
+// made for, where its contents scroll and it opens a little higher than
+// that minimum, and on a laptop's, where it fills the screen's height.
+TEST(AnimalFormScreen, AHeightGivenByHandDownToItsMinimumIsTheOneItReopensAt)
+{
+    for (const QSize screen : {testsupport::kSmallScreen, testsupport::kLaptopScreen}) {
+        SCOPED_TRACE(QStringLiteral("%1 by %2").arg(screen.width()).arg(screen.height()).toStdString());
+        testsupport::runOnScreen(screen, QStringLiteral("AnimalFormOnSmallScreen.AHeightGivenByHandReopens"));
+    }
+}
+
+TEST_F_IN_SECOND_PROCESS(AnimalFormOnSmallScreen, AHeightGivenByHandReopens)
+{
+    ASSERT_TRUE(testsupport::askedScreenSize()) << "run by AnimalFormScreen.StaysWholeOnTheSmallScreenAfterEveryTab and AnimalFormScreen.AHeightGivenByHandDownToItsMinimumIsTheOneItReopensAt";
+    data.animal({.id = 1, .nom = u("Heloise"), .sexe = "F", .race = "Beagle"});
+    for (rt::db::Table *t : tables.openTables())
+        t->close();
+    const auto size = [](const QSize &s) { return std::to_string(s.width()) + 'x' + std::to_string(s.height()); };
+    QSize opened, given;
+    {
+        auto call = open(rt::request::Change, 1);
+        FicheReproducteur *f = form(*call);
+        ASSERT_NE(f, nullptr);
+        opened = f->size();
+        f->resize(f->width(), f->minimumHeight());
+        formtest::settle();
+        given = f->size();
+        click(f, "CANCEL");
+        finish(*call);
+    }
+    // Where the screen leaves it nothing to give up, the size it asked
+    // (larger than the screen) stays the one saved.
+    if (testsupport::onSmallScreen()) {
+        ASSERT_LT(given.height(), opened.height()) << "opened at " << size(opened) << ", its minimum as high";
+        const rt::IniFile ini(common::kKennelIni);
+        EXPECT_EQ(ini.value(QStringLiteral("MAJ_Reproducteurs"), QStringLiteral("Height")).toInt(), given.height());
+    }
+    auto call = open(rt::request::Change, 1);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->size(), given) << "reopened at " << size(f->size()) << ", given " << size(given) << ", opened first at "
+                                << size(opened);
+    testsupport::expectWhollyOnScreen(f);
     click(f, "CANCEL");
     finish(*call);
 }
