@@ -148,6 +148,10 @@ void INIRESTOREWINDOW(const QString &procedure, const QString &profile, QWidget 
         // What the screen forced is not the user's: saved again, the size
         // asked is kept.
         rt::win::setAskedSize(window, asked);
+        // Widened to what the window needs before the placement fits it to
+        // the screen, the size saved there still stands where that fit
+        // lets it.
+        rt::win::setRestoredSize(window, QSize(w == kNoPlace ? -1 : w, h == kNoPlace ? -1 : h));
     }
 
     state = window->windowState() & ~Qt::WindowMinimized;

@@ -611,6 +611,14 @@ void keepLayoutMinimum(QWidget *window)
     layout->activate();
 }
 
+const char *const kRestoredSize = "zkRestoredSize";
+
+// The saved size, a side not saved (empty) taken from `size`.
+QSize savedWithin(const QSize &saved, const QSize &size)
+{
+    return {saved.width() > 0 ? saved.width() : size.width(), saved.height() > 0 ? saved.height() : size.height()};
+}
+
 // Fits the window's contents to `room`: never below its layout's minimum,
 // a list giving up what lacks where that is enough, else the contents
 // scrolling; the window's minimum then no larger than the room.
@@ -1050,6 +1058,8 @@ QSize sizeToKeep(const QWidget *window)
     return p ? p->sizeToKeep() : window->size();
 }
 
+void setRestoredSize(QWidget *window, const QSize &saved) { window->setProperty(kRestoredSize, saved); }
+
 QSize openingSize(const QWidget *window) { return window->sizeHint().expandedTo(window->minimumSizeHint()); }
 
 void placeAboveFrame(QWidget *window, QWidget *caller)
@@ -1094,7 +1104,7 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     if (isResizable(window) && !window->windowTitle().isEmpty() &&
         window->width() < captionWidth(window->windowTitle()))
         window->resize(std::min(captionWidth(window->windowTitle()), window->maximumWidth()), window->height());
-    const QSize asked = restored.expandedTo(window->size());
+    QSize asked = restored.expandedTo(window->size());
     if (caller && (!caller->isVisible() || caller->window() == window))
         caller = nullptr;
     if (caller)
@@ -1122,10 +1132,20 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
     // that asks for its every column in sight gives up the width that lacks
     // where that is enough, else the window's contents scroll, rather than
     // the title bar's buttons and the border left off the screen.
+    // The size it was restored to, taken once.
+    const QSize saved = window->property(kRestoredSize).toSize();
+    window->setProperty(kRestoredSize, QVariant());
     if (isResizable(window) && !area.isEmpty()) {
         const QSize room = roomOn(window, area);
         fitContents(window, room);
-        const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
+        QSize fitted = window->size();
+        // Its saved size, where its contents fitted to the screen need no
+        // more: what they needed before (the size restoring widened it to)
+        // does not undo it. Within the room, it is the window's own size.
+        const QSize own = savedWithin(saved, fitted).expandedTo(window->minimumSize().expandedTo(window->minimumSizeHint()));
+        fitted = fitted.boundedTo(own).boundedTo(room).expandedTo(window->minimumSize());
+        if ((saved.width() > 0 || saved.height() > 0) && fitsIn(own, room) && fitted == own)
+            asked = fitted;
         if (fitted != window->size())
             window->resize(fitted);
     }

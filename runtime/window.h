@@ -121,6 +121,13 @@ void setAskedSize(QWidget *window, const QSize &asked);
 // The window's size, or, while it still has the size a smaller screen
 // forced on it, the size it asked: the size its placement saves.
 QSize sizeToKeep(const QWidget *window);
+// The size the window was saved at (its placement restored, either side
+// empty where none was saved): placeAboveFrame gives it that size again
+// wherever the screen has room for it and its contents, fitted to the
+// screen, let it be that small, although the window needed more before
+// they were fitted (its main list's every row, its contents unscrolled):
+// a size the user gave it on a small screen opens there again.
+void setRestoredSize(QWidget *window, const QSize &saved);
 // A window that belongs to the frame rather than to the window that called
 // it: the contexts place it as a window nobody called (its transient parent
 // is the frame), while its caller still waits for it to close.

@@ -26,6 +26,7 @@
 #include "runtime/list/memory_list.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
+#include "runtime/stable_layout.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
 
@@ -430,6 +431,10 @@ private:
         bindCode(typeVaccin, s("TYPE_VACCIN"), vaccins);
         gv->addWidget(new QLabel(s("Vaccin :"), vaccin_), 0, 6);
         gv->addWidget(typeVaccin, 0, 7);
+        // Shown for an animal only, the row keeps its room for goods: the
+        // lists below never move when the kind sold changes.
+        rt::win::keepRoomWhenHidden(vaccin_);
+        rt::win::keepRoomWhenHidden(couleurBoite_);
         auto *animalBas = new QHBoxLayout;
         animalBas->addWidget(vaccin_);
         animalBas->addWidget(couleurBoite_);

@@ -114,9 +114,21 @@ FicheReproducteur::FicheReproducteur(rt::Context &ctx, rt::form::Services &servi
 
 FicheReproducteur::~FicheReproducteur() = default;
 
-QWidget *FicheReproducteur::creerZone(Zone z, QWidget *parent, const QString &name)
+namespace {
+// A place that asks no more height than its contents' minimum, and takes
+// what its layout gives it beyond that.
+class ZoneMinimale : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {QWidget::sizeHint().width(), minimumSizeHint().height()}; }
+};
+} // namespace
+
+QWidget *FicheReproducteur::creerZone(Zone z, QWidget *parent, const QString &name, Hauteur hauteur)
 {
-    auto *zone = new QWidget(parent);
+    QWidget *zone = hauteur == Hauteur::Minimale ? new ZoneMinimale(parent) : new QWidget(parent);
+    if (hauteur == Hauteur::Minimale)
+        zone->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     zone->setObjectName(name);
     auto *layout = new QVBoxLayout(zone);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -65,7 +65,7 @@ public:
     // The places other pieces fill: each an empty widget with a vertical
     // layout, placed where the piece shows on its tab.
     enum class Zone {
-        Photo,         // tab 1, right of the identity
+        Photo,         // tab 1, under the identity
         Travail,       // tab 1, working-trial list
         Expositions,   // tab 1, show list
         Proprietaires, // tab 1, owner list (its three buttons are the form's)
@@ -75,9 +75,12 @@ public:
         Pedigree,      // tab 6, the pedigree boxes
     };
     QWidget *zone(Zone z) const { return zones_.value(int(z)); }
+    // The height a place asks: its contents' own, or no more than their
+    // minimum (a list's rows), taking what its tab leaves beyond it.
+    enum class Hauteur { Propre, Minimale };
     // Makes one of the places, empty, as a child of parent (the tab
     // builders do).
-    QWidget *creerZone(Zone z, QWidget *parent, const QString &name);
+    QWidget *creerZone(Zone z, QWidget *parent, const QString &name, Hauteur hauteur = Hauteur::Propre);
 
     QTabWidget *sheet() const { return sheet_; }
     QWidget *page(Onglet onglet) const;

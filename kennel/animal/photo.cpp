@@ -8,6 +8,7 @@
 #include "runtime/files.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
+#include "runtime/stable_layout.h"
 #include "runtime/storage/record.h"
 
 #include <QDir>
@@ -353,6 +354,9 @@ public:
         nom_->setFocusPolicy(Qt::NoFocus);
         zone->layout()->addWidget(zone_);
         zone->layout()->addWidget(nom_);
+        // The thumbnail's room is kept without a photo: choosing one moves
+        // nothing.
+        rt::win::keepRoomWhenHidden(zone_->findChild<QWidget *>(QStringLiteral("IMAGE1")));
         form.bindText(nom_, QStringLiteral("PHOTO"));
         QObject::connect(zone_, &photo::ZonePhoto::photoChoisie, &form, [this, &form](const QString &nom) {
             form.record().setText("PHOTO", nom);

@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include "runtime/stable_layout.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -341,24 +343,28 @@ void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
         common::URLHANDLER(&form, form.record().text("LIENDATABASE").trimmed());
     });
     auto *winsis = button(page, "BUTTONIMPORTWINSIS_CAT", u("Import données WinSiS-CAT"));
+    // Shown for the breeds of that stud book only, it keeps its room: the
+    // photo under it never moves.
+    rt::win::keepRoomWhenHidden(winsis);
     autres->addWidget(winsis, 2, 0, 1, 4, Qt::AlignLeft);
     QObject::connect(winsis, &QPushButton::clicked, &form,
                      [&form] { form.context().spawn(transfertLivreOrigines(form)); });
+    // The photo under the identity, where the column has room for it: the
+    // lists beside keep the whole height of the tab.
+    left->addWidget(form.creerZone(FicheReproducteur::Zone::Photo, page, QStringLiteral("ZONE_PHOTO")), 0,
+                    Qt::AlignLeft);
     left->addStretch();
 
-    // Right: the photo, then the groups of the trial, show and owner lists.
+    // Right: the groups of the trial, show and owner lists.
     auto *right = new QVBoxLayout;
     outer->addLayout(right, 1);
-    right->addWidget(form.creerZone(FicheReproducteur::Zone::Photo, page, QStringLiteral("ZONE_PHOTO")), 0,
-                     Qt::AlignLeft);
     // A group: its list, and beside it the numbers that go with it. The
-    // lists take the height the identity leaves (their own wish is not
-    // counted).
+    // lists take the height the identity leaves, never less than their
+    // rows (their own wish beyond that is not counted).
     auto groupe = [&](const char *name, const QString &title, FicheReproducteur::Zone z, const char *zoneName) {
         auto *g = named(new QGroupBox(title, page), name);
         auto *h = new QHBoxLayout(g);
-        QWidget *zone = form.creerZone(z, g, QString::fromLatin1(zoneName));
-        zone->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        QWidget *zone = form.creerZone(z, g, QString::fromLatin1(zoneName), FicheReproducteur::Hauteur::Minimale);
         h->addWidget(zone, 1);
         right->addWidget(g, 1);
         return h;

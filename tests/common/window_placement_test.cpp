@@ -1,5 +1,6 @@
 #include "common/window_placement.h"
 #include "runtime/ini.h"
+#include "runtime/list/list_rows.h"
 #include "runtime/window.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/program_folder.h"
@@ -235,7 +236,7 @@ TEST(WindowPlacement, AWindowSavedMaximisedRestoresToTheSizeItOpensAt)
 // larger screen; a size the user gives it here is theirs.
 TEST(WindowPlacement, OnALaptopScreenTheSizeTheScreenForcesIsNotSavedAsTheUsers)
 {
-    testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("WindowPlacementOnALaptopScreen.*"));
+    testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("WindowPlacementOnALaptopScreen.TheSizeSavedIsTheUsers"));
 }
 
 TEST_IN_SECOND_PROCESS(WindowPlacementOnALaptopScreen, TheSizeSavedIsTheUsers)
@@ -288,5 +289,96 @@ TEST_IN_SECOND_PROCESS(WindowPlacementOnALaptopScreen, TheSizeSavedIsTheUsers)
         const Entries saved = readSection();
         EXPECT_EQ(saved.at("Width"), QString::number(c.kept.width()));
         EXPECT_EQ(saved.at("Height"), QString::number(c.kept.height()));
+    }
+}
+
+// On a laptop's 1024 by 768 a size the user gives a window by hand is the
+// one it opens at again there, whether its contents fit the screen or
+// scroll (a minimum wider than the screen), and whether it was restored
+// from a size of its own or opened at its contents'.
+TEST(WindowPlacement, OnALaptopScreenASizeGivenByHandIsRestored)
+{
+    testsupport::runOnScreen(testsupport::kLaptopScreen, QStringLiteral("WindowPlacementOnALaptopScreen.TheUsersSizeReopens"));
+}
+
+TEST_IN_SECOND_PROCESS(WindowPlacementOnALaptopScreen, TheUsersSizeReopens)
+{
+    ASSERT_TRUE(testsupport::onScreen(testsupport::kLaptopScreen)) << "run by WindowPlacement.OnALaptopScreenASizeGivenByHandIsRestored";
+    class Contents : public QWidget {
+    public:
+        Contents(QSize hint, QSize minimum) : hint_(hint), minimum_(minimum) {}
+        QSize sizeHint() const override { return hint_; }
+        QSize minimumSizeHint() const override { return minimum_; }
+
+    private:
+        QSize hint_, minimum_;
+    };
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const Entries leftLarger = {{"Maximize", "No"}, {"Minimize", "No"}, {"XPos", "210"},
+                                {"YPos", "77"},     {"Width", "1200"},  {"Height", "900"}};
+    enum Kind { Fits, Scrolls, GivesUpRows };
+    const struct {
+        const char *name;
+        Kind kind;
+        Entries saved;
+        int lower, narrower; // than the size it was given, by the user's hand
+    } cases[] = {
+        {"contents that fit", Fits, {}, 120, 200},
+        {"contents that fit, left larger on a larger screen", Fits, leftLarger, 120, 200},
+        {"contents wider than the screen, which scroll", Scrolls, {}, 150, 0},
+        {"contents wider than the screen, left larger on a larger screen", Scrolls, leftLarger, 150, 0},
+        {"a main list higher than the screen, which shows fewer rows", GivesUpRows, {}, 10, 100},
+        {"a main list higher than the screen, left larger on a larger screen", GivesUpRows, leftLarger, 10, 100},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempProgramFolder folder;
+        writeSection(c.saved);
+        const auto open = [&c, screen](QWidget &w) {
+            w.setWindowTitle(QStringLiteral("Ajout d'un enregistrement"));
+            auto *column = new QVBoxLayout(&w);
+            column->setContentsMargins(0, 0, 0, 0);
+            switch (c.kind) {
+            case Fits:
+                column->addWidget(new Contents({900, 700}, {300, 200}));
+                break;
+            case Scrolls:
+                column->addWidget(new Contents({1150, 800}, {1150, 400}));
+                break;
+            case GivesUpRows: {
+                auto *list = new QTableView(&w);
+                rt::list::markMainList(list);
+                // A little higher than the room the screen has for it.
+                const int room = rt::win::roomOn(&w, QGuiApplication::primaryScreen()->availableGeometry()).height();
+                column->addWidget(new Contents({600, 400}, {300, room - rt::list::heightForRows(list, 10) + 6}));
+                column->addWidget(list);
+                break;
+            }
+            }
+            common::INIRESTOREWINDOW(kSection, common::kKennelIni, &w);
+            rt::win::placeAboveFrame(&w);
+            w.show();
+            QCoreApplication::processEvents();
+        };
+        QSize given;
+        {
+            QWidget w;
+            open(w);
+            const QSize hand = w.size() - QSize(c.narrower, c.lower);
+            ASSERT_TRUE(hand.expandedTo(w.minimumSize()) == hand)
+                << "its minimum " << w.minimumWidth() << "x" << w.minimumHeight() << ", its size " << w.width()
+                << "x" << w.height();
+            w.resize(hand);
+            QCoreApplication::processEvents();
+            given = w.size();
+            ASSERT_EQ(given, hand);
+            common::INISAVEWINDOW(kSection, common::kKennelIni, &w);
+        }
+        QWidget w;
+        open(w);
+        EXPECT_EQ(w.size(), given) << "reopened at " << w.width() << "x" << w.height() << ", given "
+                                   << given.width() << "x" << given.height() << " on " << screen.width() << "x"
+                                   << screen.height();
+        testsupport::expectWhollyOnScreen(&w);
     }
 }

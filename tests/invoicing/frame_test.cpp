@@ -647,6 +647,57 @@ TEST_F_IN_SECOND_PROCESS(InvoicingFrame, SideBarWindowsOnSmallerScreens)
     }
 }
 
+// The invoice form's vaccination row and colour show for an animal only:
+// "Marchandises" hides them, and the lists of lines and payments below stay
+// where they were, on the screen the programs are made for and on a
+// laptop's, where the form's contents scroll.
+TEST(InvoicingFrameOnTheSmallScreens, TheInvoiceFormsListsStayWhereTheyAreWhenGoodsAreSold)
+{
+    for (const QSize screen : {testsupport::kSmallScreen, testsupport::kLaptopScreen}) {
+        SCOPED_TRACE(QStringLiteral("%1 by %2").arg(screen.width()).arg(screen.height()).toStdString());
+        testsupport::runOnScreen(screen, QStringLiteral("InvoicingFrame.TheInvoiceFormsListsStayOnThisScreen"));
+    }
+}
+
+TEST_F_IN_SECOND_PROCESS(InvoicingFrame, TheInvoiceFormsListsStayOnThisScreen)
+{
+    ASSERT_TRUE(testsupport::askedScreenSize()) << "run by InvoicingFrameOnTheSmallScreens.TheInvoiceFormsListsStayWhereTheyAreWhenGoodsAreSold";
+    const RelationsFacturation relations;
+    FenetreFacturation *frame = ouvrirCadreAvecUneFacture();
+    ASSERT_NE(frame, nullptr);
+    invoicing::OUTLOOKBAR1 *bar = barre(frame);
+    bar->EXECUTEACTION(bar->id("LISTE_FACTURES"), 0, 1, 0);
+    bar->EXECUTEACTION(bar->id("LISTE_FACTURES"), bar->id("LISTE_FACTURES:AJOUTER"), 1, 0);
+    QWidget *form = nullptr;
+    ASSERT_TRUE(attendre([&] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t->windowTitle() == QStringLiteral("Ajout d'un enregistrement"))
+                form = t;
+        return form != nullptr;
+    }));
+    QTest::qWait(300); // laid out as shown
+    const auto place = [form](const char *name) {
+        auto *w = form->findChild<QWidget *>(QString::fromLatin1(name));
+        return w ? QRect(w->mapTo(form, QPoint()), w->size()) : QRect();
+    };
+    const QRect lines = place("LIGNES"), payments = place("REGLEMENTS");
+    ASSERT_TRUE(lines.isValid() && payments.isValid());
+    auto *vaccination = form->findChild<QWidget *>(QStringLiteral("GENRE_VACCIN"));
+    ASSERT_NE(vaccination, nullptr);
+    EXPECT_TRUE(vaccination->isVisibleTo(form));
+    auto *goods = form->findChild<QPushButton *>(QStringLiteral("BUTTONMARCHANDISES"));
+    ASSERT_NE(goods, nullptr);
+    goods->click();
+    ASSERT_TRUE(attendre([&] { return !vaccination->isVisibleTo(form); }));
+    QTest::qWait(100); // laid out again
+    const auto text = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    EXPECT_EQ(text(place("LIGNES")), text(lines)) << "the lines' list moved";
+    EXPECT_EQ(text(place("REGLEMENTS")), text(payments)) << "the payments' list moved";
+    testsupport::expectNothingClipped(form);
+}
+
 // "Documentation" opens the index of the help shipped beside the program.
 TEST_F(InvoicingFrame, DocumentationOpensTheIndexOfTheHelp)
 {

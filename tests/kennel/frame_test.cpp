@@ -906,6 +906,46 @@ TEST_F_IN_SECOND_PROCESS(KennelFrame, SideBarWindowsOnALaptopScreen)
               frame->screen()->availableGeometry().width());
 }
 
+// Below the screen the programs are made for (1024 by 768, 800 by 600), a
+// size the user gives by hand to a window the screen fits (a list giving up
+// rows or width, a form whose contents scroll) is the one it opens at again
+// there, however it was closed.
+TEST(KennelFrameOnSmallerScreens, ASizeGivenByHandIsTheOneTheWindowsReopenAt)
+{
+    for (const QSize screen : {testsupport::kLaptopScreen, testsupport::kSvgaScreen}) {
+        SCOPED_TRACE(QStringLiteral("%1 by %2").arg(screen.width()).arg(screen.height()).toStdString());
+        testsupport::runOnScreen(screen, QStringLiteral("KennelFrame.OnASmallerScreenASizeGivenByHandIsKept"));
+    }
+}
+
+TEST_F_IN_SECOND_PROCESS(KennelFrame, OnASmallerScreenASizeGivenByHandIsKept)
+{
+    ASSERT_TRUE(testsupport::askedScreenSize()) << "run by KennelFrameOnSmallerScreens.ASizeGivenByHandIsTheOneTheWindowsReopenAt";
+    installer();
+    FenetrePrincipale *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    std::map<std::string, QSize> given;
+    for (const FenetreAjustee &f : kFenetresAjustees)
+        ouvrirEtFermer(barre(frame), f, [&given](QWidget *w, const FenetreAjustee &f) {
+            // Lower and narrower by hand, as far as its minimum lets it.
+            const QSize hand = (w->size() - QSize(40, 40)).expandedTo(w->minimumSize());
+            if (hand == w->size())
+                return; // as small as it can be here
+            w->resize(hand);
+            QCoreApplication::processEvents();
+            given[f.section] = w->size();
+        });
+    for (const FenetreAjustee &f : kFenetresAjustees)
+        ouvrirEtFermer(barre(frame), f, [&given](QWidget *w, const FenetreAjustee &f) {
+            if (!given.count(f.section))
+                return;
+            const QSize hand = given.at(f.section);
+            EXPECT_TRUE(attendre([&] { return w->size() == hand; }))
+                << f.titre << " reopened at " << enTexte(w->size()) << ", given " << enTexte(hand);
+            testsupport::expectWhollyOnScreen(w);
+        });
+}
+
 // A window a smaller screen fits (1024 by 768, then 800 by 600), whatever
 // fitted it and however the user closes it, saves the size it asked there,
 // not the size the screen forced: back on the larger screen, each opens at

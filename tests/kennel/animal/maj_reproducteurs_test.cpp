@@ -8,8 +8,10 @@
 #include "runtime/list/picker.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "common/window_placement.h"
 #include "kennel/animal/module_state.h"
 #include "runtime/date.h"
+#include "runtime/ini.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/kennel_data.h"
@@ -21,6 +23,8 @@
 #include "tests/support/second_process.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -558,6 +562,106 @@ TEST_F_IN_SECOND_PROCESS(AnimalFormOnSmallScreen, EveryTab)
         }
     }
     testsupport::expectNothingClipped(f);
+    click(f, "CANCEL");
+    finish(*call);
+}
+
+// With a photo, and rows in the trial, show and owner lists whose places
+// and names take two lines, every list of the first tab still shows its
+// three whole rows and its bars, on the screen the programs are made for
+// and below it, where the form's contents scroll.
+TEST(AnimalFormScreen, WithAPhotoTheListsKeepTheirRowsOnSmallerScreens)
+{
+    for (const QSize screen : {testsupport::kLaptopScreen, testsupport::kSvgaScreen}) {
+        SCOPED_TRACE(QStringLiteral("%1 by %2").arg(screen.width()).arg(screen.height()).toStdString());
+        testsupport::runOnScreen(screen, QStringLiteral("AnimalFormOnSmallScreen.WithAPhoto"));
+    }
+}
+
+TEST_F_IN_SECOND_PROCESS(AnimalFormOnSmallScreen, WithAPhoto)
+{
+    ASSERT_TRUE(testsupport::askedScreenSize()) << "run by AnimalFormScreen.StaysWholeOnTheSmallScreenAfterEveryTab and AnimalFormScreen.WithAPhotoTheListsKeepTheirRowsOnSmallerScreens";
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Photos")));
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    ASSERT_TRUE(picture.save(folder.file(QStringLiteral("Photos/Heloise.jpg"))));
+    data.animal({.id = 1,
+                 .nom = u("Xylophene-Heloise de la Grande Foret"),
+                 .sexe = "F",
+                 .race = "Beagle",
+                 .more = {{"PHOTO", "Heloise.jpg"}}});
+    data.row(common::EXPOS_CLASSES(), {{"LIBELLE", "Ouverte"}, {"ABV", "O"}});
+    for (int i = 1; i <= 4; ++i) {
+        data.row(common::TRAVAILCONCOURS(), {{"ID", i},
+                                             {"IDCHIEN", 1},
+                                             {"DATE", rt::date::fromQDate(QDate(2025, 12 - i, 1))},
+                                             {"LIEU", u("Saint-Remy-de-Provence")},
+                                             {"TYPE", u("Pistage FCI")}});
+        data.row(common::EXPOSITIONS(), {{"ID", i},
+                                         {"IDCHIEN", 1},
+                                         {"DATE", rt::date::fromQDate(QDate(2026, 3 - i, 1))},
+                                         {"LIEU", u("Exposition Internationale de Lyon")},
+                                         {"CLASSE", "Ouverte"}});
+        const char *const owners[] = {"MARTIN", "DE LA ROCHEFOUCAULD", "VANDERBROUCKE", "LEFEBVRE-DESCHAMPS"};
+        data.thirdParty({.id = i, .nom = u(owners[i - 1]), .civilite = "M."});
+        data.row(common::REPROD_PROP(), {{"ID", i}, {"IDCHIEN", 1}, {"TIERSID", i}, {"ACTUEL", "1"}});
+    }
+    for (rt::db::Table *t : tables.openTables())
+        t->close();
+    auto call = open(rt::request::Change, 1);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(control<QLabel>(f, "IMAGE1")->isVisibleTo(f)) << "the photo shows";
+    testsupport::expectNothingClipped(f);
+    testsupport::expectWithinReach(f);
+    click(f, "CANCEL");
+    finish(*call);
+}
+
+// A height the user gives the form by hand, as low as its minimum lets it,
+// is saved and is the one it opens at again: on the screen the programs are
+// made for, where its contents scroll and it opens a little higher than
+// that minimum, and on a laptop's, where it fills the screen's height.
+TEST(AnimalFormScreen, AHeightGivenByHandDownToItsMinimumIsTheOneItReopensAt)
+{
+    for (const QSize screen : {testsupport::kSmallScreen, testsupport::kLaptopScreen}) {
+        SCOPED_TRACE(QStringLiteral("%1 by %2").arg(screen.width()).arg(screen.height()).toStdString());
+        testsupport::runOnScreen(screen, QStringLiteral("AnimalFormOnSmallScreen.AHeightGivenByHandReopens"));
+    }
+}
+
+TEST_F_IN_SECOND_PROCESS(AnimalFormOnSmallScreen, AHeightGivenByHandReopens)
+{
+    ASSERT_TRUE(testsupport::askedScreenSize()) << "run by AnimalFormScreen.StaysWholeOnTheSmallScreenAfterEveryTab and AnimalFormScreen.AHeightGivenByHandDownToItsMinimumIsTheOneItReopensAt";
+    data.animal({.id = 1, .nom = u("Heloise"), .sexe = "F", .race = "Beagle"});
+    for (rt::db::Table *t : tables.openTables())
+        t->close();
+    const auto size = [](const QSize &s) { return std::to_string(s.width()) + 'x' + std::to_string(s.height()); };
+    QSize opened, given;
+    {
+        auto call = open(rt::request::Change, 1);
+        FicheReproducteur *f = form(*call);
+        ASSERT_NE(f, nullptr);
+        opened = f->size();
+        f->resize(f->width(), f->minimumHeight());
+        formtest::settle();
+        given = f->size();
+        click(f, "CANCEL");
+        finish(*call);
+    }
+    // Where the screen leaves it nothing to give up, the size it asked
+    // (larger than the screen) stays the one saved.
+    if (testsupport::onSmallScreen()) {
+        ASSERT_LT(given.height(), opened.height()) << "opened at " << size(opened) << ", its minimum as high";
+        const rt::IniFile ini(common::kKennelIni);
+        EXPECT_EQ(ini.value(QStringLiteral("MAJ_Reproducteurs"), QStringLiteral("Height")).toInt(), given.height());
+    }
+    auto call = open(rt::request::Change, 1);
+    FicheReproducteur *f = form(*call);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->size(), given) << "reopened at " << size(f->size()) << ", given " << size(given) << ", opened first at "
+                                << size(opened);
+    testsupport::expectWhollyOnScreen(f);
     click(f, "CANCEL");
     finish(*call);
 }
