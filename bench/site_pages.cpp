@@ -256,8 +256,10 @@ int main(int argc, char **argv)
     if (bench::executerChaineSite() != kennel::site::IssueChaine::Terminee)
         bench::fail("the data chain did not complete");
     testsupport::MariaDb &db = testsupport::MariaDb::instance();
-    if (!db.ok() || !db.freshDatabase("site_bench", "eleveur", "bench"))
-        bench::fail("MariaDB (mariadb-server) did not start");
+    if (!db.ok())
+        bench::fail(db.error().toLocal8Bit().constData());
+    if (!db.freshDatabase("site_bench", "eleveur", "bench"))
+        bench::fail("the site's database could not be made");
     rt::db::Record reglages(common::PROPRIETAIRES());
     reglages.setText("BASE_SERVEUR_LOCAL", QStringLiteral("127.0.0.1:%1").arg(db.port()));
     reglages.setText("BASE_UTILISATEUR_LOCAL", "eleveur");
@@ -268,7 +270,7 @@ int main(int argc, char **argv)
         bench::fail("configuration");
     testsupport::PhpServer php(site);
     if (!php.ok())
-        bench::fail("php -S (php-cli) did not start");
+        bench::fail(php.error().toLocal8Bit().constData());
     int status = 0;
     testsupport::httpGet(kennel::site::adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()),
                                                            kennel::site::Variante::Locale),

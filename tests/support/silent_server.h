@@ -1,8 +1,9 @@
 #pragma once
-// A TCP server on loopback that never answers: the kernel completes the
-// connections (they wait in the listening queue, never accepted), and no
-// byte is ever sent on them, as a server that cannot really be reached.
+// Loopback ports that answer nothing, for the tests of what a program does
+// when its server cannot be reached: a server that never answers, and a
+// port where nobody listens.
 #include <arpa/inet.h>
+#include <cstdint>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,33 +11,58 @@
 
 namespace testsupport {
 
-class SilentServer {
+// The address of a TCP port on loopback.
+inline sockaddr_in loopbackAddress(int port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+// A TCP socket bound to the loopback port the system gives it, listening
+// or not, closed with the object.
+class LoopbackSocket {
 public:
-    SilentServer()
+    explicit LoopbackSocket(bool listening)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in a = loopbackAddress(0);
         socklen_t len = sizeof a;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+            (listening && ::listen(fd_, 16) != 0) || ::getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len) != 0)
             return;
         port_ = ntohs(a.sin_port);
     }
-    ~SilentServer()
+    ~LoopbackSocket()
     {
         if (fd_ >= 0)
             ::close(fd_);
     }
-    SilentServer(const SilentServer &) = delete;
-    SilentServer &operator=(const SilentServer &) = delete;
+    LoopbackSocket(const LoopbackSocket &) = delete;
+    LoopbackSocket &operator=(const LoopbackSocket &) = delete;
 
-    int port() const { return port_; } // 0 when the server could not listen
+    int fd() const { return fd_; }
+    int port() const { return port_; } // 0 when it could not be bound
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A TCP server on loopback that never answers: the kernel completes the
+// connections (they wait in the listening queue, never accepted), and no
+// byte is ever sent on them, as a server that cannot really be reached.
+class SilentServer {
+public:
+    SilentServer() : socket_(true) {}
+
+    int port() const { return socket_.port(); } // 0 when the server could not listen
     // A client has connected and waits.
     bool hasWaitingClient() const
     {
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{socket_.fd(), POLLIN, 0};
         return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
     }
 
@@ -44,7 +70,7 @@ public:
     void dropWaitingClients()
     {
         while (hasWaitingClient()) {
-            const int c = ::accept(fd_, nullptr, nullptr);
+            const int c = ::accept(socket_.fd(), nullptr, nullptr);
             if (c < 0)
                 break;
             ::close(c);
@@ -52,8 +78,21 @@ public:
     }
 
 private:
-    int fd_ = -1;
-    int port_ = 0;
+    LoopbackSocket socket_;
+};
+
+// A loopback port where nobody listens, and nobody can start listening
+// while the object lives: a socket of its own is bound to it and never
+// listens, so the kernel refuses every connection to it, and no server,
+// not even one binding with SO_REUSEADDR, is given the port meanwhile (a
+// port found free then let go could be a server's a moment later).
+class ClosedPort {
+public:
+    ClosedPort() : socket_(false) {}
+    int port() const { return socket_.port(); } // 0 when no port could be held
+
+private:
+    LoopbackSocket socket_;
 };
 
 } // namespace testsupport

@@ -1,10 +1,15 @@
 #include "tests/support/site_servers.h"
 
+#include "tests/support/silent_server.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -20,6 +25,8 @@
 #include <unistd.h>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 extern char **environ;
@@ -67,18 +74,6 @@ void stop(pid_t &pid)
     pid = 0;
 }
 
-bool accepts(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(quint16(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool alive(pid_t pid)
 {
     int status = 0;
@@ -115,19 +110,188 @@ bool ageFile(const QString &path)
     return !e;
 }
 
-int freeLoopbackPort()
+namespace {
+
+std::mutex portsMutex;
+QList<int> portsOffered;
+
+// Whether a socket of our own may bind the port on loopback now (a quick
+// look before a server is given it: it may still be taken before the
+// server binds it, and the start then tries another).
+bool bindable(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
+    const sockaddr_in a = loopbackAddress(port);
+    const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+// A port for a server that must be given one: those offered first, else
+// one at random outside the range the kernel hands out for port 0 (to
+// clients, FTP servers' data connections, other tests' servers), so that
+// none of those can take it before the server binds it. Tests choosing at
+// once may still meet on one; the start then tries again.
+int portToGive()
+{
+    {
+        const std::lock_guard lock(portsMutex);
+        if (!portsOffered.isEmpty())
+            return portsOffered.takeFirst();
+    }
+    int low = 32768, high = 60999;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        if (bounds.size() == 2) {
+            low = bounds[0].toInt();
+            high = bounds[1].toInt();
+        }
+    }
+    int from = 1024, to = 65535;
+    if (low - 10000 >= 1000) {
+        from = 10000;
+        to = low - 1;
+    } else if (65535 - high >= 1000) {
+        from = high + 1;
+    }
+    for (int i = 0; i < 100; ++i) {
+        const int port = int(QRandomGenerator::global()->bounded(from, to + 1));
+        if (bindable(port))
+            return port;
+    }
+    return int(QRandomGenerator::global()->bounded(from, to + 1));
+}
+
+QString tail(const QString &log)
+{
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(f.readAll()).right(2000).trimmed();
+}
+
+// What a server that could not bind its port says of it: PHP's "Failed to
+// listen on ... (reason: Address already in use)", MariaDB's "Bind on
+// TCP/IP port. Got error: 98: Address already in use" (the system's text
+// may be in the user's language: the number tells it too).
+bool portTakenFirst(const QString &log)
+{
+    static const QRegularExpression taken(
+        QStringLiteral("already in use|déjà utilisée|error: 98\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return taken.match(log).hasMatch();
+}
+
+// A server to start on a loopback port of its own.
+struct Start {
+    QString name;                                 // as the failure names it
+    std::function<QStringList(int port)> command; // 0: the server picks its own
+    bool picksItsPort = false;
+    std::function<bool()> ready{};                // besides its port, when it has one more step
+    int timeoutMs = 20000;
+};
+
+struct Started {
+    pid_t pid = 0;
     int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
+    QString error;
+};
+
+// Starts the server and waits until the process started listens on its
+// port, its own socket: what answers there is then this server, never
+// another process given the same port. A server stopped because its port
+// was taken first is started again on another; any other stop, or no
+// answer in time, is the failure, with what the server said.
+Started startOwningItsPort(const Start &s, const QString &logFolder)
+{
+    Started r;
+    QStringList takenFirst;
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        const int asked = s.picksItsPort ? 0 : portToGive();
+        const QString log = QStringLiteral("%1/essai-%2.log").arg(logFolder).arg(attempt);
+        r.pid = spawn(s.command(asked), log);
+        if (r.pid <= 0) {
+            r.error = s.name + QStringLiteral(" n'a pas pu être lancé.");
+            return r;
+        }
+        QElapsedTimer t;
+        t.start();
+        bool retry = false;
+        while (!retry) {
+            if (!alive(r.pid)) {
+                r.pid = 0;
+                const QString said = tail(log);
+                if (!s.picksItsPort && portTakenFirst(said)) {
+                    takenFirst << QString::number(asked);
+                    retry = true;
+                    continue;
+                }
+                r.error = s.name + QStringLiteral(" s'est arrêté : ") + said;
+                return r;
+            }
+            const QList<int> ports = listeningPorts(r.pid);
+            const int own = s.picksItsPort ? (ports.isEmpty() ? 0 : ports.front()) : (ports.contains(asked) ? asked : 0);
+            if (own > 0 && (!s.ready || s.ready())) {
+                r.port = own;
+                return r;
+            }
+            if (t.elapsed() > s.timeoutMs) {
+                stop(r.pid);
+                r.error = s.name + QStringLiteral(" ne répond pas. ") + tail(log);
+                return r;
+            }
+            QThread::msleep(50);
+        }
+    }
+    r.error = s.name + QStringLiteral(" : chaque port donné était déjà pris (%1).").arg(takenFirst.join(QStringLiteral(", ")));
+    return r;
+}
+
+// The socket inodes of a process's files.
+QSet<QByteArray> socketsOf(pid_t pid)
+{
+    QSet<QByteArray> inodes;
+    QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray target = QFile::symLinkTarget(fd.filePath()).toLocal8Bit();
+        // (symLinkTarget makes the target absolute: "/proc/<pid>/fd/socket:[123]")
+        const qsizetype at = target.lastIndexOf("socket:[");
+        if (at >= 0)
+            inodes.insert(target.mid(at + 8, target.size() - at - 9));
+    }
+    return inodes;
+}
+
+} // namespace
+
+void offerPortsFirst(const QList<int> &ports)
+{
+    const std::lock_guard lock(portsMutex);
+    portsOffered = ports;
+}
+
+QList<int> listeningPorts(pid_t pid)
+{
+    const QSet<QByteArray> own = socketsOf(pid);
+    QList<int> ports;
+    for (const char *table : {"tcp", "tcp6"}) {
+        QFile f(QStringLiteral("/proc/%1/net/%2").arg(pid).arg(QLatin1String(table)));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        f.readLine(); // the headings
+        // "sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode ..."
+        for (QByteArray line = f.readLine(); !line.isEmpty(); line = f.readLine()) {
+            const QList<QByteArray> cols = line.simplified().split(' ');
+            if (cols.size() < 10 || cols[3] != "0A" || !own.contains(cols[9])) // 0A: listening
+                continue;
+            const int port = cols[1].mid(cols[1].lastIndexOf(':') + 1).toInt(nullptr, 16);
+            if (!ports.contains(port))
+                ports << port;
+        }
+    }
+    return ports;
 }
 
 QByteArray httpGet(const QString &url, int *status)
@@ -136,13 +300,10 @@ QByteArray httpGet(const QString &url, int *status)
         *status = 0;
     const QUrl u(url);
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(quint16(u.port(80)));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in a = loopbackAddress(u.port(80));
     timeval tv{30, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) != 0) {
         ::close(fd);
         return {};
     }
@@ -174,13 +335,11 @@ MariaDb &MariaDb::instance()
     return server;
 }
 
-MariaDb::MariaDb()
+MariaDb::MariaDb() : folder_(QDir::tempPath() + QStringLiteral("/zkmaria-XXXXXX"))
 {
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zkmaria-XXXXXX"));
-    dir_ = folder.path();
+    dir_ = folder_.path();
     socket_ = dir_ + QStringLiteral("/mysqld.sock");
     const QString data = dir_ + QStringLiteral("/data");
-    const QString log = dir_ + QStringLiteral("/server.log");
     const QString user = userName();
     // Temporary tables of their own: two test programs bootstrapping at
     // once in the shared /tmp would delete each other's.
@@ -200,37 +359,28 @@ MariaDb::MariaDb()
                  QString::fromLocal8Bit(install.readAll()).right(2000) + install.errorString();
         return;
     }
-    port_ = freeLoopbackPort();
-    pid_ = spawn({QStringLiteral("mariadbd"), QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-                  QStringLiteral("--socket=") + socket_, QStringLiteral("--port=") + QString::number(port_),
-                  QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--user=") + user,
-                  QStringLiteral("--pid-file=") + dir_ + QStringLiteral("/mysqld.pid"),
-                  QStringLiteral("--tmpdir=") + tmp, QStringLiteral("--innodb-buffer-pool-size=16M"), QStringLiteral("--skip-log-bin"),
-                  QStringLiteral("--character-set-server=latin1"), QStringLiteral("--collation-server=latin1_swedish_ci")},
-                 log);
-    if (pid_ <= 0) {
-        error_ = QStringLiteral("mariadbd n'a pas pu être lancé.");
-        return;
-    }
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 60000) {
-        if (!alive(pid_)) {
-            pid_ = 0;
-            QFile f(log);
-            f.open(QIODevice::ReadOnly);
-            error_ = QStringLiteral("mariadbd s'est arrêté : ") + QString::fromLocal8Bit(f.readAll()).right(2000);
-            return;
-        }
-        if (accepts(port_)) {
-            QString failed;
-            sql(QStringLiteral("SELECT 1"), &failed);
-            if (failed.isEmpty())
-                return;
-        }
-        QThread::msleep(100);
-    }
-    error_ = QStringLiteral("mariadbd ne répond pas.");
+    Start s;
+    s.name = QStringLiteral("mariadbd (paquet mariadb-server)");
+    s.command = [&](int port) {
+        return QStringList{QStringLiteral("mariadbd"), QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                           QStringLiteral("--socket=") + socket_, QStringLiteral("--port=") + QString::number(port),
+                           QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--user=") + user,
+                           QStringLiteral("--pid-file=") + dir_ + QStringLiteral("/mysqld.pid"),
+                           QStringLiteral("--tmpdir=") + tmp, QStringLiteral("--innodb-buffer-pool-size=16M"),
+                           QStringLiteral("--skip-log-bin"), QStringLiteral("--character-set-server=latin1"),
+                           QStringLiteral("--collation-server=latin1_swedish_ci")};
+    };
+    // Listening on its port, it still has to take statements.
+    s.ready = [this] {
+        QString failed;
+        sql(QStringLiteral("SELECT 1"), &failed);
+        return failed.isEmpty();
+    };
+    s.timeoutMs = 60000;
+    const Started started = startOwningItsPort(s, dir_);
+    pid_ = started.pid;
+    port_ = started.port;
+    error_ = started.error;
 }
 
 MariaDb::~MariaDb() { stop(pid_); }
@@ -297,32 +447,29 @@ const std::vector<PhpCache> &phpCaches()
 
 PhpServer::PhpServer(const QString &siteFolder, int workers, const QStringList &settings) : folder_(siteFolder)
 {
-    const int port = freeLoopbackPort();
-    QStringList args = {QStringLiteral("php")};
-    QStringList all = settings;
-    if (settings.filter(QRegularExpression(QStringLiteral("^opcache\\."))).isEmpty())
-        all = neverRevalidated() + QStringList{QStringLiteral("opcache.file_update_protection=0")} + settings;
-    for (const QString &s : all)
-        args << QStringLiteral("-d") << s;
-    args << QStringLiteral("-S") << QStringLiteral("127.0.0.1:") + QString::number(port) << QStringLiteral("-t")
-         << siteFolder;
-    // env execs php in its own process: pid_ is the server's.
-    if (workers > 1)
-        args = QStringList{QStringLiteral("env"), QStringLiteral("PHP_CLI_SERVER_WORKERS=%1").arg(workers)} + args;
-    pid_ = spawn(args, QStringLiteral("/dev/null"));
-    QElapsedTimer t;
-    t.start();
-    while (pid_ > 0 && t.elapsed() < 20000) {
-        if (accepts(port)) {
-            port_ = port;
-            return;
-        }
-        if (!alive(pid_)) {
-            pid_ = 0;
-            return;
-        }
-        QThread::msleep(50);
-    }
+    Start s;
+    s.name = QStringLiteral("php -S (paquet php-cli)");
+    s.picksItsPort = true; // port 0: PHP binds the one the system gives it
+    s.command = [&](int port) {
+        QStringList args = {QStringLiteral("php")};
+        QStringList all = settings;
+        if (settings.filter(QRegularExpression(QStringLiteral("^opcache\\."))).isEmpty())
+            all = neverRevalidated() + QStringList{QStringLiteral("opcache.file_update_protection=0")} + settings;
+        for (const QString &setting : all)
+            args << QStringLiteral("-d") << setting;
+        args << QStringLiteral("-S") << QStringLiteral("127.0.0.1:") + QString::number(port) << QStringLiteral("-t")
+             << siteFolder;
+        // env execs php in its own process: the pid is the server's, which
+        // holds the listening socket its workers share.
+        if (workers > 1)
+            args = QStringList{QStringLiteral("env"), QStringLiteral("PHP_CLI_SERVER_WORKERS=%1").arg(workers)} + args;
+        return args;
+    };
+    s.timeoutMs = 30000;
+    const Started started = startOwningItsPort(s, logs_.path());
+    pid_ = started.pid;
+    port_ = started.port;
+    error_ = started.error;
 }
 
 PhpServer::~PhpServer()

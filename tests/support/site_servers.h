@@ -2,13 +2,19 @@
 // The servers a web-site test runs against, started by the tests themselves
 // on loopback ports, never the system's services:
 //  - one MariaDB per test program (`mariadb-install-db` into a temporary
-//    folder, then `mariadbd --no-defaults` on a free port and a socket of
-//    its own, as the running user), started on first use, stopped when the
-//    program ends;
+//    folder, then `mariadbd --no-defaults` on a loopback port and a socket
+//    of its own, as the running user), started on first use, stopped when
+//    the program ends;
 //  - a PHP built-in server (`php -S`) over a site folder, per test.
+// Each owns its port: PHP is asked for port 0 and picks its own; MariaDB
+// (whose port 0 means 3306) is given one and, when another process took
+// it before the server could bind it, started again on another. A server
+// counts as started only once the process started holds the listening
+// socket of its port: never another test's server that answers there.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <ostream>
 #include <sys/types.h>
 #include <vector>
@@ -20,6 +26,8 @@ public:
     // The program's server, started on first call. ok() false (with
     // error()) when it could not start: the test then fails with it.
     static MariaDb &instance();
+    // A server of its own, besides the program's (for a test of the start).
+    MariaDb();
     bool ok() const { return error_.isEmpty(); }
     const QString &error() const { return error_; }
     int port() const { return port_; }
@@ -35,7 +43,7 @@ public:
     ~MariaDb();
 
 private:
-    MariaDb();
+    QTemporaryDir folder_;
     QString dir_;
     QString socket_;
     QString error_;
@@ -73,6 +81,8 @@ public:
     PhpServer &operator=(const PhpServer &) = delete;
 
     bool ok() const { return port_ > 0; }
+    // Why it did not start: what php said, or that it did not answer.
+    const QString &error() const { return error_; }
     int port() const { return port_; }
     QString url(const QString &path) const; // "http://127.0.0.1:<port>/<path>"
     // The body of GET path ("install/install.php"), as bytes; empty with
@@ -84,6 +94,8 @@ public:
 
 private:
     QString folder_;
+    QTemporaryDir logs_;
+    QString error_;
     int port_ = 0;
     pid_t pid_ = 0;
 };
@@ -96,8 +108,12 @@ QString sourceResources();
 // while ago.
 bool ageFile(const QString &path);
 
-// A free TCP port on loopback (bound, then released).
-int freeLoopbackPort();
+// The ports a server given its port (MariaDB) is offered first, before
+// those taken at random: for a test of the start, a port another process
+// holds.
+void offerPortsFirst(const QList<int> &ports);
+// The TCP ports on which process pid listens (its own sockets).
+QList<int> listeningPorts(pid_t pid);
 // GET of an http://127.0.0.1:port/... address: the body, the status in *status.
 QByteArray httpGet(const QString &url, int *status = nullptr);
 

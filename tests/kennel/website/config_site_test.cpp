@@ -196,7 +196,7 @@ TEST_F(ConfigSite, HostileSettingsWorkAsPasswordsAndShowAsTypedOnThePages)
     ASSERT_TRUE(db.ok()) << db.error().toStdString();
     ASSERT_TRUE(kennel::site::assurerMaquette().isEmpty());
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
-    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     const QStringList hostiles = {QStringLiteral("l'Ami"), QStringLiteral("C:\\www\\"), QStringLiteral("$base_mdp"),
                                   QStringLiteral("{$x}"), QStringLiteral("dit \"oui\""),
                                   QStringLiteral("ligne 1\r\nligne 2"), QStringLiteral("a ?> b")};
@@ -276,7 +276,7 @@ TEST_F(ConfigSite, ACopyCutAtAnyByteShowsNoPartOfASecretEvenWhereErrorsAreShown)
     testsupport::PhpServer php(site.path(), 4,
                                {QStringLiteral("display_errors=1"), QStringLiteral("error_reporting=-1"),
                                 QStringLiteral("html_errors=1")});
-    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
 
     std::vector<QByteArray> reponses(size_t(entier.size() + 1));
     std::vector<int> statuts(reponses.size());

@@ -44,7 +44,7 @@ struct Installation : testsupport::SiteLocal {
 TEST_F(Installation, OnlyTheProgramsCallRunsThePageAndAnyOtherChangesNothing)
 {
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
-    ASSERT_TRUE(php.ok());
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     int status = 0;
     const QByteArray premier = testsupport::httpGet(installAddress(php), &status);
     ASSERT_EQ(status, 200) << premier.toStdString();
@@ -98,7 +98,7 @@ TEST_F(Installation, OnlyTheProgramsCallRunsThePageAndAnyOtherChangesNothing)
 TEST_F(Installation, CallsAtOnceLeaveEachRowOnce)
 {
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"), 4);
-    ASSERT_TRUE(php.ok());
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     // Four addresses of the program at once, then one address four times at once.
     const QString une = installAddress(php);
     const std::vector<QString> adresses[2] = {{installAddress(php), installAddress(php), installAddress(php),
@@ -124,7 +124,7 @@ TEST_F(Installation, CallsAtOnceLeaveEachRowOnce)
 TEST_F(Installation, AnAddressWorksOnceAndOnlyWithinMinutes)
 {
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
-    ASSERT_TRUE(php.ok());
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     const QString adresse = installAddress(php);
     int status = 0;
     QByteArray page = testsupport::httpGet(adresse, &status);
@@ -169,7 +169,7 @@ TEST_P(InstallationCache, TheScriptOfThisUploadRunsOrIsToldNotRun)
 {
     ASSERT_TRUE(testsupport::ageFile(folder.file("Maquette_SiteWeb/sql/lignes.php")));
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"), 1, GetParam().settings);
-    ASSERT_TRUE(php.ok());
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     ASSERT_EQ(php.opcacheOn(), GetParam().on) << "Zend OPcache (php8.2-opcache, a dependency of php-cli)";
     const QByteArray execute = "<p>Script de donn&eacute;es ex&eacute;cut&eacute;.</p>";
     int status = 0;
@@ -219,7 +219,7 @@ TEST_F(Installation, ADatabaseFailureIsAPlainMessageWithStatus500)
 {
     ASSERT_TRUE(ecrireConfiguration(settings(QStringLiteral("mauvais")), Variante::Locale));
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
-    ASSERT_TRUE(php.ok());
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     for (const QString &page : {QStringLiteral("accueil.php"), QStringLiteral("femelles.php"),
                                 QStringLiteral("contacts.php"), installAddress(php)}) {
         int status = 0;

@@ -902,6 +902,8 @@ TEST_F(DeuxEditions, OnANewComputerAServerThatCannotBeReadOverwritesNothingAndIs
 {
     testsupport::SilentServer muet;
     ASSERT_GT(muet.port(), 0);
+    const testsupport::ClosedPort portFerme;
+    ASSERT_GT(portFerme.port(), 0);
     enum class Panne { HorsDAtteinte, Identification, Lecture, Annuler };
     const QString horsDAtteinte = QStringLiteral("La connexion au serveur est impossible.");
     const QString identification = QStringLiteral("Le serveur a refusé l'identification (compte ou mot de passe).");
@@ -931,7 +933,7 @@ TEST_F(DeuxEditions, OnANewComputerAServerThatCannotBeReadOverwritesNothingAndIs
         muet.dropWaitingClients();
         // The server set, and known to the manifest, is one that does not
         // answer, or never greets.
-        const int port = c.panne == Panne::HorsDAtteinte ? testsupport::freeLoopbackPort()
+        const int port = c.panne == Panne::HorsDAtteinte ? portFerme.port()
                          : c.panne == Panne::Annuler     ? muet.port()
                                                          : serveur->port();
         const auto servir = [&](int de, int vers) {

@@ -153,7 +153,7 @@ TEST_F(Menu, TheLocalSiteEndToEnd)
 
     QTemporaryDir www;
     testsupport::PhpServer php(www.path());
-    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     const std::pair<const char *, QString> reglages[] = {
         {"ZMX:DOSSIERSITEWEB", www.path()},
         {"ZMX:SITE_URL_LOCAL", QStringLiteral("http://127.0.0.1:%1").arg(php.port())},

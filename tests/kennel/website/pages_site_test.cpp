@@ -102,7 +102,7 @@ TEST_F(PagesSite, TheMapBlockIsAMapOnlyForAnHttpsFrameAndTextOtherwise)
 {
     ASSERT_TRUE(assurerMaquette().isEmpty());
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
-    ASSERT_TRUE(php.ok());
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     ASSERT_TRUE(ecrireConfiguration(settings(), Variante::Locale));
     int status = 0;
     ASSERT_EQ((install(php, &status), status), 200);
@@ -225,7 +225,7 @@ TEST_F(PagesSite, NoAnswerShowsTheServersFoldersOrAPhpMessageEvenWhereTheHostSho
         .row(common::CHIOTS(), {{"ID", 1}, {"NOM", "Pépite"}, {"RACE", "Berger"}, {"DATENAISSANCE", rt::date::today() - 60}});
     ASSERT_NO_FATAL_FAILURE(preparer(rt::date::today()));
     testsupport::PhpServer php(site(), 1, {QStringLiteral("display_errors=1"), QStringLiteral("error_reporting=-1")});
-    ASSERT_TRUE(php.ok());
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     int status = 0;
     QByteArray corps = install(php, &status);
     EXPECT_EQ(status, 200);
@@ -282,7 +282,7 @@ TEST_P(PagesSiteCache, ThePagesFollowTheSettingsOnDiskWhateverTheHostKeptCompile
     QFile config(folder.file("Maquette_SiteWeb/admin/config.inc.php"));
     ASSERT_TRUE(testsupport::ageFile(config.fileName()));
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"), 1, GetParam().settings);
-    ASSERT_TRUE(php.ok());
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     ASSERT_EQ(php.opcacheOn(), GetParam().on);
     int status = 0;
     const QByteArray installe = testsupport::httpGet(
@@ -363,7 +363,7 @@ TEST_F(PagesSite, TheMenuLinksOnlyToPagesTheSiteHolds)
     for (const testsupport::PhpCache &cache : cachesDesPages()) {
         SCOPED_TRACE(cache.name);
         testsupport::PhpServer php(site(), 1, cache.settings);
-        ASSERT_TRUE(php.ok());
+        ASSERT_TRUE(php.ok()) << php.error().toStdString();
         // Every page present: every entry drawn, the memories' too (the
         // fixed one and one per breed).
         std::map<QString, QStringList> entiers;
@@ -459,7 +459,7 @@ TEST_F(PagesSite, TheSitesAddressAndEveryLinkLeadToAPageWhicheverPagesAreTakenOf
         SCOPED_TRACE(cache.name);
         cache.settings << QStringLiteral("display_errors=1") << QStringLiteral("error_reporting=-1");
         testsupport::PhpServer php(site(), 1, cache.settings);
-        ASSERT_TRUE(php.ok());
+        ASSERT_TRUE(php.ok()) << php.error().toStdString();
         for (const QString &p : pages + QStringList{QStringLiteral("index.php")})
             pageOk(php, p); // compiled and kept by the cache
         for (const Cas &c : cas) {
@@ -593,7 +593,7 @@ TEST_F(PagesSite, EveryPageWorksBesideAnyEarlierVersionOfAFileTheBreederChanged)
         SCOPED_TRACE(cache.name);
         cache.settings << QStringLiteral("display_errors=1") << QStringLiteral("error_reporting=-1");
         testsupport::PhpServer php(racine, 1, cache.settings);
-        ASSERT_TRUE(php.ok());
+        ASSERT_TRUE(php.ok()) << php.error().toStdString();
         for (size_t n = 0; n < cas.size(); ++n) {
             SCOPED_TRACE(cas[n].nom.toStdString());
             const QString dossier = QString::number(n) + u'/';

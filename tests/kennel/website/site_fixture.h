@@ -127,7 +127,7 @@ struct SiteLocal : SiteFolder {
     // The install page run on `php`, answering 200.
     void installer(const PhpServer &php) const
     {
-        ASSERT_TRUE(php.ok());
+        ASSERT_TRUE(php.ok()) << php.error().toStdString();
         int status = 0;
         ASSERT_EQ((install(php, &status), status), 200);
     }

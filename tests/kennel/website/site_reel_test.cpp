@@ -46,7 +46,7 @@ TEST_F(SiteReel, HostileValuesComeBackFromMariaDbAndShowEscaped)
     config.close();
 
     testsupport::PhpServer php(folder.file("Maquette_SiteWeb"));
-    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     int status = 0;
     const QString install = rt::cp1252::decode(testsupport::httpGet(
         adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()), Variante::Locale), &status));

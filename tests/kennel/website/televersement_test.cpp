@@ -429,7 +429,7 @@ TEST_F(Televersement, TheWholeSiteLandsThenTheDataAndTheSiteRunsFromTheFtpFolder
 
     // The site served from the FTP account's folder.
     testsupport::PhpServer php(racine.filePath("www/elevage"));
-    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     int status = 0;
     const QByteArray install = testsupport::httpGet(
         adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()), Variante::Distante), &status);
@@ -676,7 +676,7 @@ TEST_F(Televersement, AccentedPhotoNamesShowOnTheAnimalsPageAndAPathNeverReaches
                  .more = {{"PHOTO", "../admin/config.inc.php"}}});
     ASSERT_NO_FATAL_FAILURE(toutLeSite());
     testsupport::PhpServer php(racine.filePath("www/elevage"));
-    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     int status = 0;
     const QByteArray install = testsupport::httpGet(
         adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()), Variante::Distante), &status);
@@ -811,7 +811,7 @@ TEST_F(Televersement, ThumbnailsGoUpWithThePhotosThePagesShowThemAndGoWithTheirP
     EXPECT_FALSE(QFile::exists(distant("photos/notes.txt")) || QFile::exists(distant("photos/vignettes/notes.txt")));
 
     testsupport::PhpServer php(racine.filePath("www/elevage"));
-    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     int status = 0;
     testsupport::httpGet(adresseInstallation(QStringLiteral("http://127.0.0.1:%1").arg(php.port()), Variante::Distante), &status);
     ASSERT_EQ(status, 200);
@@ -896,7 +896,7 @@ TEST_F(Televersement, NoSecretIsServedDuringOrAfterAnUploadAndNoTemporaryOutlive
 
     QDir().mkpath(distant(QString()));
     testsupport::PhpServer php(distant(QString()));
-    ASSERT_TRUE(php.ok()) << "php -S (php-cli) did not start";
+    ASSERT_TRUE(php.ok()) << php.error().toStdString();
     const auto temporaires = [&] {
         QStringList t;
         for (const QString &f : fichiers(distant(QString())))
