@@ -38,6 +38,24 @@ int lireFiscalite(Table &fsc)
     return fsc.add();
 }
 
+// The SIRET the invoices print is the fiscal record's; the kennel's first
+// start asks it with the identity. It goes there while the fiscal record's
+// is blank, never over one typed in the fiscal settings.
+QString reporterSiret(Table &fsc, const QString &siretIdentite)
+{
+    const QString siret = siretIdentite.trimmed();
+    if (siret.isEmpty() || !fsc.text(QStringLiteral("NUM_SIRET")).trimmed().isEmpty())
+        return {};
+    fsc.setText(QStringLiteral("NUM_SIRET"), siret);
+    if (fsc.put() == rt::db::kOk)
+        return {};
+    const QString echec = common::texteArret(fsc, QStringLiteral(" PUT Fiscalite"), false);
+    fsc.setText(QStringLiteral("NUM_SIRET"), QString());
+    return QStringLiteral("Le N° SIRET de l'identité de l'élevage n'a pas pu être reporté dans les données "
+                          "fiscales : tapez-le par le menu Paramétrage > Données Entreprise.||") +
+           echec;
+}
+
 // The code of the first sales journal, blank when there is none: a year
 // created here can post its invoices at once.
 QString premierJournalDeVente(rt::db::TableSet &tables)
@@ -86,11 +104,14 @@ int lireExercice(rt::db::TableSet &tables, Table &exc, int annee, const QDate &a
 
 } // namespace
 
-QString lireFiscaliteEtExercice(rt::db::TableSet &tables, const QDate &aujourdhui)
+QString lireFiscaliteEtExercice(rt::db::TableSet &tables, const QDate &aujourdhui, const QString &siretIdentite,
+                                QString *avertissement)
 {
     Table &fsc = tables[common::FISCALITE()];
     if (lireFiscalite(fsc) != rt::db::kOk)
         return common::texteArret(fsc, QStringLiteral(" NEXT Fiscalite"), false);
+    if (const QString echec = reporterSiret(fsc, siretIdentite); !echec.isEmpty() && avertissement)
+        *avertissement = echec;
     NBCOPIESIMPRESSION = quint16(fsc.integer(QStringLiteral("NBCOPIES")));
     SELECTIONDERNIERJOURNAL = fsc.text(QStringLiteral("DERNIERJOURNALUTILISE")).trimmed();
     DERNIERLETTRAGEUTILISE = fsc.text(QStringLiteral("DERNIERLETTRAGEUTILISE")).trimmed();

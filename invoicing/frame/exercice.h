@@ -22,8 +22,12 @@ int anneeUtilisee(const QString &texte, int anneeDuJour);
 // there is none, the civil year of today is created, unless it exists, and
 // taken) through the set's instances, open already; fills the globals of
 // invoicing_globals.h, the current year being the year of the record taken.
-// Empty when done, else why (the file layer's error and the step).
-QString lireFiscaliteEtExercice(rt::db::TableSet &tables, const QDate &aujourdhui);
+// The SIRET of the kennel's identity (`ZMX:NUM_SIRET`) is written into the
+// record while its own is blank. Empty when done, else why (the file
+// layer's error and the step); *avertissement receives why the SIRET could
+// not be written, which stops nothing.
+QString lireFiscaliteEtExercice(rt::db::TableSet &tables, const QDate &aujourdhui,
+                                const QString &siretIdentite = {}, QString *avertissement = nullptr);
 
 // The first and last day (day numbers) of the fiscal year `annee` under
 // the company's fiscal-year type (`FSC:TYPEEXERCICECOMPTABLE`): "Année

@@ -110,9 +110,13 @@ rt::Task<> Main(rt::Context &ctx)
                                clip(zmx.text(QStringLiteral("CP"))) + QLatin1Char(' ') +
                                clip(zmx.text(QStringLiteral("VILLE")));
         common::SKIP_PREVISUALISATION = zmx.text(QStringLiteral("PREVISUALISATION"));
-        const QString echec = lireFiscaliteEtExercice(tables, QDate::currentDate());
+        QString siretNonReporte;
+        const QString echec = lireFiscaliteEtExercice(tables, QDate::currentDate(),
+                                                      zmx.text(QStringLiteral("NUM_SIRET")), &siretNonReporte);
         if (!echec.isEmpty())
             rt::msg::stop(echec);
+        if (!siretNonReporte.isEmpty())
+            rt::msg::show(QStringLiteral("ATTENTION"), siretNonReporte, rt::msg::Icon::Exclamation);
         ctx.GLOBALREQUEST = rt::request::None;
         ctx.GLOBALRESPONSE = rt::response::None;
         FenetreFacturation frame(ctx, parametres);

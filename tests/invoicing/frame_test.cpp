@@ -18,6 +18,7 @@
 #include "common/window_placement.h"
 #include "common/thirdparties/affiche_tiers.h"
 #include "invoicing/invoices/affiche_factures.h"
+#include "invoicing/invoices/impression_facture.h"
 
 #include "runtime/context.h"
 #include "runtime/date.h"
@@ -26,6 +27,7 @@
 #include "runtime/list/embedded_list.h"
 #include "runtime/storage/tableset.h"
 #include "runtime/window.h"
+#include "tests/invoicing/rapport_run.h"
 #include "tests/support/communes_livrees.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/handover_told.h"
@@ -34,6 +36,7 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/opened_urls.h"
+#include "tests/support/pdf_tools.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/small_screen.h"
 #include "tests/support/wait.h"
@@ -189,6 +192,14 @@ protected:
         FenetreFacturation *frame = ouvrirCadre();
         rt::db::TableSet set;
         KennelData data(set);
+        uneFacture(data);
+        for (Table *t : set.openTables())
+            t->close();
+        return frame;
+    }
+    // Invoice 1, of goods, to client 1 (DUPONT).
+    static void uneFacture(KennelData &data)
+    {
         data.thirdParty({.id = 1, .nom = "DUPONT"});
         data.row(common::FACTURES(), {{"NUM_FACT", 1},
                                       {"LIB_FACT", "FACTURE"},
@@ -198,9 +209,6 @@ protected:
                                       {"ID_CHIEN", 999999},
                                       {"NOMCHIEN", "Croquettes"},
                                       {"FLAG_COMPTABILISATION", "N"}});
-        for (Table *t : set.openTables())
-            t->close();
-        return frame;
     }
     static invoicing::OUTLOOKBAR1 *barre(FenetreFacturation *frame)
     {
@@ -321,6 +329,87 @@ TEST_F(InvoicingFrame, AFirstStartWritesTheStartingRows)
     ASSERT_EQ(tva.get("KEY_ID"), 0);
     EXPECT_EQ(tva.text("COMPTE_TVA_DEBIT").trimmed(), QString("4456600"));
     EXPECT_EQ(tva.text("COMPTE_TVA_CREDIT").trimmed(), QString("4457100"));
+}
+
+// The SIRET the kennel's first start asks with its identity is the one the
+// invoices print: the invoicing program's start writes it into the fiscal
+// settings while theirs is blank (a new folder, or one whose fiscal
+// settings never had it), never over one typed there.
+TEST_F(InvoicingFrame, TheSiretTypedWithTheIdentityIsTheOneTheFirstInvoicePrintsUnlessTheFiscalSettingsHaveOne)
+{
+    struct Cas {
+        const char *nom;
+        const char *identite;
+        const char *fiscal; // nullptr: no fiscal record yet
+        const char *imprime;
+    };
+    const Cas cas[] = {
+        {"a new folder", "123 456 789 00011", nullptr, "123 456 789 00011"},
+        {"fiscal settings without a SIRET", "123 456 789 00011", "", "123 456 789 00011"},
+        {"fiscal settings with their own", "123 456 789 00011", "987 654 321 00022", "987 654 321 00022"},
+        {"none typed at the first start", "", "", ""},
+    };
+    ASSERT_FALSE(QFile::exists(folder.file("Fichiers/Facturation.tps")));
+    bool facturee = false;
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        remettre(true);
+        parametrer([&](Table &zmx) { zmx.setText("NUM_SIRET", c.identite); });
+        if (c.fiscal) {
+            rt::db::TableSet set;
+            Table &fsc = set[common::FISCALITE()];
+            ASSERT_EQ(fsc.open(), 0);
+            ASSERT_EQ(fsc.set("KEY_ID"), 0);
+            ASSERT_EQ(fsc.next(), 0);
+            fsc.setText("NUM_SIRET", c.fiscal);
+            ASSERT_EQ(fsc.put(), 0);
+        }
+        MessageAnswers answers; // none expected
+        FenetreFacturation *frame = ouvrirCadre();
+        ASSERT_NE(frame, nullptr);
+        frame->close();
+        ASSERT_TRUE(attendre([&] { return contexts->count() == 0; }));
+
+        rt::db::TableSet set;
+        Table &fsc = set[common::FISCALITE()];
+        ASSERT_EQ(fsc.open(), 0);
+        EXPECT_EQ(fsc.records(), 1);
+        ASSERT_EQ(fsc.set("KEY_ID"), 0);
+        ASSERT_EQ(fsc.next(), 0);
+        EXPECT_EQ(fsc.text("NUM_SIRET").trimmed(), QString::fromLatin1(c.imprime));
+        fsc.close();
+        if (!*c.imprime)
+            continue;
+        // The first invoice, printed to PDF.
+        if (!facturee) {
+            KennelData data(set);
+            uneFacture(data);
+            data.row(common::LIGNESFACTURES(), {{"ID", 1},
+                                                {"NUM_FACT", 1},
+                                                {"QUANTITE", 1},
+                                                {"ARTICLE", "Croquettes"},
+                                                {"PU_TTC", 4500},
+                                                {"TAUX_TVA", 550},
+                                                {"TOTAL_LIGNE_TTC", 4500}});
+            facturee = true;
+        }
+        QString erreur;
+        const auto facture = invoicing::lireFactureImprimee(set, 1, &erreur);
+        ASSERT_TRUE(facture.has_value()) << erreur.toStdString();
+        rt::report::Unattended ui;
+        ui.fileName = folder.file("facture.pdf");
+        ui.previewTarget = rt::report::Target::Pdf;
+        rt::report::SilentProgress progress;
+        const IssueRapport issue = executerRapport([&](rt::Context &ctx) {
+            return invoicing::Impression_Facture(ctx, *facture, invoicing::SortieRapport{&ui, &progress});
+        });
+        ASSERT_EQ(issue.reponse, 1);
+        const QString pdf = pdfText(ui.fileName, 1).simplified();
+        EXPECT_TRUE(pdf.contains(QStringLiteral("Siret : %1").arg(QString::fromLatin1(c.imprime)))) << pdf.toStdString();
+        for (Table *t : set.openTables())
+            t->close();
+        QFile::remove(ui.fileName);
+    }
 }
 
 // "Débug" shows the program's inner values: only the developer level sees it.
