@@ -9,6 +9,7 @@
 #include "common/url_handler.h"
 #include "common/window_placement.h"
 #include "runtime/date.h"
+#include "runtime/form/list_typing.h"
 #include "runtime/icons.h"
 #include "runtime/picture.h"
 #include "runtime/storage/record.h"
@@ -60,7 +61,7 @@ QComboBox *offered(QWidget *parent, const char *name, const QStringList &values)
     auto *combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
     combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    rt::form::typeWithoutCompletion(combo);
     combo->addItems(values);
     return combo;
 }

@@ -14,6 +14,7 @@
 #include "common/window_placement.h"
 #include "runtime/date.h"
 #include "runtime/form/form.h"
+#include "runtime/form/list_typing.h"
 #include "runtime/msgbox.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
@@ -140,6 +141,8 @@ public:
             taux << v.toString();
         taux_ = nomme(new QComboBox(this), "TAUX_TVA");
         taux_->setEditable(true);
+        // "5" is the rate 5, refused, never the 5,50 it begins.
+        rt::form::typeWithoutCompletion(taux_);
         taux_->addItems(taux);
         // A rate is typed on the top row's digits, as the price and the quantity.
         rt::form::applyTyping(taux_, rt::form::Typing::Digits);

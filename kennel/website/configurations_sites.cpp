@@ -9,6 +9,7 @@
 #include "kennel/website/maquette.h"
 #include "runtime/cp1252.h"
 #include "runtime/files.h"
+#include "runtime/form/list_typing.h"
 #include "runtime/icons.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
@@ -201,6 +202,7 @@ FenetreConfigurationSites::FenetreConfigurationSites(common::EnregistrementParam
     ligne(formCommuns, {"TITREACCUEIL", "Titre de la page d'accueil : ", "", 249, false});
     theme_ = new QComboBox;
     theme_->setEditable(true);
+    rt::form::typeWithoutCompletion(theme_);
     theme_->addItems({kDefaut, QStringLiteral("Doridiro")});
     theme_->setCurrentText(rt::db::trimRight(t.text(QStringLiteral("THEMEDEFAUT"))));
     theme_->lineEdit()->setMaxLength(19);

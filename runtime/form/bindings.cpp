@@ -6,6 +6,7 @@
 #include "runtime/cp1252.h"
 #include "runtime/fixedtext.h"
 #include "runtime/form/form.h"
+#include "runtime/form/list_typing.h"
 #include "runtime/list/view.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -750,7 +751,6 @@ CodeBinding::CodeBinding(UpdateForm &form, QComboBox *combo, const QString &fiel
     : Binding(form, field), combo_(combo), code_(std::move(code))
 {
     combo->setEditable(!code_.choiceOnly);
-    combo->setInsertPolicy(QComboBox::NoInsert);
     prepareEdit();
     if (!code_.heading.isEmpty()) {
         auto *model = new QStandardItemModel(0, 1, combo);
@@ -778,6 +778,9 @@ void CodeBinding::prepareEdit()
         return;
     edit->setMaxLength(maxChars(form_, field_));
     QObject::connect(edit, &QLineEdit::textEdited, combo_, [this] { changed(); });
+    // A value is an entry typed whole or one chosen: never a beginning the
+    // control filled in with the first entry it matches.
+    typeWithoutCompletion(combo_);
     applyTyping(combo_, code_.typing);
 }
 
@@ -788,7 +791,6 @@ void CodeBinding::setTyped(bool typed)
     const QSignalBlocker block(combo_);
     combo_->setEditable(typed);
     if (typed) {
-        combo_->setInsertPolicy(QComboBox::NoInsert);
         prepareEdit();
         watchAgain();
     }

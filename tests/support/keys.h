@@ -62,6 +62,25 @@ inline void typeKey(QWidget *widget, const Key &k)
     QApplication::sendEvent(widget, &release);
 }
 
+// The widget a key typed into `widget` reaches: an open popup (a drop
+// list, the list of entries shown under a line as it is typed) holds the
+// keyboard while it shows, as the window system gives it the keys.
+inline QWidget *keyboardHolder(QWidget *widget)
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    if (!popup)
+        return widget;
+    return popup->focusWidget() ? popup->focusWidget() : popup;
+}
+
+// Types text into `widget` character by character (any character, where
+// QTest's clicks take ASCII only), each to the widget holding the keyboard.
+inline void typeAtKeyboard(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        typeKey(keyboardHolder(widget), Key{Qt::Key_unknown, Qt::NoModifier, 0, QString(c)});
+}
+
 // Types the French top row from left to right, key by key.
 inline void typeFrenchTopRow(QWidget *widget)
 {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -80,6 +81,33 @@ public:
 private:
     std::unique_ptr<::testing::TestEventListener> printer_;
 };
+
+// The offscreen platform makes every window it shows the active one, a
+// popup too (a drop list, the entries offered under a line as it is typed),
+// where a window system leaves the activation where it is. A popup shown
+// and closed again within one pass of the event loop (a test types faster
+// than anyone) would be made active once closed, and no window of the test
+// would take the focus any more: the window that had the activation gets it
+// back.
+class PopupsTakeNoActivation : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowActivate)
+            return false;
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (!window || !window->isWindow())
+            return false;
+        if (window->windowType() != Qt::Popup)
+            active_ = window;
+        else if (!window->isVisible() && active_ && active_->isVisible())
+            QApplication::setActiveWindow(active_);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> active_;
+};
 } // namespace
 
 int main(int argc, char **argv)
@@ -92,6 +120,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("ZK_STORAGE_SYNC"))
         qputenv("ZK_STORAGE_SYNC", "OFF");
     QApplication app(argc, argv);
+    PopupsTakeNoActivation popups;
+    app.installEventFilter(&popups);
     if (!screenConfig.isEmpty()) {
         // Read when the platform started; the helper processes a test starts
         // make their own.

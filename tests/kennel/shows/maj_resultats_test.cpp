@@ -1,6 +1,7 @@
 // The show and trial result forms offscreen with queued answers: a cancelled insert, a
 // saved one with its three-digit placing, a place outside the towns refused
-// with the way to add a town, an unknown class (message 11), a qualifier added on
+// with the way to add a town, a place typed never completed into another and
+// one chosen saved as chosen, an unknown class (message 11), a qualifier added on
 // demand, the highest distinction kept to one result of a dog, and a
 // trial's qualifier matched on its first 20 characters.
 #include "common/frame/frame_services.h"
@@ -16,11 +17,13 @@
 #include "tests/support/file_answers.h"
 #include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/keys.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/opened_urls.h"
 #include "tests/support/program_folder.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -33,6 +36,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -198,6 +203,142 @@ TEST_F(ShowForm, APlaceOutsideTheTownsIsToldOnceWithTheMenuThatAddsATown)
         ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
         EXPECT_EQ(call->response, rt::response::Completed);
         EXPECT_TRUE(results("LIEU", table).last().endsWith(":Paris (75)")) << results("LIEU", table).join(',').toStdString();
+    }
+}
+
+// Every result form: a place typed is taken only when it is a place of
+// the towns, letter case aside, in the list's spelling. The beginning of
+// places is never made into the first of them: it is told and refused as
+// any place outside the towns, and OK saves nothing; the places beginning
+// with it drop down as it is typed, none chosen.
+TEST_F(ShowForm, APlaceTypedIsNeverCompletedIntoAPlaceNotChosen)
+{
+    int insee = 0;
+    for (const char *lieu : {"Paris 10e Arrondissement (75)", "Paris 1er Arrondissement (75)", "Saint-Denis (11)",
+                             "Saint-Denis (93)", "Saint-Denis (974)"})
+        data.row(common::COMMUNES(), {{"CODE_INSEE", QString::number(++insee)}, {"LIEU", QString::fromUtf8(lieu)}});
+    const struct {
+        const char *typed;
+        const char *saved; // none: refused
+        int offered;       // the places beginning with the typing
+    } cases[] = {
+        {"PARIS", nullptr, 3},
+        {"SAINT-DENIS", nullptr, 3},
+        {"paris 1er arrondissement (75)", "Paris 1er Arrondissement (75)", 1},
+        {"SAINT-DENIS (93)", "Saint-Denis (93)", 1},
+    };
+    const QString told = QString::fromUtf8("Paramétrage > Fichiers > Communes");
+    for (const char *procedure : {"MAJ_Expos", "MAJ_Expos2", "MAJ_Travail", "MAJ_Travail2"}) {
+        const bool travail = QByteArray(procedure).startsWith("MAJ_Travail");
+        const rt::db::TableDecl &table = travail ? common::TRAVAILCONCOURS() : common::EXPOSITIONS();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(procedure) + " / " + c.typed);
+            testsupport::MessageAnswers boxes;
+            const QStringList before = results("LIEU", table);
+            auto call = open(rt::request::Insert, 0, QString::fromLatin1(procedure), table);
+            ASSERT_NE(form, nullptr);
+            if (!travail)
+                type(control<QComboBox>("CLASSE"), "Ouverte");
+            auto *lieu = control<QComboBox>("LIEU");
+            lieu->setFocus();
+            QTest::keyClicks(lieu->lineEdit(), QString::fromLatin1(c.typed));
+            formtest::settle();
+            EXPECT_EQ(lieu->currentText().toStdString(), c.typed);
+            auto *offered = qobject_cast<QAbstractItemView *>(QApplication::activePopupWidget());
+            EXPECT_TRUE(offered && offered->isVisible());
+            if (offered) {
+                EXPECT_EQ(offered->model()->rowCount(), c.offered);
+                EXPECT_FALSE(offered->currentIndex().isValid());
+            }
+            if (!c.saved)
+                boxes.answer(rt::msg::Ok, told);
+            QTest::keyClick(testsupport::keyboardHolder(lieu->lineEdit()), Qt::Key_Tab);
+            formtest::settle();
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            if (!c.saved) {
+                EXPECT_EQ(boxes.shown().size(), 1u);
+                if (!boxes.shown().empty()) {
+                    EXPECT_EQ(boxes.shown().back().caption, QString::fromUtf8("Lieu non trouvé !"));
+                }
+                EXPECT_EQ(lieu->currentText().toStdString(), c.typed);
+                EXPECT_TRUE(form->focusWidget() == lieu || form->focusWidget() == lieu->lineEdit());
+                boxes.answer(rt::msg::Ok, told);
+                form->ok();
+                formtest::settle();
+                if (call->done) {
+                    ADD_FAILURE() << "saved as " << results("LIEU", table).last().toStdString();
+                    boxes.clear();
+                    continue;
+                }
+                EXPECT_EQ(boxes.shown().size(), 2u);
+                form->cancel();
+                ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+                EXPECT_EQ(results("LIEU", table), before);
+                continue;
+            }
+            EXPECT_TRUE(boxes.shown().empty());
+            EXPECT_EQ(lieu->currentText().toStdString(), c.saved);
+            form->ok();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+            EXPECT_EQ(call->response, rt::response::Completed);
+            EXPECT_EQ(results("LIEU", table).size(), before.size() + 1);
+            EXPECT_TRUE(results("LIEU", table).last().endsWith(QStringLiteral(":") + QString::fromUtf8(c.saved)))
+                << results("LIEU", table).join(',').toStdString();
+        }
+    }
+}
+
+// A place chosen is saved as chosen: from the drop list, or from the
+// places offered as it is typed (moved to with the arrows, taken by Enter).
+TEST_F(ShowForm, APlaceChosenInTheListIsSavedAsChosen)
+{
+    int insee = 0;
+    for (const char *lieu : {"Paris 10e Arrondissement (75)", "Paris 1er Arrondissement (75)", "Saint-Denis (11)",
+                             "Saint-Denis (93)"})
+        data.row(common::COMMUNES(), {{"CODE_INSEE", QString::number(++insee)}, {"LIEU", QString::fromUtf8(lieu)}});
+    const auto fromDropList = [](QComboBox *lieu) {
+        lieu->setFocus();
+        lieu->showPopup();
+        lieu->view()->setCurrentIndex(lieu->model()->index(lieu->findText("Saint-Denis (93)"), 0));
+        QTest::keyClick(testsupport::keyboardHolder(lieu), Qt::Key_Return);
+    };
+    const auto fromTheOffered = [](QComboBox *lieu) {
+        lieu->setFocus();
+        QTest::keyClicks(lieu->lineEdit(), "paris");
+        formtest::settle();
+        // "Paris (75)", then the 10th, then the 1st.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(testsupport::keyboardHolder(lieu->lineEdit()), Qt::Key_Down);
+        QTest::keyClick(testsupport::keyboardHolder(lieu->lineEdit()), Qt::Key_Return);
+    };
+    const struct {
+        const char *how;
+        std::function<void(QComboBox *)> choose;
+        const char *place;
+    } cases[] = {
+        {"drop list", fromDropList, "Saint-Denis (93)"},
+        {"offered as typed", fromTheOffered, "Paris 1er Arrondissement (75)"},
+    };
+    for (const char *procedure : {"MAJ_Expos", "MAJ_Travail"}) {
+        const bool travail = QByteArray(procedure).startsWith("MAJ_Travail");
+        const rt::db::TableDecl &table = travail ? common::TRAVAILCONCOURS() : common::EXPOSITIONS();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(procedure) + " / " + c.how);
+            testsupport::MessageAnswers boxes; // none expected
+            auto call = open(rt::request::Insert, 0, QString::fromLatin1(procedure), table);
+            ASSERT_NE(form, nullptr);
+            if (!travail)
+                type(control<QComboBox>("CLASSE"), "Ouverte");
+            auto *lieu = control<QComboBox>("LIEU");
+            c.choose(lieu);
+            formtest::settle();
+            EXPECT_EQ(lieu->currentText().toStdString(), c.place);
+            form->ok();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+            EXPECT_EQ(call->response, rt::response::Completed);
+            EXPECT_TRUE(results("LIEU", table).last().endsWith(QStringLiteral(":") + QString::fromUtf8(c.place)))
+                << results("LIEU", table).join(',').toStdString();
+        }
     }
 }
 
