@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -390,6 +391,67 @@ private:
     QHash<xcb_window_t, QPointer<QWidget>> windows_;
 };
 
+// Qt reads a window's frame again when the window manager changes its
+// _NET_FRAME_EXTENTS, but a widget takes its frame only with a move or a
+// resize of its window. A frame changed after the window's last move (the
+// border openbox gives back to a window restored from maximised, which a
+// busy window manager sets after it has resized the window) stayed unknown
+// to the widget: its frame geometry, and so the place saved for it, was off
+// by the border until the window moved. Each such change is passed on to
+// the widget as a move to where it is, which makes it take its frame again.
+class FrameExtentsWatch : public QAbstractNativeEventFilter {
+public:
+    static void install() { static FrameExtentsWatch watch; }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *ev = static_cast<const xcb_generic_event_t *>(message);
+        if ((ev->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(ev);
+        if (property->atom != extents_)
+            return false;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->internalWinId() == property->window) {
+                // Once Qt has taken the event: it reads the frame anew then.
+                QMetaObject::invokeMethod(
+                    window, [window = QPointer<QWidget>(window)] { takeFrame(window); }, Qt::QueuedConnection);
+                break;
+            }
+        return false;
+    }
+
+private:
+    FrameExtentsWatch()
+    {
+        auto *x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+                        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                        : nullptr;
+        xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+        if (!c)
+            return;
+        static const char name[] = "_NET_FRAME_EXTENTS";
+        const auto reply = owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr));
+        if (!reply)
+            return;
+        extents_ = reply->atom;
+        qApp->installNativeEventFilter(this);
+    }
+
+    static void takeFrame(QWidget *window)
+    {
+        QWindow *handle = window && window->isVisible() ? window->windowHandle() : nullptr;
+        if (!handle || knownMargins(window) == handle->frameMargins())
+            return;
+        QMoveEvent move(handle->position(), handle->position());
+        QCoreApplication::sendEvent(handle, &move);
+    }
+
+    xcb_atom_t extents_ = XCB_ATOM_NONE;
+};
+
 // The contents of a window larger than the screen it shows on, in a scroll
 // area: the window's layout keeps its own minimum, so no control is laid
 // out smaller than it needs or over its neighbour, and what does not fit
@@ -748,6 +810,7 @@ private:
     {
         setObjectName(QStringLiteral("zkPlacement"));
         window->installEventFilter(this);
+        FrameExtentsWatch::install();
     }
 
     void watch()

@@ -877,3 +877,25 @@ TEST_F_IN_SECOND_PROCESS(WindowPlacementOnX11, AWindowOpenedMaximisedRestoresToI
             EXPECT_FALSE(at.intersects(frame_->bar)) << which;
         }
 }
+
+// The window manager may change a window's frame without moving the window
+// (openbox gives a window restored from maximised its border back once it
+// has resized it, a moment later when it is busy): the frame the program
+// sees, and saves the window's place from, is the one now drawn.
+TEST_F_IN_SECOND_PROCESS(WindowPlacementOnX11, AFrameChangedWithoutAMoveIsTheOneTheProgramSees)
+{
+    QWidget w;
+    w.setWindowTitle(QStringLiteral("Cadre changé"));
+    w.resize(500, 300);
+    rt::win::placeAboveFrame(&w);
+    w.show();
+    QRect first;
+    ASSERT_TRUE(testsupport::keptWhereFirstShown(&w, &first));
+    const QMargins before = w.windowHandle()->frameMargins();
+    const QMargins after = before + QMargins(2, 3, 4, 5);
+    testsupport::WindowManagerHand().tellFrame(w, after);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.windowHandle()->frameMargins() == after; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry() == w.geometry().marginsAdded(after); }, 3000))
+        << "the program sees the frame at " << w.frameGeometry().x() << "," << w.frameGeometry().y() << " "
+        << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+}

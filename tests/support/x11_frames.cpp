@@ -137,4 +137,15 @@ void WindowManagerHand::maximise(const QWidget &w) const { maximised(w, true); }
 
 void WindowManagerHand::restore(const QWidget &w) const { maximised(w, false); }
 
+void WindowManagerHand::tellFrame(const QWidget &w, const QMargins &frame) const
+{
+    if (!connection_)
+        return;
+    const uint32_t extents[] = {uint32_t(frame.left()), uint32_t(frame.right()), uint32_t(frame.top()),
+                                uint32_t(frame.bottom())};
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, xcb_window_t(w.winId()), atom("_NET_FRAME_EXTENTS"),
+                        XCB_ATOM_CARDINAL, 32, 4, extents);
+    xcb_flush(connection_);
+}
+
 } // namespace testsupport

@@ -3,6 +3,7 @@
 // rather than from Qt's picture of it, which may lag behind or, while the
 // window manager takes the window into its frame, be told a place the
 // window never had.
+#include <QMargins>
 #include <QRect>
 #include <gtest/gtest.h>
 
@@ -44,6 +45,10 @@ public:
     void move(const QWidget &w, QPoint to) const;
     void maximise(const QWidget &w) const;
     void restore(const QWidget &w) const;
+    // The window manager's word on the window's frame (_NET_FRAME_EXTENTS)
+    // changed, nothing moved: as openbox gives a window restored from
+    // maximised its border back once it has resized it.
+    void tellFrame(const QWidget &w, const QMargins &frame) const;
 
 private:
     void send(const QWidget &w, const char *type, const std::array<uint32_t, 5> &data) const;
