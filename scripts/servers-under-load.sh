@@ -87,7 +87,10 @@ for r in $(seq "$rounds"); do
   fi
 done
 given=0
-for f in "$work"/load-*; do [ -f "$f" ] && given=$((given + $(cat "$f"))); done
+for f in "$work"/load-*; do
+  n=$(cat "$f" 2>/dev/null || true) # (empty while a loader writes it)
+  given=$((given + ${n:-0}))
+done
 echo "Ports the load was given meanwhile: ${given}."
 if ((failed_rounds)); then
   echo "${failed_rounds} of ${rounds} rounds failed."
