@@ -97,9 +97,13 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !edit_ || edit_->isReadOnly())
+        if (!edit_ || edit_->isReadOnly())
+            return false;
+        if (event->type() == QEvent::InputMethod)
+            return composed(watched, static_cast<QInputMethodEvent *>(event));
+        if (event->type() != QEvent::KeyPress)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -109,22 +113,11 @@ protected:
             return false;
         const QChar c = text.at(0);
         QString replaced;
-        const bool wordStart = [&] {
-            const int at = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
-            const QString before = edit_->text().left(at);
-            return before.isEmpty() || before.back().isSpace() || before.back() == QLatin1Char('-') ||
-                   before.back() == QLatin1Char('\'');
-        }();
-        const bool capitals = typing_ == Typing::Capitals || typing_ == Typing::CapsLock ||
-                              (typing_ == Typing::Words && wordStart);
         const bool capsLockRow = typing_ == Typing::Digits || typing_ == Typing::CapsLock;
-        if (const QChar swapped = capsLockRow ? underCapsLock(*key, c) : QChar(); !swapped.isNull()) {
+        if (const QChar swapped = capsLockRow ? underCapsLock(*key, c) : QChar(); !swapped.isNull())
             replaced = swapped;
-        } else if (capitals && c.isLower()) {
-            // Only to a capital that can be stored (not µ to a Greek Mu).
-            if (const QChar upper = c.toUpper(); upper != c && rt::cp1252::toByte(upper))
-                replaced = upper;
-        }
+        else if (const QChar capital = capitalOf(c, wordStart()); capital != c)
+            replaced = capital;
         if (replaced.isEmpty())
             return false;
         edit_->insert(replaced);
@@ -132,8 +125,53 @@ protected:
     }
 
 private:
+    bool wordStart() const
+    {
+        const int at = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+        const QString before = edit_->text().left(at);
+        return before.isEmpty() || before.back().isSpace() || before.back() == QLatin1Char('-') ||
+               before.back() == QLatin1Char('\'');
+    }
+
+    // The letter as the field takes it: a capital where its rule asks one.
+    QChar capitalOf(QChar c, bool wordStart) const
+    {
+        const bool capitals = typing_ == Typing::Capitals || typing_ == Typing::CapsLock ||
+                              (typing_ == Typing::Words && wordStart);
+        if (!capitals || !c.isLower())
+            return c;
+        // Only to a capital that can be stored (not µ to a Greek Mu).
+        const QChar upper = c.toUpper();
+        return upper != c && rt::cp1252::toByte(upper) ? upper : c;
+    }
+
+    // A letter the system's input method composed (a dead key then the
+    // letter, the compose key, IBus) comes as committed text, no key: it
+    // takes the field's capitals all the same, as the keyboard's own Caps
+    // Lock gives Ê for the dead circumflex then e.
+    bool composed(QObject *watched, QInputMethodEvent *e)
+    {
+        if (resending_ || e->commitString().isEmpty())
+            return false;
+        QString commit = e->commitString();
+        bool start = wordStart();
+        for (QChar &c : commit) {
+            c = capitalOf(c, start);
+            start = c.isSpace() || c == QLatin1Char('-') || c == QLatin1Char('\'');
+        }
+        if (commit == e->commitString())
+            return false;
+        QInputMethodEvent capitals(e->preeditString(), e->attributes());
+        capitals.setCommitString(commit, e->replacementStart(), e->replacementLength());
+        resending_ = true;
+        QCoreApplication::sendEvent(watched, &capitals);
+        resending_ = false;
+        return true;
+    }
+
     QPointer<QLineEdit> edit_;
     Typing typing_;
+    bool resending_ = false;
 };
 
 // The layout among `root` and its nested layouts that holds `w` itself.

@@ -1,117 +1,360 @@
 #include "runtime/form/list_typing.h"
 
-#include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QCompleter>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QWindow>
+
+#include <vector>
 
 namespace rt::form {
 
 namespace {
 
-const QString kReady = QStringLiteral("zkTypeWithoutCompletion");
+const QString kReady = QStringLiteral("zkOfferedEntries");
 
-// The entries offered below the line of a combo made ready, or none.
-QAbstractItemView *offeredEntries(QObject *control)
-{
-    auto *combo = qobject_cast<QComboBox *>(control);
-    QLineEdit *edit = combo ? combo->lineEdit() : nullptr;
-    QCompleter *completer = edit ? edit->completer() : nullptr;
-    if (!completer || !completer->findChild<QObject *>(kReady, Qt::FindDirectChildrenOnly))
-        return nullptr;
-    return completer->popup();
-}
-
-// The entries offered take the keyboard while they show, and the completer
-// hands each key to the control itself, past the filters the control has:
-// a character typed then would escape its typing rules. It goes to the
-// control as it would without the entries showing; the keys that move among
-// them or leave them (arrows, Enter, Tab, Escape) stay the completer's.
-class OfferedEntriesKeys : public QObject {
+// The entries beginning with the text, as rows of the combo's own list.
+class EntriesModel : public QAbstractListModel {
 public:
-    OfferedEntriesKeys(QComboBox *combo, QObject *parent) : QObject(parent), combo_(combo)
-    {
-        setObjectName(kReady);
-    }
+    using QAbstractListModel::QAbstractListModel;
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    void set(const QStringList &texts, std::vector<int> rows)
     {
-        if (event->type() != QEvent::KeyPress || !combo_)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        const QString text = key->text();
-        if (text.isEmpty() || !text.front().isPrint())
-            return false;
-        QCoreApplication::sendEvent(combo_, key);
-        return true;
+        beginResetModel();
+        texts_ = texts;
+        rows_ = std::move(rows);
+        endResetModel();
+    }
+    int sourceRow(int row) const { return rows_[size_t(row)]; }
+    QString text(int row) const { return texts_[row]; }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(texts_.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return texts_[index.row()];
     }
 
 private:
-    QPointer<QComboBox> combo_;
+    QStringList texts_;
+    std::vector<int> rows_;
 };
 
-// While its entries show, the completer keeps the control's focus-out from
-// it and from everything that watches it (the form judging a control left):
-// the window system's keyboard goes to the entries, the focus stays. The
-// focus taken away all the same (by the program: a box, a refusal sending
-// it elsewhere) closes the entries first, so that the control is left as
-// any other. Seen before any object's own filters: the completer puts its
-// filter first again each time the control takes the focus.
-class OfferedEntriesClosing : public QObject {
+// The entries offered below the line of one combo. The line keeps the
+// keyboard and the focus: a list that took them (a popup, as Qt's completer
+// shows) is no text field, and the system's input method composes nothing
+// for it (the French keyboard's dead keys were lost there), nor does a
+// click elsewhere reach anything but the popup's closing.
+class OfferedEntries : public QObject {
 public:
-    using QObject::QObject;
+    OfferedEntries(QComboBox *combo, QLineEdit *edit) : QObject(edit), combo_(combo), edit_(edit)
+    {
+        setObjectName(kReady);
+        view_ = new QListView;
+        // A window of its own, so that it may pass the form's edge; a tooltip
+        // for the window system: never activated, never given the keyboard,
+        // left where it is put.
+        view_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        view_->setAttribute(Qt::WA_ShowWithoutActivating);
+        view_->setFocusPolicy(Qt::NoFocus);
+        view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // One line each: the towns beginning with a letter (thousands) lay out at once.
+        view_->setUniformItemSizes(true);
+        view_->setModel(&model_);
+        view_->setObjectName(QStringLiteral("offeredEntries"));
+        QObject::connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+            if (index.isValid())
+                take(index.row(), true);
+            close();
+        });
+        QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+            typed_ = text;
+            offer();
+        });
+        // The text set by the program (the line emptied, a value shown)
+        // is no typing the entries began with.
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (!settingText_ && text != typed_)
+                close();
+        });
+        // Entries are offered to the control that has the focus: the focus
+        // anywhere else closes them (a box, a refusal sending it elsewhere).
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (view_->isVisible() && (!combo_ || (now != combo_ && now != edit_)))
+                close();
+        });
+        combo->installEventFilter(this);
+        edit->installEventFilter(this);
+    }
+    ~OfferedEntries() override { delete view_; }
+
+    QAbstractItemView *view() const { return view_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::FocusOut || static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
+        if (watched == window_) {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Hide:
+            case QEvent::WindowDeactivate: close(); break;
+            default: break;
+            }
             return false;
-        if (QAbstractItemView *offered = offeredEntries(watched); offered && offered->isVisible())
-            offered->hide();
+        }
+        switch (event->type()) {
+        case QEvent::KeyPress: return view_->isVisible() && key(static_cast<QKeyEvent *>(event));
+        case QEvent::FocusOut:
+        case QEvent::Hide:
+        case QEvent::MouseButtonPress:
+        case QEvent::EnabledChange: close(); break;
+        default: break;
+        }
         return false;
     }
+
+private:
+    // A key typed while the entries show: true when it was theirs.
+    bool key(QKeyEvent *e)
+    {
+        const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+        const int current = view_->currentIndex().isValid() ? view_->currentIndex().row() : -1;
+        const int last = model_.rowCount() - 1;
+        const int page = std::max(1, visibleRows() - 1);
+        if (mods == Qt::NoModifier) {
+            switch (e->key()) {
+            case Qt::Key_Down: moveTo(std::min(current + 1, last)); return true;
+            case Qt::Key_PageDown: moveTo(std::min(current + page, last)); return true;
+            case Qt::Key_Up: moveTo(current - 1); return true;
+            case Qt::Key_PageUp: moveTo(current < 0 ? -1 : std::max(current - page, 0)); return true;
+            case Qt::Key_Escape:
+                if (current >= 0)
+                    show(typed_);
+                close();
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (current >= 0)
+                    take(current, true);
+                close();
+                return true;
+            default: break;
+            }
+        }
+        switch (e->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            // Leaves with what the line shows, judged as the control is left.
+            if (current >= 0)
+                take(current, false);
+            close();
+            return false;
+        case Qt::Key_F4:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // Alt+arrows and F4 drop the control's own list.
+            close();
+            return false;
+        default: return false;
+        }
+    }
+
+    // The highlight to `row` (-1: none, the text typed back in the line).
+    void moveTo(int row)
+    {
+        if (row < 0) {
+            view_->setCurrentIndex({});
+            view_->clearSelection();
+            show(typed_);
+            return;
+        }
+        const QModelIndex index = model_.index(row);
+        view_->setCurrentIndex(index);
+        view_->scrollTo(index);
+        show(model_.text(row));
+    }
+
+    // The line shows `text`, the entries still offered for the typing.
+    void show(const QString &text)
+    {
+        const QScopedValueRollback setting(settingText_, true);
+        edit_->setText(text);
+    }
+
+    // The entry of `row` chosen; `asFromTheList`: told as a choice from
+    // the control's drop list.
+    void take(int row, bool asFromTheList)
+    {
+        if (!combo_)
+            return;
+        const int source = model_.sourceRow(row);
+        const QString text = model_.text(row);
+        {
+            const QScopedValueRollback setting(settingText_, true);
+            combo_->setCurrentIndex(source);
+            // The current entry chosen again sets nothing: the line still shows the typing.
+            combo_->setEditText(text);
+        }
+        if (asFromTheList) {
+            emit combo_->activated(source);
+            emit combo_->textActivated(text);
+        }
+    }
+
+    void close()
+    {
+        if (view_->isVisible())
+            view_->hide();
+    }
+
+    // The entries beginning with the text typed, or none shown.
+    void offer()
+    {
+        if (!combo_ || typed_.isEmpty() || (!edit_->hasFocus() && !combo_->hasFocus())) {
+            close();
+            return;
+        }
+        QStringList texts;
+        std::vector<int> rows;
+        if (narrowing()) {
+            // The text typed further: among the entries it began.
+            for (int i = 0, n = model_.rowCount(); i < n; ++i) {
+                if (model_.text(i).startsWith(typed_, Qt::CaseInsensitive)) {
+                    texts << model_.text(i);
+                    rows.push_back(model_.sourceRow(i));
+                }
+            }
+        } else {
+            const QAbstractItemModel *model = combo_->model();
+            const int column = combo_->modelColumn();
+            const QModelIndex root = combo_->rootModelIndex();
+            for (int r = 0, n = model->rowCount(root); r < n; ++r) {
+                const QString entry = model->index(r, column, root).data(Qt::DisplayRole).toString();
+                if (entry.startsWith(typed_, Qt::CaseInsensitive)) {
+                    texts << entry;
+                    rows.push_back(r);
+                }
+            }
+        }
+        offeredFor_ = typed_;
+        if (texts.isEmpty()) {
+            close();
+            return;
+        }
+        model_.set(texts, std::move(rows));
+        view_->setCurrentIndex({});
+        view_->clearSelection();
+        place();
+        view_->scrollToTop();
+        view_->show();
+    }
+
+    // The entries offered last are those of a beginning of the text typed,
+    // taken from the combo's entries as they still are.
+    bool narrowing()
+    {
+        const QAbstractItemModel *model = combo_->model();
+        if (model != watched_) {
+            if (watched_)
+                QObject::disconnect(watched_, nullptr, this, nullptr);
+            watched_ = model;
+            const auto forget = [this] { offeredFor_.clear(); };
+            QObject::connect(model, &QAbstractItemModel::modelReset, this, forget);
+            QObject::connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, this, forget);
+            QObject::connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+            QObject::connect(model, &QAbstractItemModel::rowsMoved, this, forget);
+            QObject::connect(model, &QAbstractItemModel::dataChanged, this, forget);
+            offeredFor_.clear();
+        }
+        return !offeredFor_.isEmpty() && typed_.startsWith(offeredFor_, Qt::CaseInsensitive);
+    }
+
+    int visibleRows() const { return std::max(1, std::min(model_.rowCount(), combo_->maxVisibleItems())); }
+
+    // Below the control as wide as it, or above it where the screen ends.
+    void place()
+    {
+        if (window_ != combo_->window()) {
+            if (window_)
+                window_->removeEventFilter(this);
+            window_ = combo_->window();
+            window_->installEventFilter(this);
+            // A window of the form's for the window system (its stacking, a
+            // compositor's placement).
+            view_->createWinId();
+            if (QWindow *entries = view_->windowHandle())
+                entries->setTransientParent(window_->windowHandle());
+        }
+        view_->setFont(combo_->font());
+        const int line = std::max(1, view_->sizeHintForRow(0));
+        const int frame = 2 * view_->frameWidth();
+        int height = visibleRows() * line + frame;
+        const QRect screen = combo_->screen() ? combo_->screen()->availableGeometry() : QRect();
+        const QPoint below = combo_->mapToGlobal(QPoint(0, combo_->height()));
+        const QPoint top = combo_->mapToGlobal(QPoint(0, 0));
+        QPoint at = below;
+        if (screen.isValid() && below.y() + height > screen.bottom() + 1) {
+            const int roomBelow = screen.bottom() + 1 - below.y();
+            const int roomAbove = top.y() - screen.top();
+            if (roomAbove > roomBelow) {
+                height = std::min(height, roomAbove);
+                at = QPoint(top.x(), top.y() - height);
+            } else {
+                height = roomBelow;
+            }
+        }
+        view_->setGeometry(QRect(at, QSize(combo_->width(), height)));
+    }
+
+    QPointer<QComboBox> combo_;
+    QPointer<QLineEdit> edit_;
+    QPointer<QWidget> window_;
+    QListView *view_ = nullptr;
+    EntriesModel model_;
+    QString typed_;
+    bool settingText_ = false;
+    // The text the entries offered last begin with (none: none offered yet,
+    // or the combo's entries changed since), and the entries it watches.
+    QString offeredFor_;
+    QPointer<const QAbstractItemModel> watched_;
 };
+
+OfferedEntries *entriesOf(const QComboBox *combo)
+{
+    QLineEdit *edit = combo ? combo->lineEdit() : nullptr;
+    return edit ? static_cast<OfferedEntries *>(edit->findChild<QObject *>(kReady, Qt::FindDirectChildrenOnly))
+                : nullptr;
+}
 
 } // namespace
 
 void typeWithoutCompletion(QComboBox *combo)
 {
     QLineEdit *edit = combo ? combo->lineEdit() : nullptr;
-    QCompleter *completer = edit ? edit->completer() : nullptr;
-    if (!completer || completer->findChild<QObject *>(kReady, Qt::FindDirectChildrenOnly))
+    if (!edit || entriesOf(combo))
         return;
-    static QPointer<OfferedEntriesClosing> closing;
-    if (!closing) {
-        closing = new OfferedEntriesClosing(qApp);
-        qApp->installEventFilter(closing);
-    }
     combo->setInsertPolicy(QComboBox::NoInsert);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setFilterMode(Qt::MatchStartsWith);
-    completer->setMaxVisibleItems(combo->maxVisibleItems());
-    auto *keys = new OfferedEntriesKeys(combo, completer);
-    // After the completer's own filter of its list: this one sees the keys first.
-    QAbstractItemView *offered = completer->popup();
-    offered->installEventFilter(keys);
-    // One line each: the towns beginning with a letter (thousands) lay out at once.
-    if (auto *lines = qobject_cast<QListView *>(offered))
-        lines->setUniformItemSizes(true);
-    // Entries are offered to the control that has the focus: the focus
-    // anywhere else closes them.
-    QObject::connect(qApp, &QApplication::focusChanged, keys,
-                     [combo = QPointer<QComboBox>(combo), offered](QWidget *, QWidget *now) {
-                         if (offered->isVisible() && (!combo || (now != combo && now != combo->lineEdit())))
-                             offered->hide();
-                     });
+    // Qt's completer fills the line with the first entry, or takes the
+    // keyboard in a popup of its own: the entries are offered here instead.
+    edit->setCompleter(nullptr);
+    new OfferedEntries(combo, edit);
+}
+
+QAbstractItemView *offeredEntries(const QComboBox *combo)
+{
+    OfferedEntries *entries = entriesOf(combo);
+    return entries ? entries->view() : nullptr;
 }
 
 } // namespace rt::form

@@ -1,5 +1,6 @@
 #pragma once
 // Typing into an editable drop list.
+class QAbstractItemView;
 class QComboBox;
 
 namespace rt::form {
@@ -7,15 +8,31 @@ namespace rt::form {
 // What is typed into an editable drop list stays as typed: nothing fills the
 // line with the first entry beginning with the letters (Qt's default for an
 // editable QComboBox, which Tab or OK would then take unseen). As the user
-// types, the entries beginning with the text (letter case aside) drop down
-// below the line, none highlighted: Tab, Enter or a click elsewhere leave
-// the text as typed; an entry moved to with the arrows and taken by Enter,
-// or clicked, is chosen as from the drop list itself. The keys typed while
-// those entries show reach the control as any others, through its own
-// filters (capitals, the top row's digits). The control adds nothing typed
-// to its entries. A combo made editable again (setEditable(true) gives it a
-// new line and a new completer) is passed again; a second call on the same
-// completer changes nothing.
+// types, the entries beginning with the text (letter case aside) show below
+// the line, none highlighted.
+//
+// The line keeps the keyboard while they show: typing there is typing into
+// a field, through the control's own filters (capitals, the top row's
+// digits) and the system's input method (dead keys, compose, IBus). The
+// entries are a window that never takes the keyboard nor the focus; the
+// line reads the keys that move among them and leave them:
+// - Down, Up, Page Down, Page Up move the highlight and show its entry in
+//   the line; Up past the first gives back the text typed;
+// - Enter, or a click on an entry, chooses the entry highlighted or clicked
+//   as from the drop list itself; Enter with none highlighted only closes
+//   them, the text as typed;
+// - Escape closes them and gives back the text typed: an entry moved to and
+//   not taken is not chosen;
+// - Tab leaves the control with what the line shows.
+// A click elsewhere reaches what it clicks, as with no entries showing; the
+// focus gone, the window moved or left, the entries close. The control adds
+// nothing typed to its entries. A combo made editable again
+// (setEditable(true) gives it a new line) is passed again; a second call on
+// the same line changes nothing.
 void typeWithoutCompletion(QComboBox *combo);
+
+// The entries offered below the line of a combo made ready (shown or not),
+// or none: for the tests and the benchmarks.
+QAbstractItemView *offeredEntries(const QComboBox *combo);
 
 } // namespace rt::form

@@ -11,8 +11,17 @@
 #include "tests/common/form/typed_list.h"
 #include "tests/kennel/breeding_folder.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/offered_entries.h"
+#include "tests/support/second_process.h"
+#include "tests/support/wait.h"
+#include "tests/support/x11_hands.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -100,5 +109,228 @@ TEST_F(ListesTapees, ABeginningTypedIsAskedAboutOrRefusedNeverCompleted)
         ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
         EXPECT_EQ(rows(c.inchangee()), avant);
         EXPECT_EQ(rows(c.vue()), resultats);
+    }
+}
+
+namespace {
+
+// A form of the breeding program on a real X display, typed into with the
+// French keyboard and clicked as a user does.
+class ListesTapeesSurX11 : public ListesTapees {
+protected:
+    void SetUp() override
+    {
+        ListesTapees::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run on an X display by drop_lists_on_x11";
+        ASSERT_TRUE(hands.ok()) << hands.error().toStdString();
+        int insee = 100;
+        for (const char *lieu : {"Nantes (44)", "Nîmes (30)", "Niort (79)", "Mâcon (71)", "Maconcourt (88)",
+                                 "Maconge (21)", "Châlons-en-Champagne (51)", "Chalonnes-sur-Loire (49)",
+                                 "Moëlan-sur-Mer (29)", "Morlaix (29)", "Saint-Denis (11)", "Saint-Denis (93)",
+                                 "Béziers (34)"})
+            data.row(common::COMMUNES(), {{"CODE_INSEE", QString::number(++insee)}, {"LIEU", QString::fromUtf8(lieu)}});
+        data.codes(common::EXPOS_QUALIFICATIFS(), {QString::fromUtf8("Prêt")});
+        data.codes(common::RACES(), {QStringLiteral("Beagle")});
+    }
+
+    // The form of `procedure`, open, active and shown on the screen.
+    rt::form::UpdateForm *ouvrir(const char *procedure, const formtest::Prepare &buffer)
+    {
+        call = formtest::start(
+            contexts,
+            [procedure](rt::Context &ctx) { return common::callProcedure(ctx, QString::fromLatin1(procedure)); },
+            rt::request::Insert, buffer);
+        auto *form = formtest::window<rt::form::UpdateForm>(contexts, *call);
+        if (!form)
+            return nullptr;
+        form->window()->activateWindow();
+        if (!testsupport::waitUntil([&] { return QApplication::activeWindow() == form->window(); }, 5000))
+            return nullptr;
+        return form;
+    }
+    static formtest::Prepare resultatDe(const rt::db::TableDecl &(*decl)())
+    {
+        return [decl](rt::Context &ctx) {
+            formtest::callerBuffer(decl)(ctx);
+            ctx.local<rt::db::TableSet>()[decl()].setInteger("IDCHIEN", 7);
+        };
+    }
+    // Focuses the list emptied, and waits for the line to have it.
+    static bool viser(QComboBox *liste)
+    {
+        liste->setFocus();
+        liste->lineEdit()->clear();
+        return testsupport::waitUntil([&] { return liste->hasFocus() || liste->lineEdit()->hasFocus(); }, 3000);
+    }
+    static bool montre(QComboBox *liste, const QString &texte)
+    {
+        return testsupport::waitUntil([&] { return liste->currentText() == texte; }, 5000);
+    }
+    static QStringList offertes(QComboBox *liste) { return testsupport::offeredEntryTexts(liste); }
+    void fermer(rt::form::UpdateForm *form)
+    {
+        if (!call->done)
+            form->cancel();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    }
+    QStringList enregistres(const rt::db::TableDecl &decl, const char *champ)
+    {
+        QStringList l;
+        rt::db::Table &t = data.table(decl);
+        t.set();
+        while (t.next() == 0)
+            l << t.text(QString::fromLatin1(champ)).trimmed();
+        return l;
+    }
+
+    testsupport::X11Hands hands;
+    std::shared_ptr<formtest::Call> call;
+};
+
+} // namespace
+
+// The French keyboard's dead keys compose while a list's entries show, as
+// in any field: the letter lands in the line, the entries narrow to it, the
+// place is saved as typed; a list that adds on demand adds the word typed;
+// under a field's Caps Lock rule the composed letter is a capital too.
+TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11ADeadKeyTypedWhileTheEntriesShowComposes)
+{
+    const struct Cas {
+        const char *procedure;
+        const rt::db::TableDecl &(*table)();
+        const char *liste;
+        const char *debut;   // typed first: the entries then show
+        const char *suite;   // the rest, dead keys first
+        const char *montre;  // the line once typed
+        const char *offerte; // the one entry offered then
+        const char *ajout;   // the question leaving it asks, answered Oui; "": none
+        const rt::db::TableDecl &(*liste_table)();
+        const char *champ;   // where the value lands
+        const char *garde;   // what is kept there
+    } cas[] = {
+        {"MAJ_Expos", common::EXPOSITIONS, "LIEU", "N", "îmes (30)", "Nîmes (30)", "Nîmes (30)", "", common::EXPOSITIONS,
+         "LIEU", "Nîmes (30)"},
+        {"MAJ_Travail", common::TRAVAILCONCOURS, "LIEU", "M", "âcon (71)", "Mâcon (71)", "Mâcon (71)", "",
+         common::TRAVAILCONCOURS, "LIEU", "Mâcon (71)"},
+        {"MAJ_Expos", common::EXPOSITIONS, "LIEU", "Ch", "âlons-en-Champagne (51)", "Châlons-en-Champagne (51)",
+         "Châlons-en-Champagne (51)", "", common::EXPOSITIONS, "LIEU", "Châlons-en-Champagne (51)"},
+        {"MAJ_Travail", common::TRAVAILCONCOURS, "LIEU", "Mo", "ëlan-sur-Mer (29)", "Moëlan-sur-Mer (29)",
+         "Moëlan-sur-Mer (29)", "", common::TRAVAILCONCOURS, "LIEU", "Moëlan-sur-Mer (29)"},
+        // Caps Lock's rule: capitals typed, the entry's spelling kept.
+        {"MAJ_Expos", common::EXPOSITIONS, "QUALIFICATIF", "pr", "êt", "PRÊT", "Prêt", "", common::EXPOSITIONS,
+         "QUALIFICATIF", "Prêt"},
+        {"MAJ_Reproducteurs", common::REPRODUCTEURS, "RACE", "B", "âtard", "Bâtard", nullptr, "Voulez-vous l'ajouter ?",
+         common::RACES, "LIBELLE", "Bâtard"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(std::string(c.procedure) + " / " + c.montre);
+        testsupport::MessageAnswers boxes;
+        const bool resultat = c.table != common::REPRODUCTEURS;
+        rt::form::UpdateForm *form =
+            ouvrir(c.procedure, resultat ? resultatDe(c.table) : formtest::callerBuffer(common::REPRODUCTEURS));
+        ASSERT_NE(form, nullptr);
+        if (resultat) {
+            if (c.table == common::EXPOSITIONS)
+                formtest::typeInto(form, "CLASSE", QStringLiteral("Ouverte"));
+            formtest::typeInto(form, "LIEU", QStringLiteral("Béziers (34)"));
+        }
+        auto *liste = formtest::control<QComboBox>(form, c.liste);
+        ASSERT_NE(liste, nullptr);
+        ASSERT_TRUE(viser(liste));
+        // Typed at once, the letters the input method lets through would
+        // reach the line after the one it composes: Qt's xcb sends what the
+        // input method composes at once, the keys it lets through later.
+        hands.type(QString::fromUtf8(c.debut));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                return liste->currentText().size() == QString::fromUtf8(c.debut).size() && !offertes(liste).isEmpty();
+            },
+            5000))
+            << liste->currentText().toStdString();
+        hands.type(QString::fromUtf8(c.suite));
+        EXPECT_TRUE(montre(liste, QString::fromUtf8(c.montre))) << liste->currentText().toStdString();
+        if (c.offerte) {
+            EXPECT_EQ(offertes(liste), QStringList{QString::fromUtf8(c.offerte)});
+        }
+        if (*c.ajout)
+            boxes.answer(rt::msg::Yes, QString::fromUtf8(c.ajout));
+        hands.press(testsupport::kX11Tab);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !liste->hasFocus() && !liste->lineEdit()->hasFocus(); }, 5000));
+        formtest::settle();
+        EXPECT_EQ(liste->currentText().toStdString(), c.garde);
+        if (resultat) {
+            form->ok();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+            EXPECT_EQ(call->response, rt::response::Completed);
+        } else {
+            boxes.answer(rt::msg::Yes, QStringLiteral("Voulez-vous vraiment annuler ?"));
+            fermer(form);
+            boxes.clear();
+        }
+        EXPECT_TRUE(enregistres(c.liste_table(), c.champ).contains(QString::fromUtf8(c.garde)))
+            << enregistres(c.liste_table(), c.champ).join(u',').toStdString();
+    }
+}
+
+// While the entries show, a click on another field gives it the focus and
+// the keys; a click on Annuler cancels the form; Escape after the arrows
+// gives the line back the text typed.
+TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11AClickOrEscapeWhileTheEntriesShowActsAsWithoutThem)
+{
+    testsupport::MessageAnswers boxes; // none expected
+    const auto centre = [](QWidget *w) { return w->mapToGlobal(w->rect().center()); };
+    {
+        SCOPED_TRACE("a click on the judge");
+        rt::form::UpdateForm *form = ouvrir("MAJ_Expos", resultatDe(common::EXPOSITIONS));
+        ASSERT_NE(form, nullptr);
+        formtest::typeInto(form, "CLASSE", QStringLiteral("Ouverte"));
+        auto *lieu = formtest::control<QComboBox>(form, "LIEU");
+        auto *juge = formtest::control<QLineEdit>(form, "JUGE");
+        ASSERT_TRUE(viser(lieu));
+        hands.type(QString::fromUtf8("Béziers (34)"));
+        ASSERT_TRUE(montre(lieu, QString::fromUtf8("Béziers (34)")));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !offertes(lieu).isEmpty(); }, 5000));
+        hands.click(centre(juge));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return juge->hasFocus(); }, 5000));
+        EXPECT_TRUE(offertes(lieu).isEmpty());
+        hands.type(QStringLiteral("Dupont"));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return juge->text() == QLatin1String("Dupont"); }, 5000))
+            << juge->text().toStdString();
+        EXPECT_EQ(lieu->currentText(), QString::fromUtf8("Béziers (34)"));
+        form->ok();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+        EXPECT_EQ(enregistres(common::EXPOSITIONS(), "JUGE"), QStringList{"Dupont"});
+    }
+    {
+        SCOPED_TRACE("Escape after the arrows, then a click on Annuler");
+        const QStringList avant = enregistres(common::TRAVAILCONCOURS(), "LIEU");
+        rt::form::UpdateForm *form = ouvrir("MAJ_Travail", resultatDe(common::TRAVAILCONCOURS));
+        ASSERT_NE(form, nullptr);
+        auto *lieu = formtest::control<QComboBox>(form, "LIEU");
+        ASSERT_TRUE(viser(lieu));
+        hands.type(QStringLiteral("Saint-D"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return offertes(lieu).size() == 2; }, 5000));
+        hands.press(testsupport::kX11Down);
+        ASSERT_TRUE(montre(lieu, QStringLiteral("Saint-Denis (11)")));
+        hands.press(testsupport::kX11Escape);
+        EXPECT_TRUE(montre(lieu, QStringLiteral("Saint-D"))) << lieu->currentText().toStdString();
+        EXPECT_TRUE(offertes(lieu).isEmpty());
+        EXPECT_FALSE(call->done);
+        hands.type(QStringLiteral("enis (9"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return offertes(lieu).size() == 1; }, 5000));
+        auto *annuler = formtest::control<QPushButton>(form, "Annuler");
+        if (!annuler)
+            for (QPushButton *b : form->findChildren<QPushButton *>())
+                if (b->text().remove(u'&') == QLatin1String("Annuler"))
+                    annuler = b;
+        ASSERT_NE(annuler, nullptr);
+        hands.click(centre(annuler));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return call->done; }, 5000));
+        if (call->done) {
+            EXPECT_EQ(call->response, rt::response::Cancelled);
+        } else {
+            fermer(form);
+        }
+        EXPECT_EQ(enregistres(common::TRAVAILCONCOURS(), "LIEU"), avant);
     }
 }

@@ -63,8 +63,8 @@ inline void typeKey(QWidget *widget, const Key &k)
 }
 
 // The widget a key typed into `widget` reaches: an open popup (a drop
-// list, the list of entries shown under a line as it is typed) holds the
-// keyboard while it shows, as the window system gives it the keys.
+// list) holds the keyboard while it shows, as the window system gives it
+// the keys.
 inline QWidget *keyboardHolder(QWidget *widget)
 {
     QWidget *popup = QApplication::activePopupWidget();

@@ -9,6 +9,7 @@
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
 #include "runtime/form/form.h"
+#include "runtime/form/list_typing.h"
 #include "runtime/list/picker.h"
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
@@ -244,7 +245,7 @@ TEST_F(ShowForm, APlaceTypedIsNeverCompletedIntoAPlaceNotChosen)
             QTest::keyClicks(lieu->lineEdit(), QString::fromLatin1(c.typed));
             formtest::settle();
             EXPECT_EQ(lieu->currentText().toStdString(), c.typed);
-            auto *offered = qobject_cast<QAbstractItemView *>(QApplication::activePopupWidget());
+            auto *offered = rt::form::offeredEntries(lieu);
             EXPECT_TRUE(offered && offered->isVisible());
             if (offered) {
                 EXPECT_EQ(offered->model()->rowCount(), c.offered);
@@ -254,7 +255,7 @@ TEST_F(ShowForm, APlaceTypedIsNeverCompletedIntoAPlaceNotChosen)
                 boxes.answer(rt::msg::Ok, told);
             QTest::keyClick(testsupport::keyboardHolder(lieu->lineEdit()), Qt::Key_Tab);
             formtest::settle();
-            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_FALSE(rt::form::offeredEntries(lieu)->isVisible());
             if (!c.saved) {
                 EXPECT_EQ(boxes.shown().size(), 1u);
                 if (!boxes.shown().empty()) {
