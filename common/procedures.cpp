@@ -1,6 +1,7 @@
 #include "common/procedures.h"
 
 #include "common/messages/standardwarning.h"
+#include "runtime/window_opener.h"
 
 #include <map>
 
@@ -73,6 +74,16 @@ int startProcedure(rt::Contexts &contexts, const QString &name)
         return 0;
     }
     return contexts.start(it->second, name);
+}
+
+int startOver(rt::Contexts &contexts, const QString &name, QWidget *opener, std::function<void()> ended)
+{
+    const int number = startProcedure(contexts, name);
+    rt::win::openOver(contexts, number, opener);
+    rt::Context *context = number > 0 ? contexts.find(number) : nullptr;
+    if (context && opener && ended)
+        QObject::connect(context, &rt::Context::ended, opener, [ended = std::move(ended)] { ended(); });
+    return number;
 }
 
 } // namespace common

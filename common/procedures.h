@@ -36,6 +36,11 @@ rt::Task<> callProcedure(rt::Context &ctx, const QString &name);
 // Starts the procedure in a new context and returns its number; message 6
 // and 0 when it is unknown, 0 when no context is free.
 int startProcedure(rt::Contexts &contexts, const QString &name);
+// The same, from a window that opens another beside it (a form's button
+// that opens a list): the new context's first window opens over `opener`
+// (rt::win::openOver), and `ended`, when given, runs once that context has
+// ended, unless `opener` is gone by then.
+int startOver(rt::Contexts &contexts, const QString &name, QWidget *opener, std::function<void()> ended = {});
 
 struct ProcedureRegistrar {
     ProcedureRegistrar(const char *name, Procedure procedure)

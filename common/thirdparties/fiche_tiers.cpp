@@ -14,7 +14,6 @@
 #include "runtime/picture.h"
 #include "runtime/storage/record.h"
 #include "runtime/window.h"
-#include "runtime/window_opener.h"
 #include "runtime/storage/tableset.h"
 
 #include <QCheckBox>
@@ -368,8 +367,7 @@ void FicheTiers::build()
     connect(web_, &QPushButton::clicked, this,
             [this] { common::openSite(this, record().text(QStringLiteral("SITEWEB"))); });
     connect(ajoutCommune, &QPushButton::clicked, this, [this] {
-        rt::Contexts &contexts = context().contexts();
-        rt::win::openOver(contexts, common::startProcedure(contexts, QStringLiteral("Liste_Communes")), this);
+        common::startOver(context().contexts(), QStringLiteral("Liste_Communes"), this);
         villesAjoutees_ = true;
         refreshWindow();
     });

@@ -3,10 +3,11 @@
 // and their two variants as options. The first variant (the result lists')
 // chooses the dog; the second (the animal form's) shows the dog of the
 // caller's REPRODUCTEURS buffer, read-only. All number a new result on
-// opening, refuse a place outside the towns (saying where a town is added),
-// add the other codes on demand (a show's class is refused when missing,
-// with message 11; a trial's codes match on their first 20 characters, 30
-// for a title) and keep the highest distinction to one result of a dog.
+// opening, refuse a place outside the towns (offering the towns list, over
+// the form, to add it), add the other codes on demand (a show's class is
+// refused when missing, with message 11; a trial's codes match on their
+// first 20 characters, 30 for a title) and keep the highest distinction to
+// one result of a dog.
 #include "common/form/form_services.h"
 #include "common/frame/frame_services.h"
 #include "common/procedures.h"
@@ -23,9 +24,11 @@
 #include "runtime/list/condition.h"
 #include "runtime/msgbox.h"
 #include "runtime/storage/tableset.h"
+#include "runtime/window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -183,12 +186,15 @@ public:
         lieu_->setMinimumContentsLength(32);
         rt::form::CodeTable lieux{&common::COMMUNES(), QStringLiteral("LIEU"), QString(), QString(), QStringLiteral("Lieu")};
         lieux.refuseSilently = true;
-        // Told, once a refusal: the form cannot add a town, the menu can.
-        lieux.refused = [](const QString &) {
-            rt::msg::show(titreLieuRefuse(), messageLieuRefuse(), rt::msg::Icon::Exclamation);
+        // Asked, once a refusal: the form adds no town itself, but the
+        // towns list can, and its menu is locked while the form runs.
+        lieux.refused = [this](const QString &) {
+            if (rt::msg::show(titreLieuRefuse(), questionLieuRefuse(), rt::msg::Icon::Question,
+                              rt::msg::Yes | rt::msg::No, rt::msg::Yes) == rt::msg::Yes)
+                ouvrirCommunes();
         };
         lieux.matchLength = 45;
-        bindCode(lieu_, QStringLiteral("LIEU"), lieux);
+        lieux_ = &bindCode(lieu_, QStringLiteral("LIEU"), lieux);
         f->addRow(travail_ ? QStringLiteral(" Lieu du concours :") : QStringLiteral("Lieu de l'exposition :"), lieu_);
         if (travail_) {
             codesTravail(f, page);
@@ -283,6 +289,30 @@ public:
     QLabel *nom() const { return nom_; }
 
 private:
+    // The towns list over the form, one at a time: asked for again while it
+    // runs, it comes forward. The places are read again once it has ended,
+    // and each time the form comes back while it shows, so that a town
+    // added there is the place the next judgement finds; what is typed in
+    // the form stays as it is.
+    void ouvrirCommunes()
+    {
+        rt::Contexts &contexts = context().contexts();
+        if (rt::Context *ouverte = communes_ ? contexts.find(communes_) : nullptr) {
+            if (QWidget *liste = ouverte->window())
+                rt::win::bringForward(liste);
+            return;
+        }
+        communes_ = common::startOver(contexts, QStringLiteral("Liste_Communes"), this, [this] {
+            communes_ = 0;
+            lieux_->refill();
+        });
+    }
+    QWidget *listeCommunes() const
+    {
+        rt::Context *ouverte = communes_ ? context().contexts().find(communes_) : nullptr;
+        return ouverte ? ouverte->window() : nullptr;
+    }
+
     // A show's kind, judge, class and placing.
     void codesExpos(QFormLayout *f, QWidget *page)
     {
@@ -364,6 +394,12 @@ private:
     }
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        UpdateForm::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && isActiveWindow() && listeCommunes())
+            lieux_->refill();
+    }
     void startEditing(rt::db::Record &r) override
     {
         // A result without a day takes today (a trial of the animal form's
@@ -482,6 +518,8 @@ private:
     bool v2_, travail_;
     bool meilleurALOuverture_ = false;
     QComboBox *lieu_ = nullptr;
+    rt::form::CodeBinding *lieux_ = nullptr;
+    int communes_ = 0; // the context of the towns list opened from the place, while it runs
     QCheckBox *meilleur_ = nullptr;
     photo::ZonePhoto *photo_ = nullptr;
     QLineEdit *nomPhoto_ = nullptr;

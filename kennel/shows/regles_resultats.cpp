@@ -16,10 +16,10 @@ QString messageDistinction()
 
 QString titreLieuRefuse() { return QStringLiteral("Lieu non trouvé !"); }
 
-QString messageLieuRefuse()
+QString questionLieuRefuse()
 {
     return QStringLiteral("Le lieu doit être une commune de la liste.|"
-                          "Une commune qui manque s'ajoute par le menu|Paramétrage > Fichiers > Communes.");
+                          "Voulez-vous ouvrir la liste des communes pour l'y ajouter ?");
 }
 
 } // namespace kennel::resultats

@@ -20,9 +20,9 @@ bool distinctionARetirer(const EtatDistinction &etat, const std::function<bool()
 // The message, as it stands.
 QString messageDistinction();
 
-// A place the towns lack (typed, or blank): the box's caption and text,
-// which say where a missing town is added.
+// A place the towns lack (typed, or blank): the question's caption and
+// text, which offer to open the towns list, where a missing town is added.
 QString titreLieuRefuse();
-QString messageLieuRefuse();
+QString questionLieuRefuse();
 
 } // namespace kennel::resultats

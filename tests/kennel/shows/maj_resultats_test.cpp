@@ -8,6 +8,7 @@
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/tables/settings.h"
+#include "kennel/reftables/communes.h"
 #include "runtime/form/form.h"
 #include "runtime/form/list_typing.h"
 #include "runtime/list/picker.h"
@@ -121,7 +122,7 @@ TEST_F(ShowForm, ACancelledInsertLeavesNothingAndASavedOneKeepsItsId)
     ASSERT_NE(form, nullptr);
     // A place outside the towns: refused, with the way to add a town.
     type(control<QComboBox>("LIEU"), "Lyon");
-    boxes.answer(rt::msg::Ok, "Communes");
+    boxes.answer(rt::msg::No, "liste des communes");
     form->ok();
     formtest::settle();
     EXPECT_FALSE(call->done);
@@ -156,9 +157,9 @@ TEST_F(ShowForm, ACancelledInsertLeavesNothingAndASavedOneKeepsItsId)
 }
 
 // Every result form: a place the towns lack, typed or blank, is told in one
-// box (by OK, which judges the place again, or by leaving it), naming the
-// menu that adds a town; the focus back on the place, the typing kept,
-// nothing saved. A listed place then saves.
+// box (by OK, which judges the place again, or by leaving it), asking
+// whether to open the towns list to add it; answered Non, the focus back on
+// the place, the typing kept, nothing saved. A listed place then saves.
 TEST_F(ShowForm, APlaceOutsideTheTownsIsToldOnceWithTheMenuThatAddsATown)
 {
     // A long list, as every town of France makes it: searched, not read through.
@@ -175,12 +176,12 @@ TEST_F(ShowForm, APlaceOutsideTheTownsIsToldOnceWithTheMenuThatAddsATown)
             type(control<QComboBox>("CLASSE"), "Ouverte");
         auto *lieu = control<QComboBox>("LIEU");
         const auto onPlace = [&] { return form->focusWidget() == lieu || form->focusWidget() == lieu->lineEdit(); };
-        const QString told = QString::fromUtf8("Paramétrage > Fichiers > Communes");
+        const QString told = QStringLiteral("Voulez-vous ouvrir la liste des communes");
         for (const char *typed : {"Lyon", ""}) {
             SCOPED_TRACE(typed);
             type(lieu, QString::fromLatin1(typed));
             control<QLineEdit>("JUGE")->setFocus();
-            boxes.answer(rt::msg::Ok, told);
+            boxes.answer(rt::msg::No, told);
             form->ok();
             formtest::settle();
             EXPECT_FALSE(call->done);
@@ -190,7 +191,7 @@ TEST_F(ShowForm, APlaceOutsideTheTownsIsToldOnceWithTheMenuThatAddsATown)
         }
         // Left by Tab: told once, the focus back.
         type(lieu, "Lyon");
-        boxes.answer(rt::msg::Ok, told);
+        boxes.answer(rt::msg::No, told);
         QTest::keyClick(lieu->lineEdit(), Qt::Key_Tab);
         formtest::settle();
         ASSERT_EQ(boxes.shown().size(), 3u);
@@ -228,7 +229,7 @@ TEST_F(ShowForm, APlaceTypedIsNeverCompletedIntoAPlaceNotChosen)
         {"paris 1er arrondissement (75)", "Paris 1er Arrondissement (75)", 1},
         {"SAINT-DENIS (93)", "Saint-Denis (93)", 1},
     };
-    const QString told = QString::fromUtf8("Paramétrage > Fichiers > Communes");
+    const QString told = QStringLiteral("Voulez-vous ouvrir la liste des communes");
     for (const char *procedure : {"MAJ_Expos", "MAJ_Expos2", "MAJ_Travail", "MAJ_Travail2"}) {
         const bool travail = QByteArray(procedure).startsWith("MAJ_Travail");
         const rt::db::TableDecl &table = travail ? common::TRAVAILCONCOURS() : common::EXPOSITIONS();
@@ -252,7 +253,7 @@ TEST_F(ShowForm, APlaceTypedIsNeverCompletedIntoAPlaceNotChosen)
                 EXPECT_FALSE(offered->currentIndex().isValid());
             }
             if (!c.saved)
-                boxes.answer(rt::msg::Ok, told);
+                boxes.answer(rt::msg::No, told);
             QTest::keyClick(testsupport::keyboardHolder(lieu->lineEdit()), Qt::Key_Tab);
             formtest::settle();
             EXPECT_FALSE(rt::form::offeredEntries(lieu)->isVisible());
@@ -263,7 +264,7 @@ TEST_F(ShowForm, APlaceTypedIsNeverCompletedIntoAPlaceNotChosen)
                 }
                 EXPECT_EQ(lieu->currentText().toStdString(), c.typed);
                 EXPECT_TRUE(form->focusWidget() == lieu || form->focusWidget() == lieu->lineEdit());
-                boxes.answer(rt::msg::Ok, told);
+                boxes.answer(rt::msg::No, told);
                 form->ok();
                 formtest::settle();
                 if (call->done) {
@@ -403,7 +404,7 @@ TEST_F(ShowForm, APictureIsPublishedOnlyByASaveAtItsSize)
     ASSERT_NE(form, nullptr);
     choisir("large.jpg");
     type(control<QComboBox>("LIEU"), "Lyon");
-    boxes.answer(rt::msg::Ok, "Communes");
+    boxes.answer(rt::msg::No, "liste des communes");
     form->ok();
     formtest::settle();
     form->cancel();
@@ -619,4 +620,132 @@ TEST_F(ShowForm, EveryVariantsAideOpensItsSectionOfTheHelp)
         ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     }
     EXPECT_TRUE(testsupport::opensHelpSections(opened.urls, QStringList(4, "elevage.html#resultats")));
+}
+
+namespace {
+// The windows of a kind on screen.
+template <class W>
+std::vector<W *> shownWindows()
+{
+    std::vector<W *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<W *>(w); t && t->isVisible())
+            found.push_back(t);
+    return found;
+}
+} // namespace
+
+// Every result form: a place the towns lack is a question; Oui opens the
+// towns list over the form, which keeps everything typed. Asked again while
+// the list is open, Oui brings that list forward (nothing was added on the
+// way). A town added in the list is the form's place once the list has
+// closed, or as soon as the form comes back while the list stays open:
+// judged again by Tab, in its listed spelling, then saved with the rest.
+TEST_F(ShowForm, ATownAddedFromThePlacesQuestionIsTakenAndNothingTypedIsLost)
+{
+    const auto townsLists = shownWindows<kennel::reftables::ListeCommunes>;
+    const auto centre = [](const QWidget *w) { return w->frameGeometry().center(); };
+    const QString asked = QStringLiteral("Voulez-vous ouvrir la liste des communes");
+    int run = 0;
+    for (const char *procedure : {"MAJ_Expos", "MAJ_Expos2", "MAJ_Travail", "MAJ_Travail2"}) {
+        for (const bool backWhileOpen : {false, true}) {
+            SCOPED_TRACE(std::string(procedure) + (backWhileOpen ? " / back while the list shows" : " / list closed"));
+            ++run;
+            const QString cp = QStringLiteral("690%1").arg(run, 2, 10, QChar(u'0'));
+            const QString ville = QStringLiteral("Villeneuve %1").arg(run);
+            const QString town = ville + QStringLiteral(" (69)");
+            const bool travail = QByteArray(procedure).startsWith("MAJ_Travail");
+            const rt::db::TableDecl &table = travail ? common::TRAVAILCONCOURS() : common::EXPOSITIONS();
+            const QStringList towns = testsupport::texts(common::COMMUNES(), "LIEU");
+            testsupport::MessageAnswers boxes;
+            auto call = open(rt::request::Insert, 0, QString::fromLatin1(procedure), table);
+            ASSERT_NE(form, nullptr);
+            form->move(400, 200);
+            formtest::typeText(control<QLineEdit>("JUGE"), "M. Durand");
+            formtest::typeText(control<QLineEdit>("CLASSEMENT"), "3");
+            if (!travail)
+                type(control<QComboBox>("CLASSE"), "Ouverte");
+            auto *lieu = control<QComboBox>("LIEU");
+            const auto onPlace = [&] { return form->focusWidget() == lieu || form->focusWidget() == lieu->lineEdit(); };
+            const auto tab = [&] {
+                QTest::keyClick(testsupport::keyboardHolder(lieu->lineEdit()), Qt::Key_Tab);
+                formtest::settle();
+            };
+            lieu->setFocus();
+            lieu->lineEdit()->clear();
+            testsupport::typeAtKeyboard(lieu->lineEdit(), town.toLower());
+
+            boxes.answer(rt::msg::Yes, asked);
+            tab();
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            const rt::msg::Box &box = boxes.shown().front();
+            EXPECT_EQ(box.caption.toStdString(), "Lieu non trouvé !");
+            EXPECT_EQ(box.text.toStdString(), "Le lieu doit être une commune de la liste.|"
+                                              "Voulez-vous ouvrir la liste des communes pour l'y ajouter ?");
+            EXPECT_EQ(box.buttons, rt::msg::Yes | rt::msg::No);
+            EXPECT_EQ(box.icon, rt::msg::Icon::Question);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return townsLists().size() == 1; }));
+            kennel::reftables::ListeCommunes *list = townsLists().front();
+            if (run == 1) { // later openings go where the list was closed (its saved placement)
+                EXPECT_LE((centre(list) - centre(form)).manhattanLength(), 4);
+            }
+            EXPECT_FALSE(call->done);
+            EXPECT_EQ(lieu->currentText(), town.toLower());
+            EXPECT_TRUE(onPlace());
+
+            // Back on the form before anything is added: still refused; Oui
+            // brings the same list forward.
+            form->activateWindow();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return form->isActiveWindow(); }));
+            boxes.answer(rt::msg::Yes, asked);
+            tab();
+            EXPECT_EQ(boxes.shown().size(), 2u);
+            EXPECT_TRUE(onPlace());
+            ASSERT_TRUE(testsupport::waitUntil([&] { return list->isActiveWindow(); }));
+            EXPECT_EQ(townsLists().size(), 1u);
+            EXPECT_EQ(testsupport::texts(common::COMMUNES(), "LIEU"), towns);
+
+            // The town added in the list, through its own form.
+            list->insertButton()->click();
+            const auto townForms = shownWindows<kennel::reftables::FicheCommune>;
+            ASSERT_TRUE(testsupport::waitUntil([&] { return townForms().size() == 1; }));
+            QWidget *townForm = townForms().front();
+            for (const auto &[field, text] : {std::pair{"CP", cp}, {"VILLE", ville},
+                                              {"CODE_INSEE", QStringLiteral("69%1").arg(run, 3, 10, QChar(u'0'))},
+                                              {"LIEU", town}})
+                formtest::control<QLineEdit>(townForm, field)->setText(text);
+            formtest::control<QPushButton>(townForm, "OK")->click();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !townForm->isVisible(); }));
+            formtest::settle(); // the list takes its town
+
+            if (!backWhileOpen) {
+                list->close();
+                ASSERT_TRUE(testsupport::waitUntil([&] { return townsLists().empty(); }));
+                ASSERT_TRUE(testsupport::waitUntil([&] { return lieu->findText(town) >= 0; }));
+            }
+            form->activateWindow();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return form->isActiveWindow(); }));
+            if (backWhileOpen) {
+                ASSERT_TRUE(testsupport::waitUntil([&] { return lieu->findText(town) >= 0; }));
+            }
+            EXPECT_TRUE(onPlace());
+            tab();
+            EXPECT_EQ(boxes.shown().size(), 2u);
+            EXPECT_EQ(lieu->currentText(), town);
+            EXPECT_FALSE(onPlace());
+            form->ok();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+            EXPECT_EQ(call->response, rt::response::Completed);
+            const auto saved = [&](const char *field) { return results(field, table).last().section(u':', 1); };
+            EXPECT_EQ(saved("LIEU"), town);
+            EXPECT_EQ(saved("JUGE"), "M. Durand");
+            EXPECT_EQ(saved("CLASSEMENT"), "3");
+            if (!travail) {
+                EXPECT_EQ(saved("CLASSE"), "Ouverte");
+            }
+            if (backWhileOpen)
+                list->close();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return townsLists().empty() && contexts.count() == 0; }));
+        }
+    }
 }
