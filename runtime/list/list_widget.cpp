@@ -1,5 +1,6 @@
 #include "runtime/list/list_widget.h"
 
+#include "runtime/committed_text.h"
 #include "runtime/list/list_rows.h"
 #include "runtime/list/memory_list.h"
 #include "runtime/list/menu_text.h"
@@ -296,6 +297,7 @@ ListWidget::ListWidget(Browser &browser, QWidget *parent) : QWidget(parent), bro
     view_->setTabKeyNavigation(false);
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
+    rt::typeCommittedText(view_, [this](QChar c) { typeCharacter(c); });
     rt::win::fitColumnOnEdgeDoubleClick(view_->horizontalHeader());
     connect(view_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int section) { headerClicked(section, true); });
@@ -733,26 +735,33 @@ bool ListWidget::handleKey(QKeyEvent *e)
     case Qt::Key_Backspace:
         if (!keysActive_)
             return false;
-        reactedToUser();
-        browser_.type(u'\b');
-        sync();
-        emit selectionChanged();
+        typed(u'\b');
         return true;
     default: {
         const QString t = e->text();
-        if (!keysActive_ || t.size() != 1 || t.at(0).unicode() < 0x20 || ctrl)
-            return false;
-        reactedToUser();
-        browser_.type(t.at(0));
-        sync();
-        emit selectionChanged();
-        return true;
+        return t.size() == 1 && !ctrl && typeCharacter(t.at(0));
     }
     }
     browser_.scroll(s);
     sync();
     emit selectionChanged();
     return true;
+}
+
+bool ListWidget::typeCharacter(QChar c)
+{
+    if (!keysActive_ || c.unicode() < 0x20)
+        return false;
+    typed(c);
+    return true;
+}
+
+void ListWidget::typed(QChar c)
+{
+    reactedToUser();
+    browser_.type(c);
+    sync();
+    emit selectionChanged();
 }
 
 bool ListWidget::eventFilter(QObject *watched, QEvent *event)

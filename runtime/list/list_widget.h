@@ -4,9 +4,9 @@
 // thumb (0 to 100) follows the list's key values rather than pixels, the
 // wheel (a notch moves the highlight by the desktop's wheel lines, as that
 // many clicks on the bar's arrows would), the keys of the lists (arrows,
-// pages, Home, End; typing searches; Insert, Delete, Ctrl+Enter, double
-// click), the popup menu, and the header double click that orders the list
-// by a column (" »", " «").
+// pages, Home, End; typing searches, the letters an input method composes
+// too; Insert, Delete, Ctrl+Enter, double click), the popup menu, and the
+// header double click that orders the list by a column (" »", " «").
 //
 // The actions press the window's buttons, shown or hidden: Insert the
 // insert button (also on an empty list), Delete the delete button,
@@ -158,6 +158,11 @@ private:
     void reactedToUser();
     void fitColumns();
     bool handleKey(class QKeyEvent *e);
+    // A character typed on the list, from a key or an input method: the
+    // locator's, unless the keys are off or it is a control character.
+    bool typeCharacter(QChar c);
+    // The browser's type-ahead takes c (Backspace too) and the list shows it.
+    void typed(QChar c);
     bool wheel(class QWheelEvent *e);
     void buildSections();
     int naturalWidth(int column) const;

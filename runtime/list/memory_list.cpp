@@ -1,5 +1,6 @@
 #include "runtime/list/memory_list.h"
 
+#include "runtime/committed_text.h"
 #include "runtime/cp1252.h"
 #include "runtime/decimal.h"
 #include "runtime/list/list_rows.h"
@@ -108,6 +109,7 @@ MemoryList::MemoryList(QWidget *parent) : QWidget(parent)
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
+    rt::typeCommittedText(view_, [this](QChar c) { type(c); });
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { headerClicked(c); });
     count_ = new QLabel(this);

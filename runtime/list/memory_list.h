@@ -4,8 +4,8 @@
 // caption and sample at the list's font (resizable, fitted to their
 // contents by a double click on the header's edge), the count
 // "N enregistrement(s)", and the one-character step locator of the table
-// lists on one column. The scroll bar follows the rows: every row is in
-// the model.
+// lists on one column (typed keys and the letters an input method
+// composes). The scroll bar follows the rows: every row is in the model.
 //
 //   rt::list::MemoryList list;
 //   list.setColumns({{"Nom", "Brutus de la Tour"}, {"ID", "000000", Qt::AlignRight}});

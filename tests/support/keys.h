@@ -3,6 +3,8 @@
 // scan code: the X keycode under xcb and Wayland, 0 where the platform gives
 // none, as offscreen) and the keypad flag, which QTest's clicks leave out.
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QString>
 #include <QWidget>
@@ -86,6 +88,32 @@ inline void typeFrenchTopRow(QWidget *widget)
 {
     for (int k = 0; k < 10; ++k)
         typeKey(widget, frenchTopRowKey(k));
+}
+
+// What an input method sends while the user composes a letter (a dead key
+// then its letter on a French keyboard, a compose key, IBus or Fcitx), to the
+// object the system sends it to, QGuiApplication::focusObject(): the text
+// committed, or a text still being composed (shown underlined while the
+// dead key waits for its letter).
+inline void commitComposed(const QString &text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(QGuiApplication::focusObject(), &e);
+}
+inline void composeWithoutCommit(const QString &preedit)
+{
+    QInputMethodEvent e(preedit, {});
+    QApplication::sendEvent(QGuiApplication::focusObject(), &e);
+}
+
+// Whether the focus object asks the system's input method to compose for it
+// (its answer to the query ImEnabled).
+inline bool inputMethodEnabledAtFocus()
+{
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(QGuiApplication::focusObject(), &query);
+    return query.value(Qt::ImEnabled).toBool();
 }
 
 } // namespace testsupport
