@@ -14,7 +14,6 @@
 #include "common/window_placement.h"
 #include "runtime/date.h"
 #include "runtime/form/form.h"
-#include "runtime/form/list_typing.h"
 #include "runtime/msgbox.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableset.h"
@@ -135,18 +134,14 @@ public:
         ligneArticle->addWidget(article, 1);
         ligneArticle->addWidget(limite);
         f->addRow(QStringLiteral("Libellé"), ligneArticle);
-        // The rates of the VAT codes, ascending; a rate not listed is refused.
-        QStringList taux;
-        for (const auto &v : tauxOfferts())
-            taux << v.toString();
-        taux_ = nomme(new QComboBox(this), "TAUX_TVA");
-        taux_->setEditable(true);
-        // "5" is the rate 5, refused, never the 5,50 it begins.
-        rt::form::typeWithoutCompletion(taux_);
-        taux_->addItems(taux);
-        // A rate is typed on the top row's digits, as the price and the quantity.
-        rt::form::applyTyping(taux_, rt::form::Typing::Digits);
-        f->addRow(s("Taux TVA"), taux_);
+        // The rates of the VAT codes, ascending, typed on the top row's
+        // digits as the price and the quantity. A rate not listed ("5",
+        // never the 5,50 it begins) is refused as soon as it is left, and
+        // by OK; one typed otherwise ("5,5") is the listed rate.
+        auto *taux = nomme(new QComboBox(this), "TAUX_TVA");
+        bindNumberList(taux, s("TAUX_TVA"), tauxOfferts())
+            .refusal(QStringLiteral("ce taux n'est pas dans la liste des codes TVA."));
+        f->addRow(s("Taux TVA"), taux);
         auto *prix = nomme(new QLineEdit(this), "PU_TTC");
         bindNumber(prix, s("PU_TTC"));
         f->addRow(s("Prix unitaire"), prix);
@@ -182,7 +177,6 @@ protected:
         // No VAT code: the line has no rate.
         if (tauxOfferts().empty())
             (void)record().setDecimal(s("TAUX_TVA"), rt::Decimal());
-        taux_->setCurrentText(record().decimal(s("TAUX_TVA")).toString());
     }
 
     // The change names the line's invoice.
@@ -197,19 +191,12 @@ protected:
 
     bool validate() override
     {
-        // The rate must be one of the codes' rates; without codes a line
-        // would count in no total, so it is refused with what to do.
+        // Without codes a line would count in no total: it is refused with
+        // what to do. (The rate itself is judged by its binding.)
         if (const QString refus = refusSansCodeTva(codes_); !refus.isEmpty()) {
             rt::msg::show(windowTitle(), refus, rt::msg::Icon::Exclamation);
             return false;
         }
-        const auto t = rt::Decimal::parse(taux_->currentText(), 2);
-        if (!t.ok() || !codes_.parTaux(t.value)) {
-            rt::msg::show(windowTitle(), QStringLiteral("Taux TVA : ce taux n'est pas dans la liste des codes TVA."));
-            placeFocus([this] { taux_->setFocus(); });
-            return false;
-        }
-        (void)record().setDecimal(s("TAUX_TVA"), t.value);
         const Montant m = totalLigne(record().integer(s("QUANTITE")), record().decimal(s("PU_TTC")));
         if (!m.ok()) {
             rt::msg::show(windowTitle(), m.erreur);
@@ -266,7 +253,6 @@ private:
     int nbLignes_;
     QString race_;
     common::CodesTva codes_;
-    QComboBox *taux_ = nullptr;
     QLabel *total_ = nullptr;
 };
 

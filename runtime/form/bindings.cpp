@@ -338,6 +338,8 @@ bool Binding::accept(bool)
     if (const QString why = take(form_.record()); !why.isEmpty())
         return refuse(why);
     dirty_ = false;
+    if (showsAsHeld_)
+        form_.redisplay();
     return true;
 }
 
@@ -519,6 +521,7 @@ std::vector<QWidget *> TextBinding::widgets() const
 NumberBinding::NumberBinding(UpdateForm &form, QLineEdit *edit, const QString &field)
     : Binding(form, field), edit_(edit)
 {
+    showsAsHeld_ = true;
     applyTyping(edit, Typing::Digits);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { changed(); });
@@ -559,14 +562,6 @@ QString NumberBinding::take(db::Record &record)
         return QStringLiteral("valeur trop petite : %1 au minimum.").arg(type.minValue());
     record.setInteger(field_, v->units());
     return {};
-}
-
-bool NumberBinding::accept(bool inPass)
-{
-    if (!Binding::accept(inPass))
-        return false;
-    form_.redisplay();
-    return true;
 }
 
 std::vector<QWidget *> NumberBinding::widgets() const
@@ -688,6 +683,7 @@ std::vector<QWidget *> ChoiceBinding::widgets() const
 DateBinding::DateBinding(UpdateForm &form, QLineEdit *edit, const QString &field, QPushButton *calendar)
     : Binding(form, field), edit_(edit), calendar_(calendar)
 {
+    showsAsHeld_ = true;
     edit->setMaxLength(10);
     edit->setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
     applyTyping(edit, Typing::Digits);
@@ -714,14 +710,6 @@ QString DateBinding::take(db::Record &record)
         return read.error;
     record.setInteger(field_, read.value);
     return {};
-}
-
-bool DateBinding::accept(bool inPass)
-{
-    if (!Binding::accept(inPass))
-        return false;
-    form_.redisplay();
-    return true;
 }
 
 std::vector<QWidget *> DateBinding::widgets() const
@@ -1144,6 +1132,58 @@ QString ListBinding::take(db::Record &record)
 }
 
 std::vector<QWidget *> ListBinding::widgets() const
+{
+    return combo_ ? std::vector<QWidget *>{combo_.data()} : std::vector<QWidget *>{};
+}
+
+// --- Number from a list -----------------------------------------------------------
+
+NumberListBinding::NumberListBinding(UpdateForm &form, QComboBox *combo, const QString &field,
+                                     std::vector<Decimal> values)
+    : Binding(form, field), combo_(combo), values_(std::move(values))
+{
+    showsAsHeld_ = true;
+    if (form.options().table->fields()[size_t(field_)].type.kind != db::Kind::Decimal)
+        throw std::logic_error("not a DECIMAL field " + field.toStdString());
+    combo->setEditable(true);
+    for (const Decimal &v : values_)
+        combo->addItem(v.toString());
+    // "5" stays the value 5, never the 5,50 it begins.
+    typeWithoutCompletion(combo);
+    applyTyping(combo, Typing::Digits);
+    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { changed(); });
+    QObject::connect(combo, &QComboBox::activated, combo, [this](int) {
+        if (form_.loading())
+            return;
+        store(form_.record());
+        runAccept(false);
+    });
+}
+
+void NumberListBinding::load(const db::Record &record)
+{
+    if (!combo_)
+        return;
+    const QSignalBlocker block(combo_);
+    const Decimal value = record.decimal(field_);
+    const auto at = std::find(values_.begin(), values_.end(), value);
+    combo_->setCurrentIndex(at == values_.end() ? -1 : int(at - values_.begin()));
+    combo_->setEditText(value.toString());
+}
+
+QString NumberListBinding::take(db::Record &record)
+{
+    if (!combo_)
+        return {};
+    const QString typed = combo_->currentText();
+    const DecimalResult v = Decimal::parseFor(typed, record.decl().fields()[size_t(field_)].type.decimalField());
+    if (!v || std::find(values_.begin(), values_.end(), *v) == values_.end() ||
+        record.setDecimal(field_, *v) != DecimalError::None)
+        return refusal_.isEmpty() ? QStringLiteral("« %1 » n'est pas dans la liste.").arg(typed.trimmed()) : refusal_;
+    return {};
+}
+
+std::vector<QWidget *> NumberListBinding::widgets() const
 {
     return combo_ ? std::vector<QWidget *>{combo_.data()} : std::vector<QWidget *>{};
 }

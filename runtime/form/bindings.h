@@ -14,6 +14,7 @@
 // goes back to the control (its tab shown); an OK under way stops there.
 //
 // Made by the form (UpdateForm::bindText, bindCode, …); the form owns them.
+#include "runtime/decimal.h"
 #include "runtime/msgbox.h"
 #include "runtime/storage/record.h"
 #include "runtime/task.h"
@@ -71,7 +72,8 @@ public:
     void store(db::Record &record) { (void)take(record); }
     // The control's accepted event. inPass: OK's accept-all pass. False when
     // the value was refused and the focus sent back (the pass stops). By
-    // default: take() the control's value, or refuse() with its reason.
+    // default: take() the control's value, or refuse() with its reason;
+    // then the form is redisplayed when the value shows as it is held.
     virtual bool accept(bool inPass);
     // The widgets that take the focus (first: the one focused first).
     virtual std::vector<QWidget *> widgets() const = 0;
@@ -134,6 +136,9 @@ protected:
     int field_ = -1; // index in the table's declaration, -1: none
     bool recallable_ = true;
     bool dirty_ = false;
+    // A value accepted shows as the field holds it ("40,5" as 40,50, a date
+    // in full): the form is redisplayed once it is taken.
+    bool showsAsHeld_ = false;
     std::function<bool(bool)> check_;
     std::function<bool()> known_;
     std::function<rt::Task<>()> pick_;
@@ -192,7 +197,6 @@ public:
     NumberBinding(UpdateForm &form, QLineEdit *edit, const QString &field);
     void load(const db::Record &record) override;
     QString take(db::Record &record) override;
-    bool accept(bool inPass) override;
     std::vector<QWidget *> widgets() const override;
     QLineEdit *edit() const { return edit_; }
 
@@ -247,7 +251,6 @@ public:
     DateBinding(UpdateForm &form, QLineEdit *edit, const QString &field, QPushButton *calendar);
     void load(const db::Record &record) override;
     QString take(db::Record &record) override;
-    bool accept(bool inPass) override;
     std::vector<QWidget *> widgets() const override;
     void pick();
 
@@ -395,6 +398,35 @@ public:
 private:
     QPointer<QComboBox> combo_;
     QStringList values_;
+};
+
+// A number of a DECIMAL field chosen from a drop list of fixed values, or
+// typed (the VAT rates of an invoice line). What is typed is read exactly,
+// as NumberBinding reads it, and taken when it equals an entry as a number:
+// "5,5" is the entry 5,50, "20" is 20,00. Anything else, an entry's
+// beginning included ("5" of 5,50) and a value that cannot be read, is
+// refused when the control is left and by OK: "<field> : <refusal>". The
+// French top row types digits; the field shows with its places ("0,00"),
+// and a value taken shows as stored.
+class NumberListBinding : public Binding {
+public:
+    NumberListBinding(UpdateForm &form, QComboBox *combo, const QString &field, std::vector<Decimal> values);
+    void load(const db::Record &record) override;
+    QString take(db::Record &record) override;
+    std::vector<QWidget *> widgets() const override;
+
+    // Why a value not listed is refused ("« 5 » n'est pas dans la liste."
+    // unless set).
+    NumberListBinding &refusal(const QString &why)
+    {
+        refusal_ = why;
+        return *this;
+    }
+
+private:
+    QPointer<QComboBox> combo_;
+    std::vector<Decimal> values_;
+    QString refusal_;
 };
 
 // Letters to capitals or French top-row keys to digits, as they are typed,

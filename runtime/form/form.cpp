@@ -967,4 +967,9 @@ ListBinding &UpdateForm::bindList(QComboBox *combo, const QString &field, QStrin
     return add<ListBinding>(combo, field, std::move(values));
 }
 
+NumberListBinding &UpdateForm::bindNumberList(QComboBox *combo, const QString &field, std::vector<Decimal> values)
+{
+    return add<NumberListBinding>(combo, field, std::move(values));
+}
+
 } // namespace rt::form

@@ -209,6 +209,8 @@ public:
     SpinBinding &bindSpin(QSpinBox *spin, const QString &field);
     // A drop list of fixed values (bindings.h ListBinding).
     ListBinding &bindList(QComboBox *combo, const QString &field, QStringList values);
+    // A DECIMAL chosen from fixed values or typed (bindings.h NumberListBinding).
+    NumberListBinding &bindNumberList(QComboBox *combo, const QString &field, std::vector<Decimal> values);
     Binding *bindingOf(const QWidget *widget) const;
     const std::vector<std::unique_ptr<Binding>> &bindings() const { return bindings_; }
     // The bindings in the window's tab order.

@@ -60,11 +60,13 @@ public:
         auto *naissance = new QLineEdit;
         auto *poids = new QLineEdit;
         auto *ecart = new QLineEdit;
+        auto *taille = new QComboBox;
         line(g1, "&Nom :", nom, "NOM");
         line(g1, "Race :", race, "RACE");
         line(g1, "Naissance :", naissance, "DATENAISSANCE");
         line(g2, "Poids :", poids, "POIDS");
         line(g2, "Écart moyen :", ecart, "MOYENNEECARTCHALEURS");
+        line(g2, "Taille :", taille, "TAILLE");
         auto *ok = new QPushButton("OK", this);
         ok->setObjectName("ok");
         auto *annuler = new QPushButton("Annuler", this);
@@ -80,6 +82,8 @@ public:
         bindDate(naissance, "DATENAISSANCE");
         bindNumber(poids, "POIDS");
         bindNumber(ecart, "MOYENNEECARTCHALEURS");
+        bindNumberList(taille, "TAILLE",
+                       {rt::Decimal::fromUnits(0, 2), rt::Decimal::fromUnits(4550, 2), rt::Decimal::fromUnits(5000, 2)});
         bindingOf(nom)->setCheck([this](bool inPass) { return !nameCheck || nameCheck(inPass); });
         setOkButton(ok);
         setCancelButton(annuler);
@@ -196,6 +200,12 @@ TEST_F(KeepOrRefuse, EveryBindingKindKeepsOrRefusesOnLeavingTheControl)
         {"MOYENNEECARTCHALEURS", "182", nullptr, "182", 182},
         {"MOYENNEECARTCHALEURS", "70000", "Écart moyen : valeur trop grande : 65535 au maximum.", nullptr, 0},
         {"MOYENNEECARTCHALEURS", "1,5", "Écart moyen : pas de décimales.", nullptr, 0},
+        // decimal from a list, typed: equal as a number to an entry, never
+        // the entry it begins
+        {"TAILLE", "45,5", nullptr, "45,50", 4550},
+        {"TAILLE", "50", nullptr, "50,00", 5000},
+        {"TAILLE", "45", "Taille : « 45 » n'est pas dans la liste.", nullptr, 0},
+        {"TAILLE", "45,501", "Taille : « 45,501 » n'est pas dans la liste.", nullptr, 0},
     };
     for (const Leave leave : {Leave::ByTab, Leave::ByOtherTab}) {
         for (const Case &c : cases) {
@@ -209,6 +219,7 @@ TEST_F(KeepOrRefuse, EveryBindingKindKeepsOrRefusesOnLeavingTheControl)
             f->tabs->setCurrentIndex(page);
             const rt::db::Record before = f->record();
             w->setFocus(Qt::MouseFocusReason);
+            qobject_cast<QLineEdit *>(input(w))->selectAll(); // a list of numbers shows "0,00"
             formtest::typeText(input(w), u(c.typed));
             if (c.refusal)
                 answers.answer(OK, u(c.refusal));
@@ -292,6 +303,12 @@ TEST_F(KeepOrRefuse, EveryRefusalOnOkNamesTheField)
              control<QLineEdit>(&f, "POIDS")->setText("1,234");
          },
          "Poids : 2 décimales au plus.", "POIDS"},
+        {"a number its list does not hold", {},
+         [fillAll](FicheSaisie &f) {
+             fillAll(f);
+             control<QComboBox>(&f, "TAILLE")->setEditText("45");
+         },
+         "Taille : « 45 » n'est pas dans la liste.", "TAILLE"},
         {"a validation that places the focus and says nothing",
          [](FicheSaisie &f) {
              f.validation = [&f] {
