@@ -114,6 +114,10 @@ TEST_F(ListesTapees, ABeginningTypedIsAskedAboutOrRefusedNeverCompleted)
 
 namespace {
 
+// Long enough for a display and a window manager that share the machine
+// with the whole suite; a wait ends as soon as what it waits for holds.
+constexpr int kAttente = 20000;
+
 // A form of the breeding program on a real X display, typed into with the
 // French keyboard and clicked as a user does.
 class ListesTapeesSurX11 : public ListesTapees {
@@ -144,7 +148,7 @@ protected:
         if (!form)
             return nullptr;
         form->window()->activateWindow();
-        if (!testsupport::waitUntil([&] { return QApplication::activeWindow() == form->window(); }, 5000))
+        if (!testsupport::waitUntil([&] { return QApplication::activeWindow() == form->window(); }, kAttente))
             return nullptr;
         return form;
     }
@@ -160,11 +164,11 @@ protected:
     {
         liste->setFocus();
         liste->lineEdit()->clear();
-        return testsupport::waitUntil([&] { return liste->hasFocus() || liste->lineEdit()->hasFocus(); }, 3000);
+        return testsupport::waitUntil([&] { return liste->hasFocus() || liste->lineEdit()->hasFocus(); }, kAttente);
     }
     static bool montre(QComboBox *liste, const QString &texte)
     {
-        return testsupport::waitUntil([&] { return liste->currentText() == texte; }, 5000);
+        return testsupport::waitUntil([&] { return liste->currentText() == texte; }, kAttente);
     }
     static QStringList offertes(QComboBox *liste) { return testsupport::offeredEntryTexts(liste); }
     void fermer(rt::form::UpdateForm *form)
@@ -245,8 +249,10 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11ADeadKeyTypedWhileTheEntriesSh
             [&] {
                 return liste->currentText().size() == QString::fromUtf8(c.debut).size() && !offertes(liste).isEmpty();
             },
-            5000))
-            << liste->currentText().toStdString();
+            kAttente))
+            << liste->currentText().toStdString() << " offered: " << offertes(liste).join(u',').toStdString()
+            << " focus: " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
+            << " active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
         hands.type(QString::fromUtf8(c.suite));
         EXPECT_TRUE(montre(liste, QString::fromUtf8(c.montre))) << liste->currentText().toStdString();
         if (c.offerte) {
@@ -255,7 +261,7 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11ADeadKeyTypedWhileTheEntriesSh
         if (*c.ajout)
             boxes.answer(rt::msg::Yes, QString::fromUtf8(c.ajout));
         hands.press(testsupport::kX11Tab);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !liste->hasFocus() && !liste->lineEdit()->hasFocus(); }, 5000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !liste->hasFocus() && !liste->lineEdit()->hasFocus(); }, kAttente));
         formtest::settle();
         EXPECT_EQ(liste->currentText().toStdString(), c.garde);
         if (resultat) {
@@ -289,12 +295,12 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11AClickOrEscapeWhileTheEntriesS
         ASSERT_TRUE(viser(lieu));
         hands.type(QString::fromUtf8("Béziers (34)"));
         ASSERT_TRUE(montre(lieu, QString::fromUtf8("Béziers (34)")));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !offertes(lieu).isEmpty(); }, 5000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !offertes(lieu).isEmpty(); }, kAttente));
         hands.click(centre(juge));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return juge->hasFocus(); }, 5000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return juge->hasFocus(); }, kAttente));
         EXPECT_TRUE(offertes(lieu).isEmpty());
         hands.type(QStringLiteral("Dupont"));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return juge->text() == QLatin1String("Dupont"); }, 5000))
+        EXPECT_TRUE(testsupport::waitUntil([&] { return juge->text() == QLatin1String("Dupont"); }, kAttente))
             << juge->text().toStdString();
         EXPECT_EQ(lieu->currentText(), QString::fromUtf8("Béziers (34)"));
         form->ok();
@@ -309,7 +315,7 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11AClickOrEscapeWhileTheEntriesS
         auto *lieu = formtest::control<QComboBox>(form, "LIEU");
         ASSERT_TRUE(viser(lieu));
         hands.type(QStringLiteral("Saint-D"));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return offertes(lieu).size() == 2; }, 5000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return offertes(lieu).size() == 2; }, kAttente));
         hands.press(testsupport::kX11Down);
         ASSERT_TRUE(montre(lieu, QStringLiteral("Saint-Denis (11)")));
         hands.press(testsupport::kX11Escape);
@@ -317,7 +323,7 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11AClickOrEscapeWhileTheEntriesS
         EXPECT_TRUE(offertes(lieu).isEmpty());
         EXPECT_FALSE(call->done);
         hands.type(QStringLiteral("enis (9"));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return offertes(lieu).size() == 1; }, 5000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return offertes(lieu).size() == 1; }, kAttente));
         auto *annuler = formtest::control<QPushButton>(form, "Annuler");
         if (!annuler)
             for (QPushButton *b : form->findChildren<QPushButton *>())
@@ -325,7 +331,7 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11AClickOrEscapeWhileTheEntriesS
                     annuler = b;
         ASSERT_NE(annuler, nullptr);
         hands.click(centre(annuler));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return call->done; }, 5000));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return call->done; }, kAttente));
         if (call->done) {
             EXPECT_EQ(call->response, rt::response::Cancelled);
         } else {
