@@ -104,8 +104,13 @@ protected:
     {
         if (watched == window_) {
             switch (event->type()) {
+            // They follow the window moved or resized (the window manager
+            // placing it late, the user dragging it).
             case QEvent::Move:
             case QEvent::Resize:
+                if (view_->isVisible())
+                    place();
+                break;
             case QEvent::Hide:
             case QEvent::WindowDeactivate: close(); break;
             default: break;

@@ -25,10 +25,10 @@ namespace rt::form {
 //   not taken is not chosen;
 // - Tab leaves the control with what the line shows.
 // A click elsewhere reaches what it clicks, as with no entries showing; the
-// focus gone, the window moved or left, the entries close. The control adds
-// nothing typed to its entries. A combo made editable again
-// (setEditable(true) gives it a new line) is passed again; a second call on
-// the same line changes nothing.
+// focus gone or the window left, the entries close; they follow the window
+// moved or resized. The control adds nothing typed to its entries. A combo
+// made editable again (setEditable(true) gives it a new line) is passed
+// again; a second call on the same line changes nothing.
 void typeWithoutCompletion(QComboBox *combo);
 
 // The entries offered below the line of a combo made ready (shown or not),

@@ -280,7 +280,7 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11ADeadKeyTypedWhileTheEntriesSh
 
 // While the entries show, a click on another field gives it the focus and
 // the keys; a click on Annuler cancels the form; Escape after the arrows
-// gives the line back the text typed.
+// gives the line back the text typed; a click on an entry chooses it.
 TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11AClickOrEscapeWhileTheEntriesShowActsAsWithoutThem)
 {
     testsupport::MessageAnswers boxes; // none expected
@@ -323,6 +323,14 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11AClickOrEscapeWhileTheEntriesS
         EXPECT_TRUE(offertes(lieu).isEmpty());
         EXPECT_FALSE(call->done);
         hands.type(QStringLiteral("enis (9"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return offertes(lieu).size() == 1; }, kAttente));
+        // A click on the entry chooses it, the focus kept.
+        QAbstractItemView *entrees = rt::form::offeredEntries(lieu);
+        hands.click(entrees->viewport()->mapToGlobal(entrees->visualRect(entrees->model()->index(0, 0)).center()));
+        EXPECT_TRUE(montre(lieu, QStringLiteral("Saint-Denis (93)"))) << lieu->currentText().toStdString();
+        EXPECT_TRUE(offertes(lieu).isEmpty());
+        EXPECT_TRUE(lieu->hasFocus() || lieu->lineEdit()->hasFocus());
+        hands.press(testsupport::kX11BackSpace);
         ASSERT_TRUE(testsupport::waitUntil([&] { return offertes(lieu).size() == 1; }, kAttente));
         auto *annuler = formtest::control<QPushButton>(form, "Annuler");
         if (!annuler)

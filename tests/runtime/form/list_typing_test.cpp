@@ -204,3 +204,26 @@ TEST(ListTyping, AClickWhileTheEntriesShowReachesWhatItClicks)
         EXPECT_TRUE(w.list->hasFocus());
     }
 }
+
+// The entries stay under the line when the window moves or grows while
+// they show (a window manager placing a form late, on a busy machine, as
+// the user already types), and close when it loses the activation.
+TEST(ListTyping, TheEntriesFollowTheWindowMovedAndCloseWhenItIsLeft)
+{
+    ListWindow w(kTowns);
+    testsupport::typeAtKeyboard(w.list, QStringLiteral("N"));
+    ASSERT_FALSE(w.offered().isEmpty());
+    QAbstractItemView *v = rt::form::offeredEntries(w.list);
+    const auto under = [&] { return v->geometry().topLeft() == w.list->mapToGlobal(QPoint(0, w.list->height())); };
+    EXPECT_TRUE(under());
+    w.dialog.move(w.dialog.pos() + QPoint(40, 30));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return under(); }));
+    w.dialog.resize(w.dialog.size() + QSize(80, 0));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return under() && v->width() == w.list->width(); }));
+    EXPECT_EQ(w.offered(), (QStringList{"Nantes (44)", "Nîmes (30)", "Niort (79)"}));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(w.offered().isEmpty());
+}
