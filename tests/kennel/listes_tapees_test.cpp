@@ -159,12 +159,14 @@ protected:
             ctx.local<rt::db::TableSet>()[decl()].setInteger("IDCHIEN", 7);
         };
     }
-    // Focuses the list emptied, and waits for the line to have it.
-    static bool viser(QComboBox *liste)
+    // Focuses the list emptied, and waits for the line and its window to
+    // have the focus and the keys.
+    bool viser(QComboBox *liste) const
     {
         liste->setFocus();
         liste->lineEdit()->clear();
-        return testsupport::waitUntil([&] { return liste->hasFocus() || liste->lineEdit()->hasFocus(); }, kAttente);
+        return testsupport::waitUntil([&] { return liste->hasFocus() || liste->lineEdit()->hasFocus(); }, kAttente) &&
+               hands.keyboardTo(liste->window(), kAttente);
     }
     static bool montre(QComboBox *liste, const QString &texte)
     {
@@ -252,7 +254,8 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11ADeadKeyTypedWhileTheEntriesSh
             kAttente))
             << liste->currentText().toStdString() << " offered: " << offertes(liste).join(u',').toStdString()
             << " focus: " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
-            << " active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+            << " active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none")
+            << " keys to X window " << hands.keyboardWindow() << ", the form's " << liste->window()->winId();
         hands.type(QString::fromUtf8(c.suite));
         EXPECT_TRUE(montre(liste, QString::fromUtf8(c.montre))) << liste->currentText().toStdString();
         if (c.offerte) {

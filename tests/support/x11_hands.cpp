@@ -1,8 +1,10 @@
 #include "tests/support/x11_hands.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -112,6 +114,30 @@ void X11Hands::press(const std::vector<KeyStroke> &keys) const
             fake(XCB_KEY_RELEASE, kShiftKey);
     }
     xcb_flush(connection_);
+}
+
+std::uint32_t X11Hands::keyboardWindow() const
+{
+    if (!connection_)
+        return 0;
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr), &std::free);
+    return focus ? focus->focus : 0;
+}
+
+bool X11Hands::keyboardTo(QWidget *window, int ms) const
+{
+    if (!connection_ || !window)
+        return false;
+    QElapsedTimer time;
+    time.start();
+    while (keyboardWindow() != std::uint32_t(window->winId())) {
+        if (time.elapsed() > ms)
+            return false;
+        window->activateWindow();
+        QTest::qWait(100);
+    }
+    return true;
 }
 
 void X11Hands::click(QPoint global) const

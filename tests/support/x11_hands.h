@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QString>
 
+class QWidget;
+
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +47,14 @@ public:
     void type(const QString &text) const { press(frenchKeys(text)); }
     // A left click at a point of the screen.
     void click(QPoint global) const;
+    // The X server gives the keys to `window` (its input focus), asking the
+    // window manager for it again while it does not, within ms
+    // milliseconds. Qt may take a window for the active one a moment before
+    // or after the window manager moves the focus (a window closed just
+    // before, on a busy machine): keys sent meanwhile go elsewhere.
+    bool keyboardTo(QWidget *window, int ms) const;
+    // The window the X server gives the keys to (its id), for a failure's message.
+    std::uint32_t keyboardWindow() const;
 
 private:
     void fake(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0) const;
