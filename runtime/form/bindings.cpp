@@ -309,6 +309,16 @@ void Binding::recall(const db::Record &history, db::Record &record) const
 
 void Binding::watchAgain() { form_.watch(*this); }
 
+void Binding::acceptWhenChosen(QComboBox *combo)
+{
+    QObject::connect(combo, &QComboBox::activated, combo, [this](int) {
+        if (form_.loading())
+            return;
+        store(form_.record());
+        runAccept(false);
+    });
+}
+
 void Binding::focusBack(bool beep) const
 {
     const auto w = widgets();
@@ -789,12 +799,7 @@ CodeBinding::CodeBinding(UpdateForm &form, QComboBox *combo, const QString &fiel
         view->header()->setStretchLastSection(true);
         combo->setView(view);
     }
-    QObject::connect(combo, &QComboBox::activated, combo, [this](int) {
-        if (form_.loading())
-            return;
-        store(form_.record());
-        runAccept(false);
-    });
+    acceptWhenChosen(combo);
 }
 
 void CodeBinding::prepareEdit()
@@ -1152,12 +1157,7 @@ NumberListBinding::NumberListBinding(UpdateForm &form, QComboBox *combo, const Q
     typeWithoutCompletion(combo);
     applyTyping(combo, Typing::Digits);
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { changed(); });
-    QObject::connect(combo, &QComboBox::activated, combo, [this](int) {
-        if (form_.loading())
-            return;
-        store(form_.record());
-        runAccept(false);
-    });
+    acceptWhenChosen(combo);
 }
 
 void NumberListBinding::load(const db::Record &record)

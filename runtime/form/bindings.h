@@ -131,6 +131,8 @@ protected:
     void changed();
     // The form watches the controls again (a line edit made since).
     void watchAgain();
+    // An entry chosen in the combo's drop list is stored and accepted at once.
+    void acceptWhenChosen(QComboBox *combo);
 
     UpdateForm &form_;
     int field_ = -1; // index in the table's declaration, -1: none
