@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,6 +136,7 @@ protected:
             data.row(common::COMMUNES(), {{"CODE_INSEE", QString::number(++insee)}, {"LIEU", QString::fromUtf8(lieu)}});
         data.codes(common::EXPOS_QUALIFICATIFS(), {QString::fromUtf8("Prêt")});
         data.codes(common::RACES(), {QStringLiteral("Beagle")});
+        data.codes(common::COULEURS(), {QStringLiteral("Marron")});
     }
 
     // The form of `procedure`, open, active and shown on the screen.
@@ -213,6 +215,7 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11ADeadKeyTypedWhileTheEntriesSh
         const rt::db::TableDecl &(*liste_table)();
         const char *champ;   // where the value lands
         const char *garde;   // what is kept there
+        bool verrou = false; // typed with the keyboard's own Caps Lock on
     } cas[] = {
         {"MAJ_Expos", common::EXPOSITIONS, "LIEU", "N", "îmes (30)", "Nîmes (30)", "Nîmes (30)", "", common::EXPOSITIONS,
          "LIEU", "Nîmes (30)"},
@@ -225,8 +228,14 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11ADeadKeyTypedWhileTheEntriesSh
         // Caps Lock's rule: capitals typed, the entry's spelling kept.
         {"MAJ_Expos", common::EXPOSITIONS, "QUALIFICATIF", "pr", "êt", "PRÊT", "Prêt", "", common::EXPOSITIONS,
          "QUALIFICATIF", "Prêt"},
+        // The keyboard's own Caps Lock: the dead key composes a capital,
+        // the place is taken in the list's spelling.
+        {"MAJ_Travail", common::TRAVAILCONCOURS, "LIEU", "n", "îmes (30)", "NÎMES (30)", "Nîmes (30)", "",
+         common::TRAVAILCONCOURS, "LIEU", "Nîmes (30)", true},
         {"MAJ_Reproducteurs", common::REPRODUCTEURS, "RACE", "B", "âtard", "Bâtard", nullptr, "Voulez-vous l'ajouter ?",
          common::RACES, "LIBELLE", "Bâtard"},
+        {"MAJ_Reproducteurs", common::REPRODUCTEURS, "COULEUR", "Ma", "ïs", "Maïs", nullptr, "Voulez-vous l'ajouter ?",
+         common::COULEURS, "LIBELLE", "Maïs"},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(std::string(c.procedure) + " / " + c.montre);
@@ -243,6 +252,11 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11ADeadKeyTypedWhileTheEntriesSh
         auto *liste = formtest::control<QComboBox>(form, c.liste);
         ASSERT_NE(liste, nullptr);
         ASSERT_TRUE(viser(liste));
+        // Caps Lock pressed again once the case ends, however it ends.
+        const std::unique_ptr<const void, std::function<void(const void *)>> verrou(
+            c.verrou ? &c : nullptr, [this](const void *) { hands.press(testsupport::kX11CapsLock); });
+        if (c.verrou)
+            hands.press(testsupport::kX11CapsLock);
         // Typed at once, the letters the input method lets through would
         // reach the line after the one it composes: Qt's xcb sends what the
         // input method composes at once, the keys it lets through later.

@@ -23,8 +23,8 @@ struct KeyStroke {
 };
 
 // X keycodes of the keys that are no characters.
-inline constexpr std::uint8_t kX11Escape = 9, kX11BackSpace = 22, kX11Tab = 23, kX11Return = 36, kX11Up = 111,
-                               kX11Down = 116;
+inline constexpr std::uint8_t kX11Escape = 9, kX11BackSpace = 22, kX11Tab = 23, kX11Return = 36, kX11CapsLock = 66,
+                               kX11Up = 111, kX11Down = 116;
 
 // The keys a user types `text` with on a French (AZERTY) keyboard: the
 // letters â ê î ô û by the dead circumflex then the letter, ä ë ï ö ü by
