@@ -145,6 +145,9 @@ TEST(AutomaticSets, ThirteenStartsKeepTheLastElevenSets)
 TEST(AutomaticSets, AFileInPlaceOfTheirFolderIsToldOnceInFrench)
 {
     DataFolder folder;
+    // A start without the box: what another test's start told this
+    // process is no start of this folder's.
+    ASSERT_TRUE(rt::app::prepareDataFolders());
     KennelData().codes(common::AFFIXES(), {"Départ"});
     ASSERT_TRUE(QDir(folder.file("Sauvegardes")).removeRecursively());
     writeBytes(folder.file("Sauvegardes"), "pas un dossier");
