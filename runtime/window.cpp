@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMoveEvent>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QResizeEvent>
@@ -105,9 +106,11 @@ void setProgramFrame(QWidget *frame, std::function<QRect()> keepClear)
 {
     frameRef() = Frame{frame, std::move(keepClear)};
     static const bool watching = [] {
+        // A message box is no window the user works in: the one it stands
+        // above is still the one a box after it belongs to.
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *focus) {
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (focus && w->windowHandle() == focus && w != programFrame())
+                if (focus && w->windowHandle() == focus && w != programFrame() && !qobject_cast<QMessageBox *>(w))
                     lastInRef() = w;
         });
         return true;
@@ -117,7 +120,11 @@ void setProgramFrame(QWidget *frame, std::function<QRect()> keepClear)
 
 QWidget *callerWindow()
 {
+    // A box just closed may still be the active window until the window
+    // system says which comes back: the window it stood above asks next.
     QWidget *active = QApplication::activeWindow();
+    if (active && !active->isVisible())
+        active = nullptr;
     if (active && active != programFrame())
         return active;
     QWidget *last = lastInRef().data();

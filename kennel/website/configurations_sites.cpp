@@ -284,6 +284,9 @@ void FenetreConfigurationSites::choisirImage()
 
 void FenetreConfigurationSites::accepter()
 {
+    // A theme typed in other letters is the listed one: its folder's name
+    // on a host whose file names tell the letters apart.
+    rt::form::takeEntrySpelling(theme_);
     // A character the settings cannot hold is told with the field's caption
     // before anything is copied or written.
     std::vector<std::pair<QWidget *, QString>> saisies = {{theme_, theme_->currentText()},

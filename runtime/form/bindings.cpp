@@ -268,6 +268,17 @@ QString nameAsCaption(QString name)
     return name;
 }
 
+// Why a text the files cannot hold is refused ("le caractère « ẑ » ne peut
+// pas être enregistré."), or nothing when they can hold it.
+QString unfitRefusal(const QString &text)
+{
+    const qsizetype at = rt::cp1252::firstUnfit(text);
+    if (at < 0)
+        return {};
+    return QStringLiteral("le caractère « %1 » ne peut pas être enregistré.")
+        .arg(text.mid(at, text.at(at).isHighSurrogate() ? 2 : 1));
+}
+
 QString lowerFirst(QString s)
 {
     if (s.size() > 1 && s[0].isUpper() && !s[1].isUpper())
@@ -485,8 +496,8 @@ QString TextBinding::take(db::Record &record)
     if (!edit_ || edit_->isReadOnly())
         return {};
     QString text = edit_->text();
-    if (const qsizetype at = rt::cp1252::firstUnfit(text); at >= 0)
-        return QStringLiteral("le caractère « %1 » ne peut pas être enregistré.").arg(text.mid(at, 1));
+    if (const QString why = unfitRefusal(text); !why.isEmpty())
+        return why;
     if (!patterns_.isEmpty() && !text.trimmed().isEmpty()) {
         if (text == shown(db::trimRight(record.text(field_))))
             return {}; // shown as stored: unchanged
@@ -503,6 +514,10 @@ QString TextBinding::take(db::Record &record)
 
 bool TextBinding::accept(bool inPass)
 {
+    // A drop list's line bound as text (a status, a civility): an entry
+    // typed in other letters is stored in the list's spelling, on OK too.
+    if (auto *combo = edit_ ? qobject_cast<QComboBox *>(edit_->parentWidget()) : nullptr)
+        takeEntrySpelling(combo);
     if (!Binding::accept(inPass))
         return false;
     if (!inPass || !required_ || !edit_ || !db::trimRight(edit_->text()).isEmpty())
@@ -1052,6 +1067,9 @@ bool CodeBinding::accept(bool inPass)
         showValue(entries_[at]);
         return true;
     }
+    // Never asked to be added, nor kept: the list's file could not hold it.
+    if (const QString why = unfitRefusal(value); !why.isEmpty())
+        return refuse(why);
     if (code_.keepUnlisted && !value.isEmpty() && (entries_.isEmpty() || storedAtStart(value))) {
         dirty_ = false; // nothing to choose from, or the value the record came with
         return true;

@@ -1,5 +1,8 @@
 #include "runtime/form/list_typing.h"
 
+#include "runtime/cp1252.h"
+#include "runtime/storage/record.h"
+
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QComboBox>
@@ -77,6 +80,8 @@ public:
             close();
         });
         QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (settingText_)
+                return; // an entry moved to, or the typing given back
             typed_ = text;
             offer();
         });
@@ -99,6 +104,35 @@ public:
 
     QAbstractItemView *view() const { return view_; }
 
+    // The text typed, when it is an entry in other letters, in the entry's
+    // spelling.
+    void takeSpelling()
+    {
+        if (!combo_ || typed_.isEmpty() || edit_->text() != typed_)
+            return;
+        const QString wanted = db::trimRight(typed_);
+        const auto same = [&wanted](const QString &entry) {
+            return rt::cp1252::compareNoCase(db::trimRight(entry), wanted) == 0;
+        };
+        QString entry;
+        if (offeredFor_ == typed_) {
+            // The entries offered for the typing are all that may equal it.
+            for (int i = 0, n = model_.rowCount(); i < n && entry.isNull(); ++i)
+                if (same(model_.text(i)))
+                    entry = model_.text(i);
+        } else {
+            const QAbstractItemModel *model = combo_->model();
+            const QModelIndex root = combo_->rootModelIndex();
+            for (int r = 0, n = model->rowCount(root); r < n && entry.isNull(); ++r) {
+                const QString text = model->index(r, combo_->modelColumn(), root).data(Qt::DisplayRole).toString();
+                if (same(text))
+                    entry = text;
+            }
+        }
+        if (!entry.isNull() && entry != typed_)
+            show(entry);
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -120,6 +154,12 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: return view_->isVisible() && key(static_cast<QKeyEvent *>(event));
         case QEvent::FocusOut:
+            // Left (by Tab, a click, a box), not merely another window's turn.
+            if (const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+                why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                takeSpelling();
+            close();
+            break;
         case QEvent::Hide:
         case QEvent::MouseButtonPress:
         case QEvent::EnabledChange: close(); break;
@@ -189,11 +229,15 @@ private:
         show(model_.text(row));
     }
 
-    // The line shows `text`, the entries still offered for the typing.
+    // The line shows `text`, the entries still offered for the typing. The
+    // user's keys put it there: the field's binding is told as of any
+    // typing, so that what the line shows is what the field holds, judges
+    // and stores however the list is then left (Tab, a click, OK).
     void show(const QString &text)
     {
         const QScopedValueRollback setting(settingText_, true);
         edit_->setText(text);
+        emit edit_->textEdited(text);
     }
 
     // The entry of `row` chosen; `asFromTheList`: told as a choice from
@@ -252,11 +296,11 @@ private:
             }
         }
         offeredFor_ = typed_;
+        model_.set(texts, std::move(rows));
         if (texts.isEmpty()) {
             close();
             return;
         }
-        model_.set(texts, std::move(rows));
         view_->setCurrentIndex({});
         view_->clearSelection();
         place();
@@ -354,6 +398,12 @@ void typeWithoutCompletion(QComboBox *combo)
     // keyboard in a popup of its own: the entries are offered here instead.
     edit->setCompleter(nullptr);
     new OfferedEntries(combo, edit);
+}
+
+void takeEntrySpelling(QComboBox *combo)
+{
+    if (OfferedEntries *entries = entriesOf(combo))
+        entries->takeSpelling();
 }
 
 QAbstractItemView *offeredEntries(const QComboBox *combo)

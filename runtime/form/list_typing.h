@@ -24,12 +24,22 @@ namespace rt::form {
 // - Escape closes them and gives back the text typed: an entry moved to and
 //   not taken is not chosen;
 // - Tab leaves the control with what the line shows.
+// An entry moved to is shown in the line as typing is (textEdited): the
+// field holds what the line shows, whichever way the control is left.
 // A click elsewhere reaches what it clicks, as with no entries showing; the
 // focus gone or the window left, the entries close; they follow the window
 // moved or resized. The control adds nothing typed to its entries. A combo
 // made editable again (setEditable(true) gives it a new line) is passed
 // again; a second call on the same line changes nothing.
 void typeWithoutCompletion(QComboBox *combo);
+
+// An entry typed whole in other letters is the list's: the line takes the
+// entry's spelling ("mme" becomes « Mme »), told as typing. A beginning, a
+// text no entry equals, an entry moved to or a text the program set stays
+// as it is. The line does it itself when it is left (Tab, a click); a form
+// reading the line on OK, which leaves nothing when pressed by Enter, calls
+// it first.
+void takeEntrySpelling(QComboBox *combo);
 
 // The entries offered below the line of a combo made ready (shown or not),
 // or none: for the tests and the benchmarks.

@@ -102,6 +102,13 @@ TEST_F(ListesTapees, ABeginningTypedIsAskedAboutOrRefusedNeverCompleted)
     }
 }
 
+TEST_F(ListesTapees, TheThirdPartysTextListsStoreAnEntryInTheListsSpelling)
+{
+    formtest::expectTiersTextListsSpelledAsListed(
+        contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Tiers")); },
+        formtest::callerBuffer(common::TIERS), data.table(common::TIERS()));
+}
+
 // The line's rate is judged when it is left, by Tab or by Enter (which
 // moves to the next field): a rate the codes do not hold is refused there
 // with the box OK gives, the focus back on it and the typing kept; one
@@ -188,6 +195,30 @@ TEST_F(ListesTapees, AVatRateIsJudgedWhenItIsLeft)
         ASSERT_TRUE(testsupport::waitUntil([&] { return call_->done; }));
         EXPECT_EQ(call_->response, rt::response::Completed);
         EXPECT_EQ(lue->decimal(QStringLiteral("TAUX_TVA")), rt::Decimal::fromUnits(c.centiemes, 2));
+    }
+}
+
+// A rate moved to with the arrows is the line's however the rate is left.
+TEST_F(ListesTapees, ARateMovedToWithTheArrowsIsTheLinesHoweverItIsLeft)
+{
+    for (const formtest::Leaving sortie : {formtest::Leaving::Tab, formtest::Leaving::ShiftTab,
+                                           formtest::Leaving::ClickElsewhere, formtest::Leaving::OkButton}) {
+        SCOPED_TRACE(formtest::leavingName(sortie));
+        testsupport::MessageAnswers boxes; // none expected
+        auto lue = std::make_shared<rt::db::Record>(common::LIGNESFACTURES());
+        auto *form = ouvrirLigne(lue);
+        ASSERT_NE(form, nullptr);
+        formtest::typeInto(form, "PU_TTC", QStringLiteral("12"));
+        auto *taux = formtest::control<QComboBox>(form, "TAUX_TVA");
+        ASSERT_NE(taux, nullptr);
+        EXPECT_EQ(formtest::leaveAfterTheArrows(form, taux, QStringLiteral("5"), 1, sortie,
+                                                formtest::control<QWidget>(form, "PU_TTC")).toStdString(),
+                  "5,50");
+        if (!call_->done)
+            form->ok();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call_->done; }));
+        EXPECT_EQ(call_->response, rt::response::Completed);
+        EXPECT_EQ(lue->decimal(QStringLiteral("TAUX_TVA")), rt::Decimal::fromUnits(550, 2));
     }
 }
 

@@ -43,6 +43,16 @@ protected:
             .codes(common::EXPOS_QUALIFICATIFS(), {"Excellent"});
     }
     qint64 rows(const rt::db::TableDecl &decl) { return formtest::rowCount(data.table(decl)); }
+    // The show result form started for a new result of Rex.
+    std::shared_ptr<formtest::Call> resultatExpo()
+    {
+        return formtest::start(
+            contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Expos")); },
+            rt::request::Insert, [](rt::Context &ctx) {
+                formtest::callerBuffer(common::EXPOSITIONS)(ctx);
+                ctx.local<rt::db::TableSet>()[common::EXPOSITIONS()].setInteger("IDCHIEN", 7);
+            });
+    }
 
     rt::db::TableSet tables;
     testsupport::KennelData data{tables};
@@ -111,6 +121,87 @@ TEST_F(ListesTapees, ABeginningTypedIsAskedAboutOrRefusedNeverCompleted)
         EXPECT_EQ(rows(c.inchangee()), avant);
         EXPECT_EQ(rows(c.vue()), resultats);
     }
+}
+
+// An entry moved to with the arrows is the list's choice however the list
+// is left: by Tab, Shift+Tab, a click on another field or on OK it is
+// judged as that entry (a listed town accepted, a listed qualifier not
+// asked about), stored as that entry, and nothing is added to the list.
+TEST_F(ListesTapees, AnEntryMovedToWithTheArrowsIsTakenHoweverTheListIsLeft)
+{
+    int insee = 100;
+    for (const char *lieu : {"Saint-Denis (11)", "Saint-Denis (93)"})
+        data.row(common::COMMUNES(), {{"CODE_INSEE", QString::number(++insee)}, {"LIEU", QString::fromUtf8(lieu)}});
+    data.codes(common::EXPOS_QUALIFICATIFS(), {"Prometteur"});
+    const struct Cas {
+        const char *liste;
+        const char *tape;
+        int descentes;
+        const char *champ;
+        const char *garde;
+    } cas[] = {
+        {"LIEU", "Saint-D", 2, "LIEU", "Saint-Denis (93)"},
+        {"QUALIFICATIF", "p", 1, "QUALIFICATIF", "Prometteur"},
+    };
+    for (const Cas &c : cas)
+        for (const formtest::Leaving sortie : {formtest::Leaving::Tab, formtest::Leaving::ShiftTab,
+                                               formtest::Leaving::ClickElsewhere, formtest::Leaving::OkButton}) {
+            SCOPED_TRACE(std::string(c.liste) + " left by " + formtest::leavingName(sortie));
+            testsupport::MessageAnswers boxes; // none expected
+            const qint64 qualificatifs = rows(common::EXPOS_QUALIFICATIFS());
+            auto call = resultatExpo();
+            auto *form = formtest::window<rt::form::UpdateForm>(contexts, *call);
+            ASSERT_NE(form, nullptr);
+            lieuEtClasse(form);
+            auto *liste = formtest::control<QComboBox>(form, c.liste);
+            ASSERT_NE(liste, nullptr);
+            const QString montre = formtest::leaveAfterTheArrows(form, liste, QString::fromUtf8(c.tape), c.descentes,
+                                                                 sortie, formtest::control<QWidget>(form, "JUGE"));
+            EXPECT_EQ(montre.toStdString(), c.garde);
+            EXPECT_TRUE(boxes.shown().empty());
+            if (!call->done) {
+                EXPECT_EQ(liste->currentText().toStdString(), c.garde);
+                form->ok();
+            }
+            ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+            EXPECT_EQ(call->response, rt::response::Completed);
+            rt::db::Table &expos = data.table(common::EXPOSITIONS());
+            expos.set();
+            ASSERT_EQ(expos.previous(), 0); // the result just saved
+            EXPECT_EQ(expos.text(QString::fromLatin1(c.champ)).trimmed().toStdString(), c.garde);
+            EXPECT_EQ(rows(common::EXPOS_QUALIFICATIFS()), qualificatifs);
+        }
+}
+
+// A letter the list's file cannot hold (^ then z composes ẑ) is refused as
+// any field refuses it, before any question: nothing is added, the focus
+// comes back with the typing kept.
+TEST_F(ListesTapees, ALetterTheListCannotHoldIsRefusedWithoutAQuestion)
+{
+    testsupport::MessageAnswers boxes;
+    const qint64 titres = rows(common::EXPOS_TITRES());
+    auto call = resultatExpo();
+    auto *form = formtest::window<rt::form::UpdateForm>(contexts, *call);
+    ASSERT_NE(form, nullptr);
+    lieuEtClasse(form);
+    auto *titre = formtest::control<QComboBox>(form, "TITRE");
+    ASSERT_NE(titre, nullptr);
+    const QString tape = QString::fromUtf8("Côte ẑ");
+    boxes.answer(rt::msg::Ok, QString::fromUtf8(" : le caractère « ẑ » ne peut pas être enregistré."));
+    formtest::leaveAfterTheArrows(form, titre, tape, 0, formtest::Leaving::Tab);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(titre->currentText(), tape);
+    EXPECT_TRUE(titre->hasFocus() || titre->lineEdit()->hasFocus());
+    EXPECT_EQ(rows(common::EXPOS_TITRES()), titres);
+    form->cancel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+}
+
+TEST_F(ListesTapees, TheThirdPartysTextListsStoreAnEntryInTheListsSpelling)
+{
+    formtest::expectTiersTextListsSpelledAsListed(
+        contexts, [](rt::Context &ctx) { return common::callProcedure(ctx, QStringLiteral("MAJ_Tiers")); },
+        formtest::callerBuffer(common::TIERS), data.table(common::TIERS()));
 }
 
 namespace {
@@ -364,4 +455,48 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11AClickOrEscapeWhileTheEntriesS
         }
         EXPECT_EQ(enregistres(common::TRAVAILCONCOURS(), "LIEU"), avant);
     }
+}
+
+// The arrows then Tab choose the entry the line shows, on the real keyboard:
+// a listed town is accepted, a listed qualifier is not asked about, and
+// the entry is what the result saves.
+TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11TheArrowsThenTabChooseTheEntryShown)
+{
+    data.codes(common::EXPOS_QUALIFICATIFS(), {QStringLiteral("Prometteur")});
+    testsupport::MessageAnswers boxes; // none expected
+    rt::form::UpdateForm *form = ouvrir("MAJ_Expos", resultatDe(common::EXPOSITIONS));
+    ASSERT_NE(form, nullptr);
+    formtest::typeInto(form, "CLASSE", QStringLiteral("Ouverte"));
+    const struct Cas {
+        const char *liste;
+        const char *tape;
+        const char *champ;
+    } cas[] = {{"LIEU", "Saint-D", "LIEU"}, {"QUALIFICATIF", "p", "QUALIFICATIF"}};
+    QStringList choisies;
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.liste);
+        auto *liste = formtest::control<QComboBox>(form, c.liste);
+        ASSERT_NE(liste, nullptr);
+        ASSERT_TRUE(viser(liste));
+        hands.type(QString::fromUtf8(c.tape));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return offertes(liste).size() == 2; }, kAttente))
+            << offertes(liste).join(u',').toStdString();
+        const QString entree = offertes(liste).front();
+        hands.press(testsupport::kX11Down);
+        ASSERT_TRUE(montre(liste, entree)) << liste->currentText().toStdString();
+        hands.press(testsupport::kX11Tab);
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return !liste->hasFocus() && !liste->lineEdit()->hasFocus(); }, kAttente));
+        formtest::settle();
+        EXPECT_EQ(liste->currentText(), entree);
+        EXPECT_TRUE(boxes.shown().empty());
+        choisies << entree;
+    }
+    const QStringList qualificatifs = enregistres(common::EXPOS_QUALIFICATIFS(), "LIBELLE");
+    form->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }, kAttente));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    EXPECT_EQ(enregistres(common::EXPOSITIONS(), "LIEU"), QStringList{choisies.value(0)});
+    EXPECT_EQ(enregistres(common::EXPOSITIONS(), "QUALIFICATIF"), QStringList{choisies.value(1)});
+    EXPECT_EQ(enregistres(common::EXPOS_QUALIFICATIFS(), "LIBELLE"), qualificatifs);
 }

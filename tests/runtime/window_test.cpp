@@ -1,4 +1,5 @@
 #include "runtime/icons.h"
+#include "runtime/msgbox.h"
 #include "runtime/list/list_rows.h"
 #include "runtime/report/preview.h"
 #include "runtime/report/ui.h"
@@ -24,6 +25,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -336,6 +338,29 @@ TEST(WindowPlacement, AReportsChooserStaysAboveTheWindowTheUserWasInEvenFromTheS
     EXPECT_TRUE(testsupport::waitUntil([&] { return QGuiApplication::focusWindow() == chooser->windowHandle(); }));
     chooser->reject();
     EXPECT_TRUE(testsupport::waitUntil([&] { return answered; }));
+}
+
+// A box put up right after another closed (a question answered, then the
+// box of what followed) stays above the form that asked both, never above
+// the box gone nor the frame: closing it gives the form the keys back.
+TEST(WindowPlacement, ABoxAfterABoxStaysAboveTheFormThatAskedBoth)
+{
+    FrameWithSideBar f;
+    QWidget form;
+    FrameWithSideBar::openList(form, {420, 360});
+    form.windowHandle()->requestActivate();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QGuiApplication::focusWindow() == form.windowHandle(); }));
+    const rt::msg::Box box{QStringLiteral("Qualificatif non trouvé !"), QStringLiteral("Voulez-vous l'ajouter?"),
+                           rt::msg::Icon::Question, rt::msg::Yes | rt::msg::No};
+    const auto first = rt::msg::makeWindow(box);
+    EXPECT_EQ(first->windowHandle()->transientParent(), form.windowHandle());
+    first->show();
+    first->windowHandle()->requestActivate();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QGuiApplication::focusWindow() == first->windowHandle(); }));
+    first->hide();
+    QCoreApplication::processEvents();
+    const auto second = rt::msg::makeWindow({QStringLiteral("Erreur"), QStringLiteral("Refusé.")});
+    EXPECT_EQ(second->windowHandle()->transientParent(), form.windowHandle());
 }
 
 // A form laid out by its layout, never resized: it is placed with the size

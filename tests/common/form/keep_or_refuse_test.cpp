@@ -186,6 +186,7 @@ TEST_F(KeepOrRefuse, EveryBindingKindKeepsOrRefusesOnLeavingTheControl)
         // code, from a list that offers no adding
         {"RACE", "beagle", nullptr, "Beagle", 0},
         {"RACE", "Caniche", "Race : « Caniche » n'est pas dans la liste.", nullptr, 0},
+        {"RACE", "Beagle \xE1\xBA\x91", "Race : le caractère « \xE1\xBA\x91 » ne peut pas être enregistré.", nullptr, 0},
         // date
         {"DATENAISSANCE", "12/01/2020", nullptr, "12/01/2020", jan12},
         {"DATENAISSANCE", "31/02/2020", "Naissance : date invalide", nullptr, 0},

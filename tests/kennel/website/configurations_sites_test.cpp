@@ -3,6 +3,7 @@
 #include "kennel/website/configurations_sites.h"
 #include "tests/kennel/website/site_fixture.h"
 #include "tests/support/file_answers.h"
+#include "tests/support/keys.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
@@ -82,6 +83,41 @@ TEST_F(Reglages, ShowsTheSettingsAndOkWritesOnlyWhatChangedHere)
     EXPECT_EQ(f->theme()->currentText(), "Nature");
     f->boutonAnnuler()->click();
     ASSERT_TRUE(fini(contexts));
+}
+
+// A theme typed whole in other letters is the listed one, left by Tab or
+// with OK pressed straight away: the site finds its folder by that name on
+// a host whose file names tell the letters apart. A beginning or a name
+// the list lacks stays as typed.
+TEST_F(Reglages, AThemeTypedInOtherLettersIsStoredInTheListsSpelling)
+{
+    const struct Cas {
+        const char *tape;
+        const char *tab; // what the line shows once left by Tab; null: OK pressed straight away
+        const char *garde;
+    } cas[] = {
+        {"doridiro", "Doridiro", "Doridiro"}, {"DORIDIRO", nullptr, "Doridiro"}, {"défaut", "Défaut", "Nature"},
+        {"DÉFAUT", nullptr, "Nature"},        {"Dori", "Dori", "Dori"},          {"Océan", nullptr, "Océan"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.tape);
+        rt::Contexts contexts;
+        FenetreConfigurationSites *f = ouvrir(contexts);
+        ASSERT_NE(f, nullptr);
+        QLineEdit *ligne = f->theme()->lineEdit();
+        ligne->setFocus();
+        ligne->selectAll();
+        QTest::keyClick(ligne, Qt::Key_Backspace);
+        testsupport::typeAtKeyboard(ligne, QString::fromUtf8(c.tape));
+        if (c.tab) {
+            QTest::keyClick(testsupport::keyboardHolder(ligne), Qt::Key_Tab);
+            EXPECT_FALSE(ligne->hasFocus());
+            EXPECT_EQ(ligne->text().toStdString(), c.tab);
+        }
+        f->boutonOk()->click();
+        ASSERT_TRUE(fini(contexts));
+        EXPECT_EQ(settingText("ZMX:THEMEDEFAUT").toStdString(), c.garde);
+    }
 }
 
 TEST_F(Reglages, APictureChosenTwiceStartsFromTheFirstAndOkCopiesTheSecond)

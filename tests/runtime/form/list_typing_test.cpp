@@ -50,6 +50,8 @@ struct ListWindow {
         for (QWidget *w : {static_cast<QWidget *>(list), static_cast<QWidget *>(next), static_cast<QWidget *>(button)})
             layout->addWidget(w);
         QObject::connect(list, &QComboBox::activated, list, [this](int row) { chosen << list->itemText(row); });
+        // What a field bound to the line holds: the line as typed last.
+        QObject::connect(list->lineEdit(), &QLineEdit::textEdited, list, [this](const QString &t) { held = t; });
         QObject::connect(button, &QPushButton::clicked, button, [this] { ++pressed; });
         dialog.show();
         dialog.activateWindow();
@@ -82,6 +84,7 @@ struct ListWindow {
     QLineEdit *next = nullptr;
     QPushButton *button = nullptr;
     QStringList chosen;
+    QString held;
     int pressed = 0;
 };
 
@@ -131,6 +134,7 @@ TEST(ListTyping, ALetterTheInputMethodComposesWhileTheEntriesShowLandsInTheLine)
 // The keys among the entries: the arrows show the entry moved to, Escape
 // gives back the text typed, Enter chooses the entry highlighted (or only
 // closes them), Tab leaves with what the line shows; the dialog sees none.
+// A field bound to the line holds what it shows, told as typing.
 TEST(ListTyping, TheArrowsEscapeEnterAndTabActOnTheEntriesAndReachNothingElse)
 {
     const struct {
@@ -160,6 +164,7 @@ TEST(ListTyping, TheArrowsEscapeEnterAndTabActOnTheEntriesAndReachNothingElse)
         for (int k : c.keys)
             w.key(k);
         EXPECT_EQ(w.list->currentText().toStdString(), c.shown);
+        EXPECT_EQ(w.held.toStdString(), c.shown);
         EXPECT_EQ(!w.offered().isEmpty(), c.stillOffered);
         EXPECT_EQ(w.chosen, c.chosen);
         EXPECT_EQ(w.next->hasFocus(), c.focusNext);
