@@ -28,7 +28,6 @@ enum TiersCapitals : unsigned {
     CapitalPostcode = 2,
     CapitalCountry = 4,
     CapitalPhones = 8,
-    CapitalAll = CapitalName | CapitalPostcode | CapitalCountry | CapitalPhones,
     CapitalTown = 16, // a town typed rather than chosen
 };
 
@@ -61,7 +60,9 @@ struct TiersVariant {
     // chart: a button and the account's focus call the chart's picker.
     bool chartAccount = false;
     // The fields typed as under Caps Lock (TiersCapitals): capitals, and the
-    // French top row's digits without Shift. It wins over `capitals`.
+    // French top row's digits without Shift; for numbers (the postcode, the
+    // phones), a name keeps the row's letters under `capitals`. It wins over
+    // `capitals`.
     unsigned capsLock = 0;
 };
 

@@ -285,8 +285,9 @@ public:
         f->addRow(s("Devise :"), affiche("DEVISE", "@s8"));
         auto *tire = nomme(new QLineEdit(this), "NOMTIRE");
         // The payment form is typed under Caps Lock from its opening: the
-        // drawer's name takes capitals and the top row's digits.
-        bindText(tire, s("NOMTIRE"), rt::form::Typing::CapsLock);
+        // drawer's name takes capitals, and the top row its own letters (a
+        // name has no digits; É È Ç À, as the layout's Caps Lock gives them).
+        bindText(tire, s("NOMTIRE"), rt::form::Typing::Capitals);
         f->addRow(QStringLiteral("Tiré :"), tire);
         nommerBoutons(addOkCancel(main));
     }

@@ -187,16 +187,18 @@ public:
         rangDuree->addStretch();
         f->addRow(QStringLiteral("Durée du traitement :"), rangDuree);
         // The treatment's duration puts Caps Lock on, and nothing releases it
-        // before the medicine and the carer: both are typed as under it
-        // (capitals, the French top row's digits).
+        // before the medicine and the carer: both take capitals. They are
+        // words, not numbers: the French top row gives its own letters, as
+        // the layout's Caps Lock does (É È Ç À), so that « Fait à l'élevage »
+        // is typed as listed.
         auto *medicament = ligne(pageSoins, "MEDICAMENT");
         medicament->setToolTip(QStringLiteral("Si plusieurs médicaments, utilisez la liste."));
-        bindText(medicament, QStringLiteral("MEDICAMENT"), rt::form::Typing::CapsLock);
+        bindText(medicament, QStringLiteral("MEDICAMENT"), rt::form::Typing::Capitals);
         f->addRow(QStringLiteral("Médicament :"), medicament);
         auto *soignant = liste(pageSoins, "SOIGNANT");
         bindCode(soignant, QStringLiteral("SOIGNANT"),
                  ajoutable(common::SOIGNANTS(), QStringLiteral("Soigneur non trouvé!")));
-        rt::form::applyTyping(soignant, rt::form::Typing::CapsLock);
+        rt::form::applyTyping(soignant, rt::form::Typing::Capitals);
         f->addRow(QStringLiteral("Soigneur : *"), soignant);
 
         // The prescription lines of this care.

@@ -216,10 +216,12 @@ public:
         }
         // The placing puts Caps Lock on and nothing releases it before the
         // qualifier and the title (the results list's show form releases it
-        // in its title): both are typed as under Caps Lock.
-        rt::form::applyTyping(qualificatif, rt::form::Typing::CapsLock);
+        // in its title): both take capitals. They are words: the French top
+        // row gives its own letters, as the layout's Caps Lock does ("Très
+        // bon" is TRÈS BON).
+        rt::form::applyTyping(qualificatif, rt::form::Typing::Capitals);
         if (travail_ || v2_)
-            rt::form::applyTyping(titre, rt::form::Typing::CapsLock);
+            rt::form::applyTyping(titre, rt::form::Typing::Capitals);
         fResultat->addRow(QStringLiteral("Qualificatif :"), qualificatif);
         fResultat->addRow(QStringLiteral("Titre obtenu :"), titre);
 

@@ -25,6 +25,7 @@
 #include "tests/invoicing/fiche_appelee.h"
 #include "tests/support/close_contexts.h"
 #include "tests/support/date_answers.h"
+#include "tests/support/keys.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -506,6 +507,33 @@ TEST_F(FormulaireFacture, ThePaymentProposesTheAmountDueAndAChangedDrawerAsksBef
     EXPECT_EQ(liste(f, "REGLEMENTS")->rows().size(), 1u); // nothing added
     dans<QPushButton>(f, "BUTTONANNULER")->click();
     ASSERT_TRUE(fini());
+}
+
+// The payment form is typed under Caps Lock, but the drawer is a name: typed
+// as a French keyboard sends it, it keeps its letters, in capitals, through
+// the invoice's save.
+TEST_F(FormulaireFacture, TheDrawerTypedOnAFrenchKeyboardIsStoredWithItsLetters)
+{
+    testsupport::MessageAnswers answers; // none expected
+    QWidget *f = ouvrir(rt::request::Change, 41);
+    ASSERT_TRUE(f);
+    QWidget *r = nouveauReglement(f, "300,00");
+    auto *tire = dans<QLineEdit>(r, "NOMTIRE");
+    tire->setFocus();
+    tire->selectAll();
+    testsupport::typeOnFrenchKeyboard(tire, u("Lefèvre-Dupré")); // è, - and é on the 7, 6 and 2 keys
+    EXPECT_EQ(tire->text().toStdString(), "LEFÈVRE-DUPRÉ");
+    validerReglement(f, r, 2);
+    dans<QPushButton>(f, "BUTTONOK")->click();
+    ASSERT_TRUE(fini());
+    EXPECT_EQ(call_->response, rt::response::Completed);
+    const auto doc = invoicing::lireDocumentFacture(tables, 41);
+    ASSERT_TRUE(doc);
+    QStringList tires;
+    for (const rt::db::Record &reglement : doc->reglements)
+        tires << reglement.text(s("NOMTIRE")).trimmed();
+    tires.sort();
+    EXPECT_EQ(tires.join(s(" / ")).toStdString(), "DURAND / LEFÈVRE-DUPRÉ");
 }
 
 TEST_F(FormulaireFacture, ANewLineTakesOnlyARateOfTheCodes)

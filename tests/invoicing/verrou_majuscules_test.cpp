@@ -1,6 +1,7 @@
 // The invoicing fields typed while Caps Lock is on: the forms leave it on
 // in them (a number entered before, the form's opening), so the French top
-// row types digits there, and a text field's letters come in capitals.
+// row types digits in a number or a code, and a text field's letters come in
+// capitals; a name keeps the row's own letters (é as É).
 // The keys are sent as the keyboard sends them, with their X keycodes.
 #include "invoicing/bookkeeping/declencheurs_gestion.h"
 #include "invoicing/entries/fiche_ligne.h"
@@ -124,11 +125,11 @@ std::pair<QLineEdit *, QWidget *> focaliser(QWidget *fenetre, const char *nom)
     return {edit, cible};
 }
 
-TEST_F(VerrouMajuscules, TheTopRowTypesDigitsWhereTheFormsLeaveCapsLockOn)
+TEST_F(VerrouMajuscules, TheTopRowTypesDigitsWhereTheFormsLeaveCapsLockOnSaveInTheDrawersName)
 {
     struct Champ {
         const char *nom;
-        const char *chiffres; // the digits the field shows, as many as it takes
+        const char *tape; // what the field shows for the row: its digits, as many as it takes
         bool capitales;       // a text: a small letter comes as its capital
     };
     struct Fiche {
@@ -143,9 +144,9 @@ TEST_F(VerrouMajuscules, TheTopRowTypesDigitsWhereTheFormsLeaveCapsLockOn)
         // Quantity, rate and price put Caps Lock on; the account comes after the price.
         {"MAJ_LignesFactures", rt::request::Insert, &common::LIGNESFACTURES(), nullptr,
          {{"COMPTEVENTE", "1234567", true}, {"TAUX_TVA", "1234567890", false}}, nullptr},
-        // Caps Lock for the whole payment form.
+        // Caps Lock for the whole payment form: the drawer is a name.
         {"MAJ_Reglement", rt::request::Insert, &common::REGLEMENTS(), nullptr,
-         {{"NOMTIRE", "1234567890", true}}, "Voulez-vous vraiment annuler"},
+         {{"NOMTIRE", "&É\"'(-È_ÇÀ", true}}, "Voulez-vous vraiment annuler"},
         // Caps Lock from the reservation form's opening.
         {"MAJ_Reservations", rt::request::Change, &common::CHIOTS(), nullptr,
          {{"dateReservation", "1234567890", false}}, nullptr},
@@ -172,7 +173,7 @@ TEST_F(VerrouMajuscules, TheTopRowTypesDigitsWhereTheFormsLeaveCapsLockOn)
             ASSERT_TRUE(edit);
             const QString avant = edit->text();
             testsupport::typeFrenchTopRow(cible);
-            EXPECT_EQ(edit->text().toStdString(), c.chiffres);
+            EXPECT_EQ(edit->text().toStdString(), c.tape);
             if (c.capitales) {
                 edit->selectAll();
                 testsupport::typeKey(cible, kLettreA);

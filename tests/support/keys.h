@@ -55,6 +55,25 @@ inline Key frenchTopRowKeyUnderKeyboardCapsLock(int k, bool shifted = false)
     return key;
 }
 
+// The key that types c on a French PC keyboard, as X sends it: the top
+// row's &é"'(-è_çà unshifted, a letter (a capital with Shift) and the space
+// with their X keycodes; any other character with no scan code.
+inline Key frenchKeyboardKey(QChar c)
+{
+    if (const qsizetype k = QString::fromUtf8("&é\"'(-è_çà").indexOf(c); k >= 0)
+        return frenchTopRowKey(int(k));
+    static const QString letterRows[] = {QStringLiteral("azertyuiop"), QStringLiteral("qsdfghjklm"),
+                                         QStringLiteral("wxcvbn")};
+    constexpr quint32 firstOfRow[] = {24, 38, 52};
+    for (int r = 0; r < 3; ++r)
+        if (const qsizetype at = letterRows[r].indexOf(c.toLower()); at >= 0)
+            return {Qt::Key_A + (c.toLower().unicode() - u'a'), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
+                    firstOfRow[r] + quint32(at), QString(c)};
+    if (c == u' ')
+        return {Qt::Key_Space, Qt::NoModifier, 65, QStringLiteral(" ")};
+    return {Qt::Key_unknown, Qt::NoModifier, 0, QString(c)};
+}
+
 // Presses and releases the key on the widget.
 inline void typeKey(QWidget *widget, const Key &k)
 {
@@ -81,6 +100,14 @@ inline void typeAtKeyboard(QWidget *widget, const QString &text)
 {
     for (const QChar c : text)
         typeKey(keyboardHolder(widget), Key{Qt::Key_unknown, Qt::NoModifier, 0, QString(c)});
+}
+
+// Types text key by key as a French keyboard sends it (frenchKeyboardKey),
+// each key to the widget holding the keyboard.
+inline void typeOnFrenchKeyboard(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        typeKey(keyboardHolder(widget), frenchKeyboardKey(c));
 }
 
 // Types the French top row from left to right, key by key.
