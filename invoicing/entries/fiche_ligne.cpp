@@ -179,9 +179,11 @@ FicheLigne::FicheLigne(rt::Context &ctx, AppelLigne &appel)
     modes.caption = postes.caption;
     modes.question = postes.question;
     bindCode(mode_, s("MODEREGLEMENT"), modes).named(s("Mode règlement"));
-    // Reached from the due date, which put Caps Lock on; nothing between puts it off.
+    // Reached from the due date, which put Caps Lock on; nothing between
+    // puts it off. A post and a mode are words ("Elevage", "Chèque"): in
+    // capitals, the row's letters kept, as the layout's own Caps Lock types.
     for (QComboBox *c : {analytique_, mode_})
-        rt::form::applyTyping(c, rt::form::Typing::CapsLock);
+        rt::form::applyTyping(c, rt::form::Typing::Capitals);
 
     auto *rangee = new QHBoxLayout(this);
     rangee->setContentsMargins(2, 2, 2, 2);

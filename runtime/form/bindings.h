@@ -48,12 +48,15 @@ class UpdateForm;
 // work themselves.
 enum class Typing {
     AsTyped,  // free text
-    Capitals, // identity codes: letters come out in capitals
+    Capitals, // identity codes, and names or words where Caps Lock is on:
+              // letters come out in capitals (é as É, as the French
+              // layout's own Caps Lock types it), the rest as typed
     Digits,   // numbers and dates: the unshifted top row of a French
               // keyboard (&é"'(-è_çà) gives the digits 1234567890; the
               // row's keys only, so the keypad's minus stays a minus
     Words,    // names: the first letter of each word comes out in capitals
-    CapsLock, // as under Caps Lock: letters in capitals, the top row digits
+    CapsLock, // numbers and codes where Caps Lock is on: letters in
+              // capitals, the top row digits
 };
 
 class Binding {

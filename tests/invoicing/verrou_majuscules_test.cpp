@@ -155,10 +155,11 @@ TEST_F(VerrouMajuscules, TheTopRowTypesDigitsWhereTheFormsLeaveCapsLockOnSaveInT
          {{"JOURNALVENTE", "123", true}}, nullptr},
         // The account puts Caps Lock on; the due date too, before the combos.
         {"MAJ_LignesComptabilite", rt::request::Insert, &common::LIGNESCOMPTABILITE(), "VVT",
-         {{"AFFECTATIONCOMPTE", "1234567", true}, {"AFFECTATIONANALYTIQUE", "1234567890", true}},
+         {{"AFFECTATIONCOMPTE", "1234567", true}, {"AFFECTATIONANALYTIQUE", "&É\"'(-È_ÇÀ", true}},
          "Voulez-vous vraiment annuler"},
+        // A payment mode is a word ("Chèque"): its letters kept.
         {"MAJ_LignesComptabilite", rt::request::Insert, &common::LIGNESCOMPTABILITE(), "TBQ",
-         {{"MODEREGLEMENT", "1234567890", true}}, "Voulez-vous vraiment annuler"},
+         {{"MODEREGLEMENT", "&É\"'(-È_ÇÀ", true}}, "Voulez-vous vraiment annuler"},
         // The period's dates put Caps Lock on.
         {"Affiche_LignesComptabilite", 0, nullptr, "VVT",
          {{"DATE_DEBUT", "1234567890", false}, {"DATE_FIN", "1234567890", false}}, nullptr},

@@ -3,18 +3,22 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/small_screen.h"
+#include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
+#include "tests/support/x11_hands.h"
 #include "tests/support/second_process.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -235,4 +239,47 @@ TEST_IN_SECOND_PROCESS(MessageBoxOnX11, ALongBoxLiesOnTheScreenWithItsFrame)
         for (QAbstractButton *b : mb->buttons())
             EXPECT_EQ(testsupport::partInSight(b).size(), b->size()) << b->text().toStdString();
     }
+}
+
+// Under a real window manager: a box put up as soon as another is answered
+// (a question, then the refusal that followed) gives the keys back to the
+// form that asked both when it is answered, not to the program's frame.
+TEST_IN_SECOND_PROCESS(MessageBoxOnX11, AfterTwoBoxesInARowTheKeysGoBackToTheFormThatAskedThem)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run on an X display by message_boxes_on_x11";
+    testsupport::X11Hands hands;
+    ASSERT_TRUE(hands.ok()) << hands.error().toStdString();
+    constexpr int kWait = 20000;
+    QWidget frame;
+    frame.setWindowTitle(QStringLiteral("Cadre"));
+    frame.resize(900, 700);
+    frame.show();
+    rt::win::setProgramFrame(&frame);
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("Fiche"));
+    auto *field = new QLineEdit(&form);
+    form.resize(400, 200);
+    form.show();
+    ASSERT_TRUE(hands.keyboardTo(&form, kWait));
+    field->setFocus();
+    // Each box answered by Enter once the X server gives it the keys.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (box && box->isVisible() && hands.keyboardWindow() == box->winId())
+            hands.press(testsupport::kX11Return);
+    });
+    answer.start(50);
+    EXPECT_EQ(rt::msg::show(QStringLiteral("Titre non trouvé !"), QStringLiteral("Voulez-vous l'ajouter?"),
+                            rt::msg::Icon::Question, rt::msg::Yes | rt::msg::No, rt::msg::Yes),
+              rt::msg::Yes);
+    EXPECT_EQ(rt::msg::show(QStringLiteral("Erreur en création d'enregistrement"), QStringLiteral("Refusé.")),
+              rt::msg::Ok);
+    answer.stop();
+    // Without asking the window manager: where it gives the keys by itself.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return hands.keyboardWindow() == form.winId(); }, kWait))
+        << "keys to X window " << hands.keyboardWindow() << ", the form's " << form.winId() << ", the frame's "
+        << frame.winId();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == &form; }, kWait));
+    rt::win::setProgramFrame(nullptr);
 }
