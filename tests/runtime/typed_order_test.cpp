@@ -18,7 +18,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -126,4 +128,48 @@ TEST(TypedOrder, ALetterComposedLandsAfterTheKeysTypedBeforeIt)
             EXPECT_EQ(testsupport::offeredEntryTexts(list).join(u',').toStdString(), c.offered.join(u',').toStdString());
         }
     }
+}
+
+// A waiting key delivered before a letter may open a window with an event
+// loop of its own (Enter on a button opening a dialog): what is typed there
+// keeps its order too, "o" still queued when "ô" is composed reading "oô".
+TEST(TypedOrder, InADialogAWaitingKeyOpensTheLettersKeepTheirOrderToo)
+{
+    QDialog form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *field = new QLineEdit(&form);
+    auto *open = new QPushButton(QStringLiteral("Ouvrir"), &form);
+    open->setDefault(true);
+    layout->addWidget(field);
+    layout->addWidget(open);
+    QString typedInDialog;
+    bool opened = false;
+    QObject::connect(open, &QPushButton::clicked, &form, [&] {
+        opened = true;
+        QDialog dialog(&form);
+        auto *line = new QLineEdit(&dialog);
+        (new QVBoxLayout(&dialog))->addWidget(line);
+        QTimer::singleShot(0, &dialog, [&] {
+            const bool ready = QTest::qWaitForWindowActive(&dialog) && (line->setFocus(), true) &&
+                               testsupport::waitUntil([&] { return line->hasFocus(); });
+            if (ready) {
+                queueKey(Qt::Key_O, QStringLiteral("o"));
+                testsupport::commitComposed(QString::fromUtf8("ô"));
+                testsupport::waitUntil([] { return QWindowSystemInterface::windowSystemEventsQueued() == 0; });
+                typedInDialog = line->text();
+            }
+            dialog.accept();
+        });
+        dialog.exec();
+    });
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    field->setFocus();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return field->hasFocus(); }));
+
+    queueKey(Qt::Key_Return, QStringLiteral("\r"));
+    testsupport::commitComposed(QString::fromUtf8("ë"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return opened && !typedInDialog.isNull(); }));
+    EXPECT_EQ(typedInDialog.toStdString(), "oô");
 }
