@@ -4,11 +4,18 @@
 #include "runtime/paths.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <qpa/qwindowsysteminterface.h>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace rt::app {
 
@@ -30,6 +37,70 @@ bool loadTranslations()
         delete translator;
     }
     return loaded;
+}
+
+namespace {
+// Qt's xcb platform hands each key it reads from the X server to the input
+// method: a key the input method lets through is queued among the window
+// system's events, delivered when the event loop next gets to them, while
+// the letter it composes (a dead key's ë) is sent to the focus there and
+// then. Reading several keys at once (a busy machine, or keys typed fast),
+// a key typed before the dead key still waits when the letter arrives:
+// "Moëlan" became `Mëolan`. So when a letter is committed to the focus, the
+// events still waiting are delivered first, as Qt delivers every one of them
+// when its window-system events are synchronous.
+class ComposedLettersInOrder : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::InputMethod || QWindowSystemInterface::windowSystemEventsQueued() == 0)
+            return false;
+        auto *committed = static_cast<QInputMethodEvent *>(event);
+        // Only a letter typed where the keys go: a text still being composed
+        // is nothing typed yet, and a widget handing a commit on to another
+        // (a combo to its line) hands it on in its place.
+        if (committed->commitString().isEmpty() || watched != QGuiApplication::focusObject())
+            return false;
+        // A letter committed while the waiting keys are delivered comes from
+        // one of them, and lands in its place. One committed in a loop one of
+        // them started (a file dialog opened by Enter, typed into) follows
+        // the keys of that loop in turn.
+        const int level = QThread::currentThread()->loopLevel();
+        if (level == deliveringAt_)
+            return false;
+        const int outer = std::exchange(deliveringAt_, level);
+        const QPointer<QObject> receiver(watched);
+        QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+        QObject *focus = QGuiApplication::focusObject();
+        bool handled = false;
+        if (!receiver || focus != receiver) {
+            // The keys moved the focus (a Tab, a window closed): the letter
+            // goes where it is now, and nowhere when no field has it.
+            handled = true;
+            if (focus) {
+                const std::unique_ptr<QInputMethodEvent> moved(committed->clone());
+                QCoreApplication::sendEvent(focus, moved.get());
+            }
+        }
+        deliveringAt_ = outer;
+        return handled;
+    }
+
+private:
+    int deliveringAt_ = -1; // the event loop's level where waiting keys are being delivered
+};
+} // namespace
+
+void keepComposedLettersInOrder()
+{
+    static QPointer<QObject> installed;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = new ComposedLettersInOrder(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
 }
 
 namespace {
@@ -153,6 +224,7 @@ int runLoop(int argc, char **argv, const QString &applicationName,
     QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
     QApplication::setApplicationName(applicationName);
     QApplication::setOrganizationName(applicationName);
+    keepComposedLettersInOrder();
     if (!loadTranslations())
         std::fprintf(stderr, "Traductions françaises de Qt introuvables : textes de Qt en anglais\n");
     if (!prepareDataFolders(dataFoldersToldBefore(QCoreApplication::arguments())))

@@ -16,6 +16,13 @@ namespace rt::app {
 // its first window.
 bool loadTranslations();
 
+// The letters a dead key, the compose key or an input method composes land
+// after the keys typed before them, in every field: a key the window system
+// has handed over and Qt still holds is delivered before the letter, and
+// the letter goes where those keys left the focus (a Tab among them: the
+// next field). Every program calls it once its application object is made.
+void keepComposedLettersInOrder();
+
 // Creates the missing data folders at start. A folder that cannot be made
 // (a file of its name in its place, say) is told in a box naming it and the
 // system's reason: without "Fichiers", which holds the data files, the

@@ -348,9 +348,8 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11ADeadKeyTypedWhileTheEntriesSh
             c.verrou ? &c : nullptr, [this](const void *) { hands.press(testsupport::kX11CapsLock); });
         if (c.verrou)
             hands.press(testsupport::kX11CapsLock);
-        // Typed at once, the letters the input method lets through would
-        // reach the line after the one it composes: Qt's xcb sends what the
-        // input method composes at once, the keys it lets through later.
+        // The first letters read, the entries show; the rest, its dead keys
+        // first, is typed while they do.
         hands.type(QString::fromUtf8(c.debut));
         ASSERT_TRUE(testsupport::waitUntil(
             [&] {
@@ -499,4 +498,43 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11TheArrowsThenTabChooseTheEntry
     EXPECT_EQ(enregistres(common::EXPOSITIONS(), "LIEU"), QStringList{choisies.value(0)});
     EXPECT_EQ(enregistres(common::EXPOSITIONS(), "QUALIFICATIF"), QStringList{choisies.value(1)});
     EXPECT_EQ(enregistres(common::EXPOS_QUALIFICATIFS(), "LIBELLE"), qualificatifs);
+
+// Keys typed with no pause between them land in the order typed, the
+// letters the dead keys compose among them, in a plain line and in a drop
+// list's line: the program reads the keys of the word several at once, the
+// input method sends its letters as it reads their keys, and the keys it
+// lets through before them are delivered first.
+TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11KeysTypedAtOnceLandInTheOrderTyped)
+{
+    testsupport::MessageAnswers boxes; // none expected
+    rt::form::UpdateForm *form = ouvrir("MAJ_Expos", resultatDe(common::EXPOSITIONS));
+    ASSERT_NE(form, nullptr);
+    auto *juge = formtest::control<QLineEdit>(form, "JUGE");
+    auto *lieu = formtest::control<QComboBox>(form, "LIEU");
+    ASSERT_NE(juge, nullptr);
+    ASSERT_NE(lieu, nullptr);
+    const QString mots[] = {QString::fromUtf8("Moëlan Châlons"), QString::fromUtf8("Moëlan-sur-Mer (29)")};
+    for (int fois = 0; fois < 5; ++fois) {
+        for (QWidget *champ : {static_cast<QWidget *>(juge), static_cast<QWidget *>(lieu)}) {
+            const bool ligne = champ == juge;
+            const QString &mot = mots[ligne ? 0 : 1];
+            SCOPED_TRACE((ligne ? "the judge, time " : "the place, time ") + std::to_string(fois + 1));
+            const auto texte = [&] { return ligne ? juge->text() : lieu->currentText(); };
+            if (ligne) {
+                juge->clear();
+                juge->setFocus();
+                ASSERT_TRUE(testsupport::waitUntil([&] { return juge->hasFocus(); }, kAttente) &&
+                            hands.keyboardTo(form->window(), kAttente));
+            } else {
+                ASSERT_TRUE(viser(lieu));
+            }
+            hands.type(mot);
+            // Every key read, whatever its order; then the order (a word out
+            // of order would be judged on leaving: stop there).
+            ASSERT_TRUE(testsupport::waitUntil([&] { return texte().size() >= mot.size(); }, kAttente))
+                << texte().toStdString();
+            ASSERT_EQ(texte().toStdString(), mot.toStdString());
+        }
+    }
+    fermer(form);
 }

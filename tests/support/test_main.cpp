@@ -120,6 +120,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("ZK_STORAGE_SYNC"))
         qputenv("ZK_STORAGE_SYNC", "OFF");
     QApplication app(argc, argv);
+    rt::app::keepComposedLettersInOrder();
     PopupsTakeNoActivation popups;
     app.installEventFilter(&popups);
     if (!screenConfig.isEmpty()) {
