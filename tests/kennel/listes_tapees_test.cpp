@@ -498,6 +498,7 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11TheArrowsThenTabChooseTheEntry
     EXPECT_EQ(enregistres(common::EXPOSITIONS(), "LIEU"), QStringList{choisies.value(0)});
     EXPECT_EQ(enregistres(common::EXPOSITIONS(), "QUALIFICATIF"), QStringList{choisies.value(1)});
     EXPECT_EQ(enregistres(common::EXPOS_QUALIFICATIFS(), "LIBELLE"), qualificatifs);
+}
 
 // Keys typed with no pause between them land in the order typed, the
 // letters the dead keys compose among them, in a plain line and in a drop
