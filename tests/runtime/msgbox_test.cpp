@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -260,14 +261,20 @@ TEST_IN_SECOND_PROCESS(MessageBoxOnX11, AfterTwoBoxesInARowTheKeysGoBackToTheFor
     auto *field = new QLineEdit(&form);
     form.resize(400, 200);
     form.show();
+    // The user in the form: the X server gives it the keys and Qt knows it.
     ASSERT_TRUE(hands.keyboardTo(&form, kWait));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == &form; }, kWait));
     field->setFocus();
     // Each box answered by Enter once the X server gives it the keys.
     QTimer answer;
+    QStringList above; // the window each box stood above, for a failure's message
     QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
         QWidget *box = QApplication::activeModalWidget();
-        if (box && box->isVisible() && hands.keyboardWindow() == box->winId())
+        if (box && box->isVisible() && hands.keyboardWindow() == box->winId()) {
+            const QWindow *parent = box->windowHandle()->transientParent();
+            above << (parent ? parent->title() : QStringLiteral("none"));
             hands.press(testsupport::kX11Return);
+        }
     });
     answer.start(50);
     EXPECT_EQ(rt::msg::show(QStringLiteral("Titre non trouvé !"), QStringLiteral("Voulez-vous l'ajouter?"),
@@ -279,7 +286,7 @@ TEST_IN_SECOND_PROCESS(MessageBoxOnX11, AfterTwoBoxesInARowTheKeysGoBackToTheFor
     // Without asking the window manager: where it gives the keys by itself.
     EXPECT_TRUE(testsupport::waitUntil([&] { return hands.keyboardWindow() == form.winId(); }, kWait))
         << "keys to X window " << hands.keyboardWindow() << ", the form's " << form.winId() << ", the frame's "
-        << frame.winId();
+        << frame.winId() << "; the boxes stood above " << above.join(u',').toStdString();
     EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == &form; }, kWait));
     rt::win::setProgramFrame(nullptr);
 }
