@@ -42,7 +42,9 @@ def made(path):
     return os.path.join(folder, '_' * lead + stripped + '_' * trail)
 
 class Quota:
-    def __init__(self, f): self.f = f
+    def __init__(self, f):
+        self.f = f
+        self.full = False
     def write(self, data):
         written[0] += len(data)
         if drop and written[0] > drop:
@@ -50,9 +52,29 @@ class Quota:
             self.f.flush()
             os._exit(1)
         if quota and written[0] > quota:
-            raise OSError(errno.ENOSPC, os.strerror(errno.ENOSPC))
+            # The rest of the file is read and thrown away: the refusal
+            # comes once the client has sent it all (below).
+            self.full = True
+            return len(data)
         return self.f.write(data)
     def __getattr__(self, name): return getattr(self.f, name)
+
+# A store past the quota is refused once the client has sent the whole file,
+# as by a server that finds its disk full as it writes the file out: the
+# reply, pyftpdlib's own for a full disk, then reaches the client whatever
+# its pace. Cutting the data connection at once would leave a fast client
+# told only that the connection was cut, now and then, as it still sends.
+from pyftpdlib.handlers import DTPHandler
+from pyftpdlib.log import logger
+_handle_close = DTPHandler.handle_close
+def _refused_when_full(self):
+    if not self._closed and self.receive and getattr(self.file_obj, 'full', False):
+        self.transfer_finished = False
+        self._resp = ('426 %s; transfer aborted.' % os.strerror(errno.ENOSPC), logger.warning)
+        self.close()
+        return
+    _handle_close(self)
+DTPHandler.handle_close = _refused_when_full
 
 class Fs(AbstractedFS):
     def open(self, filename, mode):
