@@ -59,10 +59,10 @@ struct TiersVariant {
     // The account (TIE:COMPTE) chosen among the class-4 accounts of the
     // chart: a button and the account's focus call the chart's picker.
     bool chartAccount = false;
-    // The fields typed as under Caps Lock (TiersCapitals): capitals, and the
-    // French top row's digits without Shift; for numbers (the postcode, the
-    // phones), a name keeps the row's letters under `capitals`. It wins over
-    // `capitals`.
+    // The numbers typed as under Caps Lock (TiersCapitals: the postcode, the
+    // phones): capitals, and the French top row's digits without Shift. A
+    // name typed with Caps Lock on goes under `capitals`, which keeps the
+    // row's letters. It wins over `capitals`.
     unsigned capsLock = 0;
 };
 

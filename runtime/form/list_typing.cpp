@@ -121,13 +121,11 @@ public:
                 if (same(model_.text(i)))
                     entry = model_.text(i);
         } else {
-            const QAbstractItemModel *model = combo_->model();
-            const QModelIndex root = combo_->rootModelIndex();
-            for (int r = 0, n = model->rowCount(root); r < n && entry.isNull(); ++r) {
-                const QString text = model->index(r, combo_->modelColumn(), root).data(Qt::DisplayRole).toString();
+            eachEntry([&](int, const QString &text) {
                 if (same(text))
                     entry = text;
-            }
+                return entry.isNull();
+            });
         }
         if (!entry.isNull() && entry != typed_)
             show(entry);
@@ -284,16 +282,13 @@ private:
                 }
             }
         } else {
-            const QAbstractItemModel *model = combo_->model();
-            const int column = combo_->modelColumn();
-            const QModelIndex root = combo_->rootModelIndex();
-            for (int r = 0, n = model->rowCount(root); r < n; ++r) {
-                const QString entry = model->index(r, column, root).data(Qt::DisplayRole).toString();
+            eachEntry([&](int r, const QString &entry) {
                 if (entry.startsWith(typed_, Qt::CaseInsensitive)) {
                     texts << entry;
                     rows.push_back(r);
                 }
-            }
+                return true;
+            });
         }
         offeredFor_ = typed_;
         model_.set(texts, std::move(rows));
@@ -306,6 +301,18 @@ private:
         place();
         view_->scrollToTop();
         view_->show();
+    }
+
+    // The combo's own entries, row by row, while `visit` returns true.
+    template <class Visit>
+    void eachEntry(Visit visit) const
+    {
+        const QAbstractItemModel *model = combo_->model();
+        const int column = combo_->modelColumn();
+        const QModelIndex root = combo_->rootModelIndex();
+        for (int r = 0, n = model->rowCount(root); r < n; ++r)
+            if (!visit(r, model->index(r, column, root).data(Qt::DisplayRole).toString()))
+                return;
     }
 
     // The entries offered last are those of a beginning of the text typed,

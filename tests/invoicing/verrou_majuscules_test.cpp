@@ -125,12 +125,12 @@ std::pair<QLineEdit *, QWidget *> focaliser(QWidget *fenetre, const char *nom)
     return {edit, cible};
 }
 
-TEST_F(VerrouMajuscules, TheTopRowTypesDigitsWhereTheFormsLeaveCapsLockOnSaveInTheDrawersName)
+TEST_F(VerrouMajuscules, TheTopRowTypesDigitsInNumbersAndLettersInNamesWhereTheFormsLeaveCapsLockOn)
 {
     struct Champ {
         const char *nom;
-        const char *tape; // what the field shows for the row: its digits, as many as it takes
-        bool capitales;       // a text: a small letter comes as its capital
+        const char *tape; // what the field shows for the row: a number's digits (as many as it takes), a name's letters
+        bool capitales;   // a text: a small letter comes as its capital
     };
     struct Fiche {
         const char *procedure;
