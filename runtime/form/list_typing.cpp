@@ -150,7 +150,10 @@ protected:
             return false;
         }
         switch (event->type()) {
-        case QEvent::KeyPress: return view_->isVisible() && key(static_cast<QKeyEvent *>(event));
+        case QEvent::KeyPress: return key(static_cast<QKeyEvent *>(event));
+        // The wheel over the control would step its own current row, an
+        // entry the typing never offered, into the line and choose it.
+        case QEvent::Wheel: return watched == combo_;
         case QEvent::FocusOut:
             // Left (by Tab, a click, a box), not merely another window's turn.
             if (const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
@@ -167,19 +170,27 @@ protected:
     }
 
 private:
-    // A key typed while the entries show: true when it was theirs.
+    // A key typed into the line: true when it was the entries'.
     bool key(QKeyEvent *e)
     {
-        const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+        if (isArrowKey(e->key())) {
+            // Alt+Up and Alt+Down drop the control's own list, as F4 does;
+            // no other arrow reaches the control, whose own handling steps
+            // its current row, an entry the typing never offered (the row
+            // of an earlier choice, or none: the line emptied), into the line.
+            if (dropsOwnList(e)) {
+                close();
+                return false;
+            }
+            if (!(e->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+                arrow(e->key());
+            return true;
+        }
+        if (!view_->isVisible())
+            return false;
         const int current = view_->currentIndex().isValid() ? view_->currentIndex().row() : -1;
-        const int last = model_.rowCount() - 1;
-        const int page = std::max(1, visibleRows() - 1);
-        if (mods == Qt::NoModifier) {
+        if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             switch (e->key()) {
-            case Qt::Key_Down: moveTo(std::min(current + 1, last)); return true;
-            case Qt::Key_PageDown: moveTo(std::min(current + page, last)); return true;
-            case Qt::Key_Up: moveTo(current - 1); return true;
-            case Qt::Key_PageUp: moveTo(current < 0 ? -1 : std::max(current - page, 0)); return true;
             case Qt::Key_Escape:
                 if (current >= 0)
                     show(typed_);
@@ -202,14 +213,46 @@ private:
                 take(current, false);
             close();
             return false;
-        case Qt::Key_F4:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            // Alt+arrows and F4 drop the control's own list.
-            close();
-            return false;
+        case Qt::Key_F4: close(); return false;
         default: return false;
         }
+    }
+
+    // Down, Up, Page Down, Page Up move among the entries shown (Up past
+    // the first gives back the text typed). With the entries closed (none
+    // offered yet, or Escape, Enter or a click closed them) they show
+    // again those the line's text offers, as typing it does, Down and Page
+    // Down on the first, Up and Page Up on the last; an empty line offers
+    // every entry; a text no entry begins stays as it is.
+    void arrow(int key)
+    {
+        if (!combo_ || edit_->isReadOnly())
+            return;
+        if (!view_->isVisible()) {
+            typed_ = edit_->text();
+            offer(true);
+            if (view_->isVisible())
+                moveTo(key == Qt::Key_Down || key == Qt::Key_PageDown ? 0 : model_.rowCount() - 1);
+            return;
+        }
+        const int current = view_->currentIndex().isValid() ? view_->currentIndex().row() : -1;
+        const int last = model_.rowCount() - 1;
+        const int page = std::max(1, visibleRows() - 1);
+        switch (key) {
+        case Qt::Key_Down: moveTo(std::min(current + 1, last)); break;
+        case Qt::Key_PageDown: moveTo(std::min(current + page, last)); break;
+        case Qt::Key_Up: moveTo(current - 1); break;
+        case Qt::Key_PageUp: moveTo(current < 0 ? -1 : std::max(current - page, 0)); break;
+        default: break;
+        }
+    }
+
+    static bool isPageKey(int key) { return key == Qt::Key_PageUp || key == Qt::Key_PageDown; }
+    static bool isArrowKey(int key) { return key == Qt::Key_Up || key == Qt::Key_Down || isPageKey(key); }
+    // Alt+Up, Alt+Down: the control's own list (as F4).
+    static bool dropsOwnList(const QKeyEvent *e)
+    {
+        return e->modifiers() & Qt::AltModifier && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down);
     }
 
     // The highlight to `row` (-1: none, the text typed back in the line).
@@ -264,10 +307,11 @@ private:
             view_->hide();
     }
 
-    // The entries beginning with the text typed, or none shown.
-    void offer()
+    // The entries beginning with the text typed, or none shown; `evenEmpty`:
+    // an empty text offers every entry (asked for by an arrow key).
+    void offer(bool evenEmpty = false)
     {
-        if (!combo_ || typed_.isEmpty() || (!edit_->hasFocus() && !combo_->hasFocus())) {
+        if (!combo_ || (typed_.isEmpty() && !evenEmpty) || (!edit_->hasFocus() && !combo_->hasFocus())) {
             close();
             return;
         }

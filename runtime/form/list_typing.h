@@ -23,7 +23,13 @@ namespace rt::form {
 //   them, the text as typed;
 // - Escape closes them and gives back the text typed: an entry moved to and
 //   not taken is not chosen;
-// - Tab leaves the control with what the line shows.
+// - Tab leaves the control with what the line shows;
+// - with the entries closed, the arrows and page keys show again those the
+//   line's text offers (an empty line: every entry), on the first (Down,
+//   Page Down) or the last (Up, Page Up); a text no entry begins stays.
+// No arrow, and no turn of the wheel, reaches the control's own handling,
+// which steps its current row, an entry the typing never offered, into the
+// line; Alt+Down, Alt+Up and F4 drop the control's own list.
 // An entry moved to is shown in the line as typing is (textEdited): the
 // field holds what the line shows, whichever way the control is left.
 // A click elsewhere reaches what it clicks, as with no entries showing; the

@@ -23,12 +23,15 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 
 namespace {
+
+void lieuEtClasse(rt::form::UpdateForm *form);
 
 class ListesTapees : public testsupport::BreedingFolder {
 protected:
@@ -52,6 +55,41 @@ protected:
                 formtest::callerBuffer(common::EXPOSITIONS)(ctx);
                 ctx.local<rt::db::TableSet>()[common::EXPOSITIONS()].setInteger("IDCHIEN", 7);
             });
+    }
+
+    // A new result of Rex, its place and class typed; then in `liste`,
+    // `avant` chosen (Down, Down, Enter) when given, `tape` typed, `touches`
+    // pressed and the list left by `sortie`: the line showed `garde`, no box
+    // was shown, and the result saved holds `garde` with no qualifier added.
+    void choisiEtEnregistre(const char *liste, const char *avant, const char *tape, const std::vector<Qt::Key> &touches,
+                            formtest::Leaving sortie, const char *garde)
+    {
+        testsupport::MessageAnswers boxes; // none expected
+        const qint64 qualificatifs = rows(common::EXPOS_QUALIFICATIFS());
+        auto call = resultatExpo();
+        auto *form = formtest::window<rt::form::UpdateForm>(contexts, *call);
+        ASSERT_NE(form, nullptr);
+        lieuEtClasse(form);
+        auto *combo = formtest::control<QComboBox>(form, liste);
+        ASSERT_NE(combo, nullptr);
+        if (avant)
+            formtest::leaveAfterKeys(form, combo, QString::fromUtf8(avant), {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+                                     formtest::Leaving::Tab);
+        const QString montre = formtest::leaveAfterKeys(form, combo, QString::fromUtf8(tape), touches, sortie,
+                                                        formtest::control<QWidget>(form, "JUGE"));
+        EXPECT_EQ(montre.toStdString(), garde);
+        EXPECT_TRUE(boxes.shown().empty());
+        if (!call->done) {
+            EXPECT_EQ(combo->currentText().toStdString(), garde);
+            form->ok();
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+        EXPECT_EQ(call->response, rt::response::Completed);
+        rt::db::Table &expos = data.table(common::EXPOSITIONS());
+        expos.set();
+        ASSERT_EQ(expos.previous(), 0); // the result just saved
+        EXPECT_EQ(expos.text(QString::fromLatin1(liste)).trimmed().toStdString(), garde);
+        EXPECT_EQ(rows(common::EXPOS_QUALIFICATIFS()), qualificatifs);
     }
 
     rt::db::TableSet tables;
@@ -137,40 +175,55 @@ TEST_F(ListesTapees, AnEntryMovedToWithTheArrowsIsTakenHoweverTheListIsLeft)
         const char *liste;
         const char *tape;
         int descentes;
-        const char *champ;
         const char *garde;
     } cas[] = {
-        {"LIEU", "Saint-D", 2, "LIEU", "Saint-Denis (93)"},
-        {"QUALIFICATIF", "p", 1, "QUALIFICATIF", "Prometteur"},
+        {"LIEU", "Saint-D", 2, "Saint-Denis (93)"},
+        {"QUALIFICATIF", "p", 1, "Prometteur"},
     };
     for (const Cas &c : cas)
         for (const formtest::Leaving sortie : {formtest::Leaving::Tab, formtest::Leaving::ShiftTab,
                                                formtest::Leaving::ClickElsewhere, formtest::Leaving::OkButton}) {
             SCOPED_TRACE(std::string(c.liste) + " left by " + formtest::leavingName(sortie));
-            testsupport::MessageAnswers boxes; // none expected
-            const qint64 qualificatifs = rows(common::EXPOS_QUALIFICATIFS());
-            auto call = resultatExpo();
-            auto *form = formtest::window<rt::form::UpdateForm>(contexts, *call);
-            ASSERT_NE(form, nullptr);
-            lieuEtClasse(form);
-            auto *liste = formtest::control<QComboBox>(form, c.liste);
-            ASSERT_NE(liste, nullptr);
-            const QString montre = formtest::leaveAfterTheArrows(form, liste, QString::fromUtf8(c.tape), c.descentes,
-                                                                 sortie, formtest::control<QWidget>(form, "JUGE"));
-            EXPECT_EQ(montre.toStdString(), c.garde);
-            EXPECT_TRUE(boxes.shown().empty());
-            if (!call->done) {
-                EXPECT_EQ(liste->currentText().toStdString(), c.garde);
-                form->ok();
-            }
-            ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
-            EXPECT_EQ(call->response, rt::response::Completed);
-            rt::db::Table &expos = data.table(common::EXPOSITIONS());
-            expos.set();
-            ASSERT_EQ(expos.previous(), 0); // the result just saved
-            EXPECT_EQ(expos.text(QString::fromLatin1(c.champ)).trimmed().toStdString(), c.garde);
-            EXPECT_EQ(rows(common::EXPOS_QUALIFICATIFS()), qualificatifs);
+            choisiEtEnregistre(c.liste, nullptr, c.tape, std::vector<Qt::Key>(size_t(c.descentes), Qt::Key_Down),
+                               sortie, c.garde);
         }
+}
+
+// With the entries closed (Escape, or an entry chosen earlier in the form)
+// the arrows keep to the typing: they offer again the entries the line
+// begins and move among them, so the place stored is a town of the letters
+// typed, never the one after an earlier choice nor none, and a qualifier
+// moved to is not asked about.
+TEST_F(ListesTapees, TheArrowsWithTheEntriesClosedKeepToTheTyping)
+{
+    int insee = 100;
+    for (const char *lieu : {"Lyon 1er Arrondissement (69)", "Lyon 2e Arrondissement (69)", "Saint-Denis (11)",
+                             "Saint-Denis (93)", "Saint-Denis-d'Aclon (76)"})
+        data.row(common::COMMUNES(), {{"CODE_INSEE", QString::number(++insee)}, {"LIEU", QString::fromUtf8(lieu)}});
+    data.codes(common::EXPOS_QUALIFICATIFS(), {"Prometteur"});
+    using K = std::vector<Qt::Key>;
+    const struct Cas {
+        const char *nom;
+        const char *liste;
+        const char *avant; // chosen earlier in the form (Down, Down, Enter), or none
+        const char *tape;
+        K touches;
+        formtest::Leaving sortie;
+        const char *garde;
+    } cas[] = {
+        {"a place after an earlier choice, left by Tab", "LIEU", "Saint-D", "Lyon", K{Qt::Key_Escape, Qt::Key_Down},
+         formtest::Leaving::Tab, "Lyon 1er Arrondissement (69)"},
+        {"a place after an earlier choice, OK", "LIEU", "Saint-D", "Lyon", K{Qt::Key_Escape, Qt::Key_Down},
+         formtest::Leaving::OkButton, "Lyon 1er Arrondissement (69)"},
+        {"a place in a new form", "LIEU", nullptr, "Ly", K{Qt::Key_Escape, Qt::Key_Down, Qt::Key_Down},
+         formtest::Leaving::ClickElsewhere, "Lyon 2e Arrondissement (69)"},
+        {"a qualifier", "QUALIFICATIF", nullptr, "P", K{Qt::Key_Escape, Qt::Key_Down}, formtest::Leaving::Tab,
+         "Prometteur"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        choisiEtEnregistre(c.liste, c.avant, c.tape, c.touches, c.sortie, c.garde);
+    }
 }
 
 // A letter the list's file cannot hold (^ then z composes ẑ) is refused as
@@ -458,7 +511,8 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11AClickOrEscapeWhileTheEntriesS
 
 // The arrows then Tab choose the entry the line shows, on the real keyboard:
 // a listed town is accepted, a listed qualifier is not asked about, and
-// the entry is what the result saves.
+// the entry is what the result saves. With the entries closed by Escape,
+// after a town chosen so, Down offers again the towns the line begins.
 TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11TheArrowsThenTabChooseTheEntryShown)
 {
     data.codes(common::EXPOS_QUALIFICATIFS(), {QStringLiteral("Prometteur")});
@@ -469,18 +523,24 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11TheArrowsThenTabChooseTheEntry
     const struct Cas {
         const char *liste;
         const char *tape;
-        const char *champ;
-    } cas[] = {{"LIEU", "Saint-D", "LIEU"}, {"QUALIFICATIF", "p", "QUALIFICATIF"}};
-    QStringList choisies;
+        int offertes;
+        bool echap; // Escape before Down
+    } cas[] = {{"LIEU", "Saint-D", 2, false}, {"QUALIFICATIF", "p", 2, false}, {"LIEU", "N", 3, true}};
+    QMap<QString, QString> choisies;
     for (const Cas &c : cas) {
-        SCOPED_TRACE(c.liste);
+        SCOPED_TRACE(std::string(c.liste) + (c.echap ? ", Escape" : ""));
         auto *liste = formtest::control<QComboBox>(form, c.liste);
         ASSERT_NE(liste, nullptr);
         ASSERT_TRUE(viser(liste));
         hands.type(QString::fromUtf8(c.tape));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return offertes(liste).size() == 2; }, kAttente))
+        ASSERT_TRUE(testsupport::waitUntil([&] { return offertes(liste).size() == c.offertes; }, kAttente))
             << offertes(liste).join(u',').toStdString();
         const QString entree = offertes(liste).front();
+        if (c.echap) {
+            hands.press(testsupport::kX11Escape);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return offertes(liste).isEmpty(); }, kAttente));
+            ASSERT_EQ(liste->currentText(), QString::fromUtf8(c.tape));
+        }
         hands.press(testsupport::kX11Down);
         ASSERT_TRUE(montre(liste, entree)) << liste->currentText().toStdString();
         hands.press(testsupport::kX11Tab);
@@ -489,14 +549,14 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11TheArrowsThenTabChooseTheEntry
         formtest::settle();
         EXPECT_EQ(liste->currentText(), entree);
         EXPECT_TRUE(boxes.shown().empty());
-        choisies << entree;
+        choisies[QString::fromLatin1(c.liste)] = entree;
     }
     const QStringList qualificatifs = enregistres(common::EXPOS_QUALIFICATIFS(), "LIBELLE");
     form->ok();
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }, kAttente));
     EXPECT_EQ(call->response, rt::response::Completed);
-    EXPECT_EQ(enregistres(common::EXPOSITIONS(), "LIEU"), QStringList{choisies.value(0)});
-    EXPECT_EQ(enregistres(common::EXPOSITIONS(), "QUALIFICATIF"), QStringList{choisies.value(1)});
+    EXPECT_EQ(enregistres(common::EXPOSITIONS(), "LIEU"), QStringList{choisies.value("LIEU")});
+    EXPECT_EQ(enregistres(common::EXPOSITIONS(), "QUALIFICATIF"), QStringList{choisies.value("QUALIFICATIF")});
     EXPECT_EQ(enregistres(common::EXPOS_QUALIFICATIFS(), "LIBELLE"), qualificatifs);
 }
 

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace formtest {
 
 struct TypedList {
@@ -77,31 +79,38 @@ inline const char *leavingName(Leaving how)
     return "";
 }
 
-// Types `typed` into the emptied list as the keyboard sends it, moves
-// `downs` entries down with the arrow, and leaves the list by `how` (a
-// click lands on `elsewhere`, or on the form's OK button). What the line
-// showed before it was left comes back.
-inline QString leaveAfterTheArrows(rt::form::UpdateForm *form, QComboBox *list, const QString &typed, int downs,
-                                   Leaving how, QWidget *elsewhere = nullptr)
+// Types `typed` into the emptied list as the keyboard sends it, presses
+// `keys` in turn (the arrows, Escape), and leaves the list by `how` (a click
+// lands on `elsewhere`, or on the form's OK button). What the line showed
+// before it was left comes back.
+inline QString leaveAfterKeys(rt::form::UpdateForm *form, QComboBox *list, const QString &typed,
+                              const std::vector<Qt::Key> &keys, Leaving how, QWidget *elsewhere = nullptr)
 {
     list->setFocus(Qt::TabFocusReason);
     settle();
     list->lineEdit()->selectAll();
     QTest::keyClick(list->lineEdit(), Qt::Key_Backspace);
     testsupport::typeAtKeyboard(list->lineEdit(), typed);
-    for (int i = 0; i < downs; ++i)
-        QTest::keyClick(testsupport::keyboardHolder(list->lineEdit()), Qt::Key_Down);
+    for (const Qt::Key key : keys)
+        QTest::keyClick(testsupport::keyboardHolder(list->lineEdit()), key);
     const QString shown = list->currentText();
-    QWidget *keys = testsupport::keyboardHolder(list->lineEdit());
+    QWidget *keyboard = testsupport::keyboardHolder(list->lineEdit());
     switch (how) {
-    case Leaving::Tab: QTest::keyClick(keys, Qt::Key_Tab); break;
-    case Leaving::ShiftTab: QTest::keyClick(keys, Qt::Key_Backtab, Qt::ShiftModifier); break;
+    case Leaving::Tab: QTest::keyClick(keyboard, Qt::Key_Tab); break;
+    case Leaving::ShiftTab: QTest::keyClick(keyboard, Qt::Key_Backtab, Qt::ShiftModifier); break;
     case Leaving::ClickElsewhere: QTest::mouseClick(elsewhere, Qt::LeftButton); break;
     case Leaving::OkButton: QTest::mouseClick(form->okButton(), Qt::LeftButton); break;
     case Leaving::None: form->ok(); break;
     }
     settle();
     return shown;
+}
+
+// The same, `downs` entries moved down with the arrow.
+inline QString leaveAfterTheArrows(rt::form::UpdateForm *form, QComboBox *list, const QString &typed, int downs,
+                                   Leaving how, QWidget *elsewhere = nullptr)
+{
+    return leaveAfterKeys(form, list, typed, std::vector<Qt::Key>(size_t(downs), Qt::Key_Down), how, elsewhere);
 }
 
 // The third party's status and civility, lists bound as text, in either

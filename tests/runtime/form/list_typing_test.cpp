@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -170,6 +171,87 @@ TEST(ListTyping, TheArrowsEscapeEnterAndTabActOnTheEntriesAndReachNothingElse)
         EXPECT_EQ(w.next->hasFocus(), c.focusNext);
         EXPECT_TRUE(w.dialog.isVisible());
         EXPECT_EQ(w.pressed, 0);
+    }
+}
+
+// With the entries closed (Escape, or a choice made earlier), the arrows
+// show again the entries the line's text offers and move among them, as
+// while they show: never the control's own rows, which follow an earlier
+// choice or none (the line emptied). An empty line offers every entry; a
+// text no entry begins stays as it is. Alt+Down drops the control's own
+// list, and the wheel over the control changes nothing.
+TEST(ListTyping, TheArrowsWithTheEntriesClosedOfferWhatTheLineBegins)
+{
+    const QStringList saintDenis = {"Saint-Denis (11)", "Saint-Denis (93)", "Saint-Denis (974)"};
+    const struct {
+        const char *name;
+        int earlier;        // the row chosen earlier in the form, or -1
+        const char *typed;  // then typed into the emptied line
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+        const char *shown;
+        QStringList offered;
+    } cases[] = {
+        {"Escape, Down", -1, "Saint-D", {{Qt::Key_Escape, {}}, {Qt::Key_Down, {}}}, "Saint-Denis (11)", saintDenis},
+        {"Escape, Down, Down", -1, "Saint-D", {{Qt::Key_Escape, {}}, {Qt::Key_Down, {}}, {Qt::Key_Down, {}}},
+         "Saint-Denis (93)", saintDenis},
+        {"after an earlier choice, Escape, Down", 2, "Saint-D", {{Qt::Key_Escape, {}}, {Qt::Key_Down, {}}},
+         "Saint-Denis (11)", saintDenis},
+        {"Escape, Up: the last", 2, "Saint-D", {{Qt::Key_Escape, {}}, {Qt::Key_Up, {}}}, "Saint-Denis (974)",
+         saintDenis},
+        {"Escape, Page Down", -1, "Saint-D", {{Qt::Key_Escape, {}}, {Qt::Key_PageDown, {}}}, "Saint-Denis (11)",
+         saintDenis},
+        {"Enter with none highlighted, Down", 2, "Saint-D", {{Qt::Key_Return, {}}, {Qt::Key_Down, {}}},
+         "Saint-Denis (11)", saintDenis},
+        {"Escape, Shift+Down", 2, "Saint-D", {{Qt::Key_Escape, {}}, {Qt::Key_Down, Qt::ShiftModifier}},
+         "Saint-Denis (11)", saintDenis},
+        {"Escape, Ctrl+Page Down", 2, "Saint-D", {{Qt::Key_Escape, {}}, {Qt::Key_PageDown, Qt::ControlModifier}},
+         "Saint-Denis (11)", saintDenis},
+        {"Escape, Down, Up: the typing back, the entries shown", 2, "Saint-D",
+         {{Qt::Key_Escape, {}}, {Qt::Key_Down, {}}, {Qt::Key_Up, {}}}, "Saint-D", saintDenis},
+        {"a text no entry begins", 2, "Lyon", {{Qt::Key_Down, {}}, {Qt::Key_PageUp, {}}}, "Lyon", {}},
+        {"an empty line: every entry", 2, "", {{Qt::Key_Down, {}}}, "Mâcon (71)", kTowns},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListWindow w(kTowns);
+        if (c.earlier >= 0) {
+            w.list->setCurrentIndex(c.earlier);
+            w.list->lineEdit()->selectAll();
+            w.key(Qt::Key_Backspace);
+        }
+        testsupport::typeAtKeyboard(w.list, QString::fromUtf8(c.typed));
+        w.held = QString::fromUtf8(c.typed);
+        for (const auto &[k, mods] : c.keys)
+            QTest::keyClick(testsupport::keyboardHolder(w.list), Qt::Key(k), mods);
+        EXPECT_EQ(w.list->currentText().toStdString(), c.shown);
+        EXPECT_EQ(w.held.toStdString(), c.shown);
+        EXPECT_EQ(w.offered(), c.offered);
+        EXPECT_TRUE(w.chosen.isEmpty());
+        EXPECT_TRUE(w.dialog.isVisible());
+    }
+    {
+        SCOPED_TRACE("the wheel over the control");
+        ListWindow w(kTowns);
+        w.list->setCurrentIndex(2);
+        w.list->lineEdit()->selectAll();
+        testsupport::typeAtKeyboard(w.list, QStringLiteral("Lyon"));
+        for (const int delta : {-120, 120, 120}) {
+            const QPoint at = w.list->rect().center();
+            QWheelEvent wheel(at, w.list->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(w.list, &wheel);
+        }
+        EXPECT_EQ(w.list->currentText(), "Lyon");
+        EXPECT_TRUE(w.chosen.isEmpty());
+    }
+    {
+        SCOPED_TRACE("Alt+Down");
+        ListWindow w(kTowns);
+        testsupport::typeAtKeyboard(w.list, QStringLiteral("Saint-D"));
+        QTest::keyClick(testsupport::keyboardHolder(w.list), Qt::Key_Down, Qt::AltModifier);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return w.list->view()->isVisible(); }));
+        EXPECT_TRUE(w.offered().isEmpty());
+        w.list->hidePopup();
     }
 }
 
