@@ -30,6 +30,7 @@
 #include "tests/support/communes_livrees.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/help_pages.h"
+#include "tests/support/keys.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -400,6 +401,18 @@ TEST_F(KennelFrame, FirstStartAsksTheIdentityOnceCreatesTheDataThenGoesStraightT
         enregistrer->click();
         EXPECT_TRUE(fiche->isVisible());
         EXPECT_EQ(fiche->saisie("TELEPHONE_FIXE")->text(), QStringLiteral("01 34 56"));
+    }
+    {
+        // The numbers take the French top row's digits, as in every form.
+        for (const char *champ : {"CP", "TELEPHONE_FIXE", "NUM_SIRET"}) {
+            SCOPED_TRACE(champ);
+            QLineEdit *saisie = fiche->saisie(champ);
+            saisie->clear();
+            saisie->setFocus();
+            for (const int k : {5, 8, 9, 0, 2}) // - ç à & "
+                testsupport::typeKey(saisie, testsupport::frenchTopRowKey(k));
+            EXPECT_EQ(saisie->text().toStdString(), "69013");
+        }
     }
     EXPECT_FALSE(QFile::exists(folder.file("Fichiers/Reprod.tps"))) << "nothing before the answer";
     fiche->saisie("TELEPHONE_FIXE")->setText(QStringLiteral("01 34 56 78 90"));
