@@ -11,6 +11,7 @@
 #include "common/procedures.h"
 #include "common/tables/compta_conventions.h"
 #include "common/tables/declarations.h"
+#include "runtime/form/bindings.h"
 #include "runtime/date.h"
 #include "runtime/list/list_rows.h"
 #include "runtime/list/list_widget.h"
@@ -240,8 +241,10 @@ public:
         compteDu_ = new QLineEdit;
         compteAu_ = new QLineEdit;
         journal_ = new QLineEdit;
-        for (QLineEdit *e : {compteDu_, compteAu_})
+        for (QLineEdit *e : {compteDu_, compteAu_}) {
             e->setMaxLength(7);
+            rt::form::applyTyping(e, rt::form::Typing::Digits);
+        }
         journal_->setMaxLength(3);
         compteDu_->setObjectName(s("compteDu"));
         compteAu_->setObjectName(s("compteAu"));
@@ -436,6 +439,7 @@ public:
         auto *haut = new QHBoxLayout;
         compte_ = new QLineEdit;
         compte_->setMaxLength(7);
+        rt::form::applyTyping(compte_, rt::form::Typing::Digits);
         compte_->setObjectName(s("compte"));
         auto *choix = new QPushButton(s("..."));
         choix->setObjectName(s("choixCompte"));

@@ -5,6 +5,7 @@
 #include "common/procedures.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
+#include "runtime/form/bindings.h"
 #include "runtime/list/list_rows.h"
 #include "runtime/list/memory_list.h"
 #include "runtime/msgbox.h"
@@ -170,8 +171,10 @@ FenetreTva::FenetreTva(rt::Context &ctx) : ctx_(ctx)
     du_->setObjectName(QStringLiteral("du"));
     au_ = new QLineEdit(this);
     au_->setObjectName(QStringLiteral("au"));
-    for (QLineEdit *e : {du_, au_})
+    for (QLineEdit *e : {du_, au_}) {
         e->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")));
+        rt::form::applyTyping(e, rt::form::Typing::Digits);
+    }
     auto *l1 = new QLabel(QStringLiteral("du"), this);
     l1->setBuddy(du_);
     auto *l2 = new QLabel(QStringLiteral("au"), this);

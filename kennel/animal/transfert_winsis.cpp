@@ -5,6 +5,7 @@
 #include "common/tables/conventions.h"
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
+#include "runtime/form/bindings.h"
 #include "runtime/cp1252.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -30,6 +31,8 @@ using rt::db::trimRight;
 namespace {
 
 const QString kDate = QStringLiteral("DATENAISSANCE");
+const QStringList kNumerosSousVerrou = {"IDENTIFICATION_NUM", "LOF_NUM", "IDENT_PO", "ADNRESULTPERE",
+                                        "HANCHESRESULT", "COUDESRESULT"};
 const QString kPO = QStringLiteral("IDENT_PO");
 const QString kVert = QStringLiteral("Vous pouvez également entrer des données dans les champs ci-dessous.");
 const QString kAttention = QStringLiteral("ATTENTION: Il ne semble pas que ce soit le même animal!");
@@ -186,6 +189,12 @@ FenetreTransfert::FenetreTransfert(const Record &btm, const Record &rep, const Q
         e->setObjectName(QStringLiteral("REP:") + champ);
         if (champ != kDate)
             e->setMaxLength(largeur(rep_, champ));
+        // Typed as in the animal's form: the date, and the identity and
+        // examination numbers where that form leaves Caps Lock on.
+        if (champ == kDate)
+            rt::form::applyTyping(e, rt::form::Typing::Digits);
+        else if (kNumerosSousVerrou.contains(champ))
+            rt::form::applyTyping(e, rt::form::Typing::CapsLock);
         grilleW->addWidget(new QLabel(QString::fromUtf8(c.libelle), pageW), ligne, 0);
         grilleW->addWidget(w, ligne, 1);
         grilleE->addWidget(new QLabel(QString::fromUtf8(c.libelle), pageE), ligne, 0);

@@ -7,6 +7,7 @@
 #include "common/program_globals.h"
 #include "common/window_placement.h"
 
+#include "runtime/form/bindings.h"
 #include "runtime/app.h"
 #include "runtime/context.h"
 #include "runtime/msgbox.h"
@@ -229,6 +230,7 @@ FenetreRepriseSauvegardes::FenetreRepriseSauvegardes(rt::Context &ctx, qint64 nu
     numero_ = new QLineEdit(this);
     numero_->setObjectName(QStringLiteral("NUM_SAUVEGARDE"));
     numero_->setAlignment(Qt::AlignRight);
+    rt::form::applyTyping(numero_, rt::form::Typing::Digits);
     numero_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,13}")), numero_));
     auto *haut = new QToolButton(this);
     haut->setObjectName(QStringLiteral("plus"));

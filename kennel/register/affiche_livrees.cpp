@@ -10,6 +10,7 @@
 #include "common/tables/declarations.h"
 #include "common/window_placement.h"
 #include "kennel/stock/echantillons.h"
+#include "runtime/form/bindings.h"
 #include "runtime/date.h"
 #include "runtime/icons.h"
 #include "runtime/picture.h"
@@ -152,6 +153,7 @@ void ListeLivreES::build()
     dateEntree_->setObjectName(QStringLiteral("LES:DATEENTREE"));
     dateEntree_->setToolTip(QStringLiteral("Tapez une date pour placer la liste."));
     dateEntree_->installEventFilter(this);
+    rt::form::applyTyping(dateEntree_, rt::form::Typing::Digits);
     fe->addRow(QStringLiteral("Date :"), dateEntree_);
     tiers(fe, QStringLiteral("Fournisseur(s)"), "TIP:");
     valeur(fe, QStringLiteral("Statut :"), QStringLiteral("LES:QUALITEFOURNISSEUR"));

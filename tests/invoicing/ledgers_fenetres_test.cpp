@@ -11,6 +11,7 @@
 #include "tests/invoicing/deux_exercices.h"
 #include "tests/invoicing/dossier_compta.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/keys.h"
 #include "tests/support/list_models.h"
 #include "tests/support/procedure_substitute.h"
 #include "tests/support/wait.h"
@@ -127,6 +128,14 @@ TEST_F(FenetresTest, LedgerListsTheSelectionAndShowsALineByTheViewer)
     EXPECT_EQ(testsupport::pageTexts(liste->browser(), "AFFECTATIONCOMPTE").size(),
               std::min<qsizetype>(6, liste->visibleRows()));
 
+    // The accounts take the French top row's digits.
+    for (const char *nom : {"compteDu", "compteAu"}) {
+        auto *compte = w->findChild<QLineEdit *>(nom);
+        compte->setFocus();
+        testsupport::typeOnFrenchKeyboard(compte, "'&&àààà");
+        EXPECT_EQ(compte->text(), "4110000") << nom;
+        compte->clear();
+    }
     // A journal and a shorter period: the dates chosen stay the period.
     w->findChild<QLineEdit *>("journal")->setText("T01");
     w->findChildren<QDateEdit *>()[0]->setDate(QDate(2025, 3, 1));
@@ -151,7 +160,9 @@ TEST_F(FenetresTest, MatchingTicksBalancedLinesOnly)
     QWidget *w = ouvrir("Lettrage");
     ASSERT_NE(w, nullptr);
     auto *compte = w->findChild<QLineEdit *>("compte");
-    compte->setText("411");
+    compte->setFocus();
+    testsupport::typeOnFrenchKeyboard(compte, "'&&"); // 411 on the French top row
+    EXPECT_EQ(compte->text(), "411");
     emit compte->editingFinished();
     auto *liste = w->findChild<rt::list::MemoryList *>();
     // The closed year's lines are not offered.

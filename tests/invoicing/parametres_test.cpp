@@ -22,6 +22,7 @@
 #include "tests/common/form/form_driver.h"
 #include "tests/invoicing/dossier_facturation.h"
 #include "tests/support/file_answers.h"
+#include "tests/support/keys.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/list_models.h"
 #include "tests/support/message_answers.h"
@@ -181,6 +182,13 @@ TEST_F(Parametres, TheSummaryWindowKeepsAChangedPeriodAndPrintsIt)
     answers.answer(rt::msg::Ok);
     f->calculer()->click();
     EXPECT_EQ(invoicing::DATE_DEBUT, jour(2023, 1, 1));
+    // The dates take the French top row's digits.
+    for (QLineEdit *date : {f->du(), f->au()}) {
+        date->clear();
+        date->setFocus();
+        testsupport::typeOnFrenchKeyboard(date, "à&àé");
+        EXPECT_EQ(date->text(), "0102");
+    }
     f->du()->setText("01/02/2023");
     f->au()->setText("28/02/2023");
     f->calculer()->click();

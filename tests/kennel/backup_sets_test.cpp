@@ -14,6 +14,7 @@
 #include "runtime/storage/tableset.h"
 #include "tests/support/damaged_container.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/keys.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -187,6 +188,12 @@ TEST(AutomaticSets, RestoreWindowBringsASetBackAndRefusesOtherNumbers)
     for (int i = 0; i < 3; ++i)
         click(w, "moins");
     EXPECT_EQ(w->numero(), 2);
+    // The number takes the French top row's digits.
+    auto *numero = w->findChild<QLineEdit *>("NUM_SAUVEGARDE");
+    numero->clear();
+    numero->setFocus();
+    testsupport::typeOnFrenchKeyboard(numero, "è");
+    EXPECT_EQ(w->numero(), 7);
 
     for (qint64 k : {1, 12, 13, 0}) {
         w->setNumero(k);

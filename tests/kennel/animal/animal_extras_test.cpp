@@ -17,6 +17,7 @@
 #include "tests/common/form/form_driver.h"
 #include "tests/support/file_answers.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/keys.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/procedure_substitute.h"
@@ -599,6 +600,18 @@ TEST_F(AnimalFormPieces, TheTransferFindsTheRowWithoutRegardToCaseWarnsAndFillsO
     EXPECT_EQ(w->caseElevage("POIL")->text(), "Court");
     EXPECT_EQ(w->caseElevage("IDENT_PO")->text(), "SZ 2301234");
     EXPECT_EQ(w->caseElevage("POIL")->palette().color(QPalette::Base), QColor(Qt::darkGreen));
+    // Typed as in the animal's form: the French top row gives the date's
+    // and the identity number's digits, a name keeps the row's letters.
+    for (const auto &[champ, attendu] : {std::pair{"DATENAISSANCE", "0102"}, std::pair{"LOF_NUM", "0102"},
+                                         std::pair{"COULEUR", "à&àé"}}) {
+        QLineEdit *saisie = w->caseElevage(champ);
+        const QString avant = saisie->text();
+        saisie->clear();
+        saisie->setFocus();
+        testsupport::typeOnFrenchKeyboard(saisie, QString::fromUtf8("à&àé"));
+        EXPECT_EQ(saisie->text(), QString::fromUtf8(attendu)) << champ;
+        saisie->setText(avant);
+    }
     answers.answer(OK, u("Pensez à valider l'enregistrement"));
     click(w, "CLOSE");
     ASSERT_TRUE(testsupport::waitUntil([&] { return *done; }));

@@ -14,6 +14,7 @@
 #include "runtime/window.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/keys.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/list_models.h"
 #include "tests/support/message_answers.h"
@@ -197,8 +198,10 @@ TEST_F(RegisterList, TheEntryDateFollowsTheHighlightedEntryWhileItsControlHasThe
     ASSERT_TRUE(date->hasFocus());
     EXPECT_EQ(highlighted(), "Chien01");
     EXPECT_EQ(date->text(), "01/03/2024");
-    // Typed but not yet taken: the typing stays.
-    QTest::keyClicks(date, QStringLiteral("05/03"));
+    // Typed but not yet taken: the typing stays; the French top row types
+    // the digits.
+    testsupport::typeOnFrenchKeyboard(date, QString::fromUtf8("à("));
+    QTest::keyClicks(date, QStringLiteral("/03"));
     window->browser().scroll(rt::list::Browser::Scroll::Bottom);
     window->list()->sync();
     QCoreApplication::processEvents();
