@@ -10,6 +10,7 @@
 #include "common/tables/declarations.h"
 #include "common/url_handler.h"
 #include "common/window_placement.h"
+#include "runtime/form/bindings.h"
 #include "runtime/form/vcr.h"
 #include "runtime/icons.h"
 #include "runtime/list/embedded_list.h"
@@ -278,6 +279,10 @@ void ListeTiers::build()
         auto *edit = new QLineEdit(coord);
         edit->setObjectName(QStringLiteral("search_") + QString::fromLatin1(f));
         edit->setMaxLength(Browser::kSearchLength);
+        // The numbers sought take the French top row's digits, as the form's do.
+        for (const char *nombre : {"CODEPOSTAL", "TELEPHONE", "MOBILE"})
+            if (qstrcmp(f, nombre) == 0)
+                rt::form::applyTyping(edit, rt::form::Typing::Digits);
         edit->hide();
         row->addWidget(edit, 1);
         searchEdits_[QString::fromLatin1(f)] = edit;

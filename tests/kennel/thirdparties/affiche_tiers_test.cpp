@@ -11,6 +11,7 @@
 #include "runtime/form/vcr.h"
 #include "runtime/storage/tableset.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/keys.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/list_models.h"
 #include "tests/support/message_answers.h"
@@ -353,13 +354,13 @@ TEST_F(ThirdPartyList, TheTabsDetailFieldSearchesAndShowsTheSearchText)
 {
     const struct {
         ListeTiers::Tab tab;
-        const char *field, *typed, *lands;
+        const char *field, *keys, *typed, *lands; // the numbers' keys on the French top row
     } cases[] = {
-        {ListeTiers::CodePostal, "CODEPOSTAL", "30", "CARON"},
-        {ListeTiers::Ville, "VILLE", "lyon", "BLANC"},
-        {ListeTiers::Pays, "PAYS", "F", "AUBERT"},
-        {ListeTiers::Telephone, "TELEPHONE", "0477", "BLANC"},
-        {ListeTiers::Mobile, "MOBILE", "065", "DUPUIS"},
+        {ListeTiers::CodePostal, "CODEPOSTAL", "\"à", "30", "CARON"},
+        {ListeTiers::Ville, "VILLE", "lyon", "lyon", "BLANC"},
+        {ListeTiers::Pays, "PAYS", "F", "F", "AUBERT"},
+        {ListeTiers::Telephone, "TELEPHONE", "à'èè", "0477", "BLANC"},
+        {ListeTiers::Mobile, "MOBILE", "à-(", "065", "DUPUIS"},
     };
     data.thirdParty({.id = 1, .nom = "AUBERT", .more = {{"CODEPOSTAL", "24200"}, {"VILLE", "Sarlat"}, {"PAYS", "FRANCE"},
                                                          {"TELEPHONE", "0553000001"}, {"MOBILE", "0611000001"}}})
@@ -387,7 +388,7 @@ TEST_F(ThirdPartyList, TheTabsDetailFieldSearchesAndShowsTheSearchText)
             }
         }
         edit->setFocus();
-        QTest::keyClicks(edit, c.typed);
+        testsupport::typeOnFrenchKeyboard(edit, QString::fromUtf8(c.keys));
         QTest::keyClick(edit, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(highlighted(), c.lands);
