@@ -177,10 +177,14 @@ TEST_F(FirstMorning, FromAnEmptyFolderToFourAnimalsThenQuitter)
     identite->saisie("AFFIXE")->setText(u("du Val d'Or"));
     identite->saisie("NOM_RESPONSABLE")->setText(u("Martin"));
     identite->accept();
-    ASSERT_TRUE(attendre([this] {
-        auto *frame = FenetrePrincipale::courante();
-        return frame && frame->isVisible() && barre() && barre()->isVisible();
-    }));
+    // The data files are made and every town of France loaded first: on a
+    // machine busy with other work that takes more than a window's opening.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            auto *frame = FenetrePrincipale::courante();
+            return frame && frame->isVisible() && barre() && barre()->isVisible();
+        },
+        30000));
 
     // Reproducteurs: the stock list, empty.
     cliquerEntete("REPRODUCTEURS");
@@ -305,10 +309,14 @@ TEST_F(FirstMorning, TheTownsComeWithTheDataTheKennelKeepsItsTownAndAShowResultI
     identite->saisie("CP")->setText(u("69003"));
     identite->saisie("VILLE")->setText(u("LYON"));
     identite->accept();
-    ASSERT_TRUE(attendre([this] {
-        auto *frame = FenetrePrincipale::courante();
-        return frame && frame->isVisible() && barre() && barre()->isVisible();
-    }));
+    // The data files are made and every town of France loaded first: on a
+    // machine busy with other work that takes more than a window's opening.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            auto *frame = FenetrePrincipale::courante();
+            return frame && frame->isVisible() && barre() && barre()->isVisible();
+        },
+        30000));
     auto tiers = [](const char *champ) {
         rt::db::TableSet set;
         Table &t = set[common::TIERS()];

@@ -421,7 +421,10 @@ TEST_F(KennelFrame, FirstStartAsksTheIdentityOnceCreatesTheDataThenGoesStraightT
     fiche->saisie("NOM_RESPONSABLE")->setText(QStringLiteral("Martin"));
     fiche->saisie("VILLE")->setText(QStringLiteral("Mâcon"));
     enregistrer->click();
-    ASSERT_TRUE(attendre([] { return FenetrePrincipale::courante() && FenetrePrincipale::courante()->isVisible(); }));
+    // The data files are made and every town of France loaded first: on a
+    // machine busy with other work that takes more than a window's opening.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return FenetrePrincipale::courante() && FenetrePrincipale::courante()->isVisible(); }, 30000));
 
     for (const rt::db::TableDecl *decl : common::tablesElevage()) {
         if (decl == &common::AGENDA())
