@@ -1,5 +1,6 @@
 #include "runtime/app.h"
 
+#include "runtime/form/bindings.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 
@@ -225,6 +226,7 @@ int runLoop(int argc, char **argv, const QString &applicationName,
     QApplication::setApplicationName(applicationName);
     QApplication::setOrganizationName(applicationName);
     keepComposedLettersInOrder();
+    rt::form::spinBoxesTakeTheTopRow();
     if (!loadTranslations())
         std::fprintf(stderr, "Traductions françaises de Qt introuvables : textes de Qt en anglais\n");
     if (!prepareDataFolders(dataFoldersToldBefore(QCoreApplication::arguments())))

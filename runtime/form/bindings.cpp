@@ -15,6 +15,7 @@
 #include "runtime/window.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -301,6 +302,53 @@ void applyTyping(QWidget *control, Typing typing)
     edit->installEventFilter(filter);
     if (edit != control)
         control->installEventFilter(filter);
+}
+
+namespace {
+
+// The top row's keys typed into a spin box, turned into the characters a
+// number field takes. The box reads the key as it would the digit itself,
+// so a date edit moves on to its next section as it does for a digit.
+class SpinBoxTopRow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || resending_)
+            return false;
+        auto *spin = qobject_cast<QAbstractSpinBox *>(watched);
+        if (!spin || spin->isReadOnly())
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || key->text().size() != 1)
+            return false;
+        const QChar swapped = underCapsLock(*key, key->text().at(0));
+        if (swapped.isNull())
+            return false;
+        // Qt's key codes of Latin-1 characters are their capitals' code points.
+        QKeyEvent typed(QEvent::KeyPress, swapped.toUpper().unicode(), key->modifiers(), QString(swapped),
+                        key->isAutoRepeat());
+        resending_ = true;
+        QCoreApplication::sendEvent(spin, &typed);
+        resending_ = false;
+        return true;
+    }
+
+private:
+    bool resending_ = false; // the turned key passes as it stands
+};
+
+} // namespace
+
+void spinBoxesTakeTheTopRow()
+{
+    static QPointer<QObject> installed;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = new SpinBoxTopRow(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
 }
 
 // --- Binding ---------------------------------------------------------------------

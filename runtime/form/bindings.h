@@ -181,6 +181,7 @@ public:
     // one that does not fit is refused.
     TextBinding &pattern(const QString &picture);
     TextBinding &pattern(const QStringList &patterns);
+    const QStringList &patterns() const { return patterns_; }
     QLineEdit *edit() const { return edit_; }
 
 private:
@@ -437,5 +438,13 @@ private:
 // Letters to capitals or French top-row keys to digits, as they are typed,
 // in a line edit (or an editable combo box's).
 void applyTyping(QWidget *control, Typing typing);
+
+// Every spin box of the program (a count, a DecimalSpinBox's amount, a
+// QDateEdit, the calendar's month and year) takes the French top row as a
+// number field does (Typing::Digits): the unshifted row types its digits,
+// Shift its own characters, whatever window holds the box. A spin box holds
+// nothing but a number, so no window has to ask for it: installed once on
+// the application, at start (rt::app::run, the test suites' main).
+void spinBoxesTakeTheTopRow();
 
 } // namespace rt::form

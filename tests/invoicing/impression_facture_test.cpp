@@ -19,6 +19,7 @@
 #include "tests/invoicing/rapport_run.h"
 #include "tests/support/wait.h"
 #include "tests/support/kennel_data.h"
+#include "tests/support/keys.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/program_folder.h"
@@ -263,7 +264,15 @@ TEST_F(ImpressionFacture, ANewKennelsClientsKeepTheirTownsOnTheirInvoices)
             formtest::settle();
         };
         taper(f->findChild<QLineEdit *>(QStringLiteral("nom")), QString::fromLatin1(nom));
-        taper(f->findChild<QLineEdit *>(QStringLiteral("codePostal")), QString::fromLatin1(codePostal));
+        // The postcode is typed under Caps Lock, where the 6 key gives 6: a
+        // Belgian code's minus comes from the keypad.
+        auto *cp = f->findChild<QLineEdit *>(QStringLiteral("codePostal"));
+        cp->setFocus();
+        for (const QChar c : QString::fromLatin1(codePostal))
+            testsupport::typeKey(cp, c == u'-' ? testsupport::keypadMinus()
+                                               : testsupport::Key{Qt::Key_unknown, Qt::NoModifier, 0, QString(c)});
+        QTest::keyClick(cp, Qt::Key_Tab);
+        formtest::settle();
         auto *ville = f->findChild<QComboBox *>(QStringLiteral("ville"));
         EXPECT_NE(ville, nullptr);
         if (!ville)

@@ -14,6 +14,7 @@
 #include "runtime/form/form.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/common/form/form_walk.h"
 #include "tests/invoicing/dossier_facturation.h"
 #include "tests/support/keys.h"
 #include "tests/support/message_answers.h"
@@ -78,22 +79,27 @@ protected:
 
     // The procedure started as its caller starts it, on the buffer of
     // `table` cleared (or, for the puppy, read); its window.
+    // The caller's buffer of `table` cleared (the puppy's read).
+    static formtest::Prepare tampon(const rt::db::TableDecl *table)
+    {
+        return [table](rt::Context &ctx) {
+            if (!table)
+                return;
+            rt::db::Table &t = ctx.local<rt::db::TableSet>()[*table];
+            if (!t.isOpen())
+                t.open();
+            t.record().clear();
+            if (table == &common::CHIOTS()) {
+                t.setInteger(s("ID"), kChiot);
+                EXPECT_EQ(t.get(s("KEY_ID")), 0);
+            }
+        };
+    }
     QWidget *ouvrir(const char *procedure, int request, const rt::db::TableDecl *table)
     {
         call = formtest::start(
             contexts, [procedure](rt::Context &ctx) { return common::callProcedure(ctx, s(procedure)); }, request,
-            [table](rt::Context &ctx) {
-                if (!table)
-                    return;
-                rt::db::Table &t = ctx.local<rt::db::TableSet>()[*table];
-                if (!t.isOpen())
-                    t.open();
-                t.record().clear();
-                if (table == &common::CHIOTS()) {
-                    t.setInteger(s("ID"), kChiot);
-                    EXPECT_EQ(t.get(s("KEY_ID")), 0);
-                }
-            });
+            tampon(table));
         QWidget *w = formtest::window<QWidget>(contexts, *call);
         if (w)
             QApplication::setActiveWindow(w);
@@ -187,6 +193,31 @@ TEST_F(VerrouMajuscules, TheTopRowTypesDigitsInNumbersAndLettersInNamesWhereTheF
                 answers.answer(rt::msg::Yes, s(f.questionFermeture));
             EXPECT_TRUE(testsupport::closeEveryContext(contexts));
         }
+    }
+}
+
+// Every form of the program walked control by control (form_walk.h): each
+// control classed by the form's own facts and typed on the top row as its
+// class says. A third party's postcode and phones are numbers here as in the
+// breeding program's same form: the form leaves Caps Lock on in them.
+TEST_F(VerrouMajuscules, EveryControlOfEveryFormTakesTheTopRowAsItsClassSays)
+{
+    const auto journal = [](const char *code, const rt::db::TableDecl *table) {
+        return [code, table](rt::Context &ctx) {
+            invoicing::SELECTIONDERNIERJOURNAL = s(code);
+            tampon(table)(ctx);
+        };
+    };
+    formwalk::Program program;
+    program.openings = {
+        {"MAJ_Reservations", {rt::request::Change, tampon(&common::CHIOTS())}},
+        {"MAJ_LignesComptabilite", {rt::request::Insert, journal("VVT", &common::LIGNESCOMPTABILITE())}},
+    };
+    const std::vector<formwalk::Walked> walked = formwalk::walkEveryForm(contexts, program);
+    for (const char *control : {"codePostal", "telephone", "fax", "mobile"}) {
+        const formwalk::Walked *w = formwalk::find(walked, s("MAJ_Tiers"), s(control));
+        ASSERT_NE(w, nullptr) << control;
+        EXPECT_EQ(w->kind, formwalk::Kind::Number) << control;
     }
 }
 

@@ -4,7 +4,8 @@
 // takes the French top row as digits, and a name or words the row's own
 // characters (é è ç à as É È Ç À). A field that releases Caps Lock keeps the
 // row's own characters. Typed key by key as a French keyboard sends them,
-// scan codes included.
+// scan codes included: every control of every form (form_walk.h), and a
+// few fields typed whole and saved.
 #include "common/procedures.h"
 #include "common/program_globals.h"
 #include "common/tables/declarations.h"
@@ -12,6 +13,7 @@
 #include "runtime/form/form.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/common/form/form_walk.h"
 #include "tests/kennel/breeding_folder.h"
 #include "tests/support/keys.h"
 #include "tests/support/kennel_data.h"
@@ -26,10 +28,6 @@
 namespace {
 
 using formtest::callerBuffer;
-using testsupport::Key;
-
-// The key of A on a French keyboard (where a US one has its Q).
-const Key kLetterA{Qt::Key_A, Qt::NoModifier, 24, QStringLiteral("a")};
 
 // The caller's buffer of a result: cleared, with the dog.
 formtest::Prepare resultOf(const rt::db::TableDecl &(*decl)(), qint32 chien)
@@ -47,16 +45,6 @@ QLineEdit *lineOf(QWidget *form, const char *name)
     if (auto *combo = qobject_cast<QComboBox *>(w))
         return combo->lineEdit();
     return qobject_cast<QLineEdit *>(w);
-}
-
-// Brings the tab holding the control in front.
-void showTabOf(QWidget *control)
-{
-    for (QWidget *w = control; w; w = w->parentWidget())
-        if (auto *tabs = qobject_cast<QTabWidget *>(w))
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->widget(i)->isAncestorOf(control))
-                    tabs->setCurrentIndex(i);
 }
 
 class CapsLockFields : public testsupport::BreedingFolder {
@@ -119,127 +107,86 @@ protected:
 
 } // namespace
 
-TEST_F(CapsLockFields, TheTopRowGivesDigitsWhereTheFormLeavesCapsLockOn)
+// Every form of the program walked control by control (form_walk.h): each
+// control classed by the form's own facts and typed on the top row as its
+// class says. The fields the rule was first written for keep their class.
+TEST_F(CapsLockFields, EveryControlOfEveryFormTakesTheTopRowAsItsClassSays)
 {
-    // What each field shows for the row typed left to right, as each kind
-    // of field takes it: a number or a code (the row's digits, as under
-    // Caps Lock), a name or words (capitals, the layout's own letters), a
-    // field that releases Caps Lock (as typed).
-    enum Kind { Number, Name, Released };
-    const QString digits = QStringLiteral("1234567890"), row = QString::fromUtf8("&é\"'(-è_çà"),
-                  rowInCapitals = QString::fromUtf8("&É\"'(-È_ÇÀ");
-    using testsupport::frenchTopRowKey;
-    const struct {
-        const char *keys;
-        Key (*key)(int);
-        QString shown[3]; // by Kind
-    } typings[] = {
-        {"unshifted", [](int k) { return frenchTopRowKey(k); }, {digits, rowInCapitals, row}},
-        {"unshifted, no scan code",
-         [](int k) {
-             Key key = frenchTopRowKey(k);
-             key.scanCode = 0;
-             return key;
-         },
-         {digits, rowInCapitals, row}},
-        {"with Shift", [](int k) { return testsupport::frenchTopRowKeyShifted(k); }, {row, digits, digits}},
-        {"under the keyboard's own Caps Lock", [](int k) { return testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k); },
-         {digits, rowInCapitals, rowInCapitals}},
-    };
-    const char *const letterA[] = {"A", "A", "a"}; // by Kind
     const auto soins2 = [](rt::Context &ctx) {
         common::IDCHIEN2 = 7;
         common::FICHIERORIGINE = QStringLiteral("R");
         callerBuffer(common::SOINS)(ctx);
     };
-    struct Case {
+    formwalk::Program program;
+    program.openings = {
+        {"MAJ_Chiots", {rt::request::Change, callerBuffer(common::CHIOTS, 12)}},
+        {"MAJ_Soins2", {rt::request::Insert, soins2}},
+        {"MAJ_Expos", {rt::request::Insert, resultOf(common::EXPOSITIONS, 7)}},
+        {"MAJ_Expos2", {rt::request::Insert, resultOf(common::EXPOSITIONS, 7)}},
+        {"MAJ_Travail", {rt::request::Insert, resultOf(common::TRAVAILCONCOURS, 7)}},
+        {"MAJ_Travail2", {rt::request::Insert, resultOf(common::TRAVAILCONCOURS, 7)}},
+    };
+    program.notUpdateForms = {
+        {"MAJ_ZMXinit", "the preferences: a window of the settings record, no update form"},
+    };
+    const std::vector<formwalk::Walked> walked = formwalk::walkEveryForm(*contexts, program);
+
+    // Identity and examinations switch Caps Lock on; the chest girth and the
+    // examinations' results follow the weight, the size and the dates; the
+    // free fields release it. The database link (a web address after the
+    // death date) is typed as is. The medicine and the carer come after the
+    // treatment's duration. The qualifier follows the placing; the title
+    // releases Caps Lock in the list's show form only. A third party: the
+    // name, the postcode, the country and the phones switch Caps Lock on, and
+    // a town typed after the postcode has it on; the client form never
+    // touches it.
+    using formwalk::Kind;
+    const struct {
         const char *procedure;
-        int request;
-        formtest::Prepare prepare;
-        std::vector<const char *> fields[3]; // by Kind
+        Kind kind;
+        std::vector<const char *> controls;
+    } kept[] = {
+        {"MAJ_Reproducteurs", Kind::Number,
+         {"IDENTIFICATION_NUM", "LOF_NUM", "IDENTIFICATION_ADN", "IDENT_PO", "COTATION", "CARNETTRAVAIL",
+          "LICENCETRAVAIL", "TOURPOITRINE", "HANCHESRESULT", "COUDESRESULT", "OCCULAIRERESULT", "ADNRESULTPERE"}},
+        {"MAJ_Reproducteurs", Kind::Released, {"NOM", "VARIETE", "LIENDATABASE", "CHAMPLIBRE1"}},
+        {"MAJ_Chiots", Kind::Number, {"IDENTIFICATION_NUM", "LOF_DOSSIER_NUM", "ADN_DOSSIER_NUM", "COTATION"}},
+        {"MAJ_Chiots", Kind::Released, {"NOM", "VARIETE", "COULEURCOLLIER"}},
+        {"MAJ_Soins", Kind::Name, {"MEDICAMENT", "SOIGNANT"}},
+        {"MAJ_Soins", Kind::Released, {"PATHOLOGIE"}},
+        {"MAJ_Soins2", Kind::Name, {"MEDICAMENT", "SOIGNANT"}},
+        {"MAJ_Soins2", Kind::Released, {"PATHOLOGIE"}},
+        {"MAJ_Expos", Kind::Name, {"QUALIFICATIF"}},
+        {"MAJ_Expos", Kind::Released, {"TYPE", "JUGE", "TITRE"}},
+        {"MAJ_Expos2", Kind::Name, {"QUALIFICATIF", "TITRE"}},
+        {"MAJ_Expos2", Kind::Released, {"JUGE"}},
+        {"MAJ_Travail", Kind::Number, {"RESULTATS"}},
+        {"MAJ_Travail", Kind::Name, {"QUALIFICATIF", "TITRE"}},
+        {"MAJ_Travail", Kind::Released, {"JUGE"}},
+        {"MAJ_Travail2", Kind::Number, {"RESULTATS"}},
+        {"MAJ_Travail2", Kind::Name, {"QUALIFICATIF", "TITRE"}},
+        {"MAJ_Travail2", Kind::Released, {"JUGE"}},
+        {"MAJ_Tiers", Kind::Number, {"codePostal", "telephone", "fax", "mobile"}},
+        {"MAJ_Tiers", Kind::Name, {"nom", "pays"}},
+        {"MAJ_Tiers", Kind::Released, {"adresse", "complement", "email", "siteWeb"}},
+        {"MAJ_Fournisseurs", Kind::Number, {"codePostal", "telephone", "fax", "mobile"}},
+        {"MAJ_Fournisseurs", Kind::Name, {"nom", "ville", "pays"}},
+        {"MAJ_Fournisseurs", Kind::Released, {"adresse", "email"}},
+        {"MAJ_Producteurs", Kind::Number, {"codePostal", "telephone", "fax", "mobile"}},
+        {"MAJ_Producteurs", Kind::Name, {"nom", "ville", "pays"}},
+        {"MAJ_Producteurs", Kind::Released, {"adresse", "email"}},
+        {"MAJ_Clients", Kind::Plain, {"nom", "codePostal", "pays", "telephone"}},
     };
-    const std::vector<Case> cases = {
-        // Identity and examinations switch Caps Lock on; the chest girth and
-        // the examinations' results follow the weight, the size and the
-        // dates; the free fields release it. The database link (a web
-        // address after the death date) is typed as is.
-        {"MAJ_Reproducteurs",
-         rt::request::Insert,
-         callerBuffer(common::REPRODUCTEURS),
-         {{"IDENTIFICATION_NUM", "LOF_NUM", "IDENTIFICATION_ADN", "IDENT_PO", "COTATION", "CARNETTRAVAIL",
-           "LICENCETRAVAIL", "TOURPOITRINE", "HANCHESRESULT", "COUDESRESULT", "OCCULAIRERESULT", "ADNRESULTPERE"},
-          {},
-          {"NOM", "VARIETE", "LIENDATABASE", "CHAMPLIBRE1"}}},
-        {"MAJ_Chiots",
-         rt::request::Change,
-         callerBuffer(common::CHIOTS, 12),
-         {{"IDENTIFICATION_NUM", "LOF_DOSSIER_NUM", "ADN_DOSSIER_NUM", "COTATION"}, {}, {"NOM", "VARIETE", "COULEURCOLLIER"}}},
-        // The medicine and the carer come after the treatment's duration.
-        {"MAJ_Soins", rt::request::Insert, callerBuffer(common::SOINS), {{}, {"MEDICAMENT", "SOIGNANT"}, {"PATHOLOGIE"}}},
-        {"MAJ_Soins2", rt::request::Insert, soins2, {{}, {"MEDICAMENT", "SOIGNANT"}, {"PATHOLOGIE"}}},
-        // The qualifier follows the placing; the title releases Caps Lock in
-        // the list's show form only. A trial's points are a number.
-        {"MAJ_Expos", rt::request::Insert, resultOf(common::EXPOSITIONS, 7), {{}, {"QUALIFICATIF"}, {"TYPE", "JUGE", "TITRE"}}},
-        {"MAJ_Expos2", rt::request::Insert, resultOf(common::EXPOSITIONS, 7), {{}, {"QUALIFICATIF", "TITRE"}, {"JUGE"}}},
-        {"MAJ_Travail", rt::request::Insert, resultOf(common::TRAVAILCONCOURS, 7), {{"RESULTATS"}, {"QUALIFICATIF", "TITRE"}, {"JUGE"}}},
-        {"MAJ_Travail2", rt::request::Insert, resultOf(common::TRAVAILCONCOURS, 7), {{"RESULTATS"}, {"QUALIFICATIF", "TITRE"}, {"JUGE"}}},
-        // A third party: the name, the postcode, the country and the phones
-        // switch Caps Lock on, and a town typed after the postcode has it
-        // on; the client form never touches it.
-        {"MAJ_Tiers",
-         rt::request::Insert,
-         callerBuffer(common::TIERS),
-         {{"codePostal", "telephone", "fax", "mobile"}, {"nom", "pays"}, {"adresse", "complement", "email", "siteWeb"}}},
-        {"MAJ_Fournisseurs",
-         rt::request::Insert,
-         callerBuffer(common::TIERS_ALIAS_PRODUCTEUR),
-         {{"codePostal", "telephone", "fax", "mobile"}, {"nom", "ville", "pays"}, {"adresse", "email"}}},
-        {"MAJ_Producteurs",
-         rt::request::Insert,
-         callerBuffer(common::TIERS_ALIAS_PRODUCTEUR),
-         {{"codePostal", "telephone", "fax", "mobile"}, {"nom", "ville", "pays"}, {"adresse", "email"}}},
-        {"MAJ_Clients", rt::request::Insert, callerBuffer(common::TIERS_ALIAS), {{}, {}, {"nom", "codePostal", "pays", "telephone"}}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.procedure);
-        auto call = open(c.procedure, c.request, c.prepare);
-        auto *form = formtest::window<rt::form::UpdateForm>(*contexts, *call);
-        ASSERT_NE(form, nullptr);
-        QLineEdit *first = nullptr;
-        for (const Kind kind : {Number, Name, Released})
-            for (const char *name : c.fields[kind]) {
-                SCOPED_TRACE(name);
-                QLineEdit *line = lineOf(form, name);
-                ASSERT_NE(line, nullptr);
-                if (!first)
-                    first = line;
-                const QString before = line->text();
-                showTabOf(line);
-                line->setFocus();
-                formtest::settle();
-                QWidget *focused = QApplication::focusWidget();
-                ASSERT_TRUE(focused == line || focused == line->parentWidget());
-                for (const auto &t : typings) {
-                    SCOPED_TRACE(t.keys);
-                    line->clear();
-                    for (int k = 0; k < 10; ++k)
-                        testsupport::typeKey(focused, t.key(k));
-                    EXPECT_EQ(line->text().toStdString(), t.shown[kind].left(line->maxLength()).toStdString());
-                }
-                line->clear();
-                testsupport::typeKey(focused, kLetterA);
-                EXPECT_EQ(line->text().toStdString(), letterA[kind]);
-                // Put back as it was, as an edit, so that leaving the field
-                // asks nothing.
-                line->selectAll();
-                line->del();
-                line->insert(before);
-            }
-        first->setFocus();
-        formtest::settle();
-        form->cancel();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
-    }
+    // Where Caps Lock is on, a letter comes as its capital in a code as in a name.
+    for (const auto &k : kept)
+        for (const char *control : k.controls) {
+            SCOPED_TRACE(std::string(k.procedure) + " " + control);
+            const formwalk::Walked *w = formwalk::find(walked, QString::fromLatin1(k.procedure), QString::fromLatin1(control));
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->kind, k.kind) << formwalk::kindName(w->kind) << " (" << w->why.toStdString() << ")";
+            const QString letters = k.kind == Kind::Number || k.kind == Kind::Name ? "AA" : "aa";
+            EXPECT_TRUE(!w->letters.isEmpty() && letters.startsWith(w->letters)) << w->letters.toStdString();
+        }
 }
 
 // Typed on the top row, whatever the keyboard's own Caps Lock ("75020":
@@ -309,7 +256,7 @@ TEST_F(CapsLockFields, ANameTypedOnAFrenchKeyboardKeepsItsLetters)
         ASSERT_NE(form, nullptr);
         QLineEdit *qualificatif = lineOf(form, "QUALIFICATIF");
         ASSERT_NE(qualificatif, nullptr);
-        showTabOf(qualificatif);
+        formwalk::showTabOf(qualificatif);
         qualificatif->setFocus();
         formtest::settle();
         testsupport::typeOnFrenchKeyboard(QApplication::focusWidget(), QString::fromUtf8("Très bon"));

@@ -1,6 +1,7 @@
 // Every test program runs with a QApplication on the offscreen platform, so
 // windows can be opened and driven headless.
 #include "runtime/app.h"
+#include "runtime/form/bindings.h"
 #include "tests/support/list_models.h"
 #include "tests/support/second_process.h"
 #include "tests/support/small_screen.h"
@@ -121,6 +122,7 @@ int main(int argc, char **argv)
         qputenv("ZK_STORAGE_SYNC", "OFF");
     QApplication app(argc, argv);
     rt::app::keepComposedLettersInOrder();
+    rt::form::spinBoxesTakeTheTopRow();
     PopupsTakeNoActivation popups;
     app.installEventFilter(&popups);
     if (!screenConfig.isEmpty()) {

@@ -25,6 +25,7 @@
 #include "runtime/window.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/support/help_pages.h"
+#include "tests/support/keys.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
@@ -1134,6 +1135,38 @@ TEST_F(MisesBas, ThreeMalesAndTwoFemalesConfirmedMakeTheLitterInOneGo)
     EXPECT_FALSE(f->findChild<QPushButton *>("BUTTONTEMPERATURES")->isVisibleTo(f));
     EXPECT_FALSE(f->findChild<QLabel *>("PROMPTTEMPERATURES")->isVisibleTo(f));
     EXPECT_EQ(etat(*call).MOYENNEDUREEGESTATION, 62);
+    f->cancel();
+    finish(*call);
+}
+
+// The counts typed on the French top row as in every number field: "&" is
+// one male and one female, and the litter is made of them.
+TEST_F(MisesBas, CountsTypedOnTheTopRowMakeTheirLitter)
+{
+    auto call = open(3);
+    FicheReproducteur *f = form(*call);
+    FicheMiseBas *fiche = ouvrir(*call, f, "INSERTMISEBAS");
+    ASSERT_NE(fiche, nullptr);
+    for (const char *name : {"NBMALES", "NBFEMELLES"}) {
+        auto *spin = fiche->findChild<QSpinBox *>(name);
+        spin->setFocus(Qt::TabFocusReason);
+        spin->selectAll();
+        testsupport::typeKey(spin, testsupport::frenchTopRowKey(0));
+        EXPECT_EQ(spin->value(), 1) << name;
+    }
+    fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    answers.answer(OK, kPortee);
+    fiche->ok();
+    back(*call, f);
+    EXPECT_EQ(data.compte(common::MISESBAS(), "KEY_IDCHIENNE", "IDCHIENNE", 3), 1);
+    rt::db::Table &mb = data.table(common::MISESBAS());
+    mb.record().clear();
+    mb.setInteger("ID", 1);
+    ASSERT_EQ(mb.get("KEY_ID"), 0);
+    EXPECT_EQ(mb.integer("NBMALES"), 1);
+    EXPECT_EQ(mb.integer("NBFEMELLES"), 1);
+    EXPECT_EQ(data.compte(common::CHIOTS(), "KEY_IDCHALEURS", "IDCHALEURS", 1), 2);
     f->cancel();
     finish(*call);
 }

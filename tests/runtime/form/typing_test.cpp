@@ -1,11 +1,17 @@
 // The typing rules of the fields, key by key, as the keyboard sends them:
-// the number fields take the French top row's digits without Shift, as under
-// Caps Lock, from the keys of that row alone, and with Shift the row's own
-// characters, the minus among them.
+// the number fields and every spin box take the French top row's digits
+// without Shift, as under Caps Lock, from the keys of that row alone, and
+// with Shift the row's own characters, the minus among them.
 #include "runtime/form/bindings.h"
+#include "runtime/form/spin_binding.h"
 #include "tests/support/keys.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -110,4 +116,67 @@ TEST(Typing, TheKeyboardsOwnCapsLockTypesTheSameOnTheTopRow)
               QString::fromUtf8("È"));
     // Elsewhere the keyboard's capital stays.
     EXPECT_EQ(typed(Typing::AsTyped, testsupport::frenchTopRowKeyUnderKeyboardCapsLock(1)), QString::fromUtf8("É"));
+}
+
+// Every spin box of the program, in a form or in any other window (a
+// count, an amount, a date edit's day, the calendar's month): the top row
+// types its digits, with or without a scan code, whatever the keyboard's own
+// Caps Lock; with Shift its own characters, which no box takes.
+TEST(Typing, EverySpinBoxTakesTheTopRowsDigits)
+{
+    QWidget window; // no form: nothing asks for the typing
+    auto *count = new QSpinBox(&window);
+    count->setRange(0, 99);
+    auto *amount = new rt::form::DecimalSpinBox(2, rt::Decimal::fromUnits(0, 2), rt::Decimal::fromUnits(99999, 2),
+                                                rt::Decimal::fromUnits(1, 2), &window);
+    auto *date = new QDateEdit(QDate(2026, 1, 1), &window);
+    date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    auto *layout = new QVBoxLayout(&window);
+    for (QWidget *w : std::initializer_list<QWidget *>{count, amount, date})
+        layout->addWidget(w);
+    window.show();
+    const struct {
+        QAbstractSpinBox *box;
+        const char *name;
+        int value; // what "12" typed gives
+        std::function<int()> read;
+    } boxes[] = {
+        {count, "a count", 12, [count] { return count->value(); }},
+        {amount, "an amount", 1200, [amount] { return amount->value(); }},
+        {date, "a date edit's day", 12, [date] { return date->date().day(); }},
+    };
+    const struct {
+        const char *name;
+        Key (*key)(int);
+        bool digits;
+    } ways[] = {
+        {"unshifted", [](int k) { return testsupport::frenchTopRowKey(k); }, true},
+        {"unshifted, no scan code",
+         [](int k) {
+             Key key = testsupport::frenchTopRowKey(k);
+             key.scanCode = 0;
+             return key;
+         },
+         true},
+        {"under the keyboard's own Caps Lock", [](int k) { return testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k); },
+         true},
+        {"with Shift", [](int k) { return testsupport::frenchTopRowKeyShifted(k); }, false},
+    };
+    for (const auto &b : boxes)
+        for (const auto &w : ways) {
+            SCOPED_TRACE(std::string(b.name) + ", " + w.name);
+            b.box->setFocus();
+            if (auto *d = qobject_cast<QDateEdit *>(b.box)) {
+                d->setDate(QDate(2026, 1, 1));
+                d->setSelectedSection(QDateTimeEdit::DaySection);
+            } else {
+                static_cast<QSpinBox *>(b.box)->setValue(0);
+                b.box->selectAll();
+            }
+            const int before = b.read();
+            testsupport::typeKey(b.box, w.key(0)); // the 1 key
+            testsupport::typeKey(b.box, w.key(1)); // the 2 key
+            b.box->interpretText();
+            EXPECT_EQ(b.read(), w.digits ? b.value : before) << b.box->text().toStdString();
+        }
 }

@@ -1,0 +1,711 @@
+#pragma once
+// Every update form of a program walked control by control as a French user
+// types into it. The forms are the registered procedures named "MAJ_…"
+// (common::registeredProcedures), each opened as its list or its caller
+// opens it (a request, the caller's buffer), so a form added later is
+// walked without a word here; one that is no update form, or that cannot be
+// opened so, is named with its reason or fails.
+//
+// Every control a user types into is classed by what the form says of it,
+// never by the typing its code asked for:
+// - a number: a spin box (a date edit too); a control bound to a number,
+//   date or time field, or through a number, date, time, pattern, spin or
+//   number-list binding; a postcode or a phone of a form that leaves Caps
+//   Lock on; a field that is a number in another member of its form's
+//   family (the same form class) that leaves Caps Lock on;
+// - a drop list without typing, into which nothing is typed;
+// - shown only: a read-only display bound to no field (a photo's file
+//   name), or one the focus never reaches: nothing is typed into it;
+// - a memo: text as typed;
+// - any other text: a name (capitals, the row's own letters), a number or
+//   code (the row's digits) or text as typed ("released" in a form that
+//   leaves Caps Lock on elsewhere, "plain" in one that never does), as its
+//   typing of the row and of the letter A shows it whole; a text that shows
+//   none of them whole is named by no class and fails.
+// A form "leaves Caps Lock on" when one of its texts types a small letter as
+// a capital (a first name's initial aside).
+// Each control is typed on the French top row four ways (unshifted, without
+// a scan code, with Shift, under the keyboard's own Caps Lock) and what it
+// holds is checked against its class; a spin box is checked by the value it
+// takes. A bound control hidden, greyed or read-only as the form opens is
+// typed all the same, made editable meanwhile.
+#include "common/procedures.h"
+#include "runtime/form/form.h"
+#include "runtime/form/spin_binding.h"
+#include "runtime/msgbox.h"
+#include "runtime/storage/record.h"
+#include "tests/common/form/form_driver.h"
+#include "tests/support/keys.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/wait.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <typeinfo>
+#include <vector>
+
+namespace formwalk {
+
+enum class Kind { Number, Name, Released, Plain, Choice, Shown };
+
+inline const char *kindName(Kind k)
+{
+    switch (k) {
+    case Kind::Number: return "number or code";
+    case Kind::Name: return "name";
+    case Kind::Released: return "released";
+    case Kind::Plain: return "plain";
+    case Kind::Choice: return "drop list without typing";
+    case Kind::Shown: return "shown only";
+    }
+    return "?";
+}
+
+// How a form is opened; by default an insert on the caller's buffer as a
+// list leaves it (cleared).
+struct Opening {
+    int request = rt::request::Insert;
+    formtest::Prepare prepare{};
+};
+
+struct Program {
+    std::map<QString, Opening> openings;
+    // The procedures named "MAJ_…" that open no update form, with why.
+    std::map<QString, QString> notUpdateForms;
+};
+
+// A control walked: its form, its name (object name, else its caption),
+// its class and the fact that gave it.
+struct Walked {
+    QString procedure, control;
+    Kind kind;
+    QString why;
+    QString letters;           // what the letter A typed twice shows
+};
+
+// Brings the tab holding the control in front.
+inline void showTabOf(QWidget *control)
+{
+    for (QWidget *w = control; w; w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(control))
+                    tabs->setCurrentIndex(i);
+}
+
+namespace detail {
+
+inline const QString &row()
+{
+    static const QString r = QString::fromUtf8("&é\"'(-è_çà");
+    return r;
+}
+inline const QString &rowInCapitals()
+{
+    static const QString r = QString::fromUtf8("&É\"'(-È_ÇÀ");
+    return r;
+}
+inline const QString &digits()
+{
+    static const QString d = QStringLiteral("1234567890");
+    return d;
+}
+
+enum Way { Unshifted, NoScanCode, Shifted, KeyboardCapsLock, Ways };
+inline const char *wayName(int w)
+{
+    static const char *const names[] = {"unshifted", "unshifted, no scan code", "with Shift",
+                                        "under the keyboard's own Caps Lock"};
+    return names[w];
+}
+
+inline testsupport::Key rowKey(int way, int k)
+{
+    switch (way) {
+    case Shifted:
+        return testsupport::frenchTopRowKeyShifted(k);
+    case KeyboardCapsLock:
+        return testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k);
+    default: {
+        testsupport::Key key = testsupport::frenchTopRowKey(k);
+        if (way == NoScanCode)
+            key.scanCode = 0;
+        return key;
+    }
+    }
+}
+
+// The key of the top row that types the digit d (as under Caps Lock).
+inline int keyOfDigit(QChar d) { return (d.digitValue() + 9) % 10; }
+
+// The French keyboard's A key.
+inline const testsupport::Key &letterA()
+{
+    static const testsupport::Key a{Qt::Key_A, Qt::NoModifier, 24, QStringLiteral("a")};
+    return a;
+}
+
+// A line a user types into: a QLineEdit not part of another control.
+inline bool isOwnLine(const QWidget *w)
+{
+    auto *line = qobject_cast<const QLineEdit *>(w);
+    if (!line)
+        return false;
+    const QWidget *p = line->parentWidget();
+    return !qobject_cast<const QComboBox *>(p) && !qobject_cast<const QAbstractSpinBox *>(p);
+}
+
+inline bool isInput(const QWidget *w)
+{
+    return isOwnLine(w) || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+           qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w);
+}
+
+inline bool isMemo(const QWidget *w)
+{
+    return qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w);
+}
+
+// The line that shows what is typed into the control, if it has one.
+inline QLineEdit *lineOf(QWidget *w)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(w);
+}
+
+inline QString textOf(QWidget *w)
+{
+    if (QLineEdit *line = lineOf(w))
+        return line->text();
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->currentText();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        return memo->toPlainText();
+    if (auto *rich = qobject_cast<QTextEdit *>(w))
+        return rich->toPlainText();
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+        return spin->text();
+    return {};
+}
+
+inline void clearText(QWidget *w)
+{
+    if (QLineEdit *line = lineOf(w))
+        line->clear();
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        memo->clear();
+    else if (auto *rich = qobject_cast<QTextEdit *>(w))
+        rich->clear();
+}
+
+inline bool readOnly(const QWidget *w)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(w))
+        return line->isReadOnly();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(w))
+        return memo->isReadOnly();
+    if (auto *rich = qobject_cast<const QTextEdit *>(w))
+        return rich->isReadOnly();
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
+        return spin->isReadOnly();
+    return false;
+}
+
+// The control focused as a user focuses it (its tab in front); the widget
+// that then takes the keys.
+inline QWidget *focus(QWidget *control)
+{
+    showTabOf(control);
+    control->setFocus(Qt::OtherFocusReason);
+    formtest::settle();
+    return testsupport::keyboardHolder(QApplication::focusWidget() ? QApplication::focusWidget() : control);
+}
+
+inline bool holdsFocus(QWidget *control)
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && (f == control || control->isAncestorOf(f) || f->focusProxy() == control);
+}
+
+inline void typeKeys(QWidget *target, int way, const QString &digitsToType)
+{
+    for (const QChar d : digitsToType)
+        testsupport::typeKey(testsupport::keyboardHolder(target), rowKey(way, keyOfDigit(d)));
+}
+
+// What a text control shows for the row typed one way; a memo and a line
+// alike. A line holds no more than its length.
+inline QString typedRow(QWidget *control, QWidget *target, int way)
+{
+    clearText(control);
+    typeKeys(target, way, digits());
+    return textOf(control);
+}
+
+// The letter A typed twice.
+inline QString typedLetters(QWidget *control, QWidget *target)
+{
+    clearText(control);
+    testsupport::typeKey(testsupport::keyboardHolder(target), letterA());
+    testsupport::typeKey(testsupport::keyboardHolder(target), letterA());
+    return textOf(control);
+}
+
+// The row's own characters where a first name's words begin in capitals.
+inline QString wordsCapitalised(QString s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (i == 0 || s[i - 1].isSpace() || s[i - 1] == u'-' || s[i - 1] == u'\'')
+            s[i] = s[i].toUpper();
+    return s;
+}
+
+// What a text of the class shows for the row typed each way (no more than
+// `room` characters), and for "aa".
+struct Typed {
+    QString row[Ways];
+    QStringList letters; // any of them
+};
+
+inline Typed expected(Kind k, int room)
+{
+    const QString d = digits().left(room), r = row().left(room), c = rowInCapitals().left(room);
+    switch (k) {
+    case Kind::Number: // a code's letters in capitals where Caps Lock is on, a number's as typed
+        return {{d, d, r, d}, {QStringLiteral("AA"), QStringLiteral("aa")}};
+    case Kind::Name:
+        return {{c, c, d, c}, {QStringLiteral("AA")}};
+    default: // as typed, a first name's words capitalised
+        return {{r, r, d, c}, {QStringLiteral("aa"), QStringLiteral("Aa")}};
+    }
+}
+
+// What a spin box takes for a value typed on the row: a date edit its first
+// section ("12"), any other box a value of its range.
+struct SpinTyping {
+    QString typed;   // the digits typed
+    QString wanted;  // what then shows (a date edit's section) or the value
+};
+
+inline std::optional<SpinTyping> spinTyping(QAbstractSpinBox *box)
+{
+    if (qobject_cast<QDateTimeEdit *>(box))
+        return SpinTyping{QStringLiteral("12"), QStringLiteral("12")};
+    auto *spin = qobject_cast<QSpinBox *>(box);
+    if (!spin)
+        return std::nullopt;
+    // The value a text of digits gives: a DecimalSpinBox counts units.
+    qint64 unit = 1;
+    if (auto *d = qobject_cast<rt::form::DecimalSpinBox *>(spin))
+        for (int p = 0; p < d->places(); ++p)
+            unit *= 10;
+    for (const QString &t : {QStringLiteral("12"), QStringLiteral("1"), QString::number(spin->minimum() + 1),
+                             QString::number(spin->minimum() + 2)}) {
+        const qint64 v = t.toLongLong() * unit;
+        if (v >= spin->minimum() && v <= spin->maximum() && v != spin->value())
+            return SpinTyping{t, QString::number(v)};
+    }
+    return std::nullopt;
+}
+
+// What the spin box shows for the value typed one way: a date edit's first
+// section, any other box its value.
+inline QString typedIntoSpin(QAbstractSpinBox *box, QWidget *target, int way, const SpinTyping &t)
+{
+    if (auto *date = qobject_cast<QDateTimeEdit *>(box)) {
+        date->setSelectedSection(date->sectionAt(0));
+        typeKeys(target, way, t.typed);
+        return date->sectionText(date->sectionAt(0));
+    }
+    auto *spin = qobject_cast<QSpinBox *>(box);
+    spin->selectAll();
+    typeKeys(target, way, t.typed);
+    spin->interpretText();
+    return QString::number(spin->value());
+}
+
+struct Control {
+    QPointer<QWidget> widget; // null once its form is closed
+    QString name;
+    bool memo = false;
+    int room = 32767; // what its line holds
+    rt::form::Binding *binding = nullptr;
+    std::optional<Kind> fact; // the class a fact of the form gives
+    QString why;
+    QString field;            // the bound field's name
+    bool takesText = false;
+    // Observed.
+    QString seen[Ways];
+    QString letters;
+    QString spinBefore;       // a spin box: what it showed before the typing
+    std::optional<SpinTyping> spin;
+    bool notTyped = false;    // a drop list without typing, or a display
+    bool validated = false;   // a line whose validator refuses characters as they are typed
+};
+
+struct Form {
+    QString procedure;
+    QString family; // the form's class
+    bool capsLock = false;
+    std::vector<Control> controls;
+};
+
+// The facts of the form that class a control, when they do.
+inline void classByFacts(rt::form::UpdateForm *form, Control &c)
+{
+    using namespace rt::form;
+    QWidget *w = c.widget;
+    c.binding = form->bindingOf(w);
+    if (QLineEdit *line = lineOf(w)) {
+        if (!c.binding)
+            c.binding = form->bindingOf(line); // a drop list's line bound as text
+        c.room = line->maxLength();
+        c.validated = line->validator() || !line->inputMask().isEmpty();
+    }
+    c.memo = isMemo(w);
+    if (c.binding && c.binding->field() >= 0)
+        c.field = form->options().table->fields()[size_t(c.binding->field())].name;
+    if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable()) {
+        c.fact = Kind::Choice;
+        c.why = QStringLiteral("a drop list without typing");
+        return;
+    }
+    if (qobject_cast<QAbstractSpinBox *>(w)) {
+        c.fact = Kind::Number;
+        c.why = QStringLiteral("a spin box");
+        return;
+    }
+    Binding *b = c.binding;
+    const char *binding = dynamic_cast<NumberBinding *>(b)       ? "number"
+                          : dynamic_cast<DateBinding *>(b)       ? "date"
+                          : dynamic_cast<TimeBinding *>(b)       ? "time"
+                          : dynamic_cast<NumberListBinding *>(b) ? "number-list"
+                          : dynamic_cast<SpinBinding *>(b)       ? "spin"
+                                                                 : nullptr;
+    if (auto *text = dynamic_cast<TextBinding *>(b); text && !text->patterns().isEmpty())
+        binding = "pattern";
+    if (binding) {
+        c.fact = Kind::Number;
+        c.why = QStringLiteral("bound through a %1 binding").arg(QLatin1String(binding));
+        return;
+    }
+    if (b && b->field() >= 0) {
+        const rt::db::FieldType &type = form->options().table->fields()[size_t(b->field())].type;
+        if (!type.isText()) {
+            c.fact = Kind::Number;
+            c.why = QStringLiteral("bound to a %1 field").arg(type.signature());
+            return;
+        }
+    }
+    c.takesText = (c.binding || !readOnly(w)) && (isOwnLine(w) || qobject_cast<QComboBox *>(w) || c.memo);
+    if (c.memo)
+        c.why = QStringLiteral("a memo");
+}
+
+// A postcode or a phone, by its field.
+inline bool postcodeOrPhone(const QString &field)
+{
+    static const QRegularExpression names(
+        QStringLiteral("^(CODEPOSTAL|CP|TELEPHONE\\w*|TEL\\w*|FAX\\w*|MOBILE\\w*|PORTABLE\\w*)$"));
+    return names.match(field).hasMatch();
+}
+
+// A bound control hidden, greyed or read-only as the form opens (a page
+// waiting for a date, a bank journal's payment mode, a number the caller
+// gives) takes typing in another state of the form: it is typed all the
+// same, shown and made editable meanwhile.
+class Unlocked {
+public:
+    explicit Unlocked(QWidget *control) : control_(control)
+    {
+        showTabOf(control);
+        for (QWidget *w = control; w && !w->isWindow(); w = w->parentWidget()) {
+            if (w->isHidden()) {
+                hidden_.push_back(w);
+                w->show();
+            }
+            if (!w->isEnabled() && w->testAttribute(Qt::WA_ForceDisabled)) {
+                greyed_.push_back(w);
+                w->setEnabled(true);
+            }
+        }
+        readOnly_ = readOnly(control);
+        setReadOnly(false);
+    }
+    ~Unlocked()
+    {
+        if (!control_)
+            return;
+        setReadOnly(readOnly_);
+        for (const QPointer<QWidget> &w : greyed_)
+            if (w)
+                w->setEnabled(false);
+        for (const QPointer<QWidget> &w : hidden_)
+            if (w)
+                w->hide();
+    }
+
+private:
+    void setReadOnly(bool on)
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(control_.data()))
+            line->setReadOnly(on);
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(control_.data()))
+            memo->setReadOnly(on);
+        else if (auto *rich = qobject_cast<QTextEdit *>(control_.data()))
+            rich->setReadOnly(on);
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control_.data()))
+            spin->setReadOnly(on);
+    }
+    QPointer<QWidget> control_;
+    std::vector<QPointer<QWidget>> greyed_, hidden_;
+    bool readOnly_ = false;
+};
+
+// What a line shows matches what its class gives: the same, or for a line
+// whose validator refuses characters as they are typed, as much of it as
+// the line takes.
+inline bool same(const Control &c, const QString &seen, const QString &wanted)
+{
+    return seen == wanted || (c.validated && wanted.startsWith(seen));
+}
+
+// Types the row four ways and "aa" into the control, or tells it takes no
+// typing; the form's record and the control are put back afterwards.
+inline void observe(rt::form::UpdateForm *form, Control &c)
+{
+    QWidget *w = c.widget;
+    showTabOf(w);
+    const bool display = (!c.binding && (!w->isVisible() || readOnly(w) || !w->isEnabled())) ||
+                         (readOnly(w) && w->focusPolicy() == Qt::NoFocus);
+    if (c.fact == Kind::Choice || display) {
+        if (display) {
+            c.fact = Kind::Shown;
+            c.why = QStringLiteral("a display the user never types into (read-only, %1)")
+                        .arg(c.binding ? QStringLiteral("out of the focus") : QStringLiteral("bound to no field"));
+        }
+        c.notTyped = true;
+        return;
+    }
+    const Unlocked unlocked(w);
+    const rt::db::Record saved = form->record();
+    QWidget *target = focus(w);
+    if (!holdsFocus(w)) {
+        ADD_FAILURE() << c.name.toStdString() << ": takes no focus";
+        return;
+    }
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(w)) {
+        c.spin = spinTyping(box);
+        if (!c.spin) {
+            ADD_FAILURE() << c.name.toStdString() << ": no value of its range to type";
+            return;
+        }
+        auto *date = qobject_cast<QDateTimeEdit *>(box);
+        auto *spin = qobject_cast<QSpinBox *>(box);
+        const QDateTime dateBefore = date ? date->dateTime() : QDateTime();
+        const int valueBefore = spin ? spin->value() : 0;
+        c.spinBefore = date ? date->sectionText(date->sectionAt(0)) : QString::number(valueBefore);
+        for (int way = 0; way < Ways; ++way) {
+            c.seen[way] = typedIntoSpin(box, target, way, *c.spin);
+            if (date)
+                date->setDateTime(dateBefore);
+            else
+                spin->setValue(valueBefore);
+        }
+    } else {
+        for (int way = 0; way < Ways; ++way)
+            c.seen[way] = typedRow(w, target, way);
+        c.letters = typedLetters(w, target);
+    }
+    form->record() = saved;
+    if (c.binding)
+        c.binding->setDirty(false);
+    form->redisplay();
+}
+
+// Opens the procedure as its caller does; its form, once it shows.
+inline rt::form::UpdateForm *open(rt::Contexts &contexts, const QString &procedure, const Opening &o,
+                                  std::shared_ptr<formtest::Call> &call)
+{
+    call = formtest::start(
+        contexts, [procedure](rt::Context &ctx) { return common::callProcedure(ctx, procedure); }, o.request,
+        o.prepare);
+    QWidget *w = formtest::window<QWidget>(contexts, *call);
+    if (w)
+        QApplication::setActiveWindow(w);
+    formtest::settle();
+    return qobject_cast<rt::form::UpdateForm *>(w);
+}
+
+inline QString nameOf(rt::form::UpdateForm *form, QWidget *w)
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    if (rt::form::Binding *b = form->bindingOf(w))
+        return b->caption();
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+inline Form walkForm(rt::form::UpdateForm *form, const QString &procedure)
+{
+    Form f{procedure, QString::fromLatin1(typeid(*form).name()), false, {}};
+    for (QWidget *w : form->findChildren<QWidget *>())
+        if (w->window() == form && isInput(w)) {
+            Control c;
+            c.widget = w;
+            c.name = nameOf(form, w);
+            classByFacts(form, c);
+            f.controls.push_back(std::move(c));
+        }
+    for (Control &c : f.controls) {
+        SCOPED_TRACE(c.name.toStdString());
+        observe(form, c);
+        if (!c.notTyped && c.takesText && !c.memo && c.letters == u"AA")
+            f.capsLock = true;
+    }
+    return f;
+}
+
+// The class of a control whose facts give none: the class its typing shows
+// whole; none when it shows no class whole.
+inline bool matches(Kind k, const Control &c)
+{
+    const Typed want = expected(k, c.room);
+    const bool asTyped = k == Kind::Released || k == Kind::Plain;
+    for (int w = 0; w < Ways; ++w)
+        if (!same(c, c.seen[w], want.row[w]) && !(asTyped && c.seen[w] == wordsCapitalised(want.row[w])))
+            return false;
+    for (const QString &l : want.letters)
+        if (same(c, c.letters, l.left(c.room)))
+            return true;
+    return false;
+}
+
+inline std::optional<Kind> shownClass(const Form &f, const Control &c)
+{
+    if (c.notTyped || c.spin || c.memo)
+        return std::nullopt;
+    for (Kind k : {Kind::Number, Kind::Name, f.capsLock ? Kind::Released : Kind::Plain})
+        if (matches(k, c))
+            return k;
+    return std::nullopt;
+}
+
+} // namespace detail
+
+// Walks every update form of the program (see the top of this file): each
+// control classed, typed and checked; returns them for the program's own
+// checks.
+inline std::vector<Walked> walkEveryForm(rt::Contexts &contexts, const Program &program)
+{
+    using namespace detail;
+    std::vector<Form> forms;
+    for (const QString &procedure : common::registeredProcedures()) {
+        if (!procedure.startsWith(QLatin1String("MAJ_")))
+            continue;
+        SCOPED_TRACE(procedure.toStdString());
+        testsupport::MessageAnswers answers;
+        const auto o = program.openings.find(procedure);
+        const Opening opening = o != program.openings.end() ? o->second : Opening{};
+        std::shared_ptr<formtest::Call> call;
+        rt::form::UpdateForm *form = open(contexts, procedure, opening, call);
+        const bool named = program.notUpdateForms.count(procedure) > 0;
+        if (!form) {
+            EXPECT_TRUE(named) << "opens no update form";
+            EXPECT_TRUE(testsupport::closeEveryContext(contexts));
+            continue;
+        }
+        EXPECT_FALSE(named) << "named as no update form, but opens one";
+        forms.push_back(walkForm(form, procedure));
+        form->cancel();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return call->done; })) << "still open";
+        EXPECT_TRUE(testsupport::closeEveryContext(contexts));
+    }
+    // A postcode or a phone of a form that leaves Caps Lock on is a number;
+    // so is a field that is one in another member of the form's family
+    // (the same form class) where both leave Caps Lock on.
+    const auto number = [](const Form &f, const Control &c) {
+        return c.fact == Kind::Number || shownClass(f, c) == Kind::Number;
+    };
+    for (Form &f : forms)
+        for (Control &c : f.controls) {
+            if (c.fact || !c.takesText || c.memo || !f.capsLock || number(f, c))
+                continue;
+            if (postcodeOrPhone(c.field)) {
+                c.fact = Kind::Number;
+                c.why = QStringLiteral("a postcode or a phone where the form leaves Caps Lock on");
+                continue;
+            }
+            for (const Form &other : forms)
+                if (&other != &f && other.family == f.family && other.capsLock)
+                    for (const Control &twin : other.controls)
+                        if (twin.name == c.name && !twin.notTyped && number(other, twin)) {
+                            c.fact = Kind::Number;
+                            c.why = QStringLiteral("a number in %1, a member of its form's family").arg(other.procedure);
+                        }
+        }
+    std::vector<Walked> walked;
+    for (const Form &f : forms)
+        for (const Control &c : f.controls) {
+            SCOPED_TRACE(f.procedure.toStdString() + " " + c.name.toStdString());
+            Walked out{f.procedure, c.name, Kind::Plain, c.why, c.letters};
+            if (c.notTyped) {
+                out.kind = *c.fact;
+            } else if (c.spin) {
+                out.kind = Kind::Number;
+                for (int way = 0; way < Ways; ++way)
+                    EXPECT_EQ(c.seen[way].toStdString(),
+                              (way == Shifted ? c.spinBefore : c.spin->wanted).toStdString())
+                        << wayName(way) << ": typed " << c.spin->typed.toStdString();
+            } else if (c.memo) {
+                out.kind = f.capsLock ? Kind::Released : Kind::Plain;
+                const Typed want = expected(out.kind, c.room);
+                for (int way = 0; way < Ways; ++way)
+                    EXPECT_EQ(c.seen[way].toStdString(), want.row[way].toStdString()) << wayName(way);
+            } else if (c.fact) {
+                out.kind = *c.fact;
+                const Typed want = expected(out.kind, c.room);
+                for (int way = 0; way < Ways; ++way)
+                    EXPECT_TRUE(same(c, c.seen[way], want.row[way]) && (way == Shifted || !c.seen[way].isEmpty()))
+                        << wayName(way) << " (" << c.why.toStdString() << "): shows « " << c.seen[way].toStdString()
+                        << " » for « " << want.row[way].toStdString() << " »";
+            } else if (const std::optional<Kind> k = shownClass(f, c)) {
+                out.kind = *k;
+                out.why = QStringLiteral("its typing");
+            } else {
+                ADD_FAILURE() << "named by no class: the row shows « " << c.seen[Unshifted].toStdString() << " », « "
+                              << c.seen[NoScanCode].toStdString() << " », « " << c.seen[Shifted].toStdString()
+                              << " », « " << c.seen[KeyboardCapsLock].toStdString() << " », A A shows « "
+                              << c.letters.toStdString() << " »";
+            }
+            walked.push_back(out);
+        }
+    return walked;
+}
+
+// The control of a form as the walk met it; null when it met none.
+inline const Walked *find(const std::vector<Walked> &walked, const QString &procedure, const QString &control)
+{
+    for (const Walked &w : walked)
+        if (w.procedure == procedure && w.control == control)
+            return &w;
+    return nullptr;
+}
+
+} // namespace formwalk
