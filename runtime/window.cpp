@@ -1282,6 +1282,47 @@ void placeAboveFrame(QWidget *window, QWidget *caller)
         moveFrameTo(window, to.topLeft());
 }
 
+namespace {
+// Gives the keys back to the window a box stood above as the box closes,
+// when the box had them. Left to itself the window manager chooses another:
+// openbox gives them to the last normal window it focused, passing over
+// utility windows (a Qt::Tool one: the entry line lying over its list's
+// columns), and the keys typed next would go to the list under it.
+class KeysBackOnClose : public QObject {
+public:
+    KeysBackOnClose(QWidget *box, QWidget *above) : QObject(box), box_(box), above_(above)
+    {
+        setObjectName(QStringLiteral("zkKeysBackOnClose"));
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != box_ || event->type() != QEvent::Hide || event->spontaneous() || !above_ ||
+            !above_->isVisible())
+            return false;
+        QWindow *box = box_->windowHandle();
+        QWindow *above = above_->windowHandle();
+        if (!box || !above || QGuiApplication::focusWindow() != box)
+            return false;
+        // The box closed stands above nothing any more. A window whose
+        // transient child (the box) has the focus is given the X server's
+        // focus by Qt straight away, with the time of the user's last key
+        // or click, which the X server ignores: the focus the box had went
+        // back to the root as the box closed, later than that. With no box
+        // above it the window manager is asked, and gives it the keys.
+        box->setTransientParent(nullptr);
+        above->requestActivate();
+        return false;
+    }
+
+private:
+    QWidget *box_;
+    QPointer<QWidget> above_;
+};
+} // namespace
+
 bool stayAbove(QWidget *window, QWidget *above)
 {
     if (!above)
@@ -1291,6 +1332,8 @@ bool stayAbove(QWidget *window, QWidget *above)
     if (!above || above->window() == window)
         return false;
     setTransientParent(window, above->window());
+    delete window->findChild<KeysBackOnClose *>(QStringLiteral("zkKeysBackOnClose"), Qt::FindDirectChildrenOnly);
+    new KeysBackOnClose(window, above->window());
     return true;
 }
 

@@ -167,6 +167,9 @@ void bringForward(QWidget *window);
 // Makes window stay above the window that asked for it (a message box):
 // above, else above callerWindow(), else above the frame. False when
 // the program has no window at all (a box shown before any window opens).
+// When window closes with the keys, the window it stood above is asked to
+// be active again, whatever its kind (a frameless tool window too), rather
+// than left to the window manager's choice.
 bool stayAbove(QWidget *window, QWidget *above);
 // The width a window needs for the window manager to show its whole
 // caption: the caption in a bold title font and room for the title bar's

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -242,51 +243,158 @@ TEST_IN_SECOND_PROCESS(MessageBoxOnX11, ALongBoxLiesOnTheScreenWithItsFrame)
     }
 }
 
+namespace {
+
+// On a real X display a box waits as long as the display shared with the
+// whole suite may take.
+constexpr int kX11Wait = 20000;
+
+// The program's frame on a real X display, and the user's hands, which
+// answer each box once, as soon as the X server gives it the keys: with
+// Enter (its default button), or a click on the button named.
+class BoxesOnX11 {
+public:
+    BoxesOnX11()
+    {
+        frame.setWindowTitle(QStringLiteral("Cadre"));
+        frame.resize(900, 700);
+        frame.show();
+        rt::win::setProgramFrame(&frame);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { answerTheBoxShown(); });
+    }
+    ~BoxesOnX11() { rt::win::setProgramFrame(nullptr); }
+    BoxesOnX11(const BoxesOnX11 &) = delete;
+    BoxesOnX11 &operator=(const BoxesOnX11 &) = delete;
+
+    // The boxes from now on answered by a click on `button`, none: Enter.
+    void answer(const char *button = nullptr)
+    {
+        button_ = button;
+        above.clear();
+        timer_.start(50);
+    }
+    void stop() { timer_.stop(); }
+
+    testsupport::X11Hands hands;
+    QWidget frame;
+    QStringList above; // the window each box answered stood above, for a failure's message
+
+private:
+    void answerTheBoxShown()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == answered_ || !box->isVisible() || hands.keyboardWindow() != box->winId())
+            return;
+        answered_ = box;
+        const QWindow *parent = box->windowHandle()->transientParent();
+        above << (parent ? parent->title() : QStringLiteral("none"));
+        for (QAbstractButton *b : box->buttons())
+            if (button_ && b->text() == QLatin1String(button_)) {
+                hands.click(b->mapToGlobal(b->rect().center()));
+                return;
+            }
+        hands.press(testsupport::kX11Return);
+    }
+
+    QTimer timer_;
+    QPointer<QMessageBox> answered_;
+    const char *button_ = nullptr;
+};
+
+} // namespace
+
 // Under a real window manager: a box put up as soon as another is answered
 // (a question, then the refusal that followed) gives the keys back to the
 // form that asked both when it is answered, not to the program's frame.
 TEST_IN_SECOND_PROCESS(MessageBoxOnX11, AfterTwoBoxesInARowTheKeysGoBackToTheFormThatAskedThem)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run on an X display by message_boxes_on_x11";
-    testsupport::X11Hands hands;
-    ASSERT_TRUE(hands.ok()) << hands.error().toStdString();
-    constexpr int kWait = 20000;
-    QWidget frame;
-    frame.setWindowTitle(QStringLiteral("Cadre"));
-    frame.resize(900, 700);
-    frame.show();
-    rt::win::setProgramFrame(&frame);
+    BoxesOnX11 x11;
+    ASSERT_TRUE(x11.hands.ok()) << x11.hands.error().toStdString();
     QWidget form;
     form.setWindowTitle(QStringLiteral("Fiche"));
     auto *field = new QLineEdit(&form);
     form.resize(400, 200);
     form.show();
     // The user in the form: the X server gives it the keys and Qt knows it.
-    ASSERT_TRUE(hands.keyboardTo(&form, kWait));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == &form; }, kWait));
+    ASSERT_TRUE(x11.hands.keyboardTo(&form, kX11Wait));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == &form; }, kX11Wait));
     field->setFocus();
-    // Each box answered by Enter once the X server gives it the keys.
-    QTimer answer;
-    QStringList above; // the window each box stood above, for a failure's message
-    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-        QWidget *box = QApplication::activeModalWidget();
-        if (box && box->isVisible() && hands.keyboardWindow() == box->winId()) {
-            const QWindow *parent = box->windowHandle()->transientParent();
-            above << (parent ? parent->title() : QStringLiteral("none"));
-            hands.press(testsupport::kX11Return);
-        }
-    });
-    answer.start(50);
+    x11.answer();
     EXPECT_EQ(rt::msg::show(QStringLiteral("Titre non trouvé !"), QStringLiteral("Voulez-vous l'ajouter?"),
                             rt::msg::Icon::Question, rt::msg::Yes | rt::msg::No, rt::msg::Yes),
               rt::msg::Yes);
     EXPECT_EQ(rt::msg::show(QStringLiteral("Erreur en création d'enregistrement"), QStringLiteral("Refusé.")),
               rt::msg::Ok);
-    answer.stop();
+    x11.stop();
     // Without asking the window manager: where it gives the keys by itself.
-    EXPECT_TRUE(testsupport::waitUntil([&] { return hands.keyboardWindow() == form.winId(); }, kWait))
-        << "keys to X window " << hands.keyboardWindow() << ", the form's " << form.winId() << ", the frame's "
-        << frame.winId() << "; the boxes stood above " << above.join(u',').toStdString();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == &form; }, kWait));
-    rt::win::setProgramFrame(nullptr);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return x11.hands.keyboardWindow() == form.winId(); }, kX11Wait))
+        << "keys to X window " << x11.hands.keyboardWindow() << ", the form's " << form.winId() << ", the frame's "
+        << x11.frame.winId() << "; the boxes stood above " << x11.above.join(u',').toStdString();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == &form; }, kX11Wait));
+}
+
+// Under a real window manager: a frameless tool window lying over a list
+// (the entry line over its columns) gets the keys back once the box it
+// asked is answered, by Oui, Non or OK, or the refusal that followed it: a
+// key typed next lands in its field, not in the list under it, which openbox
+// gives the keys to when it chooses by itself (it passes over tool windows).
+TEST_IN_SECOND_PROCESS(MessageBoxOnX11, AfterABoxTheKeysGoBackToAToolWindowOverAList)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run on an X display by message_boxes_on_x11";
+    BoxesOnX11 x11;
+    ASSERT_TRUE(x11.hands.ok()) << x11.hands.error().toStdString();
+    QWidget list;
+    list.setWindowTitle(QStringLiteral("Liste"));
+    auto *listField = new QLineEdit(&list);
+    list.resize(700, 500);
+    rt::win::placeAboveFrame(&list);
+    list.show();
+    QWidget line;
+    line.setWindowTitle(QStringLiteral("Ligne"));
+    line.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    auto *field = new QLineEdit(&line);
+    line.resize(600, field->sizeHint().height());
+    rt::win::placeAboveFrame(&line, &list);
+    line.show();
+    ASSERT_TRUE(testsupport::waitForDrawnFrame(&list));
+
+    const struct {
+        const char *how;
+        int buttons;
+        const char *pressed; // clicked; none: Enter, the default button
+        bool refusalAfter;
+        int answered;
+    } cases[] = {
+        {"Oui by Enter", rt::msg::Yes | rt::msg::No, nullptr, false, rt::msg::Yes},
+        {"Non by a click", rt::msg::Yes | rt::msg::No, "Non", false, rt::msg::No},
+        {"OK by Enter", rt::msg::Ok, nullptr, false, rt::msg::Ok},
+        {"Oui by Enter, then a refusal's OK by Enter", rt::msg::Yes | rt::msg::No, nullptr, true, rt::msg::Yes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        field->clear();
+        listField->clear();
+        field->setFocus();
+        ASSERT_TRUE(x11.hands.keyboardTo(&line, kX11Wait));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == &line; }, kX11Wait));
+        x11.answer(c.pressed);
+        EXPECT_EQ(rt::msg::show({QString::fromUtf8("Enregistrement non trouvé !"),
+                                 QString::fromUtf8("Voulez-vous l'ajouter ?"), rt::msg::Icon::Question, c.buttons}),
+                  c.answered);
+        if (c.refusalAfter) {
+            EXPECT_EQ(rt::msg::show(QStringLiteral("Erreur en création d'enregistrement"), QString::fromUtf8("Refusé.")),
+                      rt::msg::Ok);
+        }
+        x11.stop();
+        // Without asking the window manager: where it gives the keys by itself.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return x11.hands.keyboardWindow() == line.winId(); }, kX11Wait))
+            << "keys to X window " << x11.hands.keyboardWindow() << ", the line's " << line.winId() << ", the list's "
+            << list.winId() << ", the frame's " << x11.frame.winId() << "; the boxes stood above "
+            << x11.above.join(u',').toStdString();
+        x11.hands.type(QStringLiteral("q"));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return field->text() == QLatin1String("q"); }, kX11Wait))
+            << "the line holds \"" << field->text().toStdString() << "\", the list \""
+            << listField->text().toStdString() << "\"";
+    }
 }

@@ -363,6 +363,72 @@ TEST(WindowPlacement, ABoxAfterABoxStaysAboveTheFormThatAskedBoth)
     EXPECT_EQ(second->windowHandle()->transientParent(), form.windowHandle());
 }
 
+// Once a box a window asked is answered, or the box that followed it, that
+// window is asked to be active again, whatever its kind: a form, a dialog of
+// a window's own, and a frameless tool window lying over a list (the entry
+// line over its columns), which window managers pass over when they choose
+// who gets the keys after a box.
+TEST(WindowPlacement, AfterABoxTheWindowThatAskedItIsActiveAgain)
+{
+    FrameWithSideBar f;
+    QWidget list;
+    FrameWithSideBar::openList(list, {600, 400});
+    const struct {
+        const char *window;
+        Qt::WindowFlags flags;
+        bool ofTheList; // a dialog of the list's own (a date picker)
+    } windows[] = {{"a form", Qt::Window, false},
+                   {"a frameless tool window over the list", Qt::Tool | Qt::FramelessWindowHint, false},
+                   {"a dialog of the list", Qt::Dialog, true}};
+    const struct {
+        int buttons;
+        const char *pressed, *thenOk; // the button pressed; a refusal that followed, answered by OK
+    } answers[] = {
+        {rt::msg::Yes | rt::msg::No, "Oui", nullptr},
+        {rt::msg::Yes | rt::msg::No, "Non", nullptr},
+        {rt::msg::Ok, "OK", nullptr},
+        {rt::msg::Yes | rt::msg::No, "Oui", "Refusé."},
+    };
+    const auto active = [](const QWidget *w) { return QGuiApplication::focusWindow() == w->windowHandle(); };
+    // The box shown and given the keys, then answered by its button.
+    const auto answer = [&](const rt::msg::Box &box, const char *pressed, const QWidget &asking) {
+        const auto mb = rt::msg::makeWindow(box);
+        EXPECT_EQ(mb->windowHandle()->transientParent(), asking.windowHandle());
+        mb->show();
+        mb->windowHandle()->requestActivate();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return active(mb.get()); }));
+        for (QAbstractButton *b : mb->buttons())
+            if (b->text() == QLatin1String(pressed))
+                b->click();
+        ASSERT_FALSE(mb->isVisible()) << "no button " << pressed;
+    };
+    for (const auto &w : windows) {
+        QWidget window(w.ofTheList ? &list : nullptr, w.flags);
+        auto *field = new QLineEdit(&window);
+        (new QVBoxLayout(&window))->addWidget(field);
+        field->setFocus();
+        rt::win::placeAboveFrame(&window, &list);
+        window.show();
+        for (const auto &a : answers) {
+            SCOPED_TRACE(std::string(w.window) + ", " + a.pressed + (a.thenOk ? ", then OK" : ""));
+            window.windowHandle()->requestActivate();
+            ASSERT_TRUE(testsupport::waitUntil([&] { return active(&window); }));
+            answer({QString::fromUtf8("Enregistrement non trouvé !"), QStringLiteral("Voulez-vous l'ajouter ?"),
+                    rt::msg::Icon::Question, a.buttons},
+                   a.pressed, window);
+            if (a.thenOk)
+                answer({QStringLiteral("Erreur"), QString::fromUtf8(a.thenOk)}, "OK", window);
+            EXPECT_TRUE(testsupport::waitUntil([&] { return active(&window); })) << [&] {
+                const QWindow *now = QGuiApplication::focusWindow();
+                return !now ? "no window is active" : now == list.windowHandle() ? "the list is active"
+                                                    : !now->isVisible()          ? "the box gone is still active"
+                                                                                 : "another window is active";
+            }();
+            EXPECT_EQ(QApplication::focusWidget(), field);
+        }
+    }
+}
+
 // A form laid out by its layout, never resized: it is placed with the size
 // it shows at, not with the size a window has before it is first laid out,
 // and that size is what its contents ask, not two thirds of the screen.
