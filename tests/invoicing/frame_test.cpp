@@ -1,5 +1,6 @@
 // The invoicing program's start, frame, menus, side bar, bookkeeping
 // warning and hand-back, offscreen; and the fiscal year and status texts.
+#include "invoicing/bookkeeping_window/affiche_lignes.h"
 #include "invoicing/frame/exercice.h"
 #include "invoicing/frame/invoicing_globals.h"
 #include "invoicing/frame/invoicing_program.h"
@@ -41,19 +42,23 @@
 #include "tests/support/small_screen.h"
 #include "tests/support/wait.h"
 #include "tests/support/x11_frames.h"
+#include "tests/support/x11_hands.h"
 #include "tests/support/second_process.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -610,6 +615,105 @@ TEST_F_IN_SECOND_PROCESS(InvoicingFrame, OnX11TheFirstOpeningsLieBesideTheSideBa
         if (QWidget *w = ouverte(outils))
             fermer(w, "Fermer");
     }
+}
+
+// On a real X display under openbox (run by invoicing_windows_on_x11): the
+// bookkeeping entry line, a frameless tool window lying over its list's
+// columns, asks whether to add the analytic post typed; once Oui is pressed
+// by Enter the line has the keys again: the keys typed next land in it, not
+// in « Comptabilité » under it, which openbox would give them to.
+TEST_F_IN_SECOND_PROCESS(InvoicingFrame, OnX11AfterANewAnalyticPostTheEntryLineKeepsTheKeys)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run on an X display by invoicing_windows_on_x11";
+    testsupport::X11Hands hands;
+    ASSERT_TRUE(hands.ok()) << hands.error().toStdString();
+    constexpr int kWait = 20000;
+    const RelationsFacturation relations;
+    remettre(true);
+    FenetreFacturation *frame = ouvrirCadre();
+    ASSERT_NE(frame, nullptr);
+    // The question answered by Enter once the X server gives the box the
+    // keys; any other box fails the test, closed so that it ends.
+    QTimer answer;
+    QPointer<QMessageBox> asked;
+    bool oui = false;
+    QString above; // the window the question stood above
+    QWidget *ligne = nullptr;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == asked || !box->isVisible())
+            return;
+        if (box->text() != rt::msg::boxText(QStringLiteral("Voulez-vous l'ajouter ?"))) {
+            ADD_FAILURE() << "box " << box->windowTitle().toStdString() << ": " << box->text().toStdString();
+            box->reject();
+            return;
+        }
+        if (hands.keyboardWindow() != box->winId())
+            return;
+        asked = box;
+        oui = true;
+        const QWindow *parent = box->windowHandle()->transientParent();
+        above = ligne && parent == ligne->windowHandle() ? QStringLiteral("the line")
+                : parent                                  ? parent->title()
+                                                          : QStringLiteral("none");
+        hands.press(testsupport::kX11Return);
+    });
+    answer.start(50);
+
+    // « Comptabilité » on the journal of miscellaneous operations the first
+    // start wrote, and a line added there.
+    invoicing::SELECTIONDERNIERJOURNAL = QStringLiteral("OOD");
+    invoicing::OUTLOOKBAR1 *bar = barre(frame);
+    bar->EXECUTEACTION(bar->id("COMPTA"), 0, 1, 0);
+    const auto ouverte = [](const std::function<bool(const QWidget *)> &which) {
+        QWidget *found = nullptr;
+        (void)testsupport::waitUntil(
+            [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && which(w))
+                        found = w;
+                return found != nullptr;
+            },
+            kWait);
+        return found;
+    };
+    auto *compta = qobject_cast<invoicing::AfficheLignesComptabilite *>(
+        ouverte([](const QWidget *w) { return qobject_cast<const invoicing::AfficheLignesComptabilite *>(w); }));
+    ASSERT_NE(compta, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return compta->journal() == QLatin1String("OOD") && compta->browser().view().isOpen(); }, kWait));
+    auto *ajouter = compta->findChild<QAbstractButton *>(QStringLiteral("INSERT"));
+    ASSERT_NE(ajouter, nullptr);
+    ajouter->click();
+    ligne = ouverte([](const QWidget *w) { return w->objectName() == QLatin1String("MAJ_LignesComptabilite"); });
+    ASSERT_NE(ligne, nullptr);
+    ASSERT_TRUE(ligne->windowFlags() & Qt::FramelessWindowHint);
+    auto *poste = ligne->findChild<QComboBox *>(QStringLiteral("AFFECTATIONANALYTIQUE"));
+    ASSERT_NE(poste, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return poste->isVisible() && poste->width() > 0; }, kWait));
+
+    // The user in the line's analytic post types a new one and leaves it
+    // with Tab: the question, answered Oui by Enter.
+    ASSERT_TRUE(hands.keyboardTo(ligne, kWait));
+    hands.click(poste->mapToGlobal(poste->rect().center()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return poste->hasFocus(); }, kWait));
+    hands.type(QStringLiteral("divers"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return poste->currentText() == QLatin1String("DIVERS"); }, kWait))
+        << poste->currentText().toStdString();
+    hands.press(testsupport::kX11Tab);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return oui && !QApplication::activeModalWidget(); }, kWait));
+    EXPECT_EQ(above, QStringLiteral("the line"));
+    // Without asking the window manager: where it gives the keys by itself.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return hands.keyboardWindow() == ligne->winId(); }, kWait))
+        << "keys to X window " << hands.keyboardWindow() << ", the line's " << ligne->winId()
+        << ", « Comptabilité »'s " << compta->winId();
+    // Back into the post and typed over.
+    hands.press(testsupport::kX11Tab, true);
+    hands.type(QStringLiteral("X"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return poste->currentText() == QLatin1String("X"); }, kWait))
+        << "the post holds " << poste->currentText().toStdString() << ", the focus in "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    answer.stop();
 }
 
 // Below the screen the programs are made for, on a laptop's 1024 by 768:
