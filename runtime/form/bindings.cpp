@@ -438,9 +438,12 @@ QString Binding::caption() const
     if (!w.empty())
         if (const QString found = captionOf(&form_, w.front()); !found.isEmpty())
             return found;
-    if (field_ >= 0)
-        return nameAsCaption(form_.options().table->fields()[size_t(field_)].name);
-    return {};
+    return nameAsCaption(fieldName());
+}
+
+QString Binding::fieldName() const
+{
+    return field_ >= 0 ? form_.options().table->fields()[size_t(field_)].name : QString();
 }
 
 bool Binding::runAccept(bool inPass)
@@ -586,7 +589,14 @@ TextBinding &TextBinding::required(const QString &message)
 
 std::vector<QWidget *> TextBinding::widgets() const
 {
-    return edit_ ? std::vector<QWidget *>{edit_.data()} : std::vector<QWidget *>{};
+    if (!edit_)
+        return {};
+    // A drop list's line bound as text (a status, a civility) is the drop
+    // list to the user: the focus is the list's, and leaving the list
+    // judges the line, as leaving any line does.
+    if (auto *combo = qobject_cast<QComboBox *>(edit_->parentWidget()))
+        return {combo};
+    return {edit_.data()};
 }
 
 // --- Number -----------------------------------------------------------------------
@@ -648,7 +658,11 @@ MemoBinding::MemoBinding(UpdateForm &form, QPlainTextEdit *edit, const QString &
     : Binding(form, QString()), edit_(edit), memo_(memo)
 {
     recallable_ = false;
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { changed(); });
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
+        if (!dirty_ && !form_.loading())
+            memoBefore_ = form_.record().memo(memo_);
+        changed();
+    });
 }
 
 void MemoBinding::load(const db::Record &record)
@@ -659,8 +673,14 @@ void MemoBinding::load(const db::Record &record)
 
 QString MemoBinding::take(db::Record &record)
 {
-    if (edit_)
-        record.setMemo(memo_, edit_->toPlainText());
+    if (!edit_)
+        return {};
+    const QString text = edit_->toPlainText();
+    if (const QString why = unfitRefusal(text); !why.isEmpty()) {
+        record.setMemo(memo_, memoBefore_);
+        return why;
+    }
+    record.setMemo(memo_, text);
     return {};
 }
 

@@ -100,7 +100,8 @@ public:
 
     // The field as messages name it: set by named(), else the control's
     // caption (its buddy, or the label or button before it in its layout
-    // row, through nested layouts), else the field's own name ("Poids").
+    // row, through nested layouts), else the field's own name ("Poids", a
+    // memo's "Commentaires").
     QString caption() const;
     Binding &named(const QString &caption)
     {
@@ -130,6 +131,8 @@ public:
     rt::Task<> pickOnFocus() const { return pick_(); }
 
 protected:
+    // The name of what the control holds in the record: the field's.
+    virtual QString fieldName() const;
     // Control changed by the user: store it (not while the form loads).
     void changed();
     // The form watches the controls again (a line edit made since).
@@ -211,6 +214,9 @@ private:
 };
 
 // A memo of the record edited in a text box (the history key leaves it).
+// A letter the files cannot hold is refused as the memo is left, as a line
+// refuses it: the memo named, the focus back, the typing kept, the record's
+// memo as it was before the typing.
 class MemoBinding : public Binding {
 public:
     MemoBinding(UpdateForm &form, QPlainTextEdit *edit, const QString &memo);
@@ -218,9 +224,13 @@ public:
     QString take(db::Record &record) override;
     std::vector<QWidget *> widgets() const override;
 
+protected:
+    QString fieldName() const override { return memo_; }
+
 private:
     QPointer<QPlainTextEdit> edit_;
     QString memo_;
+    QString memoBefore_; // the memo when the typing began
 };
 
 // A check box storing one value when checked and another when not.

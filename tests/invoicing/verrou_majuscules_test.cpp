@@ -198,7 +198,8 @@ TEST_F(VerrouMajuscules, TheTopRowTypesDigitsInNumbersAndLettersInNamesWhereTheF
 
 // Every form of the program walked control by control (form_walk.h): each
 // control classed by the form's own facts and typed on the top row as its
-// class says. A third party's postcode and phones are numbers here as in the
+// class says, and every text refusing a letter the files cannot hold as it
+// is left. A third party's postcode and phones are numbers here as in the
 // breeding program's same form: the form leaves Caps Lock on in them.
 TEST_F(VerrouMajuscules, EveryControlOfEveryFormTakesTheTopRowAsItsClassSays)
 {
@@ -212,6 +213,10 @@ TEST_F(VerrouMajuscules, EveryControlOfEveryFormTakesTheTopRowAsItsClassSays)
     program.openings = {
         {"MAJ_Reservations", {rt::request::Change, tampon(&common::CHIOTS())}},
         {"MAJ_LignesComptabilite", {rt::request::Insert, journal("VVT", &common::LIGNESCOMPTABILITE())}},
+    };
+    program.unboundTexts = {
+        {"MAJ_Journaux", "CODEJOURNAL", "the journal's code, joined to its type into the record's code as it is typed"},
+        {"MAJ_Reservations", "dateReservation", "the reservation's date, kept outside the record, read when left"},
     };
     const std::vector<formwalk::Walked> walked = formwalk::walkEveryForm(contexts, program);
     for (const char *control : {"codePostal", "telephone", "fax", "mobile"}) {

@@ -109,7 +109,8 @@ protected:
 
 // Every form of the program walked control by control (form_walk.h): each
 // control classed by the form's own facts and typed on the top row as its
-// class says. The fields the rule was first written for keep their class.
+// class says, and every text refusing a letter the files cannot hold as it
+// is left. The fields the rule was first written for keep their class.
 TEST_F(CapsLockFields, EveryControlOfEveryFormTakesTheTopRowAsItsClassSays)
 {
     const auto soins2 = [](rt::Context &ctx) {
@@ -128,6 +129,10 @@ TEST_F(CapsLockFields, EveryControlOfEveryFormTakesTheTopRowAsItsClassSays)
     };
     program.notUpdateForms = {
         {"MAJ_ZMXinit", "the preferences: a window of the settings record, no update form"},
+    };
+    program.unboundTexts = {
+        {"MAJ_Reproducteurs", "ASCENDANT_NAME_",
+         "the pedigree's boxes, the ancestors made of them once the animal is saved"},
     };
     const std::vector<formwalk::Walked> walked = formwalk::walkEveryForm(*contexts, program);
 

@@ -28,7 +28,11 @@
 // a scan code, with Shift, under the keyboard's own Caps Lock) and what it
 // holds is checked against its class; a spin box is checked by the value it
 // takes. A bound control hidden, greyed or read-only as the form opens is
-// typed all the same, made editable meanwhile.
+// typed all the same, made editable meanwhile. Every control that takes
+// text (a line, an editable drop list's line, a memo) is then typed "ẑ",
+// which the files cannot hold, and left by Tab: it must refuse it there,
+// naming its field, with the focus back, the typing kept and nothing of it
+// in the record.
 #include "common/procedures.h"
 #include "runtime/form/form.h"
 #include "runtime/form/spin_binding.h"
@@ -87,6 +91,13 @@ struct Program {
     std::map<QString, Opening> openings;
     // The procedures named "MAJ_…" that open no update form, with why.
     std::map<QString, QString> notUpdateForms;
+    // The controls that take text bound to no field of the form (by form,
+    // the beginning of their name), with what does take their text: nothing
+    // judges it as they are left.
+    struct Unbound {
+        QString procedure, control, why;
+    };
+    std::vector<Unbound> unboundTexts;
 };
 
 // A control walked: its form, its name (object name, else its caption),
@@ -95,6 +106,7 @@ struct Walked {
     QString procedure, control;
     Kind kind;
     QString why;
+    bool refusesUnfit = false; // a control that takes text, tried with "ẑ"
     QString letters;           // what the letter A typed twice shows
 };
 
@@ -124,6 +136,11 @@ inline const QString &digits()
 {
     static const QString d = QStringLiteral("1234567890");
     return d;
+}
+inline const QString &unfit()
+{
+    static const QString z = QString::fromUtf8("ẑ");
+    return z;
 }
 
 enum Way { Unshifted, NoScanCode, Shifted, KeyboardCapsLock, Ways };
@@ -350,6 +367,7 @@ struct Control {
     QString why;
     QString field;            // the bound field's name
     bool takesText = false;
+    QString unbound;          // why a text bound to no field is let be
     // Observed.
     QString seen[Ways];
     QString letters;
@@ -539,6 +557,91 @@ inline void observe(rt::form::UpdateForm *form, Control &c)
     form->redisplay();
 }
 
+// Types "ẑ" into a control that takes text and leaves it by Tab (a memo
+// that takes Tab as a character is left as Tab leaves the others): refused
+// there, naming the field, the focus back, the typing kept, nothing of it in
+// the record.
+inline void refusesUnfit(rt::form::UpdateForm *form, Control &c, testsupport::MessageAnswers &answers)
+{
+    QWidget *w = c.widget;
+    SCOPED_TRACE("typed " + unfit().toStdString() + ", left by Tab");
+    if (!c.binding) {
+        if (c.unbound.isEmpty())
+            ADD_FAILURE() << c.name.toStdString() << ": bound to no field, nothing judges what is typed";
+        return;
+    }
+    const Unlocked unlocked(w);
+    const rt::db::Record saved = form->record();
+    const QString before = textOf(w);
+    focus(w);
+    clearText(w);
+    testsupport::commitComposed(unfit());
+    const QString typed = textOf(w);
+    const auto putBack = [&] {
+        form->record() = saved;
+        c.binding->setDirty(false);
+        form->redisplay();
+        if (textOf(w) != before)
+            ADD_FAILURE() << "not put back: " << textOf(w).toStdString();
+    };
+    if (c.validated && typed.isEmpty()) {
+        putBack(); // refused as it is typed
+        return;
+    }
+    EXPECT_TRUE(typed.contains(unfit())) << typed.toStdString();
+    const size_t told = answers.shown().size();
+    answers.answer(rt::msg::Ok, QStringLiteral("le caractère « %1 » ne peut pas être enregistré.").arg(unfit()));
+    // Tab, or Shift+Tab where Tab would reach Annuler (leaving for it judges
+    // nothing) or open a picker (a number naming no record).
+    const auto next = [&](bool forward) -> QWidget * {
+        QWidget *at = QApplication::focusWidget();
+        for (QWidget *n = forward ? at->nextInFocusChain() : at->previousInFocusChain(); n && n != at;
+             n = forward ? n->nextInFocusChain() : n->previousInFocusChain())
+            if (n->window() == form && n->isVisible() && n->isEnabled() && (n->focusPolicy() & Qt::TabFocus) &&
+                !n->focusProxy() && !w->isAncestorOf(n) && n != w)
+                return n;
+        return nullptr;
+    };
+    const auto judges = [&](QWidget *n) {
+        rt::form::Binding *b = n ? form->bindingOf(n) : nullptr;
+        return n && n != form->cancelButton() && !(b && b->hasPickerOnFocus() && !b->knownOnFocus());
+    };
+    const bool forward = judges(next(true));
+    auto *memo = qobject_cast<QPlainTextEdit *>(w);
+    if (memo && !memo->tabChangesFocus()) {
+        if (QWidget *n = next(forward))
+            n->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    } else {
+        const testsupport::Key tab{forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                                   forward ? Qt::NoModifier : Qt::ShiftModifier, 23, QStringLiteral("\t")};
+        testsupport::typeKey(testsupport::keyboardHolder(QApplication::focusWidget()), tab);
+    }
+    testsupport::waitUntil([&] { return answers.shown().size() > told; }, 2000);
+    formtest::settle();
+    if (answers.shown().size() > told) {
+        const QString want = QStringLiteral("%1 : le caractère « %2 » ne peut pas être enregistré.")
+                                 .arg(c.binding->caption(), unfit());
+        EXPECT_EQ(answers.shown()[told].text.toStdString(), want.toStdString());
+        EXPECT_EQ(answers.shown()[told].caption.toStdString(), form->windowTitle().toStdString());
+        EXPECT_FALSE(c.binding->caption().isEmpty());
+    } else {
+        answers.clear();
+        ADD_FAILURE() << "left without a word";
+    }
+    EXPECT_TRUE(holdsFocus(w)) << "the focus on "
+                               << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                               : std::string("nothing"));
+    EXPECT_EQ(textOf(w).toStdString(), typed.toStdString()) << "the typing kept";
+    const rt::db::Record &r = form->record();
+    for (size_t f = 0; f < r.decl().fields().size(); ++f) {
+        const bool text = r.decl().fields()[f].type.isText();
+        EXPECT_FALSE(text && r.text(int(f)).contains(unfit())) << r.decl().fields()[f].name.toStdString();
+    }
+    for (const QString &m : r.memos())
+        EXPECT_FALSE(m.contains(unfit())) << "a memo";
+    putBack();
+}
+
 // Opens the procedure as its caller does; its form, once it shows.
 inline rt::form::UpdateForm *open(rt::Contexts &contexts, const QString &procedure, const Opening &o,
                                   std::shared_ptr<formtest::Call> &call)
@@ -562,7 +665,8 @@ inline QString nameOf(rt::form::UpdateForm *form, QWidget *w)
     return QString::fromLatin1(w->metaObject()->className());
 }
 
-inline Form walkForm(rt::form::UpdateForm *form, const QString &procedure)
+inline Form walkForm(rt::form::UpdateForm *form, const QString &procedure, const Program &program,
+                     testsupport::MessageAnswers &answers)
 {
     Form f{procedure, QString::fromLatin1(typeid(*form).name()), false, {}};
     for (QWidget *w : form->findChildren<QWidget *>())
@@ -571,6 +675,9 @@ inline Form walkForm(rt::form::UpdateForm *form, const QString &procedure)
             c.widget = w;
             c.name = nameOf(form, w);
             classByFacts(form, c);
+            for (const Program::Unbound &u : program.unboundTexts)
+                if (!c.binding && u.procedure == procedure && c.name.startsWith(u.control))
+                    c.unbound = u.why;
             f.controls.push_back(std::move(c));
         }
     for (Control &c : f.controls) {
@@ -578,6 +685,12 @@ inline Form walkForm(rt::form::UpdateForm *form, const QString &procedure)
         observe(form, c);
         if (!c.notTyped && c.takesText && !c.memo && c.letters == u"AA")
             f.capsLock = true;
+    }
+    for (Control &c : f.controls) {
+        if (c.notTyped || !c.takesText)
+            continue;
+        SCOPED_TRACE(c.name.toStdString());
+        refusesUnfit(form, c, answers);
     }
     return f;
 }
@@ -632,7 +745,7 @@ inline std::vector<Walked> walkEveryForm(rt::Contexts &contexts, const Program &
             continue;
         }
         EXPECT_FALSE(named) << "named as no update form, but opens one";
-        forms.push_back(walkForm(form, procedure));
+        forms.push_back(walkForm(form, procedure, program, answers));
         form->cancel();
         EXPECT_TRUE(testsupport::waitUntil([&] { return call->done; })) << "still open";
         EXPECT_TRUE(testsupport::closeEveryContext(contexts));
@@ -664,7 +777,9 @@ inline std::vector<Walked> walkEveryForm(rt::Contexts &contexts, const Program &
     for (const Form &f : forms)
         for (const Control &c : f.controls) {
             SCOPED_TRACE(f.procedure.toStdString() + " " + c.name.toStdString());
-            Walked out{f.procedure, c.name, Kind::Plain, c.why, c.letters};
+            Walked out{f.procedure, c.name, Kind::Plain, c.why, c.takesText && c.binding, c.letters};
+            if (!c.unbound.isEmpty())
+                out.why += QStringLiteral(" (bound to no field: %1)").arg(c.unbound);
             if (c.notTyped) {
                 out.kind = *c.fact;
             } else if (c.spin) {

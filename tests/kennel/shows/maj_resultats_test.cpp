@@ -15,6 +15,7 @@
 #include "runtime/paths.h"
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
+#include "tests/common/form/form_walk.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/file_answers.h"
 #include "tests/support/help_pages.h"
@@ -599,6 +600,53 @@ TEST_F(ShowForm, TheFieldsTypedUnderCapsLockTakeCapitalsAndTheTopRowsDigits)
         form->cancel();
         ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
     }
+}
+
+// The comments refuse a letter the files cannot hold (ẑ, which ^ then z
+// composes) as soon as they are left, as a line does: the field named, the
+// focus back, the typing kept. OK refuses it the same way, before anything
+// is written; once mended the result saves with its comments.
+TEST_F(ShowForm, TheCommentsRefuseALetterTheFilesCannotHoldAsTheyAreLeft)
+{
+    testsupport::MessageAnswers boxes;
+    auto call = open(rt::request::Insert);
+    ASSERT_NE(form, nullptr);
+    auto *commentaires = control<QPlainTextEdit>("COMMENTAIRES");
+    formwalk::showTabOf(commentaires);
+    commentaires->setFocus(Qt::MouseFocusReason);
+    formtest::settle();
+    formtest::typeText(commentaires, "Z ");
+    testsupport::commitComposed(QString::fromUtf8("ẑ"));
+    const QString refused = QString::fromUtf8("Commentaires : le caractère « ẑ » ne peut pas être enregistré.");
+    boxes.answer(rt::msg::Ok, refused);
+    QLineEdit *qualificatif = control<QComboBox>("QUALIFICATIF")->lineEdit();
+    QTest::mouseClick(qualificatif, Qt::LeftButton, {}, qualificatif->rect().center());
+    formtest::settle();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, refused);
+    EXPECT_EQ(boxes.shown()[0].caption, form->windowTitle());
+    EXPECT_EQ(QApplication::focusWidget(), commentaires);
+    EXPECT_EQ(commentaires->toPlainText(), QString::fromUtf8("Z ẑ"));
+    // The place and the class given, OK reaches the comments.
+    type(control<QComboBox>("LIEU"), "Paris (75)");
+    type(control<QComboBox>("CLASSE"), "Ouverte");
+    boxes.answer(rt::msg::Ok, refused);
+    form->ok();
+    formtest::settle();
+    EXPECT_FALSE(call->done);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].text, refused);
+    EXPECT_EQ(QApplication::focusWidget(), commentaires);
+    EXPECT_EQ(results("LIEU"), QStringList{"1:Paris (75)"});
+    commentaires->setPlainText(QString::fromUtf8("Très bien"));
+    form->ok();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+    EXPECT_EQ(call->response, rt::response::Completed);
+    rt::db::Table &t = tables[common::EXPOSITIONS()];
+    t.record().clear();
+    t.setInteger("ID", 2);
+    ASSERT_EQ(t.get(QStringLiteral("KEY_ID")), 0);
+    EXPECT_EQ(t.record().memo(QStringLiteral("COMMENTAIRES")), QString::fromUtf8("Très bien"));
 }
 
 TEST_F(ShowForm, EveryVariantsAideOpensItsSectionOfTheHelp)
