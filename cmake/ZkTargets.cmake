@@ -7,6 +7,12 @@ add_library(zkpch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(zkpch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts)
 target_include_directories(zkpch PRIVATE ${CMAKE_SOURCE_DIR})
 target_precompile_headers(zkpch PRIVATE [["cmake/pch.h"]])
+# The header from the cache is read once before anything uses it, and built
+# again if it cannot be (cmake/pch-launcher.sh).
+if(CCACHE_PROGRAM)
+  set_target_properties(zkpch PROPERTIES CXX_COMPILER_LAUNCHER
+      "${ZK_CCACHE_ENV};${CMAKE_SOURCE_DIR}/cmake/pch-launcher.sh;${CCACHE_PROGRAM}")
+endif()
 
 function(zk_use_pch target)
   target_precompile_headers(${target} REUSE_FROM zkpch)
