@@ -226,7 +226,7 @@ int runLoop(int argc, char **argv, const QString &applicationName,
     QApplication::setApplicationName(applicationName);
     QApplication::setOrganizationName(applicationName);
     keepComposedLettersInOrder();
-    rt::form::spinBoxesTakeTheTopRow();
+    rt::form::installFieldKeys();
     if (!loadTranslations())
         std::fprintf(stderr, "Traductions françaises de Qt introuvables : textes de Qt en anglais\n");
     if (!prepareDataFolders(dataFoldersToldBefore(QCoreApplication::arguments())))

@@ -9,6 +9,10 @@
 #include "common/tables/triggers.h"
 #include "common/window_placement.h"
 
+#include "runtime/form/bindings.h"
+
+#include <QSet>
+
 #include <algorithm>
 
 namespace common::form {
@@ -80,6 +84,26 @@ void FormServices::savePlacement(const QString &procedure, const QString &iniFil
 }
 
 void FormServices::pickDate(std::int32_t &date, int yPos, QWidget *parent) { POPUPCALENDAR(date, yPos, parent); }
+
+std::optional<rt::form::Typing> FormServices::typingOfField(const QString &field) const
+{
+    return form::typingOfField(field);
+}
+
+std::optional<rt::form::Typing> typingOfField(const QString &field)
+{
+    static const QSet<QString> digits{QStringLiteral("TELEPHONE"),        QStringLiteral("TELEPHONE_FIXE"),
+                                      QStringLiteral("TELEPHONE_MOBILE"), QStringLiteral("TEL_RESP"),
+                                      QStringLiteral("FAX"),              QStringLiteral("MOBILE"),
+                                      QStringLiteral("NUM_SIRET")};
+    static const QSet<QString> codes{QStringLiteral("CP"), QStringLiteral("CODEPOSTAL"), QStringLiteral("CODE_INSEE"),
+                                     QStringLiteral("CODE_APE"), QStringLiteral("NUM_ELEVEUR")};
+    if (digits.contains(field))
+        return rt::form::Typing::Digits;
+    if (codes.contains(field))
+        return rt::form::Typing::Code;
+    return std::nullopt;
+}
 
 FormServices &services()
 {

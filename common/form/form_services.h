@@ -23,7 +23,15 @@ public:
     void restorePlacement(const QString &procedure, const QString &iniFile, QWidget *window) override;
     void savePlacement(const QString &procedure, const QString &iniFile, QWidget *window) override;
     void pickDate(std::int32_t &date, int yPos, QWidget *parent) override;
+    std::optional<rt::form::Typing> typingOfField(const QString &field) const override;
 };
+
+// How a field of the data is typed by what it holds, known by its name,
+// in a form or in a window that binds no field: a phone or a SIRET holds
+// only digits (rt::form::Typing::Digits); a postcode (abroad with a letter
+// or a minus), an INSEE code (2A, 2B), an APE code (0147Z) or a breeder
+// number is a code (Typing::Code); none for any other field.
+std::optional<rt::form::Typing> typingOfField(const QString &field);
 
 // The program's one instance.
 FormServices &services();

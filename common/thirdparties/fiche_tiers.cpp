@@ -296,7 +296,7 @@ void FicheTiers::build()
     bindText(civilite->lineEdit(), QStringLiteral("CIVILITE")).named(u("Civilité"));
     const auto capitals = [&v](TiersCapitals f) {
         if (v.capsLock & f)
-            return rt::form::Typing::CapsLock;
+            return rt::form::Typing::Code;
         return v.capitals & f ? rt::form::Typing::Capitals : rt::form::Typing::AsTyped;
     };
     bindText(nom, QStringLiteral("NOM"), capitals(CapitalName)).required(QString());

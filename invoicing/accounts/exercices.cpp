@@ -238,7 +238,7 @@ public:
         bindCode(journal_, kJournal, journaux);
         // The form is typed under Caps Lock from its opening: a code takes
         // capitals and the top row's digits.
-        rt::form::applyTyping(journal_, rt::form::Typing::CapsLock);
+        rt::form::applyTyping(journal_, rt::form::Typing::Code);
         bindSpin(annee_, kAnnee);
         bindDate(debut_, kDebut);
         bindDate(fin_, kFin);

@@ -144,8 +144,8 @@ FicheLigne::FicheLigne(rt::Context &ctx, AppelLigne &appel)
     f4_ = nomme(new QPushButton(s("F4"), this), "F4");
     f4_->setAutoDefault(false);
     compte_ = nomme(new QLineEdit(this), "AFFECTATIONCOMPTE");
-    // Entering the account puts Caps Lock on: its digits come from the top row.
-    bindText(compte_, s("AFFECTATIONCOMPTE"), rt::form::Typing::CapsLock).named(s("Compte")).setCheck([this](bool) {
+    // An account of the chart holds only digits: the top row types them, with Shift or not.
+    bindText(compte_, s("AFFECTATIONCOMPTE"), rt::form::Typing::Digits).named(s("Compte")).setCheck([this](bool) {
         return accepterCompte();
     });
     compte_->installEventFilter(this);

@@ -147,8 +147,8 @@ public:
         f->addRow(s("Prix unitaire"), prix);
         auto *compte = nomme(new QLineEdit(this), "COMPTEVENTE");
         // An account the chart does not hold opens the picker; a known one is kept as typed.
-        // It comes after the price, still under Caps Lock: the top row types its digits.
-        bindText(compte, s("COMPTEVENTE"), rt::form::Typing::CapsLock).setCheck([this](bool inPass) {
+        // An account of the chart holds only digits: the top row types them, with Shift or not.
+        bindText(compte, s("COMPTEVENTE"), rt::form::Typing::Digits).setCheck([this](bool inPass) {
             if (!inPass && !compteConnu())
                 context().spawn(choisirCompte());
             return true;

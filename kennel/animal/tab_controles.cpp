@@ -53,7 +53,7 @@ void construireOngletControles(FicheReproducteur &form, QWidget *page)
         auto *mesures = new QHBoxLayout;
         QWidget *poids = number("POIDS");
         QWidget *taille = number("TAILLE");
-        QWidget *poitrine = edit("TOURPOITRINE", Typing::CapsLock, 10);
+        QWidget *poitrine = edit("TOURPOITRINE", Typing::Code, 10);
         grid->addWidget(label(u("Poids :")), row, 0);
         mesures->addWidget(poids);
         mesures->addWidget(label(u("Taille :")));
@@ -81,7 +81,7 @@ void construireOngletControles(FicheReproducteur &form, QWidget *page)
         auto *h = new QHBoxLayout;
         h->addWidget(d);
         h->addWidget(b);
-        h->addWidget(edit(result, Typing::CapsLock, 20), 1);
+        h->addWidget(edit(result, Typing::Code, 20), 1);
         grid->addLayout(h, row++, 1, 1, 3);
     }
     auto *adn = new QPushButton(QStringLiteral("?"), page);

@@ -273,10 +273,10 @@ void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
     // The identity codes, the rating and the work book and licence are typed
     // as under Caps Lock, which the form had on in them: capitals, and the
     // French top row's digits without Shift.
-    QWidget *identification = text("IDENTIFICATION_NUM", Typing::CapsLock, court);
-    QWidget *lof = text("LOF_NUM", Typing::CapsLock, court);
-    QWidget *adn = text("IDENTIFICATION_ADN", Typing::CapsLock, court);
-    QWidget *paysOrigine = text("IDENT_PO", Typing::CapsLock, court);
+    QWidget *identification = text("IDENTIFICATION_NUM", Typing::Code, court);
+    QWidget *lof = text("LOF_NUM", Typing::Code, court);
+    QWidget *adn = text("IDENTIFICATION_ADN", Typing::Code, court);
+    QWidget *paysOrigine = text("IDENT_PO", Typing::Code, court);
     pair(label(u("Tatouage / Puce :")), {identification}, label(u("N° LOF / dossier :")), {lof});
     pair(label(u("N° dossier ADN :")), {adn}, label(u("N° pays d'origine :")), {paysOrigine});
 
@@ -329,7 +329,7 @@ void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
     autres->setColumnStretch(1, 1);
     autres->setColumnStretch(3, 1);
     left->addLayout(autres);
-    QWidget *cotation = text("COTATION", Typing::CapsLock, court);
+    QWidget *cotation = text("COTATION", Typing::Code, court);
     auto deces = date("DATEDECES", "DATEDECESBUTTON", u("Décédé(e) le"));
     // A web address keeps its own letters (its path may tell them apart)
     // and its hyphens, though it comes after the death date.
@@ -372,10 +372,10 @@ void construireOngletGeneral(FicheReproducteur &form, QWidget *page)
     auto *travail = groupe("GROUPTRAVAIL", u("Travail"), FicheReproducteur::Zone::Travail, "ZONE_TRAVAIL");
     {
         auto *champs = new QGridLayout;
-        QWidget *carnet = text("CARNETTRAVAIL", Typing::CapsLock, court);
+        QWidget *carnet = text("CARNETTRAVAIL", Typing::Code, court);
         auto *demandeCarnet = button(page, "BUTTONDEMANDECARNETTRAVAIL", u("Faire la demande ..."),
                                      u("Demande de carnet de travail"));
-        QWidget *licence = text("LICENCETRAVAIL", Typing::CapsLock, court);
+        QWidget *licence = text("LICENCETRAVAIL", Typing::Code, court);
         champs->addWidget(label(u("Carnet de travail :")), 0, 0);
         champs->addWidget(carnet, 1, 0);
         champs->addWidget(demandeCarnet, 2, 0);

@@ -194,7 +194,7 @@ FenetreTransfert::FenetreTransfert(const Record &btm, const Record &rep, const Q
         if (champ == kDate)
             rt::form::applyTyping(e, rt::form::Typing::Digits);
         else if (kNumerosSousVerrou.contains(champ))
-            rt::form::applyTyping(e, rt::form::Typing::CapsLock);
+            rt::form::applyTyping(e, rt::form::Typing::Code);
         grilleW->addWidget(new QLabel(QString::fromUtf8(c.libelle), pageW), ligne, 0);
         grilleW->addWidget(w, ligne, 1);
         grilleE->addWidget(new QLabel(QString::fromUtf8(c.libelle), pageE), ligne, 0);

@@ -1,5 +1,6 @@
 #include "kennel/frame/identity_form.h"
 
+#include "common/form/form_services.h"
 #include "common/tables/conventions.h"
 #include "runtime/cp1252.h"
 #include "runtime/form/bindings.h"
@@ -23,7 +24,6 @@ struct Champ {
     const char *label;
     int width;
     bool telephone = false; // 10 or 12 digits, as the third parties' form takes them
-    bool chiffres = false;  // a number: the French top row types its digits
 };
 // The identity fields of the settings record with their widths.
 const Champ kChamps[] = {
@@ -31,15 +31,15 @@ const Champ kChamps[] = {
     {"AFFIXE", "Affixe de l'élevage", 250},
     {"ADRESSE1", "Adresse", 30},
     {"ADRESSE2", "Complément d'adresse", 30},
-    {"CP", "Code postal", 6, false, true},
+    {"CP", "Code postal", 6},
     {"VILLE", "Ville", 25},
-    {"TELEPHONE_FIXE", "Téléphone fixe", 14, true, true},
-    {"TELEPHONE_MOBILE", "Téléphone portable", 14, true, true},
-    {"FAX", "Fax", 14, true, true},
+    {"TELEPHONE_FIXE", "Téléphone fixe", 14, true},
+    {"TELEPHONE_MOBILE", "Téléphone portable", 14, true},
+    {"FAX", "Fax", 14, true},
     {"EMAIL", "Adresse e-mail", 250},
     {"SITEWEB", "Site web", 250},
     {"NUM_ELEVEUR", "N° d'éleveur", 25},
-    {"NUM_SIRET", "N° SIRET", 30, false, true},
+    {"NUM_SIRET", "N° SIRET", 30},
     {"NOM_RESPONSABLE", "Nom du responsable", 20},
     {"PRENOM_RESPONSABLE", "Prénom du responsable", 20},
 };
@@ -67,8 +67,10 @@ FicheIdentite::FicheIdentite(QWidget *parent) : QDialog(parent)
         auto *edit = new QLineEdit;
         edit->setObjectName(QString::fromLatin1(c.field));
         edit->setMaxLength(c.width);
-        if (c.chiffres)
-            rt::form::applyTyping(edit, rt::form::Typing::Digits);
+        // Typed as what it holds: a phone or the SIRET digits, the postcode
+        // and the breeder number as codes.
+        if (const auto typing = common::form::typingOfField(QString::fromLatin1(c.field)))
+            rt::form::applyTyping(edit, *typing);
         form->addRow(QString::fromUtf8(c.label) + QLatin1Char(':'), edit);
         fields_.insert(QString::fromLatin1(c.field), edit);
     }

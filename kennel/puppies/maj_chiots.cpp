@@ -303,14 +303,14 @@ QWidget *FicheChiot::buildGeneral()
     // form put on in them: capitals, and the French top row's digits.
     auto *ident = edit(papiers, "IDENTIFICATION_NUM", 30);
     ident->setToolTip(u("N° de tatouage ou de puce. Champ obligatoire."));
-    bindText(ident, QStringLiteral("IDENTIFICATION_NUM"), rt::form::Typing::CapsLock);
+    bindText(ident, QStringLiteral("IDENTIFICATION_NUM"), rt::form::Typing::Code);
     fp->addRow(u("Tatouage /Puce :"), ident);
     auto *lof = edit(papiers, "LOF_DOSSIER_NUM", 30);
     lof->setToolTip(u("N° du LOF (xxxxxx/0) ou du dosiier d'inscription"));
-    bindText(lof, QStringLiteral("LOF_DOSSIER_NUM"), rt::form::Typing::CapsLock);
+    bindText(lof, QStringLiteral("LOF_DOSSIER_NUM"), rt::form::Typing::Code);
     fp->addRow(u("N°. LOF / Dossier :"), lof);
     auto *adn = edit(papiers, "ADN_DOSSIER_NUM", 30);
-    bindText(adn, QStringLiteral("ADN_DOSSIER_NUM"), rt::form::Typing::CapsLock);
+    bindText(adn, QStringLiteral("ADN_DOSSIER_NUM"), rt::form::Typing::Code);
     fp->addRow(u("N° Dossier Identif.  ADN :"), adn);
     auto *mere = new QLabel(papiers);
     bindDisplay(mere, QStringLiteral("NOMCOMPLETMERE"), QStringLiteral("@s60"));
@@ -319,7 +319,7 @@ QWidget *FicheChiot::buildGeneral()
     bindDisplay(pere, QStringLiteral("NOMCOMPLETPERE"), QStringLiteral("@s60"));
     fp->addRow(u("Père :"), pere);
     auto *cotation = edit(papiers, "COTATION", 1);
-    bindText(cotation, QStringLiteral("COTATION"), rt::form::Typing::CapsLock);
+    bindText(cotation, QStringLiteral("COTATION"), rt::form::Typing::Code);
     fp->addRow(u("Cotation :"), cotation);
     grille->addWidget(papiers, 0, 1);
 

@@ -259,7 +259,8 @@ Browser::Setup ListeCommunes::setupFor(int tab) const
     s.key = d.keyIndex(QString::fromLatin1(kTabs[tab].key));
     const FieldRef f = field(d, QString::fromLatin1(kTabs[tab].field));
     s.stops = {StopsKind::Text, f, tab == CodePostal ? 10 : 40};
-    s.search = {SearchKind::Text, f};
+    // The postcode's locator takes the top row's digits, as its field does.
+    s.search = {SearchKind::Text, f, common::form::typingOfField(QString::fromLatin1(kTabs[tab].field)).has_value()};
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include "runtime/picture.h"
 #include "runtime/storage/record.h"
 #include "runtime/storage/table.h"
+#include "runtime/top_row.h"
 #include "runtime/window.h"
 
 #include <QAbstractButton>
@@ -30,6 +31,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTreeView>
 
 #include <algorithm>
@@ -57,38 +59,6 @@ int maxChars(const UpdateForm &form, int field)
     return form.options().table->fields()[size_t(field)].type.maxChars();
 }
 
-// What a key of the French top row types under Caps Lock, or a null
-// character for any other key. Caps Lock swaps the row's two levels: the
-// key types its digit, and with Shift its own character ("-" on the 6 key,
-// the one minus of a keyboard without a keypad). The key is known by its
-// position, the X keycode (10 … 19 for the keys 1 … 0, as xcb and Wayland
-// report it), so the keypad's minus, a minus elsewhere on the keyboard, a
-// "(" typed on another key of a foreign keyboard, or a digit typed with
-// Shift on a keyboard where Shift gives digits elsewhere stays what it is.
-// A platform that reports no scan code (0) leaves the character alone to
-// tell the key; a keypad key is never one. The keyboard's own Caps Lock
-// changes nothing: it makes the row's letters capitals (É on the 2 key),
-// which are that key all the same, and with Shift gives the digits, as
-// Shift does without it. Such a capital is the row's only where its place
-// is known: without a scan code it is the letter the user typed.
-QChar underCapsLock(const QKeyEvent &key, QChar c)
-{
-    static const QString row = QString::fromUtf8("&é\"'(-è_çà");
-    constexpr quint32 kKey1 = 10;
-    if (key.modifiers() & Qt::KeypadModifier)
-        return {};
-    const quint32 code = key.nativeScanCode();
-    // Shift on the French row types the digit: the place is the digit's.
-    const bool shiftedDigit = key.modifiers() & Qt::ShiftModifier && c >= u'0' && c <= u'9';
-    const QChar letter = code != 0 ? c.toLower() : c;
-    const qsizetype at = shiftedDigit ? (c.unicode() - u'0' + 9) % 10 : row.indexOf(letter);
-    if (at < 0)
-        return {};
-    if (code != 0 && code != kKey1 + quint32(at))
-        return {};
-    return shiftedDigit ? row.at(at) : QChar(char16_t(u'0' + (at + 1) % 10));
-}
-
 // The keys typed into a field, turned as its Typing says.
 class TypingFilter : public QObject {
 public:
@@ -96,6 +66,7 @@ public:
         : QObject(parent), edit_(edit), typing_(typing)
     {
     }
+    void setTyping(Typing typing) { typing_ = typing; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -114,9 +85,8 @@ protected:
             return false;
         const QChar c = text.at(0);
         QString replaced;
-        const bool capsLockRow = typing_ == Typing::Digits || typing_ == Typing::CapsLock;
-        if (const QChar swapped = capsLockRow ? underCapsLock(*key, c) : QChar(); !swapped.isNull())
-            replaced = swapped;
+        if (const QChar digit = rowDigit(*key, c); !digit.isNull())
+            replaced = digit;
         else if (const QChar capital = capitalOf(c, wordStart()); capital != c)
             replaced = capital;
         if (replaced.isEmpty())
@@ -126,6 +96,17 @@ protected:
     }
 
 private:
+    // What the top row's key types in this field, or null.
+    QChar rowDigit(const QKeyEvent &key, QChar c) const
+    {
+        switch (typing_) {
+        case Typing::Digits: return rt::keys::topRowDigit(key, c);
+        case Typing::Signed:
+        case Typing::Code: return rt::keys::topRowSwapped(key, c);
+        default: return {};
+        }
+    }
+
     bool wordStart() const
     {
         const int at = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
@@ -137,7 +118,7 @@ private:
     // The letter as the field takes it: a capital where its rule asks one.
     QChar capitalOf(QChar c, bool wordStart) const
     {
-        const bool capitals = typing_ == Typing::Capitals || typing_ == Typing::CapsLock ||
+        const bool capitals = typing_ == Typing::Capitals || typing_ == Typing::Code ||
                               (typing_ == Typing::Words && wordStart);
         if (!capitals || !c.isLower())
             return c;
@@ -298,6 +279,13 @@ void applyTyping(QWidget *control, Typing typing)
         edit = combo->lineEdit();
     if (!edit)
         return;
+    // Applied again, the new typing takes the old one's place (the filter
+    // has no meta-object of its own: it is known by its C++ type).
+    for (QObject *child : edit->children())
+        if (auto *filter = dynamic_cast<TypingFilter *>(child)) {
+            filter->setTyping(typing);
+            return;
+        }
     auto *filter = new TypingFilter(edit, typing, edit);
     edit->installEventFilter(filter);
     if (edit != control)
@@ -306,16 +294,22 @@ void applyTyping(QWidget *control, Typing typing)
 
 namespace {
 
-// The top row's keys typed into a spin box, turned into the characters a
-// number field takes. The box reads the key as it would the digit itself,
-// so a date edit moves on to its next section as it does for a digit.
-class SpinBoxTopRow : public QObject {
+// The keys every window's fields share (installFieldKeys).
+class FieldKeys : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::FocusIn) {
+            // Before any key reaches it: Tab moves on, as from any field.
+            if (auto *memo = qobject_cast<QPlainTextEdit *>(watched))
+                memo->setTabChangesFocus(true);
+            else if (auto *rich = qobject_cast<QTextEdit *>(watched))
+                rich->setTabChangesFocus(true);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress || resending_)
             return false;
         auto *spin = qobject_cast<QAbstractSpinBox *>(watched);
@@ -324,12 +318,13 @@ protected:
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || key->text().size() != 1)
             return false;
-        const QChar swapped = underCapsLock(*key, key->text().at(0));
-        if (swapped.isNull())
+        const QChar digit = rt::keys::topRowDigit(*key, key->text().at(0));
+        if (digit.isNull())
             return false;
-        // Qt's key codes of Latin-1 characters are their capitals' code points.
-        QKeyEvent typed(QEvent::KeyPress, swapped.toUpper().unicode(), key->modifiers(), QString(swapped),
-                        key->isAutoRepeat());
+        // The box reads the key as it would the digit typed on its own key,
+        // so a date edit moves on to its next section as it does for a digit.
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), key->modifiers() & ~Qt::ShiftModifier,
+                        QString(digit), key->isAutoRepeat());
         resending_ = true;
         QCoreApplication::sendEvent(spin, &typed);
         resending_ = false;
@@ -342,12 +337,12 @@ private:
 
 } // namespace
 
-void spinBoxesTakeTheTopRow()
+void installFieldKeys()
 {
     static QPointer<QObject> installed;
     if (installed || !QCoreApplication::instance())
         return;
-    installed = new SpinBoxTopRow(QCoreApplication::instance());
+    installed = new FieldKeys(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(installed);
 }
 
@@ -503,6 +498,11 @@ TextBinding::TextBinding(UpdateForm &form, QLineEdit *edit, const QString &field
     : Binding(form, field), edit_(edit)
 {
     edit->setMaxLength(maxChars(form, field_));
+    // A phone, a SIRET, a postcode… is typed as what it holds, in any form.
+    if (field_ >= 0)
+        if (const std::optional<Typing> held =
+                form.services().typingOfField(form.options().table->fields()[size_t(field_)].name))
+            typing = *held;
     applyTyping(edit, typing);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { changed(); });
 }
@@ -605,7 +605,11 @@ NumberBinding::NumberBinding(UpdateForm &form, QLineEdit *edit, const QString &f
     : Binding(form, field), edit_(edit)
 {
     showsAsHeld_ = true;
-    applyTyping(edit, Typing::Digits);
+    // A whole number (a count, a ration, a record's id) holds only digits;
+    // a DECIMAL holds the amounts and prices, which may be negative (a
+    // credit note's): there Shift and the 6 key must stay the minus.
+    const bool decimal = form.options().table->fields()[size_t(field_)].type.kind == db::Kind::Decimal;
+    applyTyping(edit, decimal ? Typing::Signed : Typing::Digits);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { changed(); });
 }

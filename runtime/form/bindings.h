@@ -51,12 +51,18 @@ enum class Typing {
     Capitals, // identity codes, and names or words where Caps Lock is on:
               // letters come out in capitals (é as É, as the French
               // layout's own Caps Lock types it), the rest as typed
-    Digits,   // numbers and dates: the unshifted top row of a French
-              // keyboard (&é"'(-è_çà) gives the digits 1234567890; the
-              // row's keys only, so the keypad's minus stays a minus
+    Digits,   // what holds only digits (a count, a date, a time, a phone,
+              // a SIRET, an account): the French top row (&é"'(-è_çà)
+              // types its digits 1234567890 with Shift and without, under
+              // the keyboard's own Caps Lock too; the row's keys only, so
+              // the keypad's minus stays a minus (runtime/top_row.h)
     Words,    // names: the first letter of each word comes out in capitals
-    CapsLock, // numbers and codes where Caps Lock is on: letters in
-              // capitals, the top row digits
+    Signed,   // a number that may be negative (an amount, a price): the
+              // unshifted top row types its digits, Shift its own
+              // characters, the minus on the 6 key among them
+    Code,     // a code that may hold a letter or a minus (a postcode, an
+              // INSEE or APE code, an identity number): letters in
+              // capitals, the top row as for Signed
 };
 
 class Binding {
@@ -446,15 +452,17 @@ private:
 };
 
 // Letters to capitals or French top-row keys to digits, as they are typed,
-// in a line edit (or an editable combo box's).
+// in a line edit (or an editable combo box's). Applied again, the new
+// typing takes the old one's place.
 void applyTyping(QWidget *control, Typing typing);
 
-// Every spin box of the program (a count, a DecimalSpinBox's amount, a
-// QDateEdit, the calendar's month and year) takes the French top row as a
-// number field does (Typing::Digits): the unshifted row types its digits,
-// Shift its own characters, whatever window holds the box. A spin box holds
-// nothing but a number, so no window has to ask for it: installed once on
-// the application, at start (rt::app::run, the test suites' main).
-void spinBoxesTakeTheTopRow();
+// What every window of the program shares, whatever it binds, installed
+// once on the application at start (rt::app::run, the test suites' main):
+// - a spin box (a count, a DecimalSpinBox's amount, a QDateEdit, the
+//   calendar's month and year) holds nothing but digits, so it takes the
+//   French top row as Typing::Digits does, with Shift and without;
+// - a memo (QPlainTextEdit, QTextEdit) is left by Tab and Shift+Tab, as
+//   every other field is: the files' memos hold no tab character.
+void installFieldKeys();
 
 } // namespace rt::form

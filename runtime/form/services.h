@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -18,6 +19,8 @@ class Context;
 }
 
 namespace rt::form {
+
+enum class Typing; // runtime/form/bindings.h
 
 // Writes of a form's own that belong with its record's write (a register
 // entry, an owner link): they run inside the record's transaction, after the
@@ -82,6 +85,14 @@ public:
 
     // The date picker on a day number (0: none), its top at yPos + 30.
     virtual void pickDate(std::int32_t &date, int yPos, QWidget *parent) = 0;
+
+    // How a text field is typed by what it holds, known by its name (a
+    // phone, a SIRET: digits; a postcode: a code), whatever the form asks;
+    // none: as the form asks.
+    virtual std::optional<Typing> typingOfField(const QString &field) const
+    {
+        return (void)field, std::nullopt;
+    }
 };
 
 } // namespace rt::form

@@ -52,6 +52,11 @@ enum class SearchKind {
 struct SearchDesc {
     SearchKind kind = SearchKind::None;
     FieldRef field; // of the view's own table
+    // A text that holds digits or a code (a postcode): the French top row
+    // types its digits into the locator, with Shift and without, as it
+    // does into a number's (takesDigits).
+    bool digits = false;
+    bool takesDigits() const { return digits || kind == SearchKind::Number || (kind == SearchKind::Step && !field.text); }
 };
 
 struct Row {

@@ -5,6 +5,7 @@
 #include "runtime/list/memory_list.h"
 #include "runtime/list/menu_text.h"
 #include "runtime/msgbox.h"
+#include "runtime/top_row.h"
 #include "runtime/picture.h"
 #include "runtime/window.h"
 
@@ -739,7 +740,11 @@ bool ListWidget::handleKey(QKeyEvent *e)
         return true;
     default: {
         const QString t = e->text();
-        return t.size() == 1 && !ctrl && typeCharacter(t.at(0));
+        if (t.size() != 1 || ctrl)
+            return false;
+        // A locator of digits takes the top row's, as a number field does.
+        const QChar digit = browser_.setup().search.takesDigits() ? rt::keys::topRowDigit(*e, t.at(0)) : QChar();
+        return typeCharacter(digit.isNull() ? t.at(0) : digit);
     }
     }
     browser_.scroll(s);

@@ -147,9 +147,10 @@ TEST_F(VerrouMajuscules, TheTopRowTypesDigitsInNumbersAndLettersInNamesWhereTheF
         const char *questionFermeture; // asked when the form is closed after the typing
     };
     const std::vector<Fiche> fiches = {
-        // Quantity, rate and price put Caps Lock on; the account comes after the price.
+        // Quantity, rate and price put Caps Lock on; the account comes after
+        // the price, and holds only digits as every account of the chart.
         {"MAJ_LignesFactures", rt::request::Insert, &common::LIGNESFACTURES(), nullptr,
-         {{"COMPTEVENTE", "1234567", true}, {"TAUX_TVA", "1234567890", false}}, nullptr},
+         {{"COMPTEVENTE", "1234567", false}, {"TAUX_TVA", "1234567890", false}}, nullptr},
         // Caps Lock for the whole payment form: the drawer is a name.
         {"MAJ_Reglement", rt::request::Insert, &common::REGLEMENTS(), nullptr,
          {{"NOMTIRE", "&É\"'(-È_ÇÀ", true}}, "Voulez-vous vraiment annuler"},
@@ -159,9 +160,9 @@ TEST_F(VerrouMajuscules, TheTopRowTypesDigitsInNumbersAndLettersInNamesWhereTheF
         // Caps Lock from the fiscal year form's opening.
         {"MAJ_Exercices", rt::request::Insert, &common::EXERCICESCOMPTABLES(), nullptr,
          {{"JOURNALVENTE", "123", true}}, nullptr},
-        // The account puts Caps Lock on; the due date too, before the combos.
+        // The account puts Caps Lock on (its digits only); the due date too, before the combos.
         {"MAJ_LignesComptabilite", rt::request::Insert, &common::LIGNESCOMPTABILITE(), "VVT",
-         {{"AFFECTATIONCOMPTE", "1234567", true}, {"AFFECTATIONANALYTIQUE", "&É\"'(-È_ÇÀ", true}},
+         {{"AFFECTATIONCOMPTE", "1234567", false}, {"AFFECTATIONANALYTIQUE", "&É\"'(-È_ÇÀ", true}},
          "Voulez-vous vraiment annuler"},
         // A payment mode is a word ("Chèque"): its letters kept.
         {"MAJ_LignesComptabilite", rt::request::Insert, &common::LIGNESCOMPTABILITE(), "TBQ",
@@ -219,10 +220,22 @@ TEST_F(VerrouMajuscules, EveryControlOfEveryFormTakesTheTopRowAsItsClassSays)
         {"MAJ_Reservations", "dateReservation", "the reservation's date, kept outside the record, read when left"},
     };
     const std::vector<formwalk::Walked> walked = formwalk::walkEveryForm(contexts, program);
-    for (const char *control : {"codePostal", "telephone", "fax", "mobile"}) {
-        const formwalk::Walked *w = formwalk::find(walked, s("MAJ_Tiers"), s(control));
-        ASSERT_NE(w, nullptr) << control;
-        EXPECT_EQ(w->kind, formwalk::Kind::Number) << control;
+    const struct {
+        const char *procedure, *control;
+        formwalk::Kind kind;
+    } kept[] = {
+        {"MAJ_Tiers", "codePostal", formwalk::Kind::Number},
+        {"MAJ_Tiers", "telephone", formwalk::Kind::Digits},
+        {"MAJ_Tiers", "fax", formwalk::Kind::Digits},
+        {"MAJ_Tiers", "mobile", formwalk::Kind::Digits},
+        // The company's: a SIRET holds only digits, an APE code is a code.
+        {"MAJ_DonneesFiscales", "NUM_SIRET", formwalk::Kind::Digits},
+        {"MAJ_DonneesFiscales", "CODE_APE", formwalk::Kind::Number},
+    };
+    for (const auto &k : kept) {
+        const formwalk::Walked *w = formwalk::find(walked, s(k.procedure), s(k.control));
+        ASSERT_NE(w, nullptr) << k.procedure << " " << k.control;
+        EXPECT_EQ(w->kind, k.kind) << k.control << ": " << formwalk::kindName(w->kind);
     }
 }
 

@@ -144,7 +144,8 @@ TEST_F(CapsLockFields, EveryControlOfEveryFormTakesTheTopRowAsItsClassSays)
     // releases Caps Lock in the list's show form only. A third party: the
     // name, the postcode, the country and the phones switch Caps Lock on, and
     // a town typed after the postcode has it on; the client form never
-    // touches it.
+    // touches it. Whatever the form, a postcode is a code and a phone holds
+    // only digits.
     using formwalk::Kind;
     const struct {
         const char *procedure;
@@ -171,16 +172,21 @@ TEST_F(CapsLockFields, EveryControlOfEveryFormTakesTheTopRowAsItsClassSays)
         {"MAJ_Travail2", Kind::Number, {"RESULTATS"}},
         {"MAJ_Travail2", Kind::Name, {"QUALIFICATIF", "TITRE"}},
         {"MAJ_Travail2", Kind::Released, {"JUGE"}},
-        {"MAJ_Tiers", Kind::Number, {"codePostal", "telephone", "fax", "mobile"}},
+        {"MAJ_Tiers", Kind::Number, {"codePostal"}},
+        {"MAJ_Tiers", Kind::Digits, {"telephone", "fax", "mobile"}},
         {"MAJ_Tiers", Kind::Name, {"nom", "pays"}},
         {"MAJ_Tiers", Kind::Released, {"adresse", "complement", "email", "siteWeb"}},
-        {"MAJ_Fournisseurs", Kind::Number, {"codePostal", "telephone", "fax", "mobile"}},
+        {"MAJ_Fournisseurs", Kind::Number, {"codePostal"}},
+        {"MAJ_Fournisseurs", Kind::Digits, {"telephone", "fax", "mobile"}},
         {"MAJ_Fournisseurs", Kind::Name, {"nom", "ville", "pays"}},
         {"MAJ_Fournisseurs", Kind::Released, {"adresse", "email"}},
-        {"MAJ_Producteurs", Kind::Number, {"codePostal", "telephone", "fax", "mobile"}},
+        {"MAJ_Producteurs", Kind::Number, {"codePostal"}},
+        {"MAJ_Producteurs", Kind::Digits, {"telephone", "fax", "mobile"}},
         {"MAJ_Producteurs", Kind::Name, {"nom", "ville", "pays"}},
         {"MAJ_Producteurs", Kind::Released, {"adresse", "email"}},
-        {"MAJ_Clients", Kind::Plain, {"nom", "codePostal", "pays", "telephone"}},
+        {"MAJ_Clients", Kind::Plain, {"nom", "pays"}},
+        {"MAJ_Clients", Kind::Number, {"codePostal"}},
+        {"MAJ_Clients", Kind::Digits, {"telephone"}},
     };
     // Where Caps Lock is on, a letter comes as its capital in a code as in a name.
     for (const auto &k : kept)
@@ -189,6 +195,8 @@ TEST_F(CapsLockFields, EveryControlOfEveryFormTakesTheTopRowAsItsClassSays)
             const formwalk::Walked *w = formwalk::find(walked, QString::fromLatin1(k.procedure), QString::fromLatin1(control));
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(w->kind, k.kind) << formwalk::kindName(w->kind) << " (" << w->why.toStdString() << ")";
+            if (k.kind == Kind::Digits)
+                continue; // letters have no place in it
             const QString letters = k.kind == Kind::Number || k.kind == Kind::Name ? "AA" : "aa";
             EXPECT_TRUE(!w->letters.isEmpty() && letters.startsWith(w->letters)) << w->letters.toStdString();
         }

@@ -403,15 +403,25 @@ TEST_F(KennelFrame, FirstStartAsksTheIdentityOnceCreatesTheDataThenGoesStraightT
         EXPECT_EQ(fiche->saisie("TELEPHONE_FIXE")->text(), QStringLiteral("01 34 56"));
     }
     {
-        // The numbers take the French top row's digits, as in every form.
-        for (const char *champ : {"CP", "TELEPHONE_FIXE", "NUM_SIRET"}) {
+        // The numbers and codes take the French top row's digits, as in every
+        // form; with Shift, a phone and the SIRET hold only digits and take
+        // them, the postcode and the breeder number are codes and take the
+        // row's own characters.
+        const QString row = QString::fromUtf8("&é\"'(-è_çà");
+        for (const char *champ : {"CP", "TELEPHONE_FIXE", "FAX", "NUM_SIRET", "NUM_ELEVEUR"}) {
             SCOPED_TRACE(champ);
+            const bool code = qstrcmp(champ, "CP") == 0 || qstrcmp(champ, "NUM_ELEVEUR") == 0;
             QLineEdit *saisie = fiche->saisie(champ);
+            for (const bool shift : {false, true}) {
+                saisie->clear();
+                saisie->setFocus();
+                for (const int k : {5, 8, 9, 0, 2}) // - ç à & "
+                    testsupport::typeKey(saisie, shift ? testsupport::frenchTopRowKeyShifted(k)
+                                                       : testsupport::frenchTopRowKey(k));
+                const QString want = shift && code ? QString::fromUtf8("-çà&\"") : QStringLiteral("69013");
+                EXPECT_EQ(saisie->text().toStdString(), want.toStdString()) << (shift ? "with Shift" : "unshifted");
+            }
             saisie->clear();
-            saisie->setFocus();
-            for (const int k : {5, 8, 9, 0, 2}) // - ç à & "
-                testsupport::typeKey(saisie, testsupport::frenchTopRowKey(k));
-            EXPECT_EQ(saisie->text().toStdString(), "69013");
         }
     }
     EXPECT_FALSE(QFile::exists(folder.file("Fichiers/Reprod.tps"))) << "nothing before the answer";

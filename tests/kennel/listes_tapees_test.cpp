@@ -20,8 +20,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMap>
 #include <QTest>
@@ -558,6 +561,43 @@ TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11TheArrowsThenTabChooseTheEntry
     EXPECT_EQ(enregistres(common::EXPOSITIONS(), "LIEU"), QStringList{choisies.value("LIEU")});
     EXPECT_EQ(enregistres(common::EXPOSITIONS(), "QUALIFICATIF"), QStringList{choisies.value("QUALIFICATIF")});
     EXPECT_EQ(enregistres(common::EXPOS_QUALIFICATIFS(), "LIBELLE"), qualificatifs);
+}
+
+// On the real keyboard path a spin box and a date edit hold only digits:
+// Shift and the top row's keys (keycodes 10 …), as a French keyboard types
+// digits, give them, as the unshifted row does.
+TEST_F_IN_SECOND_PROCESS(ListesTapeesSurX11, OnX11ShiftAndTheTopRowTypeDigitsInASpinBoxAndADateEdit)
+{
+    QWidget fenetre;
+    fenetre.setWindowTitle(QStringLiteral("Chiffres"));
+    auto *nombre = new QSpinBox(&fenetre);
+    nombre->setRange(0, 99);
+    auto *date = new QDateEdit(QDate(2026, 1, 1), &fenetre);
+    date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    auto *layout = new QVBoxLayout(&fenetre);
+    layout->addWidget(nombre);
+    layout->addWidget(date);
+    fenetre.show();
+    fenetre.activateWindow();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == &fenetre; }, kAttente));
+    ASSERT_TRUE(hands.keyboardTo(&fenetre, kAttente));
+    for (const bool shift : {true, false}) {
+        SCOPED_TRACE(shift ? "with Shift" : "unshifted");
+        nombre->setValue(0);
+        nombre->setFocus();
+        nombre->selectAll();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return nombre->hasFocus(); }, kAttente));
+        hands.press({{10, shift}}); // the 1 key
+        EXPECT_TRUE(testsupport::waitUntil([&] { return nombre->text() == u"1"; }, kAttente))
+            << nombre->text().toStdString();
+        date->setDate(QDate(2026, 1, 1));
+        date->setFocus();
+        date->setSelectedSection(QDateTimeEdit::DaySection);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return date->hasFocus(); }, kAttente));
+        hands.press({{10, shift}, {11, shift}}); // the 1 and 2 keys: the 12th
+        EXPECT_TRUE(testsupport::waitUntil([&] { return date->date().day() == 12; }, kAttente))
+            << date->text().toStdString();
+    }
 }
 
 // Keys typed with no pause between them land in the order typed, the

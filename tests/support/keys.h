@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 namespace testsupport {
 
 struct Key {
@@ -53,6 +55,22 @@ inline Key frenchTopRowKeyUnderKeyboardCapsLock(int k, bool shifted = false)
         key.text = key.text.toUpper();
     key.nativeModifiers = kLock | (shifted ? kShift : 0);
     return key;
+}
+
+// The ways a French user types the top row's key k: unshifted (its own
+// character), with Shift (its digit) and under the keyboard's own Caps Lock.
+struct TopRowWay {
+    const char *name;
+    Key (*key)(int k);
+};
+inline const std::vector<TopRowWay> &frenchTopRowWays()
+{
+    static const std::vector<TopRowWay> ways = {
+        {"unshifted", [](int k) { return frenchTopRowKey(k); }},
+        {"with Shift", [](int k) { return frenchTopRowKeyShifted(k); }},
+        {"under the keyboard's own Caps Lock", [](int k) { return frenchTopRowKeyUnderKeyboardCapsLock(k); }},
+    };
+    return ways;
 }
 
 // The key that types c on a French PC keyboard, as X sends it: the top

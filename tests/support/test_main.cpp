@@ -122,7 +122,7 @@ int main(int argc, char **argv)
         qputenv("ZK_STORAGE_SYNC", "OFF");
     QApplication app(argc, argv);
     rt::app::keepComposedLettersInOrder();
-    rt::form::spinBoxesTakeTheTopRow();
+    rt::form::installFieldKeys();
     PopupsTakeNoActivation popups;
     app.installEventFilter(&popups);
     if (!screenConfig.isEmpty()) {

@@ -8,17 +8,23 @@
 //
 // Every control a user types into is classed by what the form says of it,
 // never by the typing its code asked for:
-// - a number: a spin box (a date edit too); a control bound to a number,
-//   date or time field, or through a number, date, time, pattern, spin or
-//   number-list binding; a postcode or a phone of a form that leaves Caps
-//   Lock on; a field that is a number in another member of its form's
-//   family (the same form class) that leaves Caps Lock on;
+// - digits only (the top row types its digits with Shift and without): a
+//   spin box (a date edit too); a control bound to a date, a time or a
+//   whole number (a count, a ration, an id), or through a date, time,
+//   pattern, spin or number-list binding; a field that holds a phone or a
+//   SIRET, by its name in the data;
+// - a number or a code (the unshifted row types digits, Shift its own
+//   characters, the minus among them): a control bound to a DECIMAL (an
+//   amount, a price); a field that holds a postcode, an INSEE or APE
+//   code or a breeder number, by its name in the data; a field that is a
+//   number in another member of its form's family (the same form class)
+//   that leaves Caps Lock on;
 // - a drop list without typing, into which nothing is typed;
 // - shown only: a read-only display bound to no field (a photo's file
 //   name), or one the focus never reaches: nothing is typed into it;
 // - a memo: text as typed;
-// - any other text: a name (capitals, the row's own letters), a number or
-//   code (the row's digits) or text as typed ("released" in a form that
+// - any other text: digits only, a number or code, a name (capitals, the
+//   row's own letters) or text as typed ("released" in a form that
 //   leaves Caps Lock on elsewhere, "plain" in one that never does), as its
 //   typing of the row and of the letter A shows it whole; a text that shows
 //   none of them whole is named by no class and fails.
@@ -32,7 +38,8 @@
 // text (a line, an editable drop list's line, a memo) is then typed "ẑ",
 // which the files cannot hold, and left by Tab: it must refuse it there,
 // naming its field, with the focus back, the typing kept and nothing of it
-// in the record.
+// in the record. A memo is first typed a word and left by Tab: the focus
+// moves on and no tab character is typed into it.
 #include "common/procedures.h"
 #include "runtime/form/form.h"
 #include "runtime/form/spin_binding.h"
@@ -65,11 +72,12 @@
 
 namespace formwalk {
 
-enum class Kind { Number, Name, Released, Plain, Choice, Shown };
+enum class Kind { Digits, Number, Name, Released, Plain, Choice, Shown };
 
 inline const char *kindName(Kind k)
 {
     switch (k) {
+    case Kind::Digits: return "digits only";
     case Kind::Number: return "number or code";
     case Kind::Name: return "name";
     case Kind::Released: return "released";
@@ -304,7 +312,9 @@ inline Typed expected(Kind k, int room)
 {
     const QString d = digits().left(room), r = row().left(room), c = rowInCapitals().left(room);
     switch (k) {
-    case Kind::Number: // a code's letters in capitals where Caps Lock is on, a number's as typed
+    case Kind::Digits:
+        return {{d, d, d, d}, {QStringLiteral("AA"), QStringLiteral("aa")}};
+    case Kind::Number: // a code's letters in capitals, a number's as typed
         return {{d, d, r, d}, {QStringLiteral("AA"), QStringLiteral("aa")}};
     case Kind::Name:
         return {{c, c, d, c}, {QStringLiteral("AA")}};
@@ -384,6 +394,26 @@ struct Form {
     std::vector<Control> controls;
 };
 
+// What a text field holds, by its name in the data: a phone or a SIRET
+// holds only digits; a postcode (abroad with a letter or a minus), an INSEE
+// code (2A), an APE code (0147Z) or a breeder number is a code.
+inline std::optional<Kind> heldByName(const QString &field)
+{
+    static const QRegularExpression digits(
+        QStringLiteral("^(TELEPHONE\\w*|TEL_\\w+|FAX\\w*|MOBILE\\w*|PORTABLE\\w*|\\w*SIRET)$"));
+    static const QRegularExpression codes(QStringLiteral("^(CODEPOSTAL|CP|CODE_INSEE|\\w*APE|NUM_ELEVEUR)$"));
+    if (digits.match(field).hasMatch())
+        return Kind::Digits;
+    if (codes.match(field).hasMatch())
+        return Kind::Number;
+    return std::nullopt;
+}
+
+// A number field that may hold a minus: a DECIMAL, which holds the amounts
+// and prices (a credit note's are negative). A whole number (a count, an
+// id, a ration) holds only digits.
+inline bool signedNumber(rt::db::Kind k) { return k == rt::db::Kind::Decimal; }
+
 // The facts of the form that class a control, when they do.
 inline void classByFacts(rt::form::UpdateForm *form, Control &c)
 {
@@ -405,13 +435,12 @@ inline void classByFacts(rt::form::UpdateForm *form, Control &c)
         return;
     }
     if (qobject_cast<QAbstractSpinBox *>(w)) {
-        c.fact = Kind::Number;
+        c.fact = Kind::Digits;
         c.why = QStringLiteral("a spin box");
         return;
     }
     Binding *b = c.binding;
-    const char *binding = dynamic_cast<NumberBinding *>(b)       ? "number"
-                          : dynamic_cast<DateBinding *>(b)       ? "date"
+    const char *binding = dynamic_cast<DateBinding *>(b)         ? "date"
                           : dynamic_cast<TimeBinding *>(b)       ? "time"
                           : dynamic_cast<NumberListBinding *>(b) ? "number-list"
                           : dynamic_cast<SpinBinding *>(b)       ? "spin"
@@ -419,14 +448,14 @@ inline void classByFacts(rt::form::UpdateForm *form, Control &c)
     if (auto *text = dynamic_cast<TextBinding *>(b); text && !text->patterns().isEmpty())
         binding = "pattern";
     if (binding) {
-        c.fact = Kind::Number;
+        c.fact = Kind::Digits;
         c.why = QStringLiteral("bound through a %1 binding").arg(QLatin1String(binding));
         return;
     }
     if (b && b->field() >= 0) {
         const rt::db::FieldType &type = form->options().table->fields()[size_t(b->field())].type;
         if (!type.isText()) {
-            c.fact = Kind::Number;
+            c.fact = signedNumber(type.kind) ? Kind::Number : Kind::Digits;
             c.why = QStringLiteral("bound to a %1 field").arg(type.signature());
             return;
         }
@@ -434,14 +463,10 @@ inline void classByFacts(rt::form::UpdateForm *form, Control &c)
     c.takesText = (c.binding || !readOnly(w)) && (isOwnLine(w) || qobject_cast<QComboBox *>(w) || c.memo);
     if (c.memo)
         c.why = QStringLiteral("a memo");
-}
-
-// A postcode or a phone, by its field.
-inline bool postcodeOrPhone(const QString &field)
-{
-    static const QRegularExpression names(
-        QStringLiteral("^(CODEPOSTAL|CP|TELEPHONE\\w*|TEL\\w*|FAX\\w*|MOBILE\\w*|PORTABLE\\w*)$"));
-    return names.match(field).hasMatch();
+    else if (const std::optional<Kind> held = heldByName(c.field)) {
+        c.fact = held;
+        c.why = QStringLiteral("holds a %1 by its name").arg(*held == Kind::Digits ? "phone or a SIRET" : "code");
+    }
 }
 
 // A bound control hidden, greyed or read-only as the form opens (a page
@@ -557,42 +582,11 @@ inline void observe(rt::form::UpdateForm *form, Control &c)
     form->redisplay();
 }
 
-// Types "ẑ" into a control that takes text and leaves it by Tab (a memo
-// that takes Tab as a character is left as Tab leaves the others): refused
-// there, naming the field, the focus back, the typing kept, nothing of it in
-// the record.
-inline void refusesUnfit(rt::form::UpdateForm *form, Control &c, testsupport::MessageAnswers &answers)
+// Leaves the control that has the focus by Tab, or by Shift+Tab where Tab
+// would reach Annuler (leaving for it judges nothing) or open a picker (a
+// number naming no record).
+inline void leaveByTab(rt::form::UpdateForm *form, QWidget *w)
 {
-    QWidget *w = c.widget;
-    SCOPED_TRACE("typed " + unfit().toStdString() + ", left by Tab");
-    if (!c.binding) {
-        if (c.unbound.isEmpty())
-            ADD_FAILURE() << c.name.toStdString() << ": bound to no field, nothing judges what is typed";
-        return;
-    }
-    const Unlocked unlocked(w);
-    const rt::db::Record saved = form->record();
-    const QString before = textOf(w);
-    focus(w);
-    clearText(w);
-    testsupport::commitComposed(unfit());
-    const QString typed = textOf(w);
-    const auto putBack = [&] {
-        form->record() = saved;
-        c.binding->setDirty(false);
-        form->redisplay();
-        if (textOf(w) != before)
-            ADD_FAILURE() << "not put back: " << textOf(w).toStdString();
-    };
-    if (c.validated && typed.isEmpty()) {
-        putBack(); // refused as it is typed
-        return;
-    }
-    EXPECT_TRUE(typed.contains(unfit())) << typed.toStdString();
-    const size_t told = answers.shown().size();
-    answers.answer(rt::msg::Ok, QStringLiteral("le caractère « %1 » ne peut pas être enregistré.").arg(unfit()));
-    // Tab, or Shift+Tab where Tab would reach Annuler (leaving for it judges
-    // nothing) or open a picker (a number naming no record).
     const auto next = [&](bool forward) -> QWidget * {
         QWidget *at = QApplication::focusWidget();
         for (QWidget *n = forward ? at->nextInFocusChain() : at->previousInFocusChain(); n && n != at;
@@ -607,15 +601,58 @@ inline void refusesUnfit(rt::form::UpdateForm *form, Control &c, testsupport::Me
         return n && n != form->cancelButton() && !(b && b->hasPickerOnFocus() && !b->knownOnFocus());
     };
     const bool forward = judges(next(true));
-    auto *memo = qobject_cast<QPlainTextEdit *>(w);
-    if (memo && !memo->tabChangesFocus()) {
-        if (QWidget *n = next(forward))
-            n->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    } else {
-        const testsupport::Key tab{forward ? Qt::Key_Tab : Qt::Key_Backtab,
-                                   forward ? Qt::NoModifier : Qt::ShiftModifier, 23, QStringLiteral("\t")};
-        testsupport::typeKey(testsupport::keyboardHolder(QApplication::focusWidget()), tab);
+    const testsupport::Key tab{forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier,
+                               23, QStringLiteral("\t")};
+    testsupport::typeKey(testsupport::keyboardHolder(QApplication::focusWidget()), tab);
+}
+
+// Types "ẑ" into a control that takes text and leaves it by Tab: refused
+// there, naming the field, the focus back, the typing kept, nothing of it in
+// the record. A memo is first typed a word and left by Tab, which must move
+// the focus on and type nothing into it.
+inline void refusesUnfit(rt::form::UpdateForm *form, Control &c, testsupport::MessageAnswers &answers)
+{
+    QWidget *w = c.widget;
+    SCOPED_TRACE("typed " + unfit().toStdString() + ", left by Tab");
+    if (!c.binding) {
+        if (c.unbound.isEmpty())
+            ADD_FAILURE() << c.name.toStdString() << ": bound to no field, nothing judges what is typed";
+        return;
     }
+    const rt::db::Record saved = form->record();
+    const QString before = textOf(w);
+    const auto putBack = [&] {
+        form->record() = saved;
+        c.binding->setDirty(false);
+        form->redisplay();
+        if (textOf(w) != before)
+            ADD_FAILURE() << "not put back: " << textOf(w).toStdString();
+    };
+    if (c.memo) {
+        // A memo is left by Tab as every field is: no tab character typed.
+        const Unlocked unlocked(w);
+        focus(w);
+        clearText(w);
+        testsupport::typeOnFrenchKeyboard(w, QStringLiteral("Bien"));
+        leaveByTab(form, w);
+        formtest::settle();
+        EXPECT_FALSE(holdsFocus(w)) << "Tab left the focus in the memo";
+        EXPECT_EQ(textOf(w).toStdString(), "Bien") << "Tab typed into the memo";
+        putBack();
+    }
+    const Unlocked unlocked(w);
+    focus(w);
+    clearText(w);
+    testsupport::commitComposed(unfit());
+    const QString typed = textOf(w);
+    if (c.validated && typed.isEmpty()) {
+        putBack(); // refused as it is typed
+        return;
+    }
+    EXPECT_TRUE(typed.contains(unfit())) << typed.toStdString();
+    const size_t told = answers.shown().size();
+    answers.answer(rt::msg::Ok, QStringLiteral("le caractère « %1 » ne peut pas être enregistré.").arg(unfit()));
+    leaveByTab(form, w);
     testsupport::waitUntil([&] { return answers.shown().size() > told; }, 2000);
     formtest::settle();
     if (answers.shown().size() > told) {
@@ -683,7 +720,7 @@ inline Form walkForm(rt::form::UpdateForm *form, const QString &procedure, const
     for (Control &c : f.controls) {
         SCOPED_TRACE(c.name.toStdString());
         observe(form, c);
-        if (!c.notTyped && c.takesText && !c.memo && c.letters == u"AA")
+        if (!c.notTyped && c.takesText && !c.memo && !c.fact && c.letters == u"AA")
             f.capsLock = true;
     }
     for (Control &c : f.controls) {
@@ -714,7 +751,7 @@ inline std::optional<Kind> shownClass(const Form &f, const Control &c)
 {
     if (c.notTyped || c.spin || c.memo)
         return std::nullopt;
-    for (Kind k : {Kind::Number, Kind::Name, f.capsLock ? Kind::Released : Kind::Plain})
+    for (Kind k : {Kind::Digits, Kind::Number, Kind::Name, f.capsLock ? Kind::Released : Kind::Plain})
         if (matches(k, c))
             return k;
     return std::nullopt;
@@ -750,26 +787,21 @@ inline std::vector<Walked> walkEveryForm(rt::Contexts &contexts, const Program &
         EXPECT_TRUE(testsupport::waitUntil([&] { return call->done; })) << "still open";
         EXPECT_TRUE(testsupport::closeEveryContext(contexts));
     }
-    // A postcode or a phone of a form that leaves Caps Lock on is a number;
-    // so is a field that is one in another member of the form's family
-    // (the same form class) where both leave Caps Lock on.
+    // A field that is a number in another member of the form's family (the
+    // same form class) where both leave Caps Lock on is one here too.
     const auto number = [](const Form &f, const Control &c) {
-        return c.fact == Kind::Number || shownClass(f, c) == Kind::Number;
+        return c.fact == Kind::Number || c.fact == Kind::Digits || shownClass(f, c) == Kind::Number ||
+               shownClass(f, c) == Kind::Digits;
     };
     for (Form &f : forms)
         for (Control &c : f.controls) {
             if (c.fact || !c.takesText || c.memo || !f.capsLock || number(f, c))
                 continue;
-            if (postcodeOrPhone(c.field)) {
-                c.fact = Kind::Number;
-                c.why = QStringLiteral("a postcode or a phone where the form leaves Caps Lock on");
-                continue;
-            }
             for (const Form &other : forms)
                 if (&other != &f && other.family == f.family && other.capsLock)
                     for (const Control &twin : other.controls)
                         if (twin.name == c.name && !twin.notTyped && number(other, twin)) {
-                            c.fact = Kind::Number;
+                            c.fact = twin.fact ? *twin.fact : *shownClass(other, twin);
                             c.why = QStringLiteral("a number in %1, a member of its form's family").arg(other.procedure);
                         }
         }
@@ -785,9 +817,9 @@ inline std::vector<Walked> walkEveryForm(rt::Contexts &contexts, const Program &
             } else if (c.spin) {
                 out.kind = Kind::Number;
                 for (int way = 0; way < Ways; ++way)
-                    EXPECT_EQ(c.seen[way].toStdString(),
-                              (way == Shifted ? c.spinBefore : c.spin->wanted).toStdString())
-                        << wayName(way) << ": typed " << c.spin->typed.toStdString();
+                    EXPECT_EQ(c.seen[way].toStdString(), c.spin->wanted.toStdString())
+                        << wayName(way) << ": typed " << c.spin->typed.toStdString() << ", was "
+                        << c.spinBefore.toStdString();
             } else if (c.memo) {
                 out.kind = f.capsLock ? Kind::Released : Kind::Plain;
                 const Typed want = expected(out.kind, c.room);
@@ -797,7 +829,8 @@ inline std::vector<Walked> walkEveryForm(rt::Contexts &contexts, const Program &
                 out.kind = *c.fact;
                 const Typed want = expected(out.kind, c.room);
                 for (int way = 0; way < Ways; ++way)
-                    EXPECT_TRUE(same(c, c.seen[way], want.row[way]) && (way == Shifted || !c.seen[way].isEmpty()))
+                    EXPECT_TRUE(same(c, c.seen[way], want.row[way]) &&
+                                ((way == Shifted && out.kind == Kind::Number) || !c.seen[way].isEmpty()))
                         << wayName(way) << " (" << c.why.toStdString() << "): shows « " << c.seen[way].toStdString()
                         << " » for « " << want.row[way].toStdString() << " »";
             } else if (const std::optional<Kind> k = shownClass(f, c)) {

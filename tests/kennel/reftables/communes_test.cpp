@@ -9,6 +9,7 @@
 #include "runtime/storage/tableset.h"
 #include "tests/common/form/form_driver.h"
 #include "tests/kennel/breeding_folder.h"
+#include "tests/support/keys.h"
 #include "tests/support/help_pages.h"
 #include "tests/support/kennel_data.h"
 #include "tests/support/layout_check.h"
@@ -182,6 +183,31 @@ TEST_F(Towns, TypingOnThePostcodeTabLandsAtOrAfterTheTextAndBackspaceShortensIt)
     // The thumb's stops follow the tab's order: the last one is the last town.
     ASSERT_FALSE(w->towns().textStops().empty());
     EXPECT_TRUE(w->towns().textStops().back().startsWith("Ville 319"));
+}
+
+// The postcode's locator takes the French top row as the postcode does, and
+// as the third parties' list's search: "690" on the row unshifted, with
+// Shift or under the keyboard's own Caps Lock finds the 69… towns. The
+// town names' locator keeps the row's own characters.
+TEST_F(Towns, ThePostcodeLocatorTakesTheTopRowsDigits)
+{
+    const std::vector<Town> towns = manyTowns();
+    ListeCommunes *w = openList();
+    ASSERT_TRUE(w);
+    QTableView *v = w->list()->view();
+    for (const testsupport::TopRowWay &way : testsupport::frenchTopRowWays()) {
+        SCOPED_TRACE(way.name);
+        QTest::keyClick(v, Qt::Key_Home); // clears the text
+        for (const int k : {5, 8, 9}) // the 6, 9 and 0 keys
+            testsupport::typeKey(v, way.key(k));
+        EXPECT_EQ(w->towns().searchText(), "690");
+        EXPECT_TRUE(current(w, "CP").startsWith("69")) << current(w, "CP").toStdString();
+    }
+    w->tabs()->setCurrentIndex(1);
+    formtest::settle();
+    QTest::keyClick(v, Qt::Key_Home);
+    testsupport::typeKey(v, testsupport::frenchTopRowKey(1));
+    EXPECT_EQ(w->towns().searchText(), QString::fromUtf8("é"));
 }
 
 TEST_F(Towns, EachHeaderCyclesItsOrderAndATabChangeKeepsIt)

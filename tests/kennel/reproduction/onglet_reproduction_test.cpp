@@ -1139,20 +1139,24 @@ TEST_F(MisesBas, ThreeMalesAndTwoFemalesConfirmedMakeTheLitterInOneGo)
     finish(*call);
 }
 
-// The counts typed on the French top row as in every number field: "&" is
-// one male and one female, and the litter is made of them.
-TEST_F(MisesBas, CountsTypedOnTheTopRowMakeTheirLitter)
+// The counts typed on the French top row as a count takes it, unshifted
+// ("&" "é") or with Shift as the keyboard types digits: one male and two
+// females, and the litter is made of them.
+class MisesBasTapees : public MisesBas, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MisesBasTapees, CountsTypedOnTheTopRowMakeTheirLitter)
 {
+    const bool shift = GetParam();
     auto call = open(3);
     FicheReproducteur *f = form(*call);
     FicheMiseBas *fiche = ouvrir(*call, f, "INSERTMISEBAS");
     ASSERT_NE(fiche, nullptr);
-    for (const char *name : {"NBMALES", "NBFEMELLES"}) {
+    for (const auto &[name, k] : {std::pair{"NBMALES", 0}, std::pair{"NBFEMELLES", 1}}) {
         auto *spin = fiche->findChild<QSpinBox *>(name);
         spin->setFocus(Qt::TabFocusReason);
         spin->selectAll();
-        testsupport::typeKey(spin, testsupport::frenchTopRowKey(0));
-        EXPECT_EQ(spin->value(), 1) << name;
+        testsupport::typeKey(spin, shift ? testsupport::frenchTopRowKeyShifted(k) : testsupport::frenchTopRowKey(k));
+        EXPECT_EQ(spin->value(), k + 1) << name;
     }
     fiche->findChild<QWidget *>("NUM_DECLARATION_SCC")->setFocus(Qt::TabFocusReason);
     formtest::settle();
@@ -1165,11 +1169,14 @@ TEST_F(MisesBas, CountsTypedOnTheTopRowMakeTheirLitter)
     mb.setInteger("ID", 1);
     ASSERT_EQ(mb.get("KEY_ID"), 0);
     EXPECT_EQ(mb.integer("NBMALES"), 1);
-    EXPECT_EQ(mb.integer("NBFEMELLES"), 1);
-    EXPECT_EQ(data.compte(common::CHIOTS(), "KEY_IDCHALEURS", "IDCHALEURS", 1), 2);
+    EXPECT_EQ(mb.integer("NBFEMELLES"), 2);
+    EXPECT_EQ(data.compte(common::CHIOTS(), "KEY_IDCHALEURS", "IDCHALEURS", 1), 3);
     f->cancel();
     finish(*call);
 }
+
+INSTANTIATE_TEST_SUITE_P(OnTheTopRow, MisesBasTapees, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "WithShift" : "Unshifted"; });
 
 TEST_F(MisesBas, ASecondWhelpingOnTheSameDateLeavesNoPuppyAndOnceCorrectedMakesOneLitter)
 {

@@ -435,7 +435,8 @@ TEST_F(MajTiers, EachRoleFormTypesCapitalsInItsOwnFieldsAndPlacesItsMapLink)
         bool inFrame;
     } cases[] = {
         {"MAJ_Tiers", common::TIERS(), "AB", "AB", "FRANCEAB", false, "pays", false},
-        {"MAJ_Clients", common::TIERS_ALIAS(), "ab", "ab", "FRANCEab", true, "pays", false},
+        // The client form leaves Caps Lock alone; a postcode is a code in every member.
+        {"MAJ_Clients", common::TIERS_ALIAS(), "ab", "AB", "FRANCEab", true, "pays", false},
         {"MAJ_Fournisseurs", common::TIERS_ALIAS_PRODUCTEUR(), "AB", "AB", "AB", false, "carte", true},
         {"MAJ_Producteurs", common::TIERS_ALIAS_PRODUCTEUR(), "AB", "AB", "FRANCEAB", false, "carte", false},
     };

@@ -109,7 +109,7 @@ TEST(ListTyping, ALetterTheInputMethodComposesWhileTheEntriesShowLandsInTheLine)
         {"the dead circumflex", Typing::AsTyped, "N", "^", "î", "m", "Nîm", {"Nîmes (30)"}},
         {"the dead circumflex, at the start", Typing::AsTyped, "M", "^", "â", "", "Mâ", {"Mâcon (71)"}},
         {"the compose key (no mark shown)", Typing::AsTyped, "Ma", "", "c", "", "Mac", {"Maconcourt (88)"}},
-        {"under Caps Lock's rule", Typing::CapsLock, "n", "^", "î", "m", "NÎM", {"Nîmes (30)"}},
+        {"under Caps Lock's rule", Typing::Code, "n", "^", "î", "m", "NÎM", {"Nîmes (30)"}},
         {"a name's first letter", Typing::Words, "", "^", "î", "", "Î", {}},
     };
     for (const auto &c : cases) {

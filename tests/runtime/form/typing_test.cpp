@@ -1,13 +1,18 @@
 // The typing rules of the fields, key by key, as the keyboard sends them:
 // the number fields and every spin box take the French top row's digits
-// without Shift, as under Caps Lock, from the keys of that row alone, and
-// with Shift the row's own characters, the minus among them.
+// without Shift, as under Caps Lock, from the keys of that row alone; with
+// Shift, a field that holds only digits takes the digits the keyboard
+// types, and one that may hold a minus or a letter the row's own
+// characters, the minus among them.
 #include "runtime/form/bindings.h"
 #include "runtime/form/spin_binding.h"
 #include "tests/support/keys.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -53,13 +58,16 @@ TEST(Typing, TheTopRowGivesDigitsFromItsOwnKeysOnly)
         {"é without a scan code", {Qt::Key_unknown, Qt::NoModifier, 0, QString::fromUtf8("é")}, "2"},
     };
     cases.insert(cases.end(), others.begin(), others.end());
-    for (const auto &[typing, typingName] : {std::pair{Typing::Digits, "Digits"}, {Typing::CapsLock, "CapsLock"}})
+    for (const auto &[typing, typingName] :
+         {std::pair{Typing::Digits, "Digits"}, {Typing::Signed, "Signed"}, {Typing::Code, "Code"}})
         for (const Case &c : cases)
             EXPECT_EQ(typed(typing, c.key).toStdString(), c.shown.toStdString()) << typingName << ": " << c.name;
 }
 
-// Under Caps Lock Shift gives the row's own characters back: the 6 key's
-// "-" is the minus of a keyboard without a keypad.
+// Where a field may hold a minus or a letter, Shift gives the row's own
+// characters back, as under Caps Lock: the 6 key's "-" is the minus of a
+// keyboard without a keypad. Where it holds only digits, Shift types the
+// digits, as the French keyboard has them.
 TEST(Typing, ShiftOnTheTopRowGivesItsOwnCharacters)
 {
     struct Case {
@@ -85,43 +93,52 @@ TEST(Typing, ShiftOnTheTopRowGivesItsOwnCharacters)
         {"6 without Shift nor a scan code", {Qt::Key_6, Qt::NoModifier, 0, "6"}, "6"},
     };
     cases.insert(cases.end(), others.begin(), others.end());
-    for (const auto &[typing, typingName] : {std::pair{Typing::Digits, "Digits"}, {Typing::CapsLock, "CapsLock"}})
+    for (const auto &[typing, typingName] : {std::pair{Typing::Signed, "Signed"}, {Typing::Code, "Code"}})
         for (const Case &c : cases)
             EXPECT_EQ(typed(typing, c.key).toStdString(), c.shown.toStdString()) << typingName << ": " << c.name;
-    // Elsewhere Shift and the key type the digit, as the keyboard has it.
-    for (const Typing typing : {Typing::AsTyped, Typing::Capitals, Typing::Words})
-        EXPECT_EQ(typed(typing, testsupport::frenchTopRowKeyShifted(5)).toStdString(), "6");
+    // Elsewhere Shift and the key type the digit, as the keyboard has it:
+    // in a field of digits (a date, a phone, a count) too, whatever the key.
+    for (const Typing typing : {Typing::Digits, Typing::AsTyped, Typing::Capitals, Typing::Words})
+        for (int k = 0; k < 10; ++k)
+            EXPECT_EQ(typed(typing, testsupport::frenchTopRowKeyShifted(k)).toStdString(), std::to_string((k + 1) % 10));
+    EXPECT_EQ(typed(Typing::Digits, {Qt::Key_6, Qt::ShiftModifier, 0, "6"}).toStdString(), "6") << "no scan code";
+    EXPECT_EQ(typed(Typing::Digits, {Qt::Key_Minus, Qt::ShiftModifier | Qt::KeypadModifier,
+                                     testsupport::kScanCodeKeypadMinus, "-"}).toStdString(),
+              "-")
+        << "the keypad's minus";
 }
 
 // The keyboard's own Caps Lock changes nothing: the row is read by the key's
 // place, so its letters in capitals (É on the 2 key) are the digits too, and
-// Shift, which then types the digit, gives the row's own characters.
+// Shift, which then types the digit, gives what Shift gives without it.
 TEST(Typing, TheKeyboardsOwnCapsLockTypesTheSameOnTheTopRow)
 {
     const QString row = QString::fromUtf8("&é\"'(-è_çà");
-    for (const auto &[typing, typingName] : {std::pair{Typing::Digits, "Digits"}, {Typing::CapsLock, "CapsLock"}})
+    for (const auto &[typing, typingName] :
+         {std::pair{Typing::Digits, "Digits"}, {Typing::Signed, "Signed"}, {Typing::Code, "Code"}})
         for (int k = 0; k < 10; ++k) {
+            const std::string digit = std::to_string((k + 1) % 10);
             const testsupport::Key plain = testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k);
-            EXPECT_EQ(typed(typing, plain).toStdString(), std::to_string((k + 1) % 10))
-                << typingName << ": " << plain.text.toStdString();
-            EXPECT_EQ(typed(typing, testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k, true)),
-                      row.mid(k, 1))
-                << typingName << ": Shift and the key " << (k + 1) % 10;
+            EXPECT_EQ(typed(typing, plain).toStdString(), digit) << typingName << ": " << plain.text.toStdString();
+            EXPECT_EQ(typed(typing, testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k, true)).toStdString(),
+                      typing == Typing::Digits ? digit : row.mid(k, 1).toStdString())
+                << typingName << ": Shift and the key " << digit;
         }
     // A capital typed on a key of another row, or where the platform does
     // not tell the key, stays what it is.
-    EXPECT_EQ(typed(Typing::CapsLock, {Qt::Key_unknown, Qt::NoModifier, 26, QString::fromUtf8("É"), 0x2}),
+    EXPECT_EQ(typed(Typing::Code, {Qt::Key_unknown, Qt::NoModifier, 26, QString::fromUtf8("É"), 0x2}),
               QString::fromUtf8("É"));
-    EXPECT_EQ(typed(Typing::CapsLock, {Qt::Key_unknown, Qt::NoModifier, 0, QString::fromUtf8("È")}),
+    EXPECT_EQ(typed(Typing::Code, {Qt::Key_unknown, Qt::NoModifier, 0, QString::fromUtf8("È")}),
               QString::fromUtf8("È"));
     // Elsewhere the keyboard's capital stays.
     EXPECT_EQ(typed(Typing::AsTyped, testsupport::frenchTopRowKeyUnderKeyboardCapsLock(1)), QString::fromUtf8("É"));
 }
 
 // Every spin box of the program, in a form or in any other window (a
-// count, an amount, a date edit's day, the calendar's month): the top row
-// types its digits, with or without a scan code, whatever the keyboard's own
-// Caps Lock; with Shift its own characters, which no box takes.
+// count, an amount, a date edit's day, the calendar's month) holds only
+// digits: the top row types them, with or without a scan code, with Shift
+// or without, whatever the keyboard's own Caps Lock; the keypad's digits
+// stay digits.
 TEST(Typing, EverySpinBoxTakesTheTopRowsDigits)
 {
     QWidget window; // no form: nothing asks for the typing
@@ -160,7 +177,15 @@ TEST(Typing, EverySpinBoxTakesTheTopRowsDigits)
          true},
         {"under the keyboard's own Caps Lock", [](int k) { return testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k); },
          true},
-        {"with Shift", [](int k) { return testsupport::frenchTopRowKeyShifted(k); }, false},
+        {"with Shift", [](int k) { return testsupport::frenchTopRowKeyShifted(k); }, true},
+        {"with Shift under the keyboard's own Caps Lock",
+         [](int k) { return testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k, true); }, true},
+        {"on the keypad",
+         [](int k) {
+             const int digit = (k + 1) % 10;
+             return Key{Qt::Key_0 + digit, Qt::KeypadModifier, 0, QString::number(digit)};
+         },
+         true},
     };
     for (const auto &b : boxes)
         for (const auto &w : ways) {
@@ -179,4 +204,42 @@ TEST(Typing, EverySpinBoxTakesTheTopRowsDigits)
             b.box->interpretText();
             EXPECT_EQ(b.read(), w.digits ? b.value : before) << b.box->text().toStdString();
         }
+}
+
+// A memo of any window, in a form or not, is left by Tab and Shift+Tab as
+// every field is; no tab character is typed into it (the files' memos hold
+// none).
+TEST(Typing, TabLeavesEveryMemo)
+{
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *plain = new QPlainTextEdit(&window);
+    auto *rich = new QTextEdit(&window);
+    auto *after = new QLineEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    for (QWidget *w : std::initializer_list<QWidget *>{before, plain, rich, after})
+        layout->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const Key tab{Qt::Key_Tab, Qt::NoModifier, 23, QStringLiteral("\t")};
+    const Key backtab{Qt::Key_Backtab, Qt::ShiftModifier, 23, QStringLiteral("\t")};
+    const auto text = [](QWidget *memo) {
+        if (auto *p = qobject_cast<QPlainTextEdit *>(memo))
+            return p->toPlainText();
+        return static_cast<QTextEdit *>(memo)->toPlainText();
+    };
+    const struct {
+        QWidget *memo, *next, *previous;
+    } memos[] = {{plain, rich, before}, {rich, after, plain}};
+    for (const auto &m : memos) {
+        SCOPED_TRACE(m.memo->metaObject()->className());
+        m.memo->setFocus(Qt::MouseFocusReason);
+        testsupport::typeOnFrenchKeyboard(m.memo, QStringLiteral("Bien"));
+        testsupport::typeKey(m.memo, tab);
+        EXPECT_EQ(QApplication::focusWidget(), m.next);
+        m.memo->setFocus(Qt::MouseFocusReason);
+        testsupport::typeKey(m.memo, backtab);
+        EXPECT_EQ(QApplication::focusWidget(), m.previous);
+        EXPECT_EQ(text(m.memo).toStdString(), "Bien");
+    }
 }

@@ -4,6 +4,7 @@
 #include "list_fixture.h"
 
 #include "runtime/list/list_widget.h"
+#include "tests/support/keys.h"
 #include "tests/support/list_models.h"
 
 #include <QApplication>
@@ -212,4 +213,47 @@ TEST_F(ListWidgetTest, TheWheelMovesTheListAsTheScrollBarWould)
         EXPECT_EQ(list->scrollBar()->sliderPosition(), twin.scrollBar()->sliderPosition());
     }
     QApplication::setWheelScrollLines(linesBefore);
+}
+
+// A locator of digits (a number's, a Step on a number, a text that holds
+// digits or a code) takes the French top row's digits as a number field
+// does, unshifted, with Shift and under the keyboard's own Caps Lock; a
+// text's locator keeps the row's own characters.
+TEST_F(ListWidgetTest, ALocatorOfDigitsTakesTheTopRowsDigits)
+{
+    show(false);
+    const struct {
+        const char *name, *key;
+        SearchDesc search;
+        QString typed; // what the 2 key gives
+    } locators[] = {
+        {"a number's", "KEY_ID", {SearchKind::Number, field(chiens(), "ID")}, "2"},
+        {"a text of digits", "KEY_SEXE", {SearchKind::Text, field(chiens(), "SEXE"), true}, "2"},
+        {"a name's", "KEY_NOM", {SearchKind::Text, field(chiens(), "NOM")}, {}},
+    };
+    for (const auto &l : locators)
+        for (const testsupport::TopRowWay &way : testsupport::frenchTopRowWays()) {
+            SCOPED_TRACE(std::string(l.name) + ", " + way.name);
+            Browser::Setup s;
+            s.key = chiens().keyIndex(l.key);
+            s.search = l.search;
+            browser.setSetup(s);
+            browser.reset(Browser::Start::Top);
+            browser.clearSearch();
+            list->sync();
+            const testsupport::Key key = way.key(1);
+            testsupport::typeKey(list->view(), key);
+            // A name's locator takes what the key types.
+            EXPECT_EQ(browser.searchText().toStdString(), (l.search.takesDigits() ? l.typed : key.text).toStdString());
+        }
+    // A Step on a number: the 2 key finds the row whose id begins with 2.
+    Browser::Setup s;
+    s.key = chiens().keyIndex("KEY_ID");
+    s.search = {SearchKind::Step, field(chiens(), "ID")};
+    browser.setSetup(s);
+    browser.reset(Browser::Start::Top);
+    list->sync();
+    testsupport::typeKey(list->view(), testsupport::frenchTopRowKey(1));
+    ASSERT_NE(browser.highlightedRow(), nullptr);
+    EXPECT_EQ(browser.highlightedRow()->records[0].integer("ID"), 2);
 }
