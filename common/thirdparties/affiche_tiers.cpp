@@ -279,10 +279,10 @@ void ListeTiers::build()
         auto *edit = new QLineEdit(coord);
         edit->setObjectName(QStringLiteral("search_") + QString::fromLatin1(f));
         edit->setMaxLength(Browser::kSearchLength);
-        // The numbers sought take the French top row's digits, as the form's do.
-        for (const char *nombre : {"CODEPOSTAL", "TELEPHONE", "MOBILE"})
-            if (qstrcmp(f, nombre) == 0)
-                rt::form::applyTyping(edit, rt::form::Typing::Digits);
+        // A postcode or a phone sought takes the French top row's digits,
+        // with Shift and without, as the towns list's postcode locator does.
+        if (common::form::typingOfField(QString::fromLatin1(f)))
+            rt::form::applyTyping(edit, rt::form::Typing::Digits);
         edit->hide();
         row->addWidget(edit, 1);
         searchEdits_[QString::fromLatin1(f)] = edit;

@@ -295,8 +295,6 @@ void FicheTiers::build()
     bindText(statut->lineEdit(), QStringLiteral("STATUT")).named(u("Statut"));
     bindText(civilite->lineEdit(), QStringLiteral("CIVILITE")).named(u("Civilité"));
     const auto capitals = [&v](TiersCapitals f) {
-        if (v.capsLock & f)
-            return rt::form::Typing::Code;
         return v.capitals & f ? rt::form::Typing::Capitals : rt::form::Typing::AsTyped;
     };
     bindText(nom, QStringLiteral("NOM"), capitals(CapitalName)).required(QString());
@@ -309,7 +307,8 @@ void FicheTiers::build()
     bindCode(affixe, QStringLiteral("AFFIXE"), affixes);
     bindText(adresse, QStringLiteral("ADRESSE"));
     bindText(complement, QStringLiteral("COMPLEMENT")).edit()->setMaxLength(30);
-    auto &cp = bindText(codePostal, QStringLiteral("CODEPOSTAL"), capitals(CapitalPostcode));
+    // The postcode (a code) and the phones (digits) are typed by what they hold.
+    auto &cp = bindText(codePostal, QStringLiteral("CODEPOSTAL"));
     rt::form::CodeTable communes;
     communes.table = &common::COMMUNES();
     communes.labelField = QStringLiteral("VILLE");
@@ -337,7 +336,7 @@ void FicheTiers::build()
     cp.setCheck([this](bool) { return villes_->refill(); });
     bindText(pays, QStringLiteral("PAYS"), capitals(CapitalCountry));
     for (const auto &[edit, f] : {std::pair{telephone, "TELEPHONE"}, std::pair{fax, "FAX"}, std::pair{mobile, "MOBILE"}}) {
-        auto &b = bindText(edit, QString::fromLatin1(f), capitals(CapitalPhones));
+        auto &b = bindText(edit, QString::fromLatin1(f));
         if (v.phonePattern)
             b.pattern(common::TELEPHONE_MOTIFS());
         else

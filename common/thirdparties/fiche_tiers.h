@@ -20,14 +20,13 @@ class CodeBinding;
 
 namespace common {
 
-// Fields of the form that a member of the family may type in capitals, or
-// as under Caps Lock (TiersVariant::capitals, capsLock); the others take the
-// letters as typed.
+// Fields of the form that a member of the family may type in capitals
+// (TiersVariant::capitals); the others take the letters as typed. The
+// postcode and the phones are typed by what they hold, in every member
+// (rt::form::Services::typingOfField).
 enum TiersCapitals : unsigned {
     CapitalName = 1,
-    CapitalPostcode = 2,
     CapitalCountry = 4,
-    CapitalPhones = 8,
     CapitalTown = 16, // a town typed rather than chosen
 };
 
@@ -59,11 +58,6 @@ struct TiersVariant {
     // The account (TIE:COMPTE) chosen among the class-4 accounts of the
     // chart: a button and the account's focus call the chart's picker.
     bool chartAccount = false;
-    // The numbers typed as under Caps Lock (TiersCapitals: the postcode, the
-    // phones): capitals, and the French top row's digits without Shift. A
-    // name typed with Caps Lock on goes under `capitals`, which keeps the
-    // row's letters. It wins over `capitals`.
-    unsigned capsLock = 0;
 };
 
 class FicheTiers : public rt::form::UpdateForm {

@@ -33,10 +33,7 @@ const common::TiersVariant &varianteTiers()
                                         false,
                                         false,
                                         false,
-                                        true,
-                                        // Caps Lock is on for the numbers as in the breeding program's
-                                        // same form: the top row types the postcode's and phones' digits
-                                        common::CapitalPostcode | common::CapitalPhones};
+                                        true};
     return v;
 }
 

@@ -20,25 +20,24 @@ const TiersVariant &tiersVariant(TiersForm form)
     // and in a town typed after the postcode (the producer's country comes
     // after its town too; MAJ_Tiers types a town only where the towns table
     // has none for the postcode); the client form leaves it alone. The
-    // postcode and the phones are numbers: the top row types their digits.
+    // postcode and the phones are typed by what they hold, in every member.
     // The name, the country and the town are words: capitals, and the top
     // row's own letters, as the layout's Caps Lock gives them ("Lefèvre" is
     // LEFÈVRE).
     const unsigned capitals = common::CapitalName | common::CapitalCountry | common::CapitalTown;
-    const unsigned capsLock = common::CapitalPostcode | common::CapitalPhones;
     static const TiersVariant variants[] = {
         {"MAJ_Tiers", ini, common::TIERS, "Ajouter un tiers  (New)", "Modifier un tiers  (%1)", statuses, civilities,
          true, true, false, true, true, "Localisation sur Google Map.", true, false, "Web", HistoryKey::CtrlApostrophe,
-         false, capitals, false, false, false, false, capsLock},
+         false, capitals, false, false, false, false},
         {"MAJ_Clients", ini, common::TIERS_ALIAS, "Ajout d'un client", "Modification d'un client",
          {u("Particulier"), u("Eleveur"), u("Magasin"), u("Autre")}, civilities.mid(0, 7), false, false, true, false,
          false, "", false, false, "Web", HistoryKey::CtrlApostrophe, false, 0, true, false, false},
         {"MAJ_Fournisseurs", ini, common::TIERS_ALIAS_PRODUCTEUR, "Ajout d'un Tiers", nullptr, statuses, civilities,
          true, true, true, true, true, "Localisation sur Google Map.", false, true, "Site web", HistoryKey::CtrlH, true,
-         capitals, false, true, true, false, capsLock},
+         capitals, false, true, true, false},
         {"MAJ_Producteurs", ini, common::TIERS_ALIAS_PRODUCTEUR, "Ajouter un tiers  (New)", "Modifier un tiers  (%1)",
          statuses, civilities, true, true, true, false, true, "", true, false, "Web", HistoryKey::CtrlApostrophe, false,
-         capitals, false, true, false, false, capsLock},
+         capitals, false, true, false, false},
     };
     return variants[int(form)];
 }

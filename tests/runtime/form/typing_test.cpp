@@ -165,27 +165,23 @@ TEST(Typing, EverySpinBoxTakesTheTopRowsDigits)
     const struct {
         const char *name;
         Key (*key)(int);
-        bool digits;
     } ways[] = {
-        {"unshifted", [](int k) { return testsupport::frenchTopRowKey(k); }, true},
+        {"unshifted", [](int k) { return testsupport::frenchTopRowKey(k); }},
         {"unshifted, no scan code",
          [](int k) {
              Key key = testsupport::frenchTopRowKey(k);
              key.scanCode = 0;
              return key;
-         },
-         true},
-        {"under the keyboard's own Caps Lock", [](int k) { return testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k); },
-         true},
-        {"with Shift", [](int k) { return testsupport::frenchTopRowKeyShifted(k); }, true},
+         }},
+        {"under the keyboard's own Caps Lock", [](int k) { return testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k); }},
+        {"with Shift", [](int k) { return testsupport::frenchTopRowKeyShifted(k); }},
         {"with Shift under the keyboard's own Caps Lock",
-         [](int k) { return testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k, true); }, true},
+         [](int k) { return testsupport::frenchTopRowKeyUnderKeyboardCapsLock(k, true); }},
         {"on the keypad",
          [](int k) {
              const int digit = (k + 1) % 10;
              return Key{Qt::Key_0 + digit, Qt::KeypadModifier, 0, QString::number(digit)};
-         },
-         true},
+         }},
     };
     for (const auto &b : boxes)
         for (const auto &w : ways) {
@@ -202,7 +198,7 @@ TEST(Typing, EverySpinBoxTakesTheTopRowsDigits)
             testsupport::typeKey(b.box, w.key(0)); // the 1 key
             testsupport::typeKey(b.box, w.key(1)); // the 2 key
             b.box->interpretText();
-            EXPECT_EQ(b.read(), w.digits ? b.value : before) << b.box->text().toStdString();
+            EXPECT_EQ(b.read(), b.value) << b.box->text().toStdString() << ", was " << before;
         }
 }
 
