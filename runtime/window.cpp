@@ -102,6 +102,44 @@ QPointer<QWidget> &lastInRef()
     return w;
 }
 
+namespace {
+// The window the user was last in hands its turn, as it closes, to the
+// window it stood above: a box asked as a form closes (a refusal told once
+// the line's form is gone) belongs to the window under the form, before the
+// window system has said which window is active now, and the keys go back
+// to it when the box is answered, not to the frame.
+class HandBackOnClose : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched == lastInRef().data()) {
+            QWindow *handle = lastInRef()->windowHandle();
+            QWindow *below = handle ? handle->transientParent() : nullptr;
+            lastInRef() = nullptr;
+            for (; below; below = below->transientParent())
+                if (QWidget *w = widgetOf(below); w && w->isVisible()) {
+                    if (w != programFrame())
+                        lastInRef() = w;
+                    break;
+                }
+        }
+        return false;
+    }
+
+private:
+    static QWidget *widgetOf(const QWindow *handle)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == handle)
+                return w;
+        return nullptr;
+    }
+};
+} // namespace
+
 void setProgramFrame(QWidget *frame, std::function<QRect()> keepClear)
 {
     frameRef() = Frame{frame, std::move(keepClear)};
@@ -113,6 +151,7 @@ void setProgramFrame(QWidget *frame, std::function<QRect()> keepClear)
                 if (focus && w->windowHandle() == focus && w != programFrame() && !qobject_cast<QMessageBox *>(w))
                     lastInRef() = w;
         });
+        qApp->installEventFilter(new HandBackOnClose(qApp));
         return true;
     }();
     (void)watching;

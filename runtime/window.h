@@ -160,7 +160,9 @@ QSize roomOn(const QWidget *window, const QRect &area);
 void moveFrameTo(QWidget *window, const QPoint &topLeft);
 // The window the user is in: the active one, or, when that is the frame (its
 // side bar, its menus), the window of the program last active before it,
-// still shown (a list whose side-bar task runs a report). Null when none.
+// still shown (a list whose side-bar task runs a report); a window closed
+// meanwhile hands its turn to the window it stood above (a box asked as a
+// form closes belongs to the window under the form). Null when none.
 QWidget *callerWindow();
 // Brings a shown window to the front and activates it where the platform can.
 void bringForward(QWidget *window);

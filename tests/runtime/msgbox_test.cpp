@@ -24,6 +24,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -396,5 +397,53 @@ TEST_IN_SECOND_PROCESS(MessageBoxOnX11, AfterABoxTheKeysGoBackToAToolWindowOverA
         EXPECT_TRUE(testsupport::waitUntil([&] { return field->text() == QLatin1String("q"); }, kX11Wait))
             << "the line holds \"" << field->text().toStdString() << "\", the list \""
             << listField->text().toStdString() << "\"";
+    }
+}
+
+// Under a real window manager: a box asked as a form closes (the invoice's
+// refusal told as its line's form closes) stands above the window under the
+// form, and once answered by Enter that window has the keys: a key typed
+// next lands in its field, not in the frame's.
+TEST_IN_SECOND_PROCESS(MessageBoxOnX11, ABoxAskedAsAFormClosesGivesTheKeysToTheWindowUnderIt)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb")) << "run on an X display by message_boxes_on_x11";
+    BoxesOnX11 x11;
+    ASSERT_TRUE(x11.hands.ok()) << x11.hands.error().toStdString();
+    QWidget invoice;
+    invoice.setWindowTitle(QStringLiteral("Facture"));
+    auto *field = new QLineEdit(&invoice);
+    invoice.resize(700, 500);
+    rt::win::placeAboveFrame(&invoice);
+    invoice.show();
+    ASSERT_TRUE(testsupport::waitForDrawnFrame(&invoice));
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "the line's form deleted as it closes" : "the line's form hidden");
+        field->clear();
+        field->setFocus();
+        auto line = std::make_unique<QWidget>();
+        line->setWindowTitle(QStringLiteral("Ligne"));
+        auto *lineField = new QLineEdit(line.get());
+        line->resize(400, 200);
+        rt::win::placeAboveFrame(line.get(), &invoice);
+        line->show();
+        ASSERT_TRUE(x11.hands.keyboardTo(line.get(), kX11Wait));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == line.get(); }, kX11Wait));
+        lineField->setFocus();
+        line->hide();
+        if (deleted)
+            line.reset();
+        x11.answer();
+        EXPECT_EQ(rt::msg::show(QStringLiteral("Facture"),
+                                QString::fromUtf8("Le total de cette facture est de -36,00 : une facture ne peut pas "
+                                                  "être négative."),
+                                rt::msg::Icon::Exclamation),
+                  rt::msg::Ok);
+        x11.stop();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return x11.hands.keyboardWindow() == invoice.winId(); }, kX11Wait))
+            << "keys to X window " << x11.hands.keyboardWindow() << ", the invoice's " << invoice.winId()
+            << ", the frame's " << x11.frame.winId() << "; the box stood above " << x11.above.join(u',').toStdString();
+        x11.hands.type(QStringLiteral("q"));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return field->text() == QLatin1String("q"); }, kX11Wait))
+            << "the invoice holds \"" << field->text().toStdString() << "\"";
     }
 }

@@ -429,6 +429,43 @@ TEST(WindowPlacement, AfterABoxTheWindowThatAskedItIsActiveAgain)
     }
 }
 
+// A box asked as a form closes (a refusal of the invoice told as its line's
+// form closes) belongs to the window the form stood above: it stands above
+// it, and once answered that window has the keys, not the frame.
+TEST(WindowPlacement, ABoxAskedAsAFormClosesBelongsToTheWindowUnderTheForm)
+{
+    FrameWithSideBar f;
+    QWidget invoice;
+    auto *field = new QLineEdit(&invoice);
+    (new QVBoxLayout(&invoice))->addWidget(field);
+    field->setFocus();
+    rt::win::placeAboveFrame(&invoice);
+    invoice.show();
+    const auto active = [](const QWidget *w) { return QGuiApplication::focusWindow() == w->windowHandle(); };
+    invoice.windowHandle()->requestActivate();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return active(&invoice); }));
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "the form deleted as it closes" : "the form hidden");
+        auto line = std::make_unique<QWidget>();
+        (new QVBoxLayout(line.get()))->addWidget(new QLineEdit(line.get()));
+        rt::win::placeAboveFrame(line.get(), &invoice);
+        line->show();
+        line->windowHandle()->requestActivate();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return active(line.get()); }));
+        line->hide();
+        if (deleted)
+            line.reset();
+        const auto mb = rt::msg::makeWindow({QStringLiteral("Facture"), QStringLiteral("Le total est négatif.")});
+        EXPECT_EQ(mb->windowHandle()->transientParent(), invoice.windowHandle());
+        mb->show();
+        mb->windowHandle()->requestActivate();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return active(mb.get()); }));
+        mb->buttons().front()->click();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return active(&invoice); }));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+}
+
 // A form laid out by its layout, never resized: it is placed with the size
 // it shows at, not with the size a window has before it is first laid out,
 // and that size is what its contents ask, not two thirds of the screen.
