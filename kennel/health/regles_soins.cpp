@@ -9,7 +9,7 @@ namespace kennel::soins {
 
 qint32 dateRenouvellement(qint32 dateSoin, int periodicite)
 {
-    return periodicite != 0 ? dateSoin + periodicite : 0;
+    return periodicite != 0 && dateSoin > 0 ? dateSoin + periodicite : 0;
 }
 
 bool estVaccin(const QString &typeSoin)

@@ -123,12 +123,16 @@ void calculer(Chaleur &c, EtatReproduction &etat, bool insertion)
         c.moyenneDuree = moyenne(qint64(etat.TOTALDUREEOESTRUS) + dureeProoestrus(c.debut, c.ovulation), n);
 }
 
+qint32 ovulationProposee(qint32 debut, int moyenneDuree) { return debut > 0 ? debut + moyenneDuree : 0; }
+
 void etapeOvulation(Chaleur &c, const EtatReproduction &etat)
 {
     if (c.ovulation == 0) {
-        c.ovulation = c.debut + etat.MOYENNEDUREEOESTRUS;
+        c.ovulation = ovulationProposee(c.debut, etat.MOYENNEDUREEOESTRUS);
         return;
     }
+    if (c.debut == 0)
+        return; // no length from no start
     c.duree = dureeProoestrus(c.debut, c.ovulation);
     c.moyenneDuree = moyenne(qint64(etat.TOTALDUREEOESTRUS) + c.duree, qint64(etat.NBENREGCHALEURS) + 1);
 }

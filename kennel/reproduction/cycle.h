@@ -95,8 +95,11 @@ void retirerDesTotaux(EtatReproduction &etat, const Chaleur &c);
 // The figures the form shows for the start typed (insert or change; the
 // first heat of an insert also sets the average length to 15).
 void calculer(Chaleur &c, EtatReproduction &etat, bool insertion);
-// The ovulation step: no ovulation: start + the average length; otherwise
-// the heat's length and running average.
+// The ovulation proposed for a start: start + the average length; none
+// while there is no start.
+qint32 ovulationProposee(qint32 debut, int moyenneDuree);
+// The ovulation step: no ovulation: the one proposed; otherwise the heat's
+// length and running average (nothing while there is no start).
 void etapeOvulation(Chaleur &c, const EtatReproduction &etat);
 // OK's checks, in order: the field whose control takes the focus and the
 // message; nothing when the heat may be saved.

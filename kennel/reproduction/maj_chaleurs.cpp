@@ -141,7 +141,7 @@ void FicheChaleurs::build()
     connect(boutonDebut_, &QPushButton::pressed, this, [this] { moyenneAvantCalendrier_ = etat_.MOYENNEDUREEOESTRUS; });
     connect(boutonDebut_, &QPushButton::clicked, this, [this] {
         Chaleur c = lireChaleur(table());
-        c.ovulation = c.debut + moyenneAvantCalendrier_;
+        c.ovulation = ovulationProposee(c.debut, moyenneAvantCalendrier_);
         ecrire(c);
         boutonOvulation_->setFocus();
         recalculer();
@@ -185,7 +185,7 @@ void FicheChaleurs::debutAccepte()
 {
     recalculer();
     Chaleur c = lireChaleur(table());
-    c.ovulation = c.debut + etat_.MOYENNEDUREEOESTRUS;
+    c.ovulation = ovulationProposee(c.debut, etat_.MOYENNEDUREEOESTRUS);
     ecrire(c);
     boutonOvulation_->setFocus();
     recalculer();

@@ -32,6 +32,9 @@ FiguresSaillies figuresSaillies(const std::vector<Saillie> &saillies)
 qint32 miseBasPrevue(qint32 dateMoyenne, qint32 dateSaillie, int gestation)
 {
     const qint32 base = dateMoyenne != 0 ? dateMoyenne : dateSaillie;
+    // A mating not dated yet (its heat has no ovulation date) expects nothing.
+    if (base <= 0)
+        return 0;
     return base + (gestation != 0 ? gestation : kGestationDefaut);
 }
 

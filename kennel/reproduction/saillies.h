@@ -46,7 +46,8 @@ FiguresSaillies figuresSaillies(const std::vector<Saillie> &saillies);
 
 // The expected whelping date of a mating of the kennel's female: from the
 // mean date of the heat's matings already recorded (their own date for the
-// first), plus her average gestation (62 days when she has none).
+// first), plus her average gestation (62 days when she has none); none
+// (0) while there is no date to count from.
 qint32 miseBasPrevue(qint32 dateMoyenne, qint32 dateSaillie, int gestation);
 // The expected whelping date of an outside mating: its date + 62 (nothing
 // known without a date).

@@ -21,6 +21,7 @@ TEST(ReglesSoins, RenewalDateIsCareDatePlusPeriodicityOrZero)
         {rt::date::fromYmd(2023, 1, 31), 30, rt::date::fromYmd(2023, 3, 2)},
         {rt::date::fromYmd(2024, 1, 31), 0, 0},
         {rt::date::fromYmd(2024, 12, 31), 365, rt::date::fromYmd(2025, 12, 31)},
+        {0, 365, 0}, // no care date yet: no renewal, not a day of 1801
     };
     for (const Cas &c : cas)
         EXPECT_EQ(dateRenouvellement(c.date, c.periodicite), c.attendu) << c.periodicite;

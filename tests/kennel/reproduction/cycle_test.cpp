@@ -154,6 +154,23 @@ TEST(FormulaireChaleurs, FirstHeatThenOneHundredEightyOneDaysLater)
     EXPECT_EQ(d.moyenneDuree, 13); // (15 + 11) / 2
 }
 
+// A start emptied while typing: nothing is counted from it, neither the
+// ovulation proposed (a day of 1801) nor a length from no start.
+TEST(FormulaireChaleurs, NoStartCountsNothing)
+{
+    EtatReproduction etat;
+    etat.MOYENNEDUREEOESTRUS = 15;
+    etat.TOTALDUREEOESTRUS = 30;
+    etat.NBENREGCHALEURS = 2;
+    Chaleur c;
+    etapeOvulation(c, etat);
+    EXPECT_EQ(c.ovulation, 0);
+    c.ovulation = jour(2023, 2, 12);
+    etapeOvulation(c, etat);
+    EXPECT_EQ(c.duree, 0);
+    EXPECT_EQ(c.moyenneDuree, 0);
+}
+
 TEST(FormulaireChaleurs, ChangeTakesTheHeatOutOfTheTotals)
 {
     const qint32 a = jour(2023, 2, 1);

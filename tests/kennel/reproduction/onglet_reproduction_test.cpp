@@ -46,6 +46,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -537,6 +538,18 @@ TEST_F(OngletReproduction, AFirstHeatTypedProposesItsOvulationAndIsSavedWithTheD
     EXPECT_EQ(fiche->findChild<QLineEdit *>("DATEOESTRUS")->text(), "16/03/2021"); // start + 15
     EXPECT_EQ(fiche->findChild<QLabel *>("ECARTCHALEURS")->text(), "182");
     EXPECT_EQ(fiche->findChild<QLabel *>("DATEPROCHAINESCHALEURS")->text(), "30/08/2021");
+    // The start emptied: no ovulation counted from no start, no 1801 date.
+    debut->setFocus();
+    debut->selectAll();
+    QTest::keyClick(debut, Qt::Key_Backspace);
+    fiche->findChild<QLineEdit *>("DATEMETROESTRUS")->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    EXPECT_EQ(fiche->findChild<QLineEdit *>("DATEOESTRUS")->text(), "");
+    debut->setFocus();
+    formtest::typeText(debut, "01/03/2021");
+    fiche->findChild<QLineEdit *>("DATEMETROESTRUS")->setFocus(Qt::TabFocusReason);
+    formtest::settle();
+    EXPECT_EQ(fiche->findChild<QLineEdit *>("DATEOESTRUS")->text(), "16/03/2021");
     fiche->ok();
     testsupport::waitUntil([&] { return ctx(*call).window() == f; });
     formtest::settle();
@@ -769,6 +782,9 @@ TEST_F(OngletReproduction, ACancelledNewMatingLeavesNoneAndAMissingDateIsRefused
     ASSERT_NE(fiche, nullptr);
     EXPECT_NE(data.lireSaillie(1), nullptr); // added at opening
     EXPECT_EQ(fiche->findChild<QLineEdit *>("DATESAILLIE")->text(), "");
+    // Nothing to count from: no expected date, not a day of 1801.
+    EXPECT_EQ(fiche->findChild<QLabel *>("DATEPREVISIONMISEBAS")->text(), "");
+    EXPECT_EQ(fiche->record().integer("DATEPREVISIONMISEBAS"), 0);
     answers.answer(OK, "Date de la saillie obligatoire!");
     fiche->ok();
     formtest::settle();

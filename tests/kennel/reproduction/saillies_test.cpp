@@ -26,6 +26,7 @@ TEST(Saillies, ExpectedWhelpingDate)
         {"first mating, her gestation", 0, D, 64, D + 64},
         {"later mating: the mean of those recorded, not its own date", D - 2, D + 3, 63, D - 2 + 63},
         {"later mating without gestation", D - 1, D + 1, 0, D - 1 + 62},
+        {"no date to count from: no date", 0, 0, 63, 0},
     };
     for (const auto &c : cas)
         EXPECT_EQ(miseBasPrevue(c.moyenne, c.date, c.gestation), c.attendu) << c.name;
