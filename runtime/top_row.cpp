@@ -55,4 +55,9 @@ QChar topRowSwapped(const QKeyEvent &key, QChar c)
     return at < 0 ? QChar() : digitAt(at);
 }
 
+bool isShiftedRowCharacter(QChar c)
+{
+    return c != u'-' && row().contains(c);
+}
+
 } // namespace rt::keys

@@ -32,4 +32,8 @@ QChar topRowDigit(const QKeyEvent &key, QChar c);
 // digits, as Shift does without it.
 QChar topRowSwapped(const QKeyEvent &key, QChar c);
 
+// A character Shift types on the row where it is swapped (& é " ' ( è _ ç
+// à): the minus, which a code or an amount may hold, is not one.
+bool isShiftedRowCharacter(QChar c);
+
 } // namespace rt::keys

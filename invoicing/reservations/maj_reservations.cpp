@@ -149,7 +149,8 @@ void FicheReservation::build()
     }
     conditions_ = new QPlainTextEdit(engagements);
     conditions_->setObjectName(QStringLiteral("GARANTIESUP"));
-    bindMemo(conditions_, QStringLiteral("GARANTIESUP"));
+    // Its caption is the box that shows it, not the box beside it.
+    bindMemo(conditions_, QStringLiteral("GARANTIESUP")).named(u("Conditions complémentaires"));
     // Beside the commitments, its room kept while it is hidden: the form is
     // no taller with further conditions and nothing moves as they show.
     conditions_->setMinimumWidth(conditions_->fontMetrics().averageCharWidth() * 24);

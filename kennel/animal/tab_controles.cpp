@@ -81,7 +81,7 @@ void construireOngletControles(FicheReproducteur &form, QWidget *page)
         auto *h = new QHBoxLayout;
         h->addWidget(d);
         h->addWidget(b);
-        h->addWidget(edit(result, Typing::Code, 20), 1);
+        h->addWidget(edit(result, Typing::Result, 20), 1);
         grid->addLayout(h, row++, 1, 1, 3);
     }
     auto *adn = new QPushButton(QStringLiteral("?"), page);
@@ -131,9 +131,17 @@ void construireOngletControles(FicheReproducteur &form, QWidget *page)
 void rafraichirOngletControles(FicheReproducteur &form)
 {
     const QStringList &captions = form.libellesChampsLibres();
-    for (int i = 1; i <= 10; ++i)
+    for (int i = 1; i <= 10; ++i) {
         if (auto *l = form.findChild<QLabel *>(QStringLiteral("CHAMPLIBRE%1:PROMPT").arg(i)))
             l->setText(captions.value(i - 1));
+        // A refusal names the field by the caption the settings give it,
+        // else by what it is: a field left without a caption is no "Champlibre1".
+        QString caption = captions.value(i - 1).trimmed();
+        while (caption.endsWith(u':') || caption.endsWith(u' '))
+            caption.chop(1);
+        if (rt::form::Binding *b = form.bindingOf(form.findChild<QWidget *>(QStringLiteral("CHAMPLIBRE%1").arg(i))))
+            b->named(caption.isEmpty() ? QStringLiteral("Champ libre %1").arg(i) : caption);
+    }
 }
 
 } // namespace kennel

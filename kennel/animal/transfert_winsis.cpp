@@ -189,12 +189,13 @@ FenetreTransfert::FenetreTransfert(const Record &btm, const Record &rep, const Q
         e->setObjectName(QStringLiteral("REP:") + champ);
         if (champ != kDate)
             e->setMaxLength(largeur(rep_, champ));
-        // Typed as in the animal's form: the date, and the identity and
-        // examination numbers where that form leaves Caps Lock on.
+        // Typed as in the animal's form: the date, the identity numbers as
+        // codes and the examinations' results as results.
         if (champ == kDate)
             rt::form::applyTyping(e, rt::form::Typing::Digits);
         else if (kNumerosSousVerrou.contains(champ))
-            rt::form::applyTyping(e, rt::form::Typing::Code);
+            rt::form::applyTyping(e, champ.contains(QLatin1String("RESULT")) ? rt::form::Typing::Result
+                                                                             : rt::form::Typing::Code);
         grilleW->addWidget(new QLabel(QString::fromUtf8(c.libelle), pageW), ligne, 0);
         grilleW->addWidget(w, ligne, 1);
         grilleE->addWidget(new QLabel(QString::fromUtf8(c.libelle), pageE), ligne, 0);

@@ -2,7 +2,6 @@
 
 #include "common/form/form_services.h"
 #include "common/tables/conventions.h"
-#include "runtime/cp1252.h"
 #include "runtime/form/bindings.h"
 #include "runtime/msgbox.h"
 #include "runtime/picture.h"
@@ -92,10 +91,8 @@ void FicheIdentite::accept()
         QString problem;
         if (QLatin1String(c.field) == QLatin1String("TITRE") && edit->text().trimmed().isEmpty())
             problem = QStringLiteral("Indiquez le nom de l'élevage.");
-        else if (!rt::cp1252::fits(edit->text()))
-            problem = QStringLiteral("Le champ « %1 » contient un caractère qui ne peut pas être "
-                                     "enregistré. Remplacez-le.")
-                          .arg(label);
+        else if (const QString why = rt::form::refusalOf(edit); !why.isEmpty())
+            problem = QStringLiteral("%1 : %2").arg(label, why);
         else if (c.telephone && !edit->text().trimmed().isEmpty() &&
                  !rt::picture::patternDigits(edit->text(), common::TELEPHONE_MOTIFS()))
             problem = QStringLiteral("« %1 » : %2").arg(label, rt::picture::patternRefusal(common::TELEPHONE_MOTIFS()));

@@ -298,7 +298,8 @@ void FicheLivreES::build()
     gs->addWidget(groupeClient_, row++, 0, 1, 2);
     causePrompt_ = new QLabel(u("Cause du décès:"), pageSortie_);
     auto *cause = nomme(new QLineEdit(pageSortie_), "CAUSEDECES");
-    bindText(cause, QStringLiteral("CAUSEDECES"));
+    // Its caption stands before the box that holds it and its mark.
+    bindText(cause, QStringLiteral("CAUSEDECES")).named(u("Cause du décès"));
     rt::form::fitWidthToLength(cause);
     cause_ = new QWidget(pageSortie_);
     auto *hc = new QHBoxLayout(cause_);

@@ -379,7 +379,7 @@ private:
     {
         auto *resultats = new QLineEdit(page);
         resultats->setObjectName(QStringLiteral("RESULTATS"));
-        bindText(resultats, QStringLiteral("RESULTATS"), rt::form::Typing::Code);
+        bindText(resultats, QStringLiteral("RESULTATS"), rt::form::Typing::Result);
         auto *rang = new QHBoxLayout;
         rang->addWidget(resultats);
         rang->addWidget(new QLabel(QStringLiteral("(nb. de points, etc. )"), page));

@@ -16,6 +16,7 @@
 #include "runtime/window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -67,6 +69,7 @@ public:
     {
     }
     void setTyping(Typing typing) { typing_ = typing; }
+    Typing typing() const { return typing_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -102,7 +105,8 @@ private:
         switch (typing_) {
         case Typing::Digits: return rt::keys::topRowDigit(key, c);
         case Typing::Signed:
-        case Typing::Code: return rt::keys::topRowSwapped(key, c);
+        case Typing::Code:
+        case Typing::Result: return rt::keys::topRowSwapped(key, c);
         default: return {};
         }
     }
@@ -118,7 +122,7 @@ private:
     // The letter as the field takes it: a capital where its rule asks one.
     QChar capitalOf(QChar c, bool wordStart) const
     {
-        const bool capitals = typing_ == Typing::Capitals || typing_ == Typing::Code ||
+        const bool capitals = typing_ == Typing::Capitals || typing_ == Typing::Code || typing_ == Typing::Result ||
                               (typing_ == Typing::Words && wordStart);
         if (!capitals || !c.isLower())
             return c;
@@ -186,7 +190,8 @@ QString captionText(const QWidget *w)
     t.remove(u'&');
     t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
     t = t.trimmed();
-    while (t.endsWith(u':') || t.endsWith(u'.') || t.endsWith(u' ') || t.endsWith(QChar(0xA0)))
+    // The marks that follow a caption: its colon, "...", a required field's star.
+    while (t.endsWith(u':') || t.endsWith(u'.') || t.endsWith(u' ') || t.endsWith(QChar(0xA0)) || t.endsWith(u'*'))
         t.chop(1);
     return t;
 }
@@ -213,6 +218,12 @@ QString captionBefore(QLayout *layout, QLayoutItem *item)
         for (int c = col - 1; c >= 0; --c)
             if (QLayoutItem *left = g->itemAtPosition(row, c))
                 return captionText(left->widget());
+        // First in its row: a label over it ("Carnet de travail :" above
+        // its line), not a field of the row above.
+        if (QLayoutItem *above = row > 0 ? g->itemAtPosition(row - 1, col) : nullptr)
+            if (auto *label = qobject_cast<QLabel *>(above->widget());
+                label && label->text().trimmed().endsWith(u':'))
+                return captionText(label);
         return {};
     }
     return at > 0 ? captionText(layout->itemAt(at - 1)->widget()) : QString();
@@ -261,6 +272,17 @@ QString unfitRefusal(const QString &text)
         .arg(text.mid(at, text.at(at).isHighSurrogate() ? 2 : 1));
 }
 
+// In a result's words, the row's character at `at` that is no digit typed
+// with Shift: an apostrophe inside a word (« D'ANOMALIE »), a parenthesis
+// that closes further on.
+bool wordsMark(const QString &text, qsizetype at)
+{
+    const QChar c = text.at(at);
+    if (c == u'\'')
+        return at > 0 && at + 1 < text.size() && text.at(at - 1).isLetter() && text.at(at + 1).isLetter();
+    return c == u'(' && text.indexOf(u')', at + 1) > at;
+}
+
 QString lowerFirst(QString s)
 {
     if (s.size() > 1 && s[0].isUpper() && !s[1].isUpper())
@@ -292,6 +314,49 @@ void applyTyping(QWidget *control, Typing typing)
         control->installEventFilter(filter);
 }
 
+Typing typingOf(const QWidget *control)
+{
+    const QWidget *edit = control;
+    if (auto *combo = qobject_cast<const QComboBox *>(control))
+        edit = combo->lineEdit();
+    if (edit)
+        for (const QObject *child : edit->children())
+            if (auto *filter = dynamic_cast<const TypingFilter *>(child))
+                return filter->typing();
+    return Typing::AsTyped;
+}
+
+QString typingRefusal(Typing typing, const QString &text)
+{
+    if (typing != Typing::Code && typing != Typing::Result)
+        return {};
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!rt::keys::isShiftedRowCharacter(text.at(at)) || (typing == Typing::Result && wordsMark(text, at)))
+            continue;
+        return QStringLiteral("le caractère « %1 » n'est pas admis ici. Tapez les chiffres sur la rangée du haut "
+                              "sans la touche Maj, avec le verrouillage des majuscules (Verr. Maj) ou sur le "
+                              "pavé numérique.")
+            .arg(text.at(at));
+    }
+    return {};
+}
+
+QString refusalOf(const QWidget *control)
+{
+    QString text;
+    if (auto *line = qobject_cast<const QLineEdit *>(control))
+        text = line->text();
+    else if (auto *combo = qobject_cast<const QComboBox *>(control))
+        text = combo->currentText();
+    else if (auto *memo = qobject_cast<const QPlainTextEdit *>(control))
+        text = memo->toPlainText();
+    else if (auto *rich = qobject_cast<const QTextEdit *>(control))
+        text = rich->toPlainText();
+    if (const QString why = unfitRefusal(text); !why.isEmpty())
+        return why;
+    return typingRefusal(typingOf(control), text);
+}
+
 namespace {
 
 // The keys every window's fields share (installFieldKeys).
@@ -308,6 +373,11 @@ protected:
                 memo->setTabChangesFocus(true);
             else if (auto *rich = qobject_cast<QTextEdit *>(watched))
                 rich->setTabChangesFocus(true);
+            return false;
+        }
+        if (event->type() == QEvent::FocusOut) {
+            if (auto *control = qobject_cast<QWidget *>(watched); control && judgedHere(control))
+                leaving(control, static_cast<QFocusEvent *>(event)->reason());
             return false;
         }
         if (event->type() != QEvent::KeyPress || resending_)
@@ -332,6 +402,54 @@ protected:
     }
 
 private:
+    // A field no form binds (the first start's identity, a journal's code,
+    // the site settings' memos) that may hold what it cannot keep: a memo,
+    // or a code the user typed into. A form judges its own fields.
+    static bool judgedHere(QWidget *control)
+    {
+        bool judged = false;
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+            judged = !memo->isReadOnly();
+        else if (auto *rich = qobject_cast<QTextEdit *>(control))
+            judged = !rich->isReadOnly();
+        else if (auto *line = qobject_cast<QLineEdit *>(control))
+            judged = !line->isReadOnly() && line->isModified() &&
+                     (typingOf(line) == Typing::Code || typingOf(line) == Typing::Result);
+        if (!judged)
+            return false;
+        for (QWidget *w = control; w; w = w->parentWidget())
+            if (auto *form = qobject_cast<UpdateForm *>(w))
+                return !form->bindingOf(control) && !form->bindingOf(control->parentWidget());
+        return true;
+    }
+
+    // Left by the keyboard or by a click into another field, the field
+    // refuses what it cannot keep, as a form's field does, whatever takes
+    // the focus next. A click on a button judges nothing: OK judges the
+    // whole window and Annuler keeps nothing.
+    static void leaving(QWidget *control, Qt::FocusReason reason)
+    {
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            reason == Qt::MenuBarFocusReason)
+            return;
+        // Judged once the focus has settled where the user sent it.
+        QTimer::singleShot(0, control, [control, reason] {
+            QWidget *next = QApplication::focusWidget();
+            if (!control->isVisible() || next == control || (next && control->isAncestorOf(next)) ||
+                (reason == Qt::MouseFocusReason && qobject_cast<QAbstractButton *>(next)))
+                return;
+            const QString why = refusalOf(control);
+            if (why.isEmpty())
+                return;
+            QString caption = captionOf(control->window(), control);
+            if (caption.isEmpty())
+                caption = nameAsCaption(control->objectName());
+            rt::msg::show(control->window()->windowTitle(), QStringLiteral("%1 : %2").arg(caption, lowerFirst(why)),
+                          rt::msg::Icon::Exclamation);
+            control->setFocus(Qt::OtherFocusReason);
+        });
+    }
+
     bool resending_ = false; // the turned key passes as it stands
 };
 
@@ -547,7 +665,7 @@ QString TextBinding::take(db::Record &record)
     if (!edit_ || edit_->isReadOnly())
         return {};
     QString text = edit_->text();
-    if (const QString why = unfitRefusal(text); !why.isEmpty())
+    if (const QString why = refusalOf(edit_); !why.isEmpty())
         return why;
     if (!patterns_.isEmpty() && !text.trimmed().isEmpty()) {
         if (text == shown(db::trimRight(record.text(field_))))
@@ -1141,6 +1259,8 @@ bool CodeBinding::accept(bool inPass)
     }
     // Never asked to be added, nor kept: the list's file could not hold it.
     if (const QString why = unfitRefusal(value); !why.isEmpty())
+        return refuse(why);
+    if (const QString why = typingRefusal(typingOf(combo_), value); !why.isEmpty())
         return refuse(why);
     if (code_.keepUnlisted && !value.isEmpty() && (entries_.isEmpty() || storedAtStart(value))) {
         dirty_ = false; // nothing to choose from, or the value the record came with

@@ -62,7 +62,11 @@ enum class Typing {
               // characters, the minus on the 6 key among them
     Code,     // a code that may hold a letter or a minus (a postcode, an
               // INSEE or APE code, an identity number): letters in
-              // capitals, the top row as for Signed
+              // capitals, the top row as for Signed; the row's own
+              // characters but the minus are refused (typingRefusal)
+    Result,   // a result beside its figures (a trial's points, an
+              // examination's grade): typed as a Code, its words keep an
+              // apostrophe inside a word and a parenthesis that closes
 };
 
 class Binding {
@@ -455,6 +459,21 @@ private:
 // in a line edit (or an editable combo box's). Applied again, the new
 // typing takes the old one's place.
 void applyTyping(QWidget *control, Typing typing);
+
+// The typing applied to a line or an editable drop list, AsTyped when none.
+Typing typingOf(const QWidget *control);
+
+// Why a text typed so cannot be kept, in French without the field's name,
+// or nothing. A code holds none of the characters Shift types on the French
+// top row (& é " ' ( è _ ç à): there they are digits typed with Shift, the
+// way the rest of the keyboard types them, and a postcode « éçààà » would
+// be printed on every invoice.
+QString typingRefusal(Typing typing, const QString &text);
+
+// Why what a control holds cannot be kept as it is left (a character the
+// files cannot hold, or one its typing refuses), without the field's name;
+// nothing when it can.
+QString refusalOf(const QWidget *control);
 
 // What every window of the program shares, whatever it binds, installed
 // once on the application at start (rt::app::run, the test suites' main):

@@ -858,14 +858,17 @@ void UpdateForm::leaving(QWidget *control, Qt::FocusReason reason)
     // Leaving a control the user typed into accepts it: by Tab, a click, a
     // shortcut, or the focus moved away because its tab was left; not when
     // the window merely loses the focus (another window, a popup, the menu
-    // bar), nor on the way to Annuler.
+    // bar), nor on the way to Annuler by a click, which keeps nothing. Tab
+    // onto Annuler is a field left as any other: the next key may be Tab
+    // again.
     if (accepting_ || loading_ || placingFocus_ || !windowOpen_)
         return;
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
         return;
     Binding *b = bindingOf(control);
     QWidget *next = QApplication::focusWidget();
-    if (!b || !b->dirty() || (next && next == cancel_) || (next && bindingOf(next) == b))
+    const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    if (!b || !b->dirty() || (next && next == cancel_ && !byKeyboard) || (next && bindingOf(next) == b))
         return;
     // Deferred until the focus has settled; an OK pressed meanwhile
     // judges the control itself.

@@ -34,10 +34,12 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/wait.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -534,6 +536,32 @@ TEST_F(FormulaireFacture, TheDrawerTypedOnAFrenchKeyboardIsStoredWithItsLetters)
         tires << reglement.text(s("NOMTIRE")).trimmed();
     tires.sort();
     EXPECT_EQ(tires.join(s(" / ")).toStdString(), "DURAND / LEFÈVRE-DUPRÉ");
+}
+
+// The comments are judged as they are left whatever takes the focus next:
+// Tab onto « Abandon » (the save greyed, as for a new invoice) refuses a
+// letter the files cannot hold; a click on « Abandon » abandons.
+TEST_F(FormulaireFacture, TheCommentsAreJudgedWhenTabReachesAbandon)
+{
+    QWidget *f = ouvrir(rt::request::Insert);
+    ASSERT_TRUE(f);
+    QApplication::setActiveWindow(f);
+    auto *commentaires = dans<QPlainTextEdit>(f, "COMMENTAIRES");
+    auto *abandon = dans<QPushButton>(f, "BUTTONANNULER");
+    commentaires->setFocus(Qt::MouseFocusReason);
+    testsupport::commitComposed(u("Bien ẑ"));
+    // Only Abandon follows the comments in the order of Tab.
+    dans<QPushButton>(f, "BUTTONOK")->setEnabled(false);
+    testsupport::MessageAnswers answers;
+    answers.answer(rt::msg::Ok, u("Commentaires : le caractère « ẑ » ne peut pas être enregistré."));
+    testsupport::typeKey(commentaires, {Qt::Key_Tab, Qt::NoModifier, 23, s("\t")});
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answers.shown().size() == 1; }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == commentaires; }, 2000));
+    EXPECT_EQ(commentaires->toPlainText().toStdString(), "Bien ẑ");
+    commentaires->setPlainText(s("Bien"));
+    abandon->setFocus(Qt::MouseFocusReason);
+    abandon->click();
+    ASSERT_TRUE(fini());
 }
 
 TEST_F(FormulaireFacture, ANewLineTakesOnlyARateOfTheCodes)

@@ -219,6 +219,9 @@ TEST_F(VerrouMajuscules, EveryControlOfEveryFormTakesTheTopRowAsItsClassSays)
         {"MAJ_Journaux", "CODEJOURNAL", "the journal's code, joined to its type into the record's code as it is typed"},
         {"MAJ_Reservations", "dateReservation", "the reservation's date, kept outside the record, read when left"},
     };
+    program.captionedElsewhere = {
+        {"MAJ_LignesComptabilite", "the entry line, opened alone here, lies over its list's column titles"},
+    };
     const std::vector<formwalk::Walked> walked = formwalk::walkEveryForm(contexts, program);
     const struct {
         const char *procedure, *control;

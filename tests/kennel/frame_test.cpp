@@ -424,6 +424,37 @@ TEST_F(KennelFrame, FirstStartAsksTheIdentityOnceCreatesTheDataThenGoesStraightT
             saisie->clear();
         }
     }
+    {
+        // A code never keeps the row's characters Shift types there: the
+        // postcode refuses them as it is left, the breeder number at
+        // Enregistrer, each naming its label; the typing stays.
+        testsupport::MessageAnswers answers;
+        const auto typeWithShift = [](QLineEdit *saisie, const QString &digits) {
+            saisie->clear();
+            saisie->setFocus(Qt::MouseFocusReason);
+            for (const QChar d : digits)
+                testsupport::typeKey(saisie, testsupport::frenchTopRowKeyShifted((d.digitValue() + 9) % 10));
+        };
+        QLineEdit *cp = fiche->saisie("CP");
+        typeWithShift(cp, QStringLiteral("29000"));
+        EXPECT_EQ(cp->text().toStdString(), "éçààà");
+        answers.answer(rt::msg::Ok, QString::fromUtf8("Code postal : le caractère « é » n'est pas admis ici. Tapez "
+                                                      "les chiffres sur la rangée du haut sans la touche Maj"));
+        testsupport::typeKey(cp, {Qt::Key_Tab, Qt::NoModifier, 23, QStringLiteral("\t")});
+        EXPECT_TRUE(attendre([&] { return answers.shown().size() == 1; }));
+        EXPECT_TRUE(attendre([&] { return QApplication::focusWidget() == cp; })) << "the focus back";
+        EXPECT_EQ(cp->text().toStdString(), "éçààà");
+        cp->setText(QStringLiteral("29000"));
+        QLineEdit *numero = fiche->saisie("NUM_ELEVEUR");
+        typeWithShift(numero, QStringLiteral("29"));
+        answers.answer(rt::msg::Ok, QString::fromUtf8("N° d'éleveur : le caractère « é » n'est pas admis ici."));
+        fiche->saisie("TITRE")->setText(QStringLiteral("Elevage du Val d'Or"));
+        enregistrer->click();
+        EXPECT_TRUE(fiche->isVisible());
+        EXPECT_EQ(numero->text().toStdString(), "éç");
+        numero->clear();
+        cp->clear();
+    }
     EXPECT_FALSE(QFile::exists(folder.file("Fichiers/Reprod.tps"))) << "nothing before the answer";
     fiche->saisie("TELEPHONE_FIXE")->setText(QStringLiteral("01 34 56 78 90"));
     fiche->saisie("TELEPHONE_MOBILE")->setText(QStringLiteral("0612345678"));

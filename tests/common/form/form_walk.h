@@ -39,7 +39,13 @@
 // which the files cannot hold, and left by Tab: it must refuse it there,
 // naming its field, with the focus back, the typing kept and nothing of it
 // in the record. A memo is first typed a word and left by Tab: the focus
-// moves on and no tab character is typed into it.
+// moves on and no tab character is typed into it. Every number or code is
+// typed the row with Shift, as a French keyboard types digits: that gives
+// the row's own characters, which it must refuse as it is left, the same
+// way. Each refusal names the field by its own caption as the user reads
+// it: the label that is its buddy, else the nearest label to its left on
+// its row or above it, the title of its frame or tab, or the check box
+// that shows it; never a neighbour's.
 #include "common/procedures.h"
 #include "runtime/form/form.h"
 #include "runtime/form/spin_binding.h"
@@ -52,10 +58,15 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -63,6 +74,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,6 +118,10 @@ struct Program {
         QString procedure, control, why;
     };
     std::vector<Unbound> unboundTexts;
+    // The forms whose fields the walk sees without their captions (a line
+    // opened alone that the program lays over its list's column titles),
+    // with why: their refusals' names are not checked against the screen.
+    std::map<QString, QString> captionedElsewhere;
 };
 
 // A control walked: its form, its name (object name, else its caption),
@@ -583,8 +599,8 @@ inline void observe(rt::form::UpdateForm *form, Control &c)
 }
 
 // Leaves the control that has the focus by Tab, or by Shift+Tab where Tab
-// would reach Annuler (leaving for it judges nothing) or open a picker (a
-// number naming no record).
+// would open a picker (a number naming no record). Tab onto Annuler leaves
+// the field as Tab onto any other control does.
 inline void leaveByTab(rt::form::UpdateForm *form, QWidget *w)
 {
     const auto next = [&](bool forward) -> QWidget * {
@@ -598,7 +614,7 @@ inline void leaveByTab(rt::form::UpdateForm *form, QWidget *w)
     };
     const auto judges = [&](QWidget *n) {
         rt::form::Binding *b = n ? form->bindingOf(n) : nullptr;
-        return n && n != form->cancelButton() && !(b && b->hasPickerOnFocus() && !b->knownOnFocus());
+        return n && !(b && b->hasPickerOnFocus() && !b->knownOnFocus());
     };
     const bool forward = judges(next(true));
     const testsupport::Key tab{forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier,
@@ -606,11 +622,214 @@ inline void leaveByTab(rt::form::UpdateForm *form, QWidget *w)
     testsupport::typeKey(testsupport::keyboardHolder(QApplication::focusWidget()), tab);
 }
 
+// A caption as the user reads it: "&Nom :" → "Nom", "Pathologie : *" →
+// "Pathologie".
+inline QString captionRead(QString t)
+{
+    t.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    t.remove(u'&');
+    t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    t = t.trimmed();
+    while (t.endsWith(u':') || t.endsWith(u'.') || t.endsWith(u' ') || t.endsWith(QChar(0xA0)) || t.endsWith(u'*'))
+        t.chop(1);
+    return t;
+}
+
+inline QRect rectIn(const QWidget *form, const QWidget *w) { return {w->mapTo(form, QPoint(0, 0)), w->size()}; }
+
+// What the screen shows as a caption: a label no field fills, or a push
+// button that stands for its field ("Email", "Choisir ..."). A check box
+// or a radio button is its own caption, no neighbour's.
+inline const QWidget *shownCaption(rt::form::UpdateForm *form, const QWidget *w)
+{
+    if (w->window() != form || !w->isVisible())
+        return nullptr;
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return form->bindingOf(const_cast<QLabel *>(l)) ? nullptr : w;
+    if (auto *b = qobject_cast<const QPushButton *>(w))
+        return b->isCheckable() || captionRead(b->text()).isEmpty() ? nullptr : w;
+    return nullptr;
+}
+
+inline QString captionTextOf(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return captionRead(l->text());
+    return captionRead(static_cast<const QPushButton *>(w)->text());
+}
+
+// The captions the user reads as the control's own (see the top of this
+// file), found by what the screen shows, not by how the form names it.
+// An empty string among them: the caption that stands for it shows blank.
+inline QStringList ownCaptions(rt::form::UpdateForm *form, QWidget *control, bool checkBoxes)
+{
+    showTabOf(control);
+    QStringList own;
+    for (QLabel *l : form->findChildren<QLabel *>())
+        if (l->buddy() == control && shownCaption(form, l))
+            own << captionRead(l->text());
+    // The nearest caption to its left on its row, else above it, among the
+    // captions of the panel that holds it, else of the panel around that.
+    const QRect at = rectIn(form, control);
+    for (QWidget *panel = control->parentWidget(); panel; panel = panel == form ? nullptr : panel->parentWidget()) {
+        const QWidget *left = nullptr, *above = nullptr;
+        int leftGap = INT_MAX, aboveGap = INT_MAX;
+        for (QWidget *w : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!shownCaption(form, w) || w == control)
+                continue;
+            if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy() && l->buddy() != control)
+                continue;
+            const QRect r = rectIn(form, w);
+            if (r.right() <= at.left() + 2 && r.top() < at.bottom() && r.bottom() > at.top() &&
+                at.left() - r.right() < leftGap) {
+                leftGap = at.left() - r.right();
+                left = w;
+            } else if (r.bottom() <= at.top() + 2 && r.left() < at.right() && r.right() > at.left() &&
+                       at.top() - r.bottom() < aboveGap) {
+                aboveGap = at.top() - r.bottom();
+                above = w;
+            }
+        }
+        if (left || above) {
+            own << captionTextOf(left ? left : above);
+            break;
+        }
+    }
+    for (QWidget *w = control->parentWidget(); w && w != form; w = w->parentWidget()) {
+        if (auto *box = qobject_cast<QGroupBox *>(w); box && !box->title().isEmpty())
+            own << captionRead(box->title());
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(control))
+                    own << captionRead(tabs->tabText(i));
+    }
+    // A line lying over a list's columns (the entry line): the column's title.
+    if (form->windowFlags() & Qt::FramelessWindowHint) {
+        const int x = control->mapToGlobal(control->rect().center()).x();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != form && top->isVisible())
+                for (QHeaderView *h : top->findChildren<QHeaderView *>())
+                    if (h->isVisible() && h->orientation() == Qt::Horizontal)
+                        if (const int section = h->logicalIndexAt(h->mapFromGlobal(QPoint(x, 0)).x()); section >= 0)
+                            own << captionRead(h->model()->headerData(section, Qt::Horizontal).toString());
+    }
+    if (!checkBoxes)
+        return own;
+    // The check box that shows the control, or lets it be typed into.
+    const rt::db::Record saved = form->record();
+    QWidget *focused = QApplication::focusWidget();
+    for (QCheckBox *box : form->findChildren<QCheckBox *>()) {
+        if (box->window() != form || !box->isVisible() || !box->isEnabled())
+            continue;
+        // Toggled and back: the walk may have shown or enabled the control
+        // itself, which only one of the two toggles then changes.
+        const bool shown = control->isVisibleTo(form), enabled = control->isEnabled();
+        box->toggle();
+        bool governs = control->isVisibleTo(form) != shown || control->isEnabled() != enabled;
+        const bool shownThen = control->isVisibleTo(form), enabledThen = control->isEnabled();
+        box->toggle();
+        governs = governs || control->isVisibleTo(form) != shownThen || control->isEnabled() != enabledThen;
+        control->setVisible(shown);
+        control->setEnabled(enabled);
+        if (governs)
+            own << captionRead(box->text());
+    }
+    form->record() = saved;
+    form->redisplay();
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    return own;
+}
+
+// The box refusing the control names it by its own caption ("Frais km" for
+// « Frais km : montant du remboursement du km »); a control whose caption
+// shows blank, by a name no other caption of the form shows.
+inline void namesOwnCaption(rt::form::UpdateForm *form, QWidget *control, const QString &boxText)
+{
+    const qsizetype colon = boxText.indexOf(QStringLiteral(" : "));
+    const QString named = boxText.left(colon);
+    const auto names = [&](const QStringList &own) {
+        for (const QString &c : own)
+            if (c == named || (!named.isEmpty() && c.startsWith(named + QStringLiteral(" :"))))
+                return true;
+        // The field's bare name ("Champlibre1") is no caption the user reads.
+        QString bare = control->objectName().toLower().replace(u'_', u' ');
+        if (!bare.isEmpty())
+            bare[0] = bare[0].toUpper();
+        if (!own.contains(QString()) || named == bare)
+            return false;
+        for (const QWidget *w : form->findChildren<QWidget *>())
+            if (shownCaption(form, w) && captionTextOf(w) == named)
+                return false;
+        return true;
+    };
+    QStringList own = ownCaptions(form, control, false);
+    if (!names(own)) // toggled only when needed: a box may do more than show
+        own = ownCaptions(form, control, true);
+    EXPECT_TRUE(colon > 0 && names(own))
+        << "the box names « " << named.toStdString() << " », its own caption is « "
+        << own.join(QStringLiteral(" » or « ")).toStdString() << " »";
+}
+
+// What a refused control must leave as it was: its field in the record.
+inline bool fieldKept(const rt::db::Record &now, const rt::db::Record &saved, int field)
+{
+    if (field < 0)
+        return true;
+    return now.decl().fields()[size_t(field)].type.isText() ? now.text(field) == saved.text(field)
+                                                             : now.integer(field) == saved.integer(field);
+}
+
+// Types the row with Shift into a number or a code, as a French keyboard
+// types digits, and leaves it by Tab: its own characters are refused there
+// by a box naming the field's own caption, the focus back, the typing kept,
+// nothing of it in the record.
+inline void refusesShiftedRow(rt::form::UpdateForm *form, Control &c, testsupport::MessageAnswers &answers,
+                              bool captionsShown)
+{
+    QWidget *w = c.widget;
+    SCOPED_TRACE("the row typed with Shift, left by Tab");
+    if (!c.binding)
+        return; // named among the texts bound to no field
+    const rt::db::Record saved = form->record();
+    const QString before = textOf(w);
+    const Unlocked unlocked(w);
+    QWidget *target = focus(w);
+    clearText(w);
+    typeKeys(target, Shifted, digits());
+    const QString typed = textOf(w);
+    if (!(c.validated && typed.isEmpty())) {
+        const size_t told = answers.shown().size();
+        answers.answer(rt::msg::Ok);
+        leaveByTab(form, w);
+        testsupport::waitUntil([&] { return answers.shown().size() > told; }, 2000);
+        formtest::settle();
+        if (answers.shown().size() > told) {
+            const QString text = answers.shown()[told].text;
+            EXPECT_TRUE(text.startsWith(c.binding->caption() + QStringLiteral(" : "))) << text.toStdString();
+            if (captionsShown)
+                namesOwnCaption(form, w, text);
+        } else {
+            answers.clear();
+            ADD_FAILURE() << "« " << typed.toStdString() << " » left without a word";
+        }
+        EXPECT_TRUE(holdsFocus(w)) << "the focus not back";
+        EXPECT_EQ(textOf(w).toStdString(), typed.toStdString()) << "the typing kept";
+        EXPECT_TRUE(fieldKept(form->record(), saved, c.binding->field())) << "« " << typed.toStdString() << " » stored";
+    }
+    form->record() = saved;
+    c.binding->setDirty(false);
+    form->redisplay();
+    if (textOf(w) != before)
+        ADD_FAILURE() << "not put back: " << textOf(w).toStdString();
+}
+
 // Types "ẑ" into a control that takes text and leaves it by Tab: refused
 // there, naming the field, the focus back, the typing kept, nothing of it in
 // the record. A memo is first typed a word and left by Tab, which must move
 // the focus on and type nothing into it.
-inline void refusesUnfit(rt::form::UpdateForm *form, Control &c, testsupport::MessageAnswers &answers)
+inline void refusesUnfit(rt::form::UpdateForm *form, Control &c, testsupport::MessageAnswers &answers,
+                         bool captionsShown)
 {
     QWidget *w = c.widget;
     SCOPED_TRACE("typed " + unfit().toStdString() + ", left by Tab");
@@ -661,6 +880,8 @@ inline void refusesUnfit(rt::form::UpdateForm *form, Control &c, testsupport::Me
         EXPECT_EQ(answers.shown()[told].text.toStdString(), want.toStdString());
         EXPECT_EQ(answers.shown()[told].caption.toStdString(), form->windowTitle().toStdString());
         EXPECT_FALSE(c.binding->caption().isEmpty());
+        if (captionsShown)
+            namesOwnCaption(form, w, answers.shown()[told].text);
     } else {
         answers.clear();
         ADD_FAILURE() << "left without a word";
@@ -702,6 +923,31 @@ inline QString nameOf(rt::form::UpdateForm *form, QWidget *w)
     return QString::fromLatin1(w->metaObject()->className());
 }
 
+// The class of a control whose facts give none: the class its typing shows
+// whole; none when it shows no class whole.
+inline bool matches(Kind k, const Control &c)
+{
+    const Typed want = expected(k, c.room);
+    const bool asTyped = k == Kind::Released || k == Kind::Plain;
+    for (int w = 0; w < Ways; ++w)
+        if (!same(c, c.seen[w], want.row[w]) && !(asTyped && c.seen[w] == wordsCapitalised(want.row[w])))
+            return false;
+    for (const QString &l : want.letters)
+        if (same(c, c.letters, l.left(c.room)))
+            return true;
+    return false;
+}
+
+inline std::optional<Kind> shownClass(const Form &f, const Control &c)
+{
+    if (c.notTyped || c.spin || c.memo)
+        return std::nullopt;
+    for (Kind k : {Kind::Digits, Kind::Number, Kind::Name, f.capsLock ? Kind::Released : Kind::Plain})
+        if (matches(k, c))
+            return k;
+    return std::nullopt;
+}
+
 inline Form walkForm(rt::form::UpdateForm *form, const QString &procedure, const Program &program,
                      testsupport::MessageAnswers &answers)
 {
@@ -727,34 +973,15 @@ inline Form walkForm(rt::form::UpdateForm *form, const QString &procedure, const
         if (c.notTyped || !c.takesText)
             continue;
         SCOPED_TRACE(c.name.toStdString());
-        refusesUnfit(form, c, answers);
+        refusesUnfit(form, c, answers, !program.captionedElsewhere.count(procedure));
+    }
+    for (Control &c : f.controls) {
+        if (c.notTyped || c.spin || c.memo || !(c.fact == Kind::Number || (!c.fact && shownClass(f, c) == Kind::Number)))
+            continue;
+        SCOPED_TRACE(c.name.toStdString());
+        refusesShiftedRow(form, c, answers, !program.captionedElsewhere.count(procedure));
     }
     return f;
-}
-
-// The class of a control whose facts give none: the class its typing shows
-// whole; none when it shows no class whole.
-inline bool matches(Kind k, const Control &c)
-{
-    const Typed want = expected(k, c.room);
-    const bool asTyped = k == Kind::Released || k == Kind::Plain;
-    for (int w = 0; w < Ways; ++w)
-        if (!same(c, c.seen[w], want.row[w]) && !(asTyped && c.seen[w] == wordsCapitalised(want.row[w])))
-            return false;
-    for (const QString &l : want.letters)
-        if (same(c, c.letters, l.left(c.room)))
-            return true;
-    return false;
-}
-
-inline std::optional<Kind> shownClass(const Form &f, const Control &c)
-{
-    if (c.notTyped || c.spin || c.memo)
-        return std::nullopt;
-    for (Kind k : {Kind::Digits, Kind::Number, Kind::Name, f.capsLock ? Kind::Released : Kind::Plain})
-        if (matches(k, c))
-            return k;
-    return std::nullopt;
 }
 
 } // namespace detail

@@ -7,12 +7,14 @@
 #include "tests/support/layout_check.h"
 #include "tests/support/message_answers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace kennel::site;
 
@@ -183,6 +185,37 @@ TEST_F(Reglages, ACharacterTheSettingsCannotHoldIsToldWithTheFieldsCaption)
         f->boutonAnnuler()->click();
         ASSERT_TRUE(fini(contexts));
     }
+}
+
+// A memo refuses a letter the settings cannot hold as it is left, by Tab
+// or by a click into another field, naming its label; the typing stays and
+// the focus comes back, as in every form.
+TEST_F(Reglages, AMemoIsJudgedAsItIsLeft)
+{
+    const std::pair<const char *, const char *> cas[] = {{"GEOLOCALISATION", "Géolocalisation (Google Map)"},
+                                                         {"TEXTEACCUEIL", "Texte de la page d'accueil"}};
+    rt::Contexts contexts;
+    FenetreConfigurationSites *f = ouvrir(contexts);
+    ASSERT_NE(f, nullptr);
+    QApplication::setActiveWindow(f);
+    for (const auto &[champ, intitule] : cas) {
+        SCOPED_TRACE(champ);
+        auto *memo = f->findChild<QPlainTextEdit *>(champ);
+        ASSERT_NE(memo, nullptr);
+        memo->clear();
+        memo->setFocus(Qt::MouseFocusReason);
+        testsupport::commitComposed(QString::fromUtf8("Bien ẑ"));
+        testsupport::MessageAnswers answers;
+        answers.answer(rt::msg::Ok, QStringLiteral("%1 : le caractère « ẑ » ne peut pas être enregistré.")
+                                        .arg(QString::fromUtf8(intitule)));
+        testsupport::typeKey(memo, {Qt::Key_Tab, Qt::NoModifier, 23, QStringLiteral("\t")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.shown().size() == 1; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == memo; }, 2000)) << "the focus back";
+        EXPECT_EQ(memo->toPlainText().toStdString(), "Bien ẑ");
+        memo->clear();
+    }
+    f->boutonAnnuler()->click();
+    ASSERT_TRUE(fini(contexts));
 }
 
 TEST_F(Reglages, AnnulerCopiesNothingAndWritesNothing)

@@ -7,9 +7,13 @@
 #include "runtime/form/bindings.h"
 #include "runtime/form/spin_binding.h"
 #include "tests/support/keys.h"
+#include "tests/support/message_answers.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFormLayout>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -237,5 +241,119 @@ TEST(Typing, TabLeavesEveryMemo)
         testsupport::typeKey(m.memo, backtab);
         EXPECT_EQ(QApplication::focusWidget(), m.previous);
         EXPECT_EQ(text(m.memo).toStdString(), "Bien");
+    }
+}
+
+// A code holds none of the characters Shift types on the French top row:
+// there they are digits typed with Shift. A result's words keep an
+// apostrophe inside a word and a parenthesis that closes; the minus, a
+// letter and a digit pass everywhere.
+TEST(Typing, ACodeRefusesTheRowsCharactersThatShiftTypes)
+{
+    const QString row = QString::fromUtf8("&é\"'(è_çà");
+    for (const QChar c : row)
+        for (const Typing typing : {Typing::Code, Typing::Result}) {
+            const QString refusal = rt::form::typingRefusal(typing, QStringLiteral("29") + c + QStringLiteral("00"));
+            EXPECT_TRUE(refusal.startsWith(QStringLiteral("le caractère « %1 » n'est pas admis ici.").arg(c)))
+                << QString(c).toStdString() << ": " << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(QStringLiteral("sans la touche Maj")));
+            for (const Typing other : {Typing::AsTyped, Typing::Capitals, Typing::Words, Typing::Digits})
+                EXPECT_TRUE(rt::form::typingRefusal(other, QString(c)).isEmpty());
+        }
+    const struct {
+        Typing typing;
+        const char *text;
+        bool refused;
+    } cases[] = {
+        {Typing::Code, "69-123", false},      {Typing::Code, "2A004", false},
+        {Typing::Code, "250269812345678", false}, {Typing::Code, "0147Z", false},
+        {Typing::Code, "D'ANOMALIE", true},   {Typing::Result, "PAS D'ANOMALIE", false},
+        {Typing::Result, "92 PTS", false},    {Typing::Result, "A (INDEMNE)", false},
+        {Typing::Result, "çé PTS", true},     {Typing::Result, "' PTS", true},
+        {Typing::Result, "A (é", true},       {Typing::Result, "EXCELLENT'", true},
+        {Typing::Result, "TRÈS BON", false},  {Typing::Code, "ÉÈÇÀ", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(!rt::form::typingRefusal(c.typing, QString::fromUtf8(c.text)).isEmpty(), c.refused) << c.text;
+}
+
+// Outside a form (the first start's identity, the site settings), a code
+// or a memo refuses what it cannot keep as it is left by the keyboard or by
+// a click into another field, as a form's field does: a box under the
+// window's title that names the field by its label, the focus back, the
+// typing kept. A click on a button judges nothing: OK judges the window.
+TEST(Typing, OutsideAFormACodeOrAMemoIsJudgedAsItIsLeft)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Réglages"));
+    auto *code = new QLineEdit(&window);
+    rt::form::applyTyping(code, Typing::Code);
+    auto *result = new QLineEdit(&window);
+    rt::form::applyTyping(result, Typing::Result);
+    auto *memo = new QPlainTextEdit(&window);
+    auto *plain = new QLineEdit(&window);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &window);
+    auto *form = new QFormLayout(&window);
+    form->addRow(QStringLiteral("Code postal :"), code);
+    form->addRow(QStringLiteral("Résultats :"), result);
+    form->addRow(QString::fromUtf8("Texte de la page d'accueil :"), memo);
+    form->addRow(QStringLiteral("Ville :"), plain);
+    form->addRow(ok);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const Key tab{Qt::Key_Tab, Qt::NoModifier, 23, QStringLiteral("\t")};
+    const auto shiftedRow = [](QWidget *w, const QString &digits) {
+        for (const QChar d : digits)
+            testsupport::typeKey(w, testsupport::frenchTopRowKeyShifted((d.digitValue() + 9) % 10));
+    };
+
+    struct Case {
+        const char *name;
+        QWidget *field;
+        std::function<void()> type;
+        QString shown, box; // box empty: left without a word
+    };
+    const std::vector<Case> cases = {
+        {"a postcode typed with Shift", code, [&] { shiftedRow(code, QStringLiteral("29000")); },
+         QString::fromUtf8("éçààà"), QString::fromUtf8("Code postal : le caractère « é » n'est pas admis ici.")},
+        {"a postcode typed on the row", code, [&] { testsupport::typeOnFrenchKeyboard(code, QString::fromUtf8("éçààà")); },
+         QStringLiteral("29000"), {}},
+        {"a result's words", result, [&] { testsupport::typeOnFrenchKeyboard(result, QStringLiteral("pas d")); shiftedRow(result, QStringLiteral("4")); testsupport::typeOnFrenchKeyboard(result, QStringLiteral("anomalie")); },
+         QStringLiteral("PAS D'ANOMALIE"), {}},
+        {"a result's points typed with Shift", result, [&] { shiftedRow(result, QStringLiteral("92")); testsupport::typeOnFrenchKeyboard(result, QStringLiteral(" pts")); },
+         QString::fromUtf8("çé PTS"), QString::fromUtf8("Résultats : le caractère « ç » n'est pas admis ici.")},
+        {"a memo with a letter the files cannot hold", memo, [&] { testsupport::commitComposed(QString::fromUtf8("Bien ẑ")); },
+         QString::fromUtf8("Bien ẑ"),
+         QString::fromUtf8("Texte de la page d'accueil : le caractère « ẑ » ne peut pas être enregistré.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::MessageAnswers answers;
+        if (auto *line = qobject_cast<QLineEdit *>(c.field))
+            line->clear();
+        else
+            memo->clear();
+        c.field->setFocus(Qt::MouseFocusReason);
+        c.type();
+        const QString shown = qobject_cast<QLineEdit *>(c.field) ? static_cast<QLineEdit *>(c.field)->text()
+                                                                 : memo->toPlainText();
+        EXPECT_EQ(shown.toStdString(), c.shown.toStdString());
+        if (!c.box.isEmpty())
+            answers.answer(rt::msg::Ok, c.box);
+        testsupport::typeKey(c.field, tab);
+        testsupport::waitUntil([&] { return !answers.shown().empty(); }, c.box.isEmpty() ? 50 : 2000);
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(answers.shown().empty());
+            EXPECT_NE(QApplication::focusWidget(), c.field);
+            continue;
+        }
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].caption.toStdString(), "Réglages");
+        EXPECT_TRUE(answers.shown()[0].text.contains(QStringLiteral("sans la touche Maj")) || c.field == memo);
+        EXPECT_EQ(QApplication::focusWidget(), c.field) << "the focus back";
+        // Left again by a click on OK: no second box.
+        ok->setFocus(Qt::MouseFocusReason);
+        testsupport::waitUntil([] { return false; }, 50);
+        EXPECT_EQ(answers.shown().size(), 1u);
     }
 }
