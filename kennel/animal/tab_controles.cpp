@@ -134,13 +134,10 @@ void rafraichirOngletControles(FicheReproducteur &form)
     for (int i = 1; i <= 10; ++i) {
         if (auto *l = form.findChild<QLabel *>(QStringLiteral("CHAMPLIBRE%1:PROMPT").arg(i)))
             l->setText(captions.value(i - 1));
-        // A refusal names the field by the caption the settings give it,
-        // else by what it is: a field left without a caption is no "Champlibre1".
-        QString caption = captions.value(i - 1).trimmed();
-        while (caption.endsWith(u':') || caption.endsWith(u' '))
-            caption.chop(1);
+        // A refusal names the field by its caption as the prompt shows it;
+        // a field the settings leave without one is no "Champlibre1".
         if (rt::form::Binding *b = form.bindingOf(form.findChild<QWidget *>(QStringLiteral("CHAMPLIBRE%1").arg(i))))
-            b->named(caption.isEmpty() ? QStringLiteral("Champ libre %1").arg(i) : caption);
+            b->named(captions.value(i - 1).trimmed().isEmpty() ? QStringLiteral("Champ libre %1").arg(i) : QString());
     }
 }
 

@@ -402,9 +402,10 @@ protected:
     }
 
 private:
-    // A field no form binds (the first start's identity, a journal's code,
-    // the site settings' memos) that may hold what it cannot keep: a memo,
-    // or a code the user typed into. A form judges its own fields.
+    // A field no form binds (the first start's identity, the stud-book
+    // transfer's codes, the site settings' memos) that may hold what it
+    // cannot keep: a memo, or a code the user typed into. A form judges its
+    // own fields.
     static bool judgedHere(QWidget *control)
     {
         bool judged = false;
@@ -412,9 +413,10 @@ private:
             judged = !memo->isReadOnly();
         else if (auto *rich = qobject_cast<QTextEdit *>(control))
             judged = !rich->isReadOnly();
-        else if (auto *line = qobject_cast<QLineEdit *>(control))
-            judged = !line->isReadOnly() && line->isModified() &&
-                     (typingOf(line) == Typing::Code || typingOf(line) == Typing::Result);
+        else if (auto *line = qobject_cast<QLineEdit *>(control); line && !line->isReadOnly() && line->isModified()) {
+            const Typing typing = typingOf(line);
+            judged = typing == Typing::Code || typing == Typing::Result;
+        }
         if (!judged)
             return false;
         for (QWidget *w = control; w; w = w->parentWidget())
